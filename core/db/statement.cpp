@@ -434,6 +434,16 @@ QVariant Statement::readBlob(const void *idData, bool isText, Transaction *tr) c
 QVariant Statement::decode(const char *rowData, int column, Transaction *tr) const
 {
     const Column &c = cols[size_t(column)];
+    if (c.type == SQL_BLOB) {
+        if (*reinterpret_cast<const short *>(rowData + c.nullOffset))
+            return {};
+        return readBlob(rowData + c.offset, c.subType == 1, tr);
+    }
+    return decodeValue(c, rowData, utf8);
+}
+
+QVariant Statement::decodeValue(const Column &c, const char *rowData, bool utf8)
+{
     if (*reinterpret_cast<const short *>(rowData + c.nullOffset))
         return {};
     const char *p = rowData + c.offset;
@@ -496,8 +506,6 @@ QVariant Statement::decode(const char *rowData, int column, Transaction *tr) con
         fb::util()->decodeTime(ts->timestamp_time, &h, &mi, &s, &f);
         return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
     }
-    case SQL_BLOB:
-        return readBlob(p, c.subType == 1, tr);
     default:
         return {};
     }

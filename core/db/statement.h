@@ -64,6 +64,9 @@ public:
 
     // The value of a column of a row laid out as the output message. Blobs are read through tr.
     QVariant decode(const char *rowData, int column, Transaction *tr) const;
+    // The same for every kind but blobs, without the statement: fetched rows outlive it.
+    static QVariant decodeValue(const Column &c, const char *rowData, bool utf8);
+    bool utf8Text() const { return utf8; }
     int columnIndex(const QString &name) const; // -1 when absent; case-insensitive
 
 private:
