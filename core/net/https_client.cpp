@@ -252,8 +252,11 @@ void THTTPS::Impl::perform(Method method, const QString &url, QIODevice *sinkDev
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
-    if (!caBytes.isEmpty())
+    if (!caBytes.isEmpty()) {
+        // The given authorities replace the system's store rather than adding to it.
         curl_easy_setopt(curl, CURLOPT_CAINFO, caBytes.constData());
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    }
     // HTTP/1.1 keeps the reason phrase that the callers report.
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Impl::onWrite);
