@@ -135,7 +135,7 @@ void Database::connect()
     });
 }
 
-void Database::create(int pageSize)
+void Database::create(bool forcedWrites, int pageSize)
 {
     if (attachment)
         return;
@@ -148,6 +148,7 @@ void Database::create(int pageSize)
         b->insertInt(&status, isc_dpb_page_size, pageSize);
         b->insertString(&status, isc_dpb_set_db_charset, "ISO8859_1");
         b->insertInt(&status, isc_dpb_sql_dialect, 3);
+        b->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
         const QByteArray path = name.toUtf8();
         try {
             attachment = fb::provider()->createDatabase(&status, path.constData(),

@@ -41,9 +41,9 @@ public:
     // Asks the server something trivial; false when the connection is gone.
     bool ping();
 
-    // Creates the database file (or remote database) the connection text names, and stays
-    // attached to it.
-    void create(int pageSize = 8192);
+    // Creates the database file (or remote database) the connection text names, in ISO8859_1 and
+    // dialect 3, and stays attached to it. Without forced writes for scratch databases of tests.
+    void create(bool forcedWrites = true, int pageSize = 8192);
     // Detaches and removes the database.
     void drop();
 

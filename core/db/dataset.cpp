@@ -122,26 +122,31 @@ void DataSet::open()
     stmt->bind(params, *readTr);
     stmt->open(*readTr);
 
-    cols = stmt->columns();
-    utf8 = stmt->utf8Text();
-    rowLength = stmt->rowLength();
-    rows.clear();
-    arena.clear();
+    std::vector<Row> fetched;
+    QByteArray fetchedArena;
+    const unsigned length = stmt->rowLength();
     const bool eager = stmt->hasBlobs();
+    const size_t columnCount = stmt->columns().size();
     while (stmt->fetch()) {
         Row r;
         if (eager) {
-            auto values = std::make_unique<std::vector<QVariant>>(cols.size());
-            for (size_t c = 0; c < cols.size(); ++c)
+            auto values = std::make_unique<std::vector<QVariant>>(columnCount);
+            for (size_t c = 0; c < columnCount; ++c)
                 (*values)[c] = stmt->decode(stmt->row(), int(c), readTr);
             r.values = std::move(values);
         } else {
-            r.raw = arena.size();
-            arena.append(stmt->row(), rowLength);
+            r.raw = fetchedArena.size();
+            fetchedArena.append(stmt->row(), length);
         }
-        rows.push_back(std::move(r));
+        fetched.push_back(std::move(r));
     }
 
+    Q_EMIT aboutToReset();
+    cols = stmt->columns();
+    utf8 = stmt->utf8Text();
+    rowLength = length;
+    rows = std::move(fetched);
+    arena = std::move(fetchedArena);
     names.clear();
     nameIndex.clear();
     for (const detail::Column &c : cols) {
@@ -166,6 +171,7 @@ void DataSet::close()
 {
     if (!active())
         return;
+    Q_EMIT aboutToReset();
     rows.clear();
     arena.clear();
     current = -1;
@@ -201,6 +207,17 @@ void DataSet::moveTo(int row)
         return;
     current = row;
     Q_EMIT currentChanged(current);
+}
+
+void DataSet::removeRow(int row)
+{
+    Q_EMIT aboutToRemoveRow(row);
+    rows.erase(rows.begin() + row);
+    Q_EMIT rowRemoved(row);
+    current = -1;
+    moveTo(std::min(row, recordCount() - 1));
+    if (rows.empty())
+        atEof = atBof = true;
 }
 
 void DataSet::setRecNo(int row)
@@ -333,6 +350,7 @@ void DataSet::insert()
     const int at = current < 0 ? 0 : current;
     Row r;
     r.values = std::make_unique<std::vector<QVariant>>(size_t(storedCount));
+    Q_EMIT aboutToInsertRow(at);
     rows.insert(rows.begin() + at, std::move(r));
     beforeEdit.assign(size_t(storedCount), QVariant());
     state_ = State::Insert;
@@ -347,6 +365,7 @@ void DataSet::append()
     requireActive();
     Row r;
     r.values = std::make_unique<std::vector<QVariant>>(size_t(storedCount));
+    Q_EMIT aboutToInsertRow(recordCount());
     rows.push_back(std::move(r));
     beforeEdit.assign(size_t(storedCount), QVariant());
     state_ = State::Insert;
@@ -417,13 +436,8 @@ void DataSet::cancel()
         state_ = State::Browse;
         Q_EMIT rowChanged(current);
     } else if (state_ == State::Insert) {
-        const int at = current;
-        rows.erase(rows.begin() + at);
         state_ = State::Browse;
-        Q_EMIT rowRemoved(at);
-        current = -1;
-        moveTo(std::min(at, recordCount() - 1));
-        atEof = atBof = rows.empty();
+        removeRow(current);
     }
 }
 
@@ -441,12 +455,7 @@ void DataSet::deleteRecord()
     const std::vector<QVariant> values = state_ == State::Edit ? beforeEdit : decodeRow(current);
     runModify(deleteSql, values, values);
     state_ = State::Browse;
-    const int at = current;
-    rows.erase(rows.begin() + at);
-    Q_EMIT rowRemoved(at);
-    current = -1;
-    moveTo(std::min(at, recordCount() - 1));
-    atEof = atBof = rows.empty();
+    removeRow(current);
 }
 
 void DataSet::refreshRecord()
@@ -455,7 +464,8 @@ void DataSet::refreshRecord()
     if (current < 0 || refreshSql.isEmpty())
         return;
     const std::vector<QVariant> values = decodeRow(current);
-    Query q(dbPtr, readTr, refreshSql);
+    // The write transaction sees the row as just posted, before it is committed.
+    Query q(dbPtr, updateTransaction(), refreshSql);
     q.prepare();
     for (const QString &name : q.paramNames()) {
         const QString fieldName = name.startsWith("OLD_") && fieldIndex(name) < 0 ? name.mid(4) : name;
@@ -465,11 +475,7 @@ void DataSet::refreshRecord()
     q.execQuery();
     if (q.eof()) {
         // The row is gone from the database: it leaves the data set too.
-        const int at = current;
-        rows.erase(rows.begin() + at);
-        Q_EMIT rowRemoved(at);
-        current = -1;
-        moveTo(std::min(at, recordCount() - 1));
+        removeRow(current);
         return;
     }
     std::vector<QVariant> &target = editableValues(current);

@@ -120,10 +120,14 @@ public:
     void refreshRecord(); // reads the current row again through the refresh statement
 
 Q_SIGNALS:
+    // Each change is announced before it happens and reported after, as item models need.
+    void aboutToReset();
     void opened();
     void closed();
     void rowChanged(int row);
+    void aboutToInsertRow(int row);
     void rowInserted(int row);
+    void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
 
@@ -139,6 +143,7 @@ private:
     void runModify(const QString &sql, const std::vector<QVariant> &newValues,
                    const std::vector<QVariant> &oldValues);
     void moveTo(int row);
+    void removeRow(int row);
     void requireActive() const;
     void requireEditing() const;
 
