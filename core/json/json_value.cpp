@@ -168,6 +168,16 @@ FreeChunk *takeFromDepot(Depot &d, std::size_t c, std::size_t count, std::size_t
     return first;
 }
 
+ThreadLists &lists()
+{
+    ThreadLists &l = threadLists;
+    if (!l.started && !l.ended) {
+        (void)&threadListsFlush; // the first use registers the flush at thread exit
+        l.started = true;
+    }
+    return l;
+}
+
 } // namespace
 
 void *TpzJSONbase::operator new(std::size_t size)
@@ -175,13 +185,9 @@ void *TpzJSONbase::operator new(std::size_t size)
     const std::size_t c = size == 0 ? 0 : (size - 1) / granule;
     if (!useNodeStore || c >= classCount)
         return ::operator new(size);
-    ThreadLists &lists = threadLists;
+    ThreadLists &lists = ::lists();
     if (!lists.heads[c]) {
         Depot &d = depot();
-        if (!lists.started && !lists.ended) {
-            (void)&threadListsFlush; // registers the flush at thread exit
-            lists.started = true;
-        }
         std::lock_guard lock(d.mutex);
         std::size_t taken = 0;
         FreeChunk *chain = takeFromDepot(d, c, lists.ended ? 1 : batch, taken);
@@ -206,7 +212,7 @@ void TpzJSONbase::operator delete(void *node, std::size_t size) noexcept
         return;
     }
     auto *chunk = static_cast<FreeChunk *>(node);
-    ThreadLists &lists = threadLists;
+    ThreadLists &lists = ::lists();
     if (lists.ended) {
         Depot &d = depot();
         std::lock_guard lock(d.mutex);
