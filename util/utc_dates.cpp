@@ -14,7 +14,7 @@ constexpr double minutesPerDay = 1440.0;
 constexpr qint64 msecsPerDay = 86400000;
 
 // Rules are asked for on every date written or read, and deriving them walks the zone's
-// transitions, so the last few years looked up are kept.
+// transitions, so they are kept per year (birth dates in one answer span many years).
 struct CacheEntry
 {
     quint64 generation = 0;
@@ -29,8 +29,7 @@ struct State
     std::mutex mutex;
     std::optional<QTimeZone> zoneOverride;
     quint64 generation = 1;
-    std::array<CacheEntry, 8> cache;
-    std::size_t nextSlot = 0;
+    std::array<CacheEntry, 128> cache;
 };
 
 State &state()
@@ -103,15 +102,12 @@ ZoneResult GetZoneInformation(int year, ZoneInformation &zone)
 {
     State &s = state();
     std::lock_guard lock(s.mutex);
-    for (const CacheEntry &e : s.cache) {
-        if (e.used && e.generation == s.generation && e.year == year) {
-            zone = e.zone;
-            return e.result;
-        }
+    CacheEntry &e = s.cache[std::size_t(year) % s.cache.size()];
+    if (e.used && e.generation == s.generation && e.year == year) {
+        zone = e.zone;
+        return e.result;
     }
     const QTimeZone timeZone = s.zoneOverride ? *s.zoneOverride : QTimeZone::systemTimeZone();
-    CacheEntry &e = s.cache[s.nextSlot];
-    s.nextSlot = (s.nextSlot + 1) % s.cache.size();
     e.used = true;
     e.generation = s.generation;
     e.year = year;

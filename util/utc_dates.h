@@ -50,8 +50,7 @@ double LocalToUtc(double t);
 double UtcToLocal(double t);
 
 // The zone the conversions use; the system's zone until one is set. An invalid zone makes every
-// conversion fail (values pass unchanged). Meant for tests; not for use while other threads
-// convert.
+// conversion fail (values pass unchanged). Meant for tests.
 void SetTimeZone(const QTimeZone &zone);
 void ResetTimeZone();
 QTimeZone TimeZone();
@@ -59,7 +58,8 @@ QTimeZone TimeZone();
 // Between QDateTime and the day count. The day count carries wall-clock fields only: a QDateTime's
 // date and time are taken as they are, whatever its time spec, and ToQDateTime gives local time.
 // Before 1899-12-30 the count is negative with the time still counted forward from midnight
-// (-1.25 is 1899-12-29 06:00).
+// (-1.25 is 1899-12-29 06:00). A wall-clock time that the system's zone skips (the spring change)
+// has no local QDateTime: ToQDateTime gives an invalid one.
 double FromQDateTime(const QDateTime &dateTime);
 double FromQDate(QDate date);
 QDateTime ToQDateTime(double t);

@@ -76,6 +76,167 @@ const TpzJSONboolean *asBoolean(const TpzJSONbase *node)
 
 } // namespace
 
+// --- node storage --------------------------------------------------------------------------------
+
+// A parsed answer of a megabyte has some 300,000 nodes. From malloc they would fill its fast bins,
+// and the first large free after them (the tree's own destruction) consolidates them all, which
+// costs more than the parse. So nodes of up to 128 bytes come from free lists per size, kept per
+// thread and exchanged in batches with one shared depot. Their memory is reused, never returned.
+// Address-checking builds use plain new and delete so that node lifetimes stay checked.
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool useNodeStore = false;
+#else
+constexpr bool useNodeStore = true;
+#endif
+
+constexpr std::size_t granule = 16;
+constexpr std::size_t classCount = 8;
+constexpr std::size_t blockBytes = 64 * 1024;
+constexpr std::size_t batch = 256;
+
+struct FreeChunk
+{
+    FreeChunk *next;
+};
+
+struct Depot
+{
+    std::mutex mutex;
+    std::array<FreeChunk *, classCount> heads{};
+};
+
+Depot &depot()
+{
+    // Never destroyed: nodes may still be freed during static destruction.
+    static Depot *shared = new Depot;
+    return *shared;
+}
+
+// Plain data, so it stays usable while the thread ends.
+struct ThreadLists
+{
+    FreeChunk *heads[classCount];
+    std::size_t counts[classCount];
+    bool started;
+    bool ended;
+};
+thread_local ThreadLists threadLists{};
+
+struct ThreadListsFlush
+{
+    ~ThreadListsFlush()
+    {
+        Depot &d = depot();
+        std::lock_guard lock(d.mutex);
+        for (std::size_t c = 0; c < classCount; ++c) {
+            while (FreeChunk *chunk = threadLists.heads[c]) {
+                threadLists.heads[c] = chunk->next;
+                chunk->next = d.heads[c];
+                d.heads[c] = chunk;
+            }
+            threadLists.counts[c] = 0;
+        }
+        threadLists.ended = true;
+    }
+};
+thread_local ThreadListsFlush threadListsFlush;
+
+// With the depot locked: a chain of up to count chunks of class c, carving a new block when the
+// depot has none.
+FreeChunk *takeFromDepot(Depot &d, std::size_t c, std::size_t count, std::size_t &taken)
+{
+    if (!d.heads[c]) {
+        const std::size_t size = (c + 1) * granule;
+        char *block = static_cast<char *>(::operator new(blockBytes));
+        for (std::size_t offset = 0; offset + size <= blockBytes; offset += size) {
+            auto *chunk = reinterpret_cast<FreeChunk *>(block + offset);
+            chunk->next = d.heads[c];
+            d.heads[c] = chunk;
+        }
+    }
+    FreeChunk *first = d.heads[c];
+    FreeChunk *last = first;
+    taken = 1;
+    while (taken < count && last->next) {
+        last = last->next;
+        ++taken;
+    }
+    d.heads[c] = last->next;
+    last->next = nullptr;
+    return first;
+}
+
+ThreadLists &lists()
+{
+    ThreadLists &l = threadLists;
+    if (!l.started && !l.ended) {
+        (void)&threadListsFlush; // the first use registers the flush at thread exit
+        l.started = true;
+    }
+    return l;
+}
+
+} // namespace
+
+void *TpzJSONbase::operator new(std::size_t size)
+{
+    const std::size_t c = size == 0 ? 0 : (size - 1) / granule;
+    if (!useNodeStore || c >= classCount)
+        return ::operator new(size);
+    ThreadLists &lists = ::lists();
+    if (!lists.heads[c]) {
+        Depot &d = depot();
+        std::lock_guard lock(d.mutex);
+        std::size_t taken = 0;
+        FreeChunk *chain = takeFromDepot(d, c, lists.ended ? 1 : batch, taken);
+        if (lists.ended)
+            return chain;
+        lists.heads[c] = chain;
+        lists.counts[c] = taken;
+    }
+    FreeChunk *chunk = lists.heads[c];
+    lists.heads[c] = chunk->next;
+    --lists.counts[c];
+    return chunk;
+}
+
+void TpzJSONbase::operator delete(void *node, std::size_t size) noexcept
+{
+    if (!node)
+        return;
+    const std::size_t c = size == 0 ? 0 : (size - 1) / granule;
+    if (!useNodeStore || c >= classCount) {
+        ::operator delete(node);
+        return;
+    }
+    auto *chunk = static_cast<FreeChunk *>(node);
+    ThreadLists &lists = ::lists();
+    if (lists.ended) {
+        Depot &d = depot();
+        std::lock_guard lock(d.mutex);
+        chunk->next = d.heads[c];
+        d.heads[c] = chunk;
+        return;
+    }
+    chunk->next = lists.heads[c];
+    lists.heads[c] = chunk;
+    if (++lists.counts[c] < 4 * batch)
+        return;
+    // Hand half back, so that a thread that only frees does not hoard.
+    FreeChunk *last = chunk;
+    for (std::size_t i = 1; i < 2 * batch; ++i)
+        last = last->next;
+    FreeChunk *keep = last->next;
+    Depot &d = depot();
+    std::lock_guard lock(d.mutex);
+    last->next = d.heads[c];
+    d.heads[c] = lists.heads[c];
+    lists.heads[c] = keep;
+    lists.counts[c] -= 2 * batch;
+}
+
 // --- nodes ---------------------------------------------------------------------------------------
 
 TpzJSONbase::TpzJSONbase()
@@ -278,23 +439,25 @@ TpzJSONobjectmethod::~TpzJSONobjectmethod() = default;
 
 // --- name index ----------------------------------------------------------------------------------
 
-TpzBalTree::TpzBalTree()
+TpzBalTree::TpzBalTree(const void *owner, NameOf nameOf)
+    : owner(owner)
+    , nameOf(nameOf)
 {
     nodes.emplace_back();
 }
 
-void TpzBalTree::Insert(const QString &name, int position)
+void TpzBalTree::Insert(QStringView name, int position)
 {
     root = insert(root, name, position);
 }
 
-int TpzBalTree::insert(int t, const QString &name, int position)
+int TpzBalTree::insert(int t, QStringView name, int position)
 {
     if (t == 0) {
-        nodes.push_back(Node{name, position, 1, 0, 0});
+        nodes.push_back(Node{position, 1, 0, 0});
         return int(nodes.size()) - 1;
     }
-    const int c = QStringView(name).compare(nodes[t].name, Qt::CaseSensitive);
+    const int c = name.compare(nameOf(owner, nodes[t].position), Qt::CaseSensitive);
     if (c < 0) {
         const int left = insert(nodes[t].left, name, position);
         nodes[t].left = left;
@@ -334,7 +497,7 @@ int TpzBalTree::Find(QStringView name) const
 {
     int t = root;
     while (t != 0) {
-        const int c = name.compare(nodes[t].name, Qt::CaseSensitive);
+        const int c = name.compare(nameOf(owner, nodes[t].position), Qt::CaseSensitive);
         if (c == 0)
             return nodes[t].position;
         t = c < 0 ? nodes[t].left : nodes[t].right;
@@ -479,6 +642,9 @@ QString TpzJSONlist::SelfTypeName() const
 TpzJSONobject::TpzJSONobject(bool useHash)
     : TpzJSONcustomlist(Kind::Object)
     , useHash(useHash)
+    , index(this, [](const void *owner, int position) -> QStringView {
+        return static_cast<const TpzJSONobject *>(owner)->memberAt(position)->Name();
+    })
 {}
 
 TpzJSONobjectmethod *TpzJSONobject::memberAt(int index) const
@@ -499,6 +665,7 @@ void TpzJSONobject::rebuildIndex()
     if (!useHash)
         return;
     index.Clear();
+    index.Reserve(int(children.size()));
     for (std::size_t i = 0; i < children.size(); ++i)
         index.Insert(memberAt(int(i))->Name(), int(i));
 }
@@ -640,6 +807,12 @@ public:
         : p(reinterpret_cast<const unsigned char *>(begin))
         , end(reinterpret_cast<const unsigned char *>(end))
     {}
+    ~Reader()
+    {
+        pending.clear();
+        if (pending.capacity() > 65536)
+            pending.shrink_to_fit();
+    }
 
     std::unique_ptr<TpzJSONbase> parseValue();
 
@@ -658,10 +831,22 @@ private:
     std::unique_ptr<TpzJSONbase> parseList();
     std::unique_ptr<TpzJSONbase> parseObject();
 
+    // Moves the children parsed since base into exactly sized storage of the container.
+    void takeChildren(TpzJSONcustomlist &list, std::size_t base);
+
     const unsigned char *p;
     const unsigned char *end;
     int depth = 0;
     std::string scratch;
+    // Children of the open lists and objects, so that each container gets its storage in one
+    // allocation instead of growing it.
+    std::vector<std::unique_ptr<TpzJSONbase>> &pending = pendingStore();
+    static std::vector<std::unique_ptr<TpzJSONbase>> &pendingStore()
+    {
+        thread_local std::vector<std::unique_ptr<TpzJSONbase>> store;
+        store.clear();
+        return store;
+    }
 
     // Large answers repeat the same member names in every record; sharing one QString per name
     // saves an allocation and a decode per member.
@@ -967,12 +1152,19 @@ bool Reader::unescape(const unsigned char *from, const unsigned char *to)
     return true;
 }
 
+void Reader::takeChildren(TpzJSONcustomlist &list, std::size_t base)
+{
+    list.children.assign(std::make_move_iterator(pending.begin() + std::ptrdiff_t(base)),
+                         std::make_move_iterator(pending.end()));
+    pending.resize(base);
+}
+
 std::unique_ptr<TpzJSONbase> Reader::parseList()
 {
     if (++depth > TpzJSON::MaxDepth)
         return nullptr;
     ++p;
-    auto list = std::make_unique<TpzJSONlist>();
+    const std::size_t base = pending.size();
     for (;;) {
         skipWhite();
         if (p >= end)
@@ -980,13 +1172,15 @@ std::unique_ptr<TpzJSONbase> Reader::parseList()
         if (*p == ']') {
             ++p;
             --depth;
+            auto list = std::make_unique<TpzJSONlist>();
+            takeChildren(*list, base);
             return list;
         }
         // No value starts with "]", so a value that fails here leaves no "]" to close the list.
         std::unique_ptr<TpzJSONbase> value = parseValue();
         if (!value)
             return nullptr;
-        list->children.push_back(std::move(value));
+        pending.push_back(std::move(value));
         skipWhite();
         if (p < end && *p == ',')
             ++p;
@@ -998,7 +1192,7 @@ std::unique_ptr<TpzJSONbase> Reader::parseObject()
     if (++depth > TpzJSON::MaxDepth)
         return nullptr;
     ++p;
-    auto object = std::make_unique<TpzJSONobject>(true);
+    const std::size_t base = pending.size();
     for (;;) {
         skipWhite();
         if (p >= end)
@@ -1006,6 +1200,9 @@ std::unique_ptr<TpzJSONbase> Reader::parseObject()
         if (*p == '}') {
             ++p;
             --depth;
+            auto object = std::make_unique<TpzJSONobject>(true);
+            takeChildren(*object, base);
+            object->rebuildIndex();
             return object;
         }
         if (*p != '"')
@@ -1020,8 +1217,7 @@ std::unique_ptr<TpzJSONbase> Reader::parseObject()
         std::unique_ptr<TpzJSONbase> value = parseValue();
         if (!value)
             return nullptr;
-        object->appendMember(
-            std::make_unique<TpzJSONobjectmethod>(std::move(name), std::move(value)));
+        pending.push_back(std::make_unique<TpzJSONobjectmethod>(std::move(name), std::move(value)));
         skipWhite();
         if (p < end && *p == ',')
             ++p;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -47,6 +48,10 @@ public:
     virtual ~TpzJSONbase();
     TpzJSONbase(const TpzJSONbase &) = delete;
     TpzJSONbase &operator=(const TpzJSONbase &) = delete;
+
+    // Nodes come from free lists of their own (see json_value.cpp).
+    static void *operator new(std::size_t size);
+    static void operator delete(void *node, std::size_t size) noexcept;
 
     virtual QVariant GetValue() const;
     virtual void SetValue(const QVariant &value);
@@ -171,30 +176,34 @@ private:
 };
 
 // The name index of an object: an AA tree from member name to member position. Inserting a name
-// that is already there changes nothing, so a name finds its first member.
+// that is already there changes nothing, so a name finds its first member. The names themselves
+// stay with their owner, which the tree asks for the name at a position.
 class TpzBalTree
 {
 public:
-    TpzBalTree();
+    using NameOf = QStringView (*)(const void *owner, int position);
+    TpzBalTree(const void *owner, NameOf nameOf);
 
-    void Insert(const QString &name, int position);
+    void Insert(QStringView name, int position);
     int Find(QStringView name) const; // -1 when absent
     void Clear();
+    void Reserve(int count) { nodes.reserve(std::size_t(count) + 1); }
     int Count() const { return int(nodes.size()) - 1; }
 
 private:
     struct Node
     {
-        QString name;
         int position = 0;
         int level = 0;
         int left = 0;
         int right = 0;
     };
-    int insert(int t, const QString &name, int position);
+    int insert(int t, QStringView name, int position);
     int skew(int t);
     int split(int t);
 
+    const void *owner;
+    NameOf nameOf;
     std::vector<Node> nodes; // nodes[0] is the bottom sentinel of level 0
     int root = 0;
 };

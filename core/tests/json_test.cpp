@@ -9,6 +9,7 @@
 #include <QLocale>
 #include <QTimeZone>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -487,15 +488,18 @@ TEST_F(JsonTest, NameIndexFindsEveryNameInLargeObjects)
         EXPECT_EQ(object.IndexOfName(u""), -1);
     }
 
-    TpzBalTree tree;
-    for (int i = 0; i < 100; ++i)
-        tree.Insert(QString::number(i), i);
-    tree.Insert(QStringLiteral("5"), 500);
-    EXPECT_EQ(tree.Count(), 100);
-    EXPECT_EQ(tree.Find(u"5"), 5);
-    EXPECT_EQ(tree.Find(u"99"), 99);
+    const QStringList keys = {"b", "a", "c", "a"};
+    TpzBalTree tree(&keys, [](const void *owner, int position) -> QStringView {
+        return static_cast<const QStringList *>(owner)->at(position);
+    });
+    for (int i = 0; i < keys.size(); ++i)
+        tree.Insert(keys[i], i);
+    EXPECT_EQ(tree.Count(), 3);
+    EXPECT_EQ(tree.Find(u"a"), 1);
+    EXPECT_EQ(tree.Find(u"c"), 2);
+    EXPECT_EQ(tree.Find(u"d"), -1);
     tree.Clear();
-    EXPECT_EQ(tree.Find(u"5"), -1);
+    EXPECT_EQ(tree.Find(u"a"), -1);
 }
 
 TEST_F(JsonTest, NestingIsLimited)
@@ -586,4 +590,33 @@ TEST_F(JsonTest, LargeValuesParse)
     EXPECT_EQ(static_cast<TpzJSONlist *>(node.get())->WideStringAt(0).size(), 3'000'001);
     EXPECT_FALSE(TpzJSON::Parse(QByteArray("\"") + QByteArray(3'000'000, 'x')));
     EXPECT_FALSE(TpzJSON::Parse(QByteArray("\"") + QByteArray(3'000'000, '\\')));
+}
+
+// Trees are built, parsed and freed on different threads (log posting runs on its own threads).
+TEST_F(JsonTest, TreesMayBeBuiltAndFreedOnDifferentThreads)
+{
+    const QByteArray text = R"([{"navn":"Åse","id":1,"fag":["dansk",2.5,true,null]},{"x":{}}])";
+    std::vector<std::unique_ptr<TpzJSONbase>> made(8);
+    std::vector<std::thread> workers;
+    for (std::size_t t = 0; t < made.size(); ++t) {
+        workers.emplace_back([&made, &text, t] {
+            for (int round = 0; round < 2000; ++round) {
+                auto tree = TpzJSON::Parse(text);
+                if (!tree || TpzJSON::ToText(tree.get()) != text)
+                    return;
+                made[t] = std::move(tree);
+            }
+        });
+    }
+    for (std::thread &worker : workers)
+        worker.join();
+    for (const auto &tree : made) {
+        ASSERT_TRUE(tree);
+        EXPECT_EQ(TpzJSON::ToText(tree.get()), text);
+    }
+    std::thread freeing([&made] { made.clear(); });
+    freeing.join();
+    const auto again = TpzJSON::Parse(text);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(TpzJSON::ToText(again.get()), text);
 }
