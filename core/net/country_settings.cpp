@@ -1,7 +1,7 @@
 #include "core/net/country_settings.h"
 
 #include "core/net/endpoints.h"
-#include "core/net/zop_registry.h"
+#include "util/registry.h"
 
 namespace {
 
@@ -34,12 +34,12 @@ void TCountrySettings::SetTestMode(bool value)
 
 bool TCountrySettings::HasStoredCountry() const
 {
-    return net::OpenZopRegistry()->contains(licenseTypeKey);
+    return util::openZopRegistry()->contains(licenseTypeKey);
 }
 
 quint8 TCountrySettings::GetStoredCountry() const
 {
-    const auto registry = net::OpenZopRegistry();
+    const auto registry = util::openZopRegistry();
     return registry->contains(licenseTypeKey) &&
                    registry->value(licenseTypeKey).toString() == QLatin1String("gl")
                ? 1
@@ -51,7 +51,7 @@ void TCountrySettings::SetCountry(quint8 country, bool persist)
     Country = country;
     const QString group = countryGroup(country);
     if (persist && !group.isEmpty())
-        net::OpenZopRegistry()->setValue(licenseTypeKey, group);
+        util::openZopRegistry()->setValue(licenseTypeKey, group);
 }
 
 void TCountrySettings::SetAuthServerName(quint8 country, const QString &host) const
@@ -61,7 +61,7 @@ void TCountrySettings::SetAuthServerName(quint8 country, const QString &host) co
         return;
     const QString value =
         TestMode ? QStringLiteral("AUTHTESTSERVERNAME") : QStringLiteral("AUTHSERVERNAME");
-    net::OpenZopRegistry()->setValue(group + u'/' + value, host);
+    util::openZopRegistry()->setValue(group + u'/' + value, host);
 }
 
 QString TCountrySettings::GetAuthServerName() const
@@ -74,7 +74,7 @@ QString TCountrySettings::GetAuthServerNameFor(quint8 country) const
     QString host;
     const QString group = countryGroup(country);
     if (!group.isEmpty()) {
-        const auto registry = net::OpenZopRegistry();
+        const auto registry = util::openZopRegistry();
         // The stored test host is never read: test mode always takes the built-in one.
         if (registry->childGroups().contains(group) && !TestMode)
             host = registry->value(group + QStringLiteral("/AUTHSERVERNAME")).toString();

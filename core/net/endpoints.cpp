@@ -1,12 +1,12 @@
 #include "core/net/endpoints.h"
 
-#include "core/net/zop_registry.h"
+#include "util/registry.h"
 
 namespace {
 
 QString endpoint(const char *name, const char *builtIn)
 {
-    const QString value = net::OpenZopRegistry()
+    const QString value = util::openZopRegistry()
                               ->value(QStringLiteral("Endpoints/") + QLatin1String(name))
                               .toString()
                               .trimmed();

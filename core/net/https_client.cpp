@@ -1,6 +1,6 @@
 #include "core/net/https_client.h"
 
-#include "core/net/zop_registry.h"
+#include "util/registry.h"
 
 #include <curl/curl.h>
 #include <mutex>
@@ -500,5 +500,5 @@ void THTTPS::SetCaFile(const QString &pemFile)
 
 QString THTTPS::TrustedCaFile()
 {
-    return net::OpenZopRegistry()->value(QStringLiteral("TRUSTEDCAFILE")).toString();
+    return util::openZopRegistry()->value(QStringLiteral("TRUSTEDCAFILE")).toString();
 }

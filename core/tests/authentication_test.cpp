@@ -3,10 +3,10 @@
 #include "core/net/rest_factory.h"
 #include "tests/support/https_test_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <QSettings>
 
 using namespace std::chrono_literals;
 
@@ -57,22 +57,19 @@ QString cannotSignIn(int status)
 class AuthenticationTest : public ::testing::Test
 {
 protected:
+    tests::TempSettings settings;
     tests::HttpsTestServer server;
     TAuthenticationZopLogin login;
 
     AuthenticationTest()
     {
-        QSettings("Vindrop", "Zop").setValue("TRUSTEDCAFILE", server.caFile());
+        settings.registry()->setValue("TRUSTEDCAFILE", server.caFile());
         login.AuthHost = server.host();
         login.UserName = QString::fromUtf8("søren");
         login.Password = "user-pass-1";
         login.LogHttps = false;
     }
-    ~AuthenticationTest() override
-    {
-        QSettings("Vindrop", "Zop").remove("TRUSTEDCAFILE");
-        SetRestClientTimeout(10000s);
-    }
+    ~AuthenticationTest() override { SetRestClientTimeout(10000s); }
     Outcome signIn(const QString &index = {})
     {
         return outcomeOf([&] { login.Authenticate(index); });
@@ -188,7 +185,7 @@ TEST_F(AuthenticationTest, EveryAnswerEndsInATicketOrItsException)
 TEST_F(AuthenticationTest, AnUntrustedCertificateIsRefused)
 {
     server.setReply(200, fullTicket);
-    QSettings("Vindrop", "Zop").remove("TRUSTEDCAFILE");
+    settings.registry()->remove("TRUSTEDCAFILE");
     const Outcome outcome = signIn();
     EXPECT_EQ(outcome.kind, "failed");
     EXPECT_EQ(outcome.text, cannotSignIn(404));

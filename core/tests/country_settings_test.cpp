@@ -1,5 +1,6 @@
 #include "core/net/country_settings.h"
 #include "core/net/endpoints.h"
+#include "tests/support/temp_settings.h"
 
 #include <gtest/gtest.h>
 #include <QSettings>
@@ -9,10 +10,9 @@ namespace {
 class CountrySettingsTest : public ::testing::Test
 {
 protected:
-    QSettings registry{"Vindrop", "Zop"};
-
-    void SetUp() override { registry.clear(); }
-    void TearDown() override { registry.clear(); }
+    tests::TempSettings temp;
+    std::unique_ptr<QSettings> settingsStore = temp.registry();
+    QSettings &registry = *settingsStore;
 };
 
 TEST_F(CountrySettingsTest, AuthenticationHostPerCountryAndMode)

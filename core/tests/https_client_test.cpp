@@ -2,11 +2,11 @@
 #include "core/net/rest_factory.h"
 #include "tests/support/https_test_server.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
 
 #include <gtest/gtest.h>
 #include <QBuffer>
 #include <QFile>
-#include <QSettings>
 
 using namespace std::chrono_literals;
 
@@ -184,15 +184,19 @@ TEST_F(HttpsClientTest, ErrorStatusesRaiseExcept401And407)
 
 TEST_F(HttpsClientTest, RedirectionsAreNotFollowed)
 {
-    server.setReply(302, "");
+    server.setHandler([](const tests::HttpsRequest &) {
+        return tests::HttpsReply{302, "", "text/plain", {{"Location", "/elsewhere"}}};
+    });
     THTMLResponse response;
     client.GetResponse(url("/moved"), response);
     EXPECT_EQ(response.StatusCode, 302);
+    EXPECT_TRUE(response.Headers.contains("Location: /elsewhere"));
     EXPECT_EQ(server.requests().size(), 1);
 }
 
 TEST_F(HttpsClientTest, TheTrustedAuthorityComesFromTheRegistryByDefault)
 {
+    tests::TempSettings settings;
     server.setReply(200, "{}");
     THTTPS plain;
     THTMLResponse refused;
@@ -201,10 +205,9 @@ TEST_F(HttpsClientTest, TheTrustedAuthorityComesFromTheRegistryByDefault)
     EXPECT_FALSE(refused.ErrorText.isEmpty());
     EXPECT_TRUE(server.requests().isEmpty());
 
-    QSettings("Vindrop", "Zop").setValue("TRUSTEDCAFILE", server.caFile());
+    settings.registry()->setValue("TRUSTEDCAFILE", server.caFile());
     THTMLResponse accepted;
     THTTPS().GetResponse(url("/"), accepted);
-    QSettings("Vindrop", "Zop").remove("TRUSTEDCAFILE");
     EXPECT_EQ(accepted.StatusCode, 200);
 }
 

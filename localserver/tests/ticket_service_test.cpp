@@ -3,11 +3,11 @@
 #include "localserver/local_config.h"
 #include "localserver/ticket_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
-#include <QSettings>
 
 namespace {
 
@@ -16,6 +16,7 @@ const QString goodPassword = "Sommer2026ab";
 class TicketServiceTest : public ::testing::Test
 {
 protected:
+    tests::TempSettings temp;
     tests::TempDir dir;
     tests::TestDatabase shared{local::SchemaKind::Shared};
     std::unique_ptr<local::TicketService> service;
@@ -44,15 +45,9 @@ protected:
         service = std::make_unique<local::TicketService>(settings);
         service->start();
 
-        QSettings("Vindrop", "Zop").setValue("TRUSTEDCAFILE", settings.certificateFile);
+        temp.registry()->setValue("TRUSTEDCAFILE", settings.certificateFile);
         login.AuthHost = service->host();
         login.LogHttps = false;
-    }
-
-    void TearDown() override
-    {
-        service.reset();
-        QSettings("Vindrop", "Zop").remove("TRUSTEDCAFILE");
     }
 
     void addUser(int id, int unit, const QString &name, const QString &password, int active,

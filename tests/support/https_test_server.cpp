@@ -65,6 +65,8 @@ void HttpsTestServer::Impl::serve(const httplib::Request &request, httplib::Resp
     }
     const HttpsReply reply = current ? current(recorded) : HttpsReply{404, {}, "text/plain"};
     response.status = reply.status;
+    for (const auto &[name, value] : reply.headers)
+        response.set_header(name.toStdString(), value.toStdString());
     response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
 }
 

@@ -28,6 +28,7 @@ struct HttpsReply
     int status = 200;
     QByteArray body;
     QByteArray contentType = "application/json";
+    QList<QPair<QByteArray, QByteArray>> headers; // extra header lines of the answer
 };
 
 // An HTTPS server on 127.0.0.1 and a free port, in a thread of its own, with a key and a
