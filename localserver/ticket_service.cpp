@@ -132,7 +132,7 @@ struct TicketService::Impl
     std::mutex signInMutex;
 
     Answer answer(const httplib::Request &request, const QString &index);
-    Answer signIn(const httplib::Request &request, const TicketDatabase &target);
+    Answer signIn(const httplib::Request &request, const QString &index);
     QString newPasswordProblem(db::Database &database, db::Transaction &read, const User &user,
                                const QString &newCode, const QString &newPassword);
     void changePassword(db::Database &database, const User &user, const QString &newCode);
@@ -141,15 +141,8 @@ struct TicketService::Impl
 
 Answer TicketService::Impl::answer(const httplib::Request &request, const QString &index)
 {
-    const TicketDatabase *target = &settings.mainDatabase;
-    if (!index.isEmpty()) {
-        const auto it = settings.indexDatabases.constFind(index);
-        if (it == settings.indexDatabases.constEnd())
-            return failure(404, QStringLiteral("Ukendt index"));
-        target = &*it;
-    }
     try {
-        return signIn(request, *target);
+        return signIn(request, index);
     } catch (const EDBException &e) {
         std::fprintf(stderr, "ticket service: %s\n", qPrintable(e.Message));
     } catch (const std::exception &e) {
@@ -158,7 +151,7 @@ Answer TicketService::Impl::answer(const httplib::Request &request, const QStrin
     return failure(500, QStringLiteral("Intern fejl i billettjenesten"));
 }
 
-Answer TicketService::Impl::signIn(const httplib::Request &request, const TicketDatabase &target)
+Answer TicketService::Impl::signIn(const httplib::Request &request, const QString &index)
 {
     auto header = [&request](const char *name) {
         return QString::fromLatin1(request.get_header_value(name).c_str());
@@ -221,7 +214,15 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const Ticket
                 return refusal("Udloebet");
         }
     }
-    return ticket(user, target, QString::fromStdString(request.remote_addr));
+    // Only a signed-in user learns which indexes exist.
+    const TicketDatabase *target = &settings.mainDatabase;
+    if (!index.isEmpty()) {
+        const auto it = settings.indexDatabases.constFind(index);
+        if (it == settings.indexDatabases.constEnd())
+            return failure(404, QStringLiteral("Ukendt index"));
+        target = &*it;
+    }
+    return ticket(user, *target, QString::fromStdString(request.remote_addr));
 }
 
 QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Transaction &read,

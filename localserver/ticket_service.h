@@ -46,7 +46,8 @@ struct TicketServiceSettings
     // <folder>/ticket-cert.pem and <folder>/ticket-key.pem), users/database, users/params,
     // relay/host, relay/port, relay/key (a random key of this run when absent), main/database,
     // main/params, index/<value>/database, index/<value>/params, version/major, version/minor,
-    // version/release, version/info-url, version/update-url. Parameters are separated by ";".
+    // version/release, version/info-url, version/update-url. Parameters are separated by ";"
+    // (in the ini file such a value is quoted).
     static TicketServiceSettings fromConfig(const LocalConfig &config);
 };
 
