@@ -1,10 +1,55 @@
 // zop-localserver: the maker's services on this machine, for tests and for trying Zop out.
+//   zop-localserver init DIR [--demo]   creates DIR/school.fdb and DIR/shared.fdb from the scripts
+#include "core/db/db_error.h"
+#include "localserver/schema_tool.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: zop-localserver init DIR [--demo]\n");
+    return 2;
+}
+
+int init(const QStringList &args)
+{
+    if (args.isEmpty())
+        return usage();
+    const QString dir = QDir(args[0]).absolutePath();
+    const bool demo = args.contains("--demo");
+    QDir().mkpath(dir);
+    for (const auto &[kind, file] : {std::pair{local::SchemaKind::School, "school.fdb"},
+                                     std::pair{local::SchemaKind::Shared, "shared.fdb"}}) {
+        const QString path = dir + '/' + file;
+        if (QFile::exists(path)) {
+            std::fprintf(stderr, "%s exists; remove it first\n", qPrintable(path));
+            return 1;
+        }
+        local::createSchemaDatabase(path, kind, demo);
+        std::printf("%s\n", qPrintable(path));
+    }
+    return 0;
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    std::fprintf(stderr, "zop-localserver: no command given\n");
-    return 2;
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.takeFirst();
+    try {
+        if (command == "init")
+            return init(args);
+    } catch (const EDBException &e) {
+        std::fprintf(stderr, "%s\n", qPrintable(e.Message));
+        return 1;
+    }
+    return usage();
 }

@@ -1,0 +1,489 @@
+#include "core/db/dataset.h"
+
+#include "core/db/query.h"
+#include "core/db/statement.h"
+
+namespace db {
+
+namespace {
+
+bool isDecimal(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
+bool isNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Short:
+    case QMetaType::Long:
+        return true;
+    default:
+        return isDecimal(v);
+    }
+}
+
+bool sameValue(const QVariant &have, const QVariant &want, const DataSet::LocateOptions &o)
+{
+    if (isNullVariant(have) || isNullVariant(want))
+        return isNullVariant(have) && isNullVariant(want);
+    if (isNumber(have) && isNumber(want)) {
+        if (isDecimal(have) || isDecimal(want))
+            return Value(have).asDecimal() == Value(want).asDecimal();
+        return have.toDouble() == want.toDouble();
+    }
+    if (have.typeId() == QMetaType::QDate || have.typeId() == QMetaType::QDateTime)
+        return Value(have).asDateTime() == Value(want).asDateTime();
+    const QString a = Value(have).asString();
+    const QString b = Value(want).asString();
+    const Qt::CaseSensitivity cs = o.caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    return o.partialKey ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
+}
+
+} // namespace
+
+// A data set keeps its rows; only the statement handle belongs to the attachment.
+class DataSetStatementUser : public StatementUser
+{
+public:
+    explicit DataSetStatementUser(std::unique_ptr<detail::Statement> &s) : stmt(s) {}
+    void releaseHandles() override
+    {
+        if (stmt)
+            stmt->release();
+    }
+
+private:
+    std::unique_ptr<detail::Statement> &stmt;
+};
+
+Value DataSet::Record::fieldByName(const QString &name) const
+{
+    const int index = ds.fieldIndex(name);
+    if (index < 0)
+        throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(name));
+    return Value(ds.value(row, index));
+}
+
+DataSet::DataSet(Database *db, Transaction *read, Transaction *write, QObject *parent)
+    : QObject(parent)
+    , readTr(read)
+    , writeTr(write)
+    , user(std::make_unique<DataSetStatementUser>(stmt))
+{
+    setDatabase(db);
+}
+
+DataSet::~DataSet()
+{
+    if (dbPtr)
+        dbPtr->unregisterUser(user.get());
+}
+
+void DataSet::setDatabase(Database *db)
+{
+    if (db == dbPtr)
+        return;
+    if (dbPtr)
+        dbPtr->unregisterUser(user.get());
+    stmt.reset();
+    dbPtr = db;
+    if (dbPtr)
+        dbPtr->registerUser(user.get());
+}
+
+void DataSet::addCalculatedField(const QString &name, Calculation calc)
+{
+    calculations.emplace_back(name, std::move(calc));
+    if (active()) {
+        nameIndex.insert(name.toUpper(), int(names.size()));
+        names << name;
+    }
+}
+
+void DataSet::open()
+{
+    if (active())
+        return;
+    if (!dbPtr || !readTr)
+        throw EDBException(QStringLiteral("Datasættet mangler database eller transaktion."));
+    readTr->startIfNeeded();
+    if (!stmt || !stmt->prepared() || preparedSql != selectSql) {
+        stmt = std::make_unique<detail::Statement>(*dbPtr);
+        stmt->prepare(*readTr, selectSql, true);
+        preparedSql = selectSql;
+    }
+    stmt->bind(params, *readTr);
+    stmt->open(*readTr);
+
+    std::vector<Row> fetched;
+    QByteArray fetchedArena;
+    const unsigned length = stmt->rowLength();
+    const bool eager = stmt->hasBlobs();
+    const size_t columnCount = stmt->columns().size();
+    while (stmt->fetch()) {
+        Row r;
+        if (eager) {
+            auto values = std::make_unique<std::vector<QVariant>>(columnCount);
+            for (size_t c = 0; c < columnCount; ++c)
+                (*values)[c] = stmt->decode(stmt->row(), int(c), readTr);
+            r.values = std::move(values);
+        } else {
+            r.raw = fetchedArena.size();
+            fetchedArena.append(stmt->row(), length);
+        }
+        fetched.push_back(std::move(r));
+    }
+
+    Q_EMIT aboutToReset();
+    cols = stmt->columns();
+    utf8 = stmt->utf8Text();
+    rowLength = length;
+    rows = std::move(fetched);
+    arena = std::move(fetchedArena);
+    names.clear();
+    nameIndex.clear();
+    for (const detail::Column &c : cols) {
+        if (!nameIndex.contains(c.name.toUpper()))
+            nameIndex.insert(c.name.toUpper(), int(names.size()));
+        names << c.name;
+    }
+    storedCount = int(names.size());
+    for (const auto &calc : calculations) {
+        nameIndex.insert(calc.first.toUpper(), int(names.size()));
+        names << calc.first;
+    }
+    state_ = State::Browse;
+    current = rows.empty() ? -1 : 0;
+    atBof = true;
+    atEof = rows.empty();
+    Q_EMIT opened();
+    Q_EMIT currentChanged(current);
+}
+
+void DataSet::close()
+{
+    if (!active())
+        return;
+    Q_EMIT aboutToReset();
+    rows.clear();
+    arena.clear();
+    current = -1;
+    atBof = atEof = true;
+    state_ = State::Inactive;
+    Q_EMIT closed();
+}
+
+void DataSet::reopen()
+{
+    const int at = current;
+    close();
+    open();
+    if (at >= 0 && at < recordCount())
+        moveTo(at);
+}
+
+void DataSet::requireActive() const
+{
+    if (!active())
+        throw EDBException(QStringLiteral("Datasættet er ikke åbent."));
+}
+
+void DataSet::requireEditing() const
+{
+    if (state_ != State::Edit && state_ != State::Insert)
+        throw EDBException(QStringLiteral("Datasættet er ikke i redigering."));
+}
+
+void DataSet::moveTo(int row)
+{
+    if (row == current)
+        return;
+    current = row;
+    Q_EMIT currentChanged(current);
+}
+
+void DataSet::removeRow(int row)
+{
+    Q_EMIT aboutToRemoveRow(row);
+    rows.erase(rows.begin() + row);
+    Q_EMIT rowRemoved(row);
+    current = -1;
+    moveTo(std::min(row, recordCount() - 1));
+    if (rows.empty())
+        atEof = atBof = true;
+}
+
+void DataSet::setRecNo(int row)
+{
+    requireActive();
+    if (row < 0 || row >= recordCount())
+        return;
+    atBof = atEof = false;
+    moveTo(row);
+}
+
+void DataSet::first()
+{
+    requireActive();
+    atBof = true;
+    atEof = rows.empty();
+    moveTo(rows.empty() ? -1 : 0);
+}
+
+void DataSet::last()
+{
+    requireActive();
+    atEof = true;
+    atBof = rows.empty();
+    moveTo(recordCount() - 1);
+}
+
+void DataSet::next()
+{
+    requireActive();
+    if (current + 1 >= recordCount()) {
+        atEof = true;
+        return;
+    }
+    atBof = false;
+    moveTo(current + 1);
+}
+
+void DataSet::prior()
+{
+    requireActive();
+    if (current <= 0) {
+        atBof = true;
+        return;
+    }
+    atEof = false;
+    moveTo(current - 1);
+}
+
+QVariant DataSet::value(int row, int column) const
+{
+    if (row < 0 || row >= recordCount() || column < 0 || column >= fieldCount())
+        return {};
+    if (column >= storedCount)
+        return calculations[size_t(column - storedCount)].second(Record(*this, row));
+    const Row &r = rows[size_t(row)];
+    if (r.values)
+        return (*r.values)[size_t(column)];
+    return detail::Statement::decodeValue(cols[size_t(column)], arena.constData() + r.raw, utf8);
+}
+
+Value DataSet::field(int index) const
+{
+    return Value(value(current, index));
+}
+
+Value DataSet::fieldByName(const QString &name) const
+{
+    const int index = fieldIndex(name);
+    if (index < 0)
+        throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(name));
+    return field(index);
+}
+
+std::vector<QVariant> DataSet::decodeRow(int row) const
+{
+    std::vector<QVariant> values(static_cast<size_t>(storedCount));
+    for (int c = 0; c < storedCount; ++c)
+        values[size_t(c)] = value(row, c);
+    return values;
+}
+
+std::vector<QVariant> &DataSet::editableValues(int row)
+{
+    Row &r = rows[size_t(row)];
+    if (!r.values)
+        r.values = std::make_unique<std::vector<QVariant>>(decodeRow(row));
+    return *r.values;
+}
+
+bool DataSet::locate(const QString &fields, const QVariantList &values, LocateOptions options)
+{
+    requireActive();
+    std::vector<int> columns;
+    for (const QString &f : fields.split(';', Qt::SkipEmptyParts)) {
+        const int index = fieldIndex(f.trimmed());
+        if (index < 0)
+            throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(f.trimmed()));
+        columns.push_back(index);
+    }
+    if (columns.size() != size_t(values.size()))
+        return false;
+    for (int row = 0; row < recordCount(); ++row) {
+        bool match = true;
+        for (size_t k = 0; k < columns.size() && match; ++k)
+            match = sameValue(value(row, columns[k]), values[qsizetype(k)], options);
+        if (match) {
+            atBof = atEof = false;
+            moveTo(row);
+            return true;
+        }
+    }
+    return false;
+}
+
+void DataSet::edit()
+{
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert)
+        return;
+    if (current < 0)
+        throw EDBException(QStringLiteral("Der er ingen række at rette."));
+    beforeEdit = decodeRow(current);
+    state_ = State::Edit;
+}
+
+void DataSet::insert()
+{
+    requireActive();
+    const int at = current < 0 ? 0 : current;
+    Row r;
+    r.values = std::make_unique<std::vector<QVariant>>(size_t(storedCount));
+    Q_EMIT aboutToInsertRow(at);
+    rows.insert(rows.begin() + at, std::move(r));
+    beforeEdit.assign(size_t(storedCount), QVariant());
+    state_ = State::Insert;
+    Q_EMIT rowInserted(at);
+    current = -1;
+    atBof = atEof = false;
+    moveTo(at);
+}
+
+void DataSet::append()
+{
+    requireActive();
+    Row r;
+    r.values = std::make_unique<std::vector<QVariant>>(size_t(storedCount));
+    Q_EMIT aboutToInsertRow(recordCount());
+    rows.push_back(std::move(r));
+    beforeEdit.assign(size_t(storedCount), QVariant());
+    state_ = State::Insert;
+    Q_EMIT rowInserted(recordCount() - 1);
+    atBof = atEof = false;
+    moveTo(recordCount() - 1);
+}
+
+void DataSet::setFieldValue(const QString &name, const QVariant &value)
+{
+    requireEditing();
+    const int index = fieldIndex(name);
+    if (index < 0 || index >= storedCount)
+        throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(name));
+    editableValues(current)[size_t(index)] = value;
+    Q_EMIT rowChanged(current);
+}
+
+void DataSet::runModify(const QString &sql, const std::vector<QVariant> &newValues,
+                        const std::vector<QVariant> &oldValues)
+{
+    Transaction *tr = updateTransaction();
+    Query q(dbPtr, tr, sql);
+    q.prepare();
+    for (const QString &name : q.paramNames()) {
+        int index = fieldIndex(name);
+        if (index >= 0 && index < storedCount) {
+            q.setParam(name, newValues[size_t(index)]);
+            continue;
+        }
+        if (name.startsWith("OLD_")) {
+            index = fieldIndex(name.mid(4));
+            if (index >= 0 && index < storedCount) {
+                q.setParam(name, oldValues[size_t(index)]);
+                continue;
+            }
+        }
+        q.setParam(name, params.value(name));
+    }
+    q.execQuery();
+}
+
+void DataSet::post()
+{
+    requireActive();
+    if (state_ == State::Browse)
+        return;
+    const std::vector<QVariant> values = decodeRow(current);
+    if (state_ == State::Edit) {
+        if (updateSql.isEmpty())
+            throw EDBException(QStringLiteral("Datasættet kan ikke rettes."));
+        runModify(updateSql, values, beforeEdit);
+    } else {
+        if (insertSql.isEmpty())
+            throw EDBException(QStringLiteral("Datasættet kan ikke få nye rækker."));
+        runModify(insertSql, values, beforeEdit);
+    }
+    state_ = State::Browse;
+    if (!refreshSql.isEmpty())
+        refreshRecord();
+    Q_EMIT rowChanged(current);
+}
+
+void DataSet::cancel()
+{
+    if (state_ == State::Edit) {
+        *rows[size_t(current)].values = beforeEdit;
+        state_ = State::Browse;
+        Q_EMIT rowChanged(current);
+    } else if (state_ == State::Insert) {
+        state_ = State::Browse;
+        removeRow(current);
+    }
+}
+
+void DataSet::deleteRecord()
+{
+    requireActive();
+    if (state_ == State::Insert) {
+        cancel();
+        return;
+    }
+    if (current < 0)
+        throw EDBException(QStringLiteral("Der er ingen række at slette."));
+    if (deleteSql.isEmpty())
+        throw EDBException(QStringLiteral("Datasættet kan ikke slette rækker."));
+    const std::vector<QVariant> values = state_ == State::Edit ? beforeEdit : decodeRow(current);
+    runModify(deleteSql, values, values);
+    state_ = State::Browse;
+    removeRow(current);
+}
+
+void DataSet::refreshRecord()
+{
+    requireActive();
+    if (current < 0 || refreshSql.isEmpty())
+        return;
+    const std::vector<QVariant> values = decodeRow(current);
+    Query q(dbPtr, readTr, refreshSql);
+    q.prepare();
+    for (const QString &name : q.paramNames()) {
+        const QString fieldName = name.startsWith("OLD_") && fieldIndex(name) < 0 ? name.mid(4) : name;
+        const int index = fieldIndex(fieldName);
+        q.setParam(name, index >= 0 && index < storedCount ? values[size_t(index)] : params.value(name));
+    }
+    q.execQuery();
+    if (q.eof()) {
+        // The row is gone from the database: it leaves the data set too.
+        removeRow(current);
+        return;
+    }
+    std::vector<QVariant> &target = editableValues(current);
+    for (int c = 0; c < q.fieldCount(); ++c) {
+        const int index = fieldIndex(q.fieldName(c));
+        if (index >= 0 && index < storedCount)
+            target[size_t(index)] = q.field(c).variant();
+    }
+    Q_EMIT rowChanged(current);
+}
+
+} // namespace db

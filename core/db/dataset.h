@@ -1,0 +1,176 @@
+#pragma once
+
+#include "core/db/database.h"
+#include "core/db/value.h"
+
+#include <QHash>
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+namespace detail {
+class Statement;
+struct Column;
+} // namespace detail
+class DataSetStatementUser;
+
+// The rows of a SELECT, all fetched on open, with a current row, searching and editing. Edits are
+// posted through the statements given to the data set, with ":NAME" bound to the row's values and
+// ":OLD_NAME" to the values the row had before the edit; each runs in the write transaction
+// (started when needed) and nothing commits it but its owner.
+class DataSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Inactive, Browse, Edit, Insert };
+    struct LocateOptions
+    {
+        bool caseInsensitive = false;
+        bool partialKey = false;
+    };
+    // A read-only view of one row, given to calculated fields.
+    class Record
+    {
+    public:
+        Value fieldByName(const QString &name) const;
+
+    private:
+        friend class DataSet;
+        Record(const DataSet &ds, int row) : ds(ds), row(row) {}
+        const DataSet &ds;
+        int row;
+    };
+    using Calculation = std::function<QVariant(const Record &)>;
+
+    explicit DataSet(Database *db = nullptr, Transaction *read = nullptr, Transaction *write = nullptr,
+                     QObject *parent = nullptr);
+    ~DataSet() override;
+
+    void setDatabase(Database *db);
+    Database *database() const { return dbPtr; }
+    void setTransaction(Transaction *read) { readTr = read; }
+    Transaction *transaction() const { return readTr; }
+    void setUpdateTransaction(Transaction *write) { writeTr = write; }
+    Transaction *updateTransaction() const { return writeTr ? writeTr : readTr; }
+
+    void setSelectSQL(const QString &sql) { selectSql = sql; }
+    QString selectSQL() const { return selectSql; }
+    void setInsertSQL(const QString &sql) { insertSql = sql; }
+    void setUpdateSQL(const QString &sql) { updateSql = sql; }
+    void setDeleteSQL(const QString &sql) { deleteSql = sql; }
+    void setRefreshSQL(const QString &sql) { refreshSql = sql; }
+    void setParam(const QString &name, const QVariant &value) { params.insert(name.toUpper(), value); }
+    QVariant param(const QString &name) const { return params.value(name.toUpper()); }
+
+    // A field computed from the row's other fields whenever it is read.
+    void addCalculatedField(const QString &name, Calculation calc);
+
+    void open();
+    void close();
+    void reopen(); // close and open again, keeping the current row's position where it can
+    bool active() const { return state_ != State::Inactive; }
+    State state() const { return state_; }
+
+    int recordCount() const { return int(rows.size()); }
+    bool isEmpty() const { return rows.empty(); }
+    int recNo() const { return current; } // 0-based; -1 when empty
+    void setRecNo(int row);
+    void first();
+    void last();
+    void next();
+    void prior();
+    bool eof() const { return atEof; }
+    bool bof() const { return atBof; }
+
+    int fieldCount() const { return int(names.size()); }
+    QString fieldName(int index) const { return names.value(index); }
+    QStringList fieldNames() const { return names; }
+    int fieldIndex(const QString &name) const { return nameIndex.value(name.toUpper(), -1); }
+    bool isCalculated(int index) const { return index >= storedCount; }
+    Value fieldByName(const QString &name) const; // the current row; raises when absent
+    Value field(int index) const;
+    QVariant value(int row, int column) const;
+
+    // Moves to the first row whose fields (names joined by ";") equal the values.
+    bool locate(const QString &fields, const QVariantList &values, LocateOptions options);
+    bool locate(const QString &fields, const QVariantList &values)
+    {
+        return locate(fields, values, LocateOptions());
+    }
+    bool locate(const QString &field, const QVariant &value, LocateOptions options)
+    {
+        return locate(field, QVariantList{value}, options);
+    }
+    bool locate(const QString &field, const QVariant &value)
+    {
+        return locate(field, QVariantList{value}, LocateOptions());
+    }
+
+    void edit();
+    void insert(); // a new row before the current one
+    void append(); // a new row at the end
+    void setFieldValue(const QString &name, const QVariant &value);
+    void post();
+    void cancel();
+    void deleteRecord();
+    void refreshRecord(); // reads the current row again through the refresh statement
+
+Q_SIGNALS:
+    // Each change is announced before it happens and reported after, as item models need.
+    void aboutToReset();
+    void opened();
+    void closed();
+    void rowChanged(int row);
+    void aboutToInsertRow(int row);
+    void rowInserted(int row);
+    void aboutToRemoveRow(int row);
+    void rowRemoved(int row);
+    void currentChanged(int row);
+
+private:
+    struct Row
+    {
+        qsizetype raw = -1;                      // offset of the fetched message in the arena
+        std::unique_ptr<std::vector<QVariant>> values; // set once decoded or edited
+    };
+
+    std::vector<QVariant> decodeRow(int row) const;
+    std::vector<QVariant> &editableValues(int row);
+    void runModify(const QString &sql, const std::vector<QVariant> &newValues,
+                   const std::vector<QVariant> &oldValues);
+    void moveTo(int row);
+    void removeRow(int row);
+    void requireActive() const;
+    void requireEditing() const;
+
+    Database *dbPtr = nullptr;
+    Transaction *readTr = nullptr;
+    Transaction *writeTr = nullptr;
+    QString selectSql, insertSql, updateSql, deleteSql, refreshSql;
+    QHash<QString, QVariant> params;
+
+    std::unique_ptr<detail::Statement> stmt;
+    QString preparedSql;
+    std::unique_ptr<DataSetStatementUser> user;
+    std::vector<detail::Column> cols;
+    bool utf8 = false;
+    QStringList names;
+    QHash<QString, int> nameIndex;
+    int storedCount = 0;
+    std::vector<std::pair<QString, Calculation>> calculations;
+
+    QByteArray arena;
+    unsigned rowLength = 0;
+    std::vector<Row> rows;
+    int current = -1;
+    bool atEof = true;
+    bool atBof = true;
+    State state_ = State::Inactive;
+    std::vector<QVariant> beforeEdit; // the current row's values when edit() began
+};
+
+} // namespace db

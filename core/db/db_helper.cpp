@@ -1,0 +1,215 @@
+#include "core/db/db_helper.h"
+
+#include "util/rc4.h"
+
+#include <algorithm>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <stdexcept>
+
+namespace {
+
+// Values per IN list after the first, which holds one more.
+constexpr qsizetype inListGroup = 1498;
+
+bool isSafeInValue(const QString &value)
+{
+    static const QRegularExpression safe(QStringLiteral(R"(^\s*(?:[-+]?\d+|'(?:[^']|'')*')\s*$)"));
+    return safe.match(value).hasMatch();
+}
+
+} // namespace
+
+QString TDBHelper::BuildInClause(const QString &fieldName, const QStringList &values)
+{
+    if (values.isEmpty())
+        return {};
+    const qsizetype last = values.size() - 1;
+    QString clause = u'(' + fieldName + QStringLiteral(" IN (");
+    for (qsizetype i = 0; i <= last; ++i) {
+        const QString &value = values[i];
+        if (!isSafeInValue(value))
+            throw std::invalid_argument(
+                QStringLiteral("Ugyldig værdi i IN-liste: \"%1\"").arg(value).toStdString());
+        clause += value;
+        if (i != 0 && i % inListGroup == 0 && i != last)
+            clause += QStringLiteral(") OR ") + fieldName + QStringLiteral(" IN (");
+        else if (i != last)
+            clause += u',';
+    }
+    clause += QStringLiteral("))");
+    return clause;
+}
+
+QString SelfKeyedRc4(const QString &text)
+{
+    if (text.isEmpty())
+        return {};
+    // Peers store this code, so the bytes must be exactly the Latin-1 bytes of the text.
+    const QByteArray bytes = text.toLatin1();
+    const QByteArray key = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+    return QString::fromLatin1(util::Rc4(key).apply(bytes).toBase64());
+}
+
+int IntegerPower(int base, int exponent)
+{
+    // Unsigned arithmetic: an overflow wraps as a 32-bit integer instead of being undefined.
+    unsigned result = 1;
+    for (int n = 0; n < exponent; ++n)
+        result *= static_cast<unsigned>(base);
+    return static_cast<int>(result);
+}
+
+void FormatDateText(const QString &order, QString &text, const QDate &date)
+{
+    const auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QChar(u'0')); };
+    const auto four = [](int v) { return QStringLiteral("%1").arg(v, 4, 10, QChar(u'0')); };
+    if (order == u"dmy")
+        text = two(date.day()) + u'-' + two(date.month()) + u'-' + four(date.year());
+    else if (order == u"mdy")
+        text = two(date.month()) + u'-' + two(date.day()) + u'-' + four(date.year());
+    else if (order == u"ymd")
+        text = four(date.year()) + u'-' + two(date.month()) + u'-' + two(date.day());
+}
+
+QString AddQuotes(const QString &text, QChar quoteChar)
+{
+    if (!text.isEmpty() && text.front() == quoteChar)
+        return text;
+    return quoteChar + text + quoteChar;
+}
+
+QString RemoveQuotes(const QString &text, QChar quoteChar)
+{
+    if (text.size() >= 3 && text.front() == quoteChar && text.back() == quoteChar)
+        return text.mid(1, text.size() - 2);
+    return text;
+}
+
+QDate SchoolYearStartDate(int year)
+{
+    return QDate(year, 8, 1);
+}
+
+QDate SchoolYearEndDate(int year)
+{
+    return QDate(year + 1, 7, 31);
+}
+
+int SchoolYearOf(const QDate &date)
+{
+    return date.month() > 7 ? date.year() : date.year() - 1;
+}
+
+bool SplitQuotedLine(const QString &line, QStringList &fields, QChar delimiter, QChar quoteChar)
+{
+    enum class State { FieldStart, Unquoted, OpenedQuote, Quoted, ClosedQuote };
+    fields.clear();
+    State state = State::FieldStart;
+    bool firstField = true;
+    QString field;
+    qsizetype pos = 0;
+    const qsizetype end = line.size();
+
+    for (;;) {
+        const bool atEnd = pos >= end;
+        const QChar c = atEnd ? QChar() : line[pos];
+        switch (state) {
+        case State::FieldStart:
+            if (atEnd) {
+                if (!line.isEmpty())
+                    fields << field;
+                return true;
+            }
+            if (!firstField) {
+                fields << field;
+                field.clear();
+            }
+            firstField = false;
+            ++pos;
+            if (c == quoteChar)
+                state = State::OpenedQuote;
+            else if (c != delimiter) {
+                field += c;
+                state = State::Unquoted;
+            }
+            break;
+        case State::Unquoted:
+            if (atEnd) {
+                fields << field;
+                return true;
+            }
+            if (c == quoteChar)
+                return false;
+            ++pos;
+            if (c == delimiter)
+                state = State::FieldStart;
+            else
+                field += c;
+            break;
+        case State::OpenedQuote:
+        case State::Quoted:
+            if (atEnd)
+                return false;
+            ++pos;
+            if (c == quoteChar) {
+                state = State::ClosedQuote;
+            } else {
+                field += c;
+                state = State::Quoted;
+            }
+            break;
+        case State::ClosedQuote:
+            if (atEnd) {
+                fields << field;
+                return true;
+            }
+            if (c != delimiter)
+                return false;
+            ++pos;
+            state = State::FieldStart;
+            break;
+        }
+    }
+}
+
+QString GetGridSortOrder(const QList<GridSortColumn> &sortedColumns, const QStringList &fieldMap,
+                         bool withDirection)
+{
+    QList<GridSortColumn> columns = sortedColumns;
+    std::stable_sort(
+        columns.begin(), columns.end(),
+        [](const GridSortColumn &a, const GridSortColumn &b) { return a.sortIndex < b.sortIndex; });
+    QStringList names;
+    for (const GridSortColumn &column : columns) {
+        QString name = column.fieldName;
+        for (qsizetype n = 0; n + 1 < fieldMap.size(); n += 2) {
+            if (fieldMap[n].compare(column.fieldName, Qt::CaseInsensitive) == 0) {
+                name = fieldMap[n + 1];
+                break;
+            }
+        }
+        if (withDirection)
+            name += column.descending ? QStringLiteral(":1") : QStringLiteral(":0");
+        names << name;
+    }
+    return names.join(u';');
+}
+
+bool DeleteFolder(const QString &path)
+{
+    // An empty path would mean the working folder; the root is never ours to delete.
+    if (path.trimmed().isEmpty())
+        return false;
+    // A link is not followed: its target's contents are not ours to delete.
+    const QFileInfo info(path);
+    if (info.isSymLink() || !info.isDir() || QDir(path).isRoot())
+        return false;
+    try {
+        return QDir(path).removeRecursively();
+    } catch (...) {
+        return false;
+    }
+}

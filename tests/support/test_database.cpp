@@ -1,0 +1,85 @@
+#include "tests/support/test_database.h"
+
+#include "core/db/query.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+#include <map>
+#include <mutex>
+
+namespace tests {
+
+namespace {
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir dir(QDir::tempPath() + "/zop-db-XXXXXX");
+    return dir;
+}
+
+QString templateFor(local::SchemaKind kind, bool demo)
+{
+    static std::map<std::pair<int, bool>, QString> templates;
+    static std::mutex lock;
+    std::lock_guard guard(lock);
+    const auto key = std::pair{int(kind), demo};
+    auto it = templates.find(key);
+    if (it != templates.end())
+        return it->second;
+    const QString path = scratch().filePath(
+        QStringLiteral("template-%1%2.fdb").arg(kind == local::SchemaKind::School ? "school" : "shared",
+                                                demo ? "-demo" : ""));
+    local::createSchemaDatabase(path, kind, demo, TestDatabase::params());
+    templates[key] = path;
+    return path;
+}
+
+} // namespace
+
+TestDatabase::TestDatabase(local::SchemaKind kind, bool demo)
+{
+    const QString source = templateFor(kind, demo);
+    file = scratch().filePath(QUuid::createUuid().toString(QUuid::WithoutBraces) + ".fdb");
+    if (!QFile::copy(source, file))
+        throw std::runtime_error("cannot copy the template database to " + file.toStdString());
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+TestDatabase::~TestDatabase()
+{
+    db.reset();
+    QFile::remove(file);
+}
+
+db::Database &TestDatabase::database()
+{
+    if (!db) {
+        db = std::make_unique<db::Database>();
+        db->setDatabaseName(file);
+        db->setParams(params());
+        db->connect();
+    }
+    return *db;
+}
+
+void TestDatabase::exec(const QString &sql)
+{
+    db::Transaction tr(database());
+    db::Query q(database(), tr, sql);
+    q.setParamCheck(false);
+    q.execQuery();
+    q.close();
+    tr.commit();
+}
+
+QVariant TestDatabase::scalar(const QString &sql)
+{
+    db::Transaction tr(database(), db::Transaction::readParams);
+    db::Query q(database(), tr, sql);
+    q.execQuery();
+    return q.eof() ? QVariant() : q.field(0).variant();
+}
+
+} // namespace tests

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "core/db/database.h"
+#include "localserver/schema_tool.h"
+
+#include <QString>
+#include <memory>
+
+namespace tests {
+
+// A school or shared database of one test: a copy of a template that each test program builds
+// once from the carried scripts, opened on the embedded engine. The copy is removed afterwards.
+class TestDatabase
+{
+public:
+    explicit TestDatabase(local::SchemaKind kind = local::SchemaKind::School, bool demo = false);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    QString path() const { return file; }
+    static QStringList params() { return {"user_name=SYSDBA", "lc_ctype=ISO8859_1"}; }
+
+    // Connected on first use; the test's own attachment.
+    db::Database &database();
+    // Runs one statement and commits it: for setting up a test's rows.
+    void exec(const QString &sql);
+    // The first column of the first row of a select, read in a transaction of its own.
+    QVariant scalar(const QString &sql);
+
+private:
+    QString file;
+    std::unique_ptr<db::Database> db;
+};
+
+} // namespace tests
