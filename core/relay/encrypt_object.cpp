@@ -18,12 +18,13 @@ ETunnelFrameError::ETunnelFrameError(const QString &message)
     : std::runtime_error(message.toStdString())
 {}
 
-TEncryptObject::TEncryptObject(const QString &passphrase, bool compressFrames, bool encryptFrames)
+TEncryptObject::TEncryptObject(const QString &passphrase, bool compressFrames, bool encryptFrames,
+                               TStreamCompressionLevel level)
     : Encryption(passphrase)
     , compressFrames(compressFrames)
     , encryptFrames(encryptFrames)
 {
-    Compressor.CompressionLevel = TStreamCompressionLevel::clMax;
+    Compressor.CompressionLevel = level;
     Compressor.SetPadByte(true);
 }
 

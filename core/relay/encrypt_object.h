@@ -33,7 +33,8 @@ public:
 class TEncryptObject
 {
 public:
-    TEncryptObject(const QString &passphrase, bool compressFrames, bool encryptFrames);
+    TEncryptObject(const QString &passphrase, bool compressFrames, bool encryptFrames,
+                   TStreamCompressionLevel level = TStreamCompressionLevel::clMax);
 
     QByteArray Encode(const QByteArray &chunk);
     // Raises ETunnelFrameError or ECompressError on a bad frame.

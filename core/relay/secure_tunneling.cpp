@@ -2,13 +2,22 @@
 
 #include "core/relay/encrypt_object.h"
 
+#include <cerrno>
+#include <cstring>
 #include <future>
 #include <QHostAddress>
 #include <QMutex>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <set>
+
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 ESocketBindError::ESocketBindError(const QString &message)
     : std::runtime_error(message.toStdString())
@@ -28,6 +37,7 @@ struct Settings
     bool clientMode = true;
     bool compressFrames = true;
     bool encryptFrames = true;
+    TStreamCompressionLevel compressionLevel = TStreamCompressionLevel::clMax;
 };
 
 } // namespace
@@ -54,126 +64,215 @@ struct TSecureTunneling::Shared
 
 namespace {
 
-// One accepted local connection with its outbound connection, on a thread of its own. Both
-// sockets live and die inside run(), so no socket is ever touched from another thread.
+// One accepted local connection with its outbound connection, served on a thread of its own
+// with plain non-blocking sockets and poll(): each hop through the tunnel adds to every round
+// trip of the database protocol, and an event loop per connection would add more than this.
 class ConnectionThread : public QThread
 {
 public:
     ConnectionThread(std::shared_ptr<TSecureTunneling::Shared> shared, Settings settings,
-                     std::unique_ptr<TEncryptObject> codec, qintptr descriptor)
+                     std::unique_ptr<TEncryptObject> codec, int localFd)
         : shared(std::move(shared))
         , settings(std::move(settings))
         , codec(std::move(codec))
-        , descriptor(descriptor)
-    {}
+        , localFd(localFd)
+    {
+        if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
+            wakePipe[0] = wakePipe[1] = -1;
+    }
+
+    ~ConnectionThread() override
+    {
+        for (int fd : wakePipe)
+            if (fd >= 0)
+                ::close(fd);
+    }
+
+    // Thread-safe: makes run() end soon, dropping what is not yet sent.
+    void stop()
+    {
+        const char byte = 1;
+        [[maybe_unused]] const auto written = ::write(wakePipe[1], &byte, 1);
+    }
 
 protected:
     void run() override
     {
-        {
-            QTcpSocket local;
-            QTcpSocket remote;
-            if (local.setSocketDescriptor(descriptor)) {
-                serve(local, remote);
-                local.disconnect();
-                remote.disconnect();
-                local.abort();
-                remote.abort();
+        if (wakePipe[0] >= 0) {
+            codec->Compressor.OnError = [this](TBinaryCompressor *, int, const QString &text) {
+                shared->report(text);
+            };
+            const int remoteFd = connectRemote();
+            if (remoteFd >= 0) {
+                forward(remoteFd);
+                ::close(remoteFd);
             }
         }
+        ::close(localFd);
         QMutexLocker locker(&shared->lock);
         --shared->connectionCount;
     }
 
 private:
-    void serve(QTcpSocket &local, QTcpSocket &remote)
+    static constexpr qsizetype kChunkSize = 64 * 1024;
+    // Reading from a side stops while this much waits to be written to the other.
+    static constexpr qsizetype kPendingLimit = 4 * 1024 * 1024;
+
+    static void prepare(int fd)
     {
-        bool done = false;
-        auto finish = [&](const QString &why) {
-            if (done)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        const int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    }
+
+    bool stopped() const
+    {
+        char byte;
+        return ::read(wakePipe[0], &byte, 1) > 0;
+    }
+
+    // The relay's host and port, tried address by address; -1 when none answers or on stop().
+    int connectRemote()
+    {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo *found = nullptr;
+        const QByteArray host = settings.remoteHost.toUtf8();
+        const QByteArray port = QByteArray::number(settings.remotePort);
+        const int rc = ::getaddrinfo(host.constData(), port.constData(), &hints, &found);
+        if (rc != 0) {
+            failed(QString::fromLocal8Bit(::gai_strerror(rc)));
+            return -1;
+        }
+        int error = ECONNREFUSED;
+        int fd = -1;
+        for (addrinfo *a = found; a && fd < 0; a = a->ai_next) {
+            fd = ::socket(a->ai_family, a->ai_socktype | SOCK_CLOEXEC, a->ai_protocol);
+            if (fd < 0) {
+                error = errno;
+                continue;
+            }
+            prepare(fd);
+            if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0 && errno != EINPROGRESS) {
+                error = errno;
+            } else {
+                pollfd p[2] = {{fd, POLLOUT, 0}, {wakePipe[0], POLLIN, 0}};
+                while (::poll(p, 2, -1) < 0 && errno == EINTR) {
+                }
+                if (p[1].revents) {
+                    ::close(fd);
+                    ::freeaddrinfo(found);
+                    return -1;
+                }
+                socklen_t size = sizeof error;
+                if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0)
+                    break;
+            }
+            ::close(fd);
+            fd = -1;
+        }
+        ::freeaddrinfo(found);
+        if (fd < 0)
+            failed(QString::fromLocal8Bit(std::strerror(error)));
+        return fd;
+    }
+
+    void failed(const QString &why)
+    {
+        shared->report(QStringLiteral("Ingen forbindelse til %1 på port %2: %3")
+                           .arg(settings.remoteHost)
+                           .arg(settings.remotePort)
+                           .arg(why));
+    }
+
+    // Writes what the socket takes now; false when the peer has gone.
+    static bool drain(int fd, QByteArray &pending)
+    {
+        while (!pending.isEmpty()) {
+            const ssize_t n = ::send(fd, pending.constData(), size_t(pending.size()), MSG_NOSIGNAL);
+            if (n > 0) {
+                pending.remove(0, n);
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+            }
+        }
+        return true;
+    }
+
+    // Reads one chunk; false when the peer closed or failed.
+    static bool receive(int fd, QByteArray &chunk)
+    {
+        chunk.resize(kChunkSize);
+        for (;;) {
+            const ssize_t n = ::recv(fd, chunk.data(), size_t(chunk.size()), 0);
+            if (n > 0) {
+                chunk.resize(n);
+                return true;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            chunk.clear();
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+        }
+    }
+
+    // In client mode what the local client sends is encoded for the relay; in server mode what
+    // the database server sends is encoded for the client tunnel.
+    void forward(int remoteFd)
+    {
+        prepare(localFd);
+        const bool clientMode = settings.clientMode;
+        QByteArray toLocal, toRemote, chunk;
+        bool localOpen = true, remoteOpen = true;
+        for (;;) {
+            const bool closing = !localOpen || !remoteOpen;
+            if (closing && (!localOpen || toLocal.isEmpty()) && (!remoteOpen || toRemote.isEmpty()))
                 return;
-            done = true;
-            if (!why.isEmpty())
-                shared->report(why);
-            local.abort();
-            remote.abort();
-            exit();
-        };
-        // The client mode enciphers towards the relay; the server mode towards the client.
-        auto pass = [&](QTcpSocket &from, QTcpSocket &to, bool encode) {
-            if (done || to.state() != QAbstractSocket::ConnectedState)
-                return; // held in the socket until the relay connection is up
-            const QByteArray chunk = from.readAll();
-            if (chunk.isEmpty())
+            pollfd p[3] = {
+                {localFd, short(!closing && toRemote.size() < kPendingLimit ? POLLIN : 0), 0},
+                {remoteFd, short(!closing && toLocal.size() < kPendingLimit ? POLLIN : 0), 0},
+                {wakePipe[0], POLLIN, 0}};
+            if (localOpen && !toLocal.isEmpty())
+                p[0].events |= POLLOUT;
+            if (remoteOpen && !toRemote.isEmpty())
+                p[1].events |= POLLOUT;
+            if (::poll(p, 3, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                return;
+            }
+            if (p[2].revents && stopped())
                 return;
             try {
-                const QByteArray out = encode ? codec->Encode(chunk) : codec->Decode(chunk);
-                if (!out.isEmpty()) {
-                    to.write(out);
-                    to.flush();
+                if (p[0].revents & (POLLIN | POLLHUP | POLLERR) && p[0].events & POLLIN) {
+                    localOpen = receive(localFd, chunk);
+                    if (!chunk.isEmpty())
+                        toRemote += clientMode ? codec->Encode(chunk) : codec->Decode(chunk);
+                }
+                if (p[1].revents & (POLLIN | POLLHUP | POLLERR) && p[1].events & POLLIN) {
+                    remoteOpen = receive(remoteFd, chunk);
+                    if (!chunk.isEmpty())
+                        toLocal += clientMode ? codec->Decode(chunk) : codec->Encode(chunk);
                 }
             } catch (const std::exception &e) {
-                finish(QString::fromUtf8(e.what()));
-            }
-        };
-        const bool clientMode = settings.clientMode;
-        auto fromLocal = [&] { pass(local, remote, clientMode); };
-        auto fromRemote = [&] { pass(remote, local, !clientMode); };
-        // A side that closes has its last bytes passed on; the other side is then closed once
-        // its pending output is written.
-        auto closeDown = [&] {
-            if (done)
+                shared->report(QString::fromUtf8(e.what()));
                 return;
-            fromLocal();
-            fromRemote();
-            if (done)
-                return;
-            if (local.state() != QAbstractSocket::UnconnectedState)
-                local.disconnectFromHost();
-            if (remote.state() != QAbstractSocket::UnconnectedState)
-                remote.disconnectFromHost();
-            if (local.state() == QAbstractSocket::UnconnectedState &&
-                remote.state() == QAbstractSocket::UnconnectedState) {
-                done = true;
-                exit();
             }
-        };
-
-        codec->Compressor.OnError = [this](TBinaryCompressor *, int, const QString &text) {
-            shared->report(text);
-        };
-        local.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        QObject::connect(&remote, &QAbstractSocket::connected, &local, [&] {
-            remote.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-            fromLocal();
-        });
-        QObject::connect(&local, &QIODevice::readyRead, &local, fromLocal);
-        QObject::connect(&remote, &QIODevice::readyRead, &local, fromRemote);
-        QObject::connect(&local, &QAbstractSocket::disconnected, &local, closeDown);
-        QObject::connect(&remote, &QAbstractSocket::disconnected, &local, closeDown);
-        QObject::connect(&local, &QAbstractSocket::errorOccurred, &local,
-                         [&](QAbstractSocket::SocketError error) {
-                             if (error != QAbstractSocket::RemoteHostClosedError)
-                                 finish(QString());
-                         });
-        QObject::connect(&remote, &QAbstractSocket::errorOccurred, &local,
-                         [&](QAbstractSocket::SocketError error) {
-                             if (error == QAbstractSocket::RemoteHostClosedError)
-                                 return;
-                             finish(QStringLiteral("Ingen forbindelse til %1 på port %2: %3")
-                                        .arg(settings.remoteHost)
-                                        .arg(settings.remotePort)
-                                        .arg(remote.errorString()));
-                         });
-
-        remote.connectToHost(settings.remoteHost, settings.remotePort);
-        exec();
+            if (localOpen && !drain(localFd, toLocal))
+                localOpen = false;
+            if (remoteOpen && !drain(remoteFd, toRemote))
+                remoteOpen = false;
+        }
     }
 
     std::shared_ptr<TSecureTunneling::Shared> shared;
     Settings settings;
     std::unique_ptr<TEncryptObject> codec;
-    qintptr descriptor;
+    int localFd;
+    int wakePipe[2] = {-1, -1};
 };
 
 class ListenServer : public QTcpServer
@@ -187,7 +286,7 @@ public:
     {
         close();
         for (ConnectionThread *connection : connections) {
-            connection->quit();
+            connection->stop();
             connection->wait();
             delete connection;
         }
@@ -206,16 +305,16 @@ protected:
             } else {
                 settings = shared->settings;
                 codec = std::make_unique<TEncryptObject>(
-                    settings.passphrase, settings.compressFrames, settings.encryptFrames);
+                    settings.passphrase, settings.compressFrames, settings.encryptFrames,
+                    settings.compressionLevel);
             }
         }
         if (!codec) {
-            QTcpSocket refused;
-            if (refused.setSocketDescriptor(descriptor))
-                refused.close();
+            ::close(int(descriptor));
             return;
         }
-        auto *connection = new ConnectionThread(shared, settings, std::move(codec), descriptor);
+        auto *connection =
+            new ConnectionThread(shared, settings, std::move(codec), int(descriptor));
         connections.insert(connection);
         connect(connection, &QThread::finished, this, [this, connection] {
             connection->wait();
@@ -395,6 +494,18 @@ bool TSecureTunneling::EncryptFrames() const
 {
     QMutexLocker locker(&shared->lock);
     return shared->settings.encryptFrames;
+}
+
+void TSecureTunneling::SetCompressionLevel(TStreamCompressionLevel level)
+{
+    QMutexLocker locker(&shared->lock);
+    shared->settings.compressionLevel = level;
+}
+
+TStreamCompressionLevel TSecureTunneling::CompressionLevel() const
+{
+    QMutexLocker locker(&shared->lock);
+    return shared->settings.compressionLevel;
 }
 
 void TSecureTunneling::SetOnError(TTunnelErrorEvent handler)

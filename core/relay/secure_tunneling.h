@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/relay/binary_compressor.h"
 #include <functional>
 #include <memory>
+
 #include <QString>
 #include <stdexcept>
 
@@ -63,6 +65,9 @@ public:
     bool CompressFrames() const;
     void SetEncryptFrames(bool value);
     bool EncryptFrames() const;
+    // The level of what this end compresses; the peer reads any level.
+    void SetCompressionLevel(TStreamCompressionLevel level);
+    TStreamCompressionLevel CompressionLevel() const;
     void SetOnError(TTunnelErrorEvent handler);
 
     // The connections open right now.

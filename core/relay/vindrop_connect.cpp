@@ -1,13 +1,10 @@
 #include "core/relay/vindrop_connect.h"
 
+#include "core/db/database.h"
+
 #include <cstdlib>
 #include <cxxabi.h>
 #include <typeinfo>
-
-#if __has_include("core/db/database.h")
-#include "core/db/database.h"
-#define ZOP_HAVE_DB 1
-#endif
 
 namespace {
 
@@ -21,6 +18,13 @@ QString className(const std::exception &e)
     QString name = QString::fromLatin1(status == 0 && demangled ? demangled : mangled);
     std::free(demangled);
     return name.mid(name.lastIndexOf(QLatin1String("::")) + 1).remove(QLatin1Char(':'));
+}
+
+QString connectFailure(const QString &message)
+{
+    return QStringLiteral(
+               "Der kunne ikke forbindes til databasen. Kontroller din internetforbindelse ") +
+           QStringLiteral("\r\r") + message;
 }
 
 quint16 portOf(int value)
@@ -152,7 +156,6 @@ bool TVindropConnect::StartTunnel()
     return true;
 }
 
-#ifdef ZOP_HAVE_DB
 bool TVindropConnect::Connect(db::Database &database)
 {
     if (!StartTunnel() || database.connected())
@@ -161,13 +164,12 @@ bool TVindropConnect::Connect(db::Database &database)
     database.setParams(DatabaseParamLines(DatabaseParams));
     try {
         database.connect();
+    } catch (const EDBException &e) {
+        throw TtcException(connectFailure(e.Message));
     } catch (const std::exception &e) {
-        throw TtcException(QStringLiteral("Der kunne ikke forbindes til databasen. Kontroller din "
-                                          "internetforbindelse ") +
-                           QStringLiteral("\r\r") + QString::fromUtf8(e.what()));
+        throw TtcException(connectFailure(QString::fromUtf8(e.what())));
     }
     if (database.defaultTransaction())
         database.defaultTransaction()->start();
     return true;
 }
-#endif
