@@ -17,6 +17,7 @@ void RelayFarEnd::start(const RelayFarEndSettings &settings)
     starting->SetRemoteHost(settings.serverHost);
     starting->SetRemotePort(settings.serverPort);
     starting->SetPassphrase(settings.key);
+    starting->SetCompressionLevel(settings.compressionLevel);
     starting->SetOnError([handler = onError](const QString &text) {
         if (handler)
             handler(text);

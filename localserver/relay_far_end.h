@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/relay/binary_compressor.h"
 #include <functional>
 #include <memory>
+
 #include <QString>
 
 class TSecureTunneling;
@@ -14,6 +16,9 @@ struct RelayFarEndSettings
     QString serverHost = QStringLiteral("127.0.0.1");
     quint16 serverPort = 0; // the private Firebird server
     QString key;            // the tunnel passphrase the ticket service hands out as ServerKey
+    // Clients read any level. Level 9 makes the answers of a large select cost more time to
+    // compress than they save on a local link, so the far end answers at level 1.
+    TStreamCompressionLevel compressionLevel = TStreamCompressionLevel::clFastest;
 };
 
 // The relay's far end: the tunnel protocol mirrored, on 127.0.0.1, in front of the private
