@@ -464,7 +464,8 @@ void DataSet::refreshRecord()
     if (current < 0 || refreshSql.isEmpty())
         return;
     const std::vector<QVariant> values = decodeRow(current);
-    Query q(dbPtr, readTr, refreshSql);
+    // The write transaction sees the row as just posted, before it is committed.
+    Query q(dbPtr, updateTransaction(), refreshSql);
     q.prepare();
     for (const QString &name : q.paramNames()) {
         const QString fieldName = name.startsWith("OLD_") && fieldIndex(name) < 0 ? name.mid(4) : name;

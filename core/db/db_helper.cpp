@@ -1,7 +1,11 @@
 #include "core/db/db_helper.h"
 
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/query.h"
 #include "util/rc4.h"
 
+#include <QSaveFile>
 #include <algorithm>
 #include <QCryptographicHash>
 #include <QDir>
@@ -21,6 +25,68 @@ bool isSafeInValue(const QString &value)
 }
 
 } // namespace
+
+std::unique_ptr<db::Query> TDBHelper::CreateQuery(const QString &sql, db::Transaction &transaction)
+{
+    return std::make_unique<db::Query>(transaction.database(), &transaction, sql);
+}
+
+std::unique_ptr<db::Query> TDBHelper::CreateQueryOn(const QString &sql, db::Transaction &transaction,
+                                                    db::Database &database)
+{
+    return std::make_unique<db::Query>(&database, &transaction, sql);
+}
+
+std::unique_ptr<db::DataSet> TDBHelper::CreateDataSet(const QString &sql, db::Transaction &transaction)
+{
+    auto ds = std::make_unique<db::DataSet>(transaction.database(), &transaction);
+    ds->setSelectSQL(sql);
+    return ds;
+}
+
+void TDBHelper::ExecuteSQL(const QString &sql, db::Transaction &transaction)
+{
+    CreateQuery(sql, transaction)->execQuery();
+}
+
+QVariant TDBHelper::SelectValue(const QString &sql, db::Transaction &transaction)
+{
+    auto q = CreateQuery(sql, transaction);
+    q->execQuery();
+    return q->eof() ? QVariant() : q->field(0).variant();
+}
+
+std::unique_ptr<db::Transaction> TDBHelper::CreateWriteTransaction(db::Database &database)
+{
+    auto tr = std::make_unique<db::Transaction>(&database, db::Transaction::writeParams);
+    tr->start();
+    return tr;
+}
+
+void ExportDataSetToTextFile(const QString &fileName, const db::DataSet &dataSet, QChar delimiter,
+                             bool withHeader, QChar quoteChar)
+{
+    const bool quoted = quoteChar != QChar(u'\0');
+    const QString doubledQuote = QString(quoteChar) + quoteChar;
+    auto field = [&](QString text) {
+        if (!quoted)
+            return text;
+        return quoteChar + text.replace(quoteChar, doubledQuote) + quoteChar;
+    };
+    QByteArray out;
+    if (withHeader)
+        out += dataSet.fieldNames().join(delimiter).toLatin1() + "\r\n";
+    for (int row = 0; row < dataSet.recordCount(); ++row) {
+        QStringList values;
+        for (int c = 0; c < dataSet.fieldCount(); ++c)
+            values << field(db::DataSetModel::displayText(dataSet.value(row, c)));
+        out += values.join(delimiter).toLatin1() + "\r\n";
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(out) != out.size() || !file.commit())
+        throw std::runtime_error(
+            QStringLiteral("Filen %1 kunne ikke skrives: %2").arg(fileName, file.errorString()).toStdString());
+}
 
 QString TDBHelper::BuildInClause(const QString &fieldName, const QStringList &values)
 {

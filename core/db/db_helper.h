@@ -1,6 +1,10 @@
 #pragma once
 
+#include "core/db/db_error.h"
+
 #include <QChar>
+#include <QVariant>
+#include <memory>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -14,11 +18,32 @@ struct GridSortColumn
     bool descending = false;
 };
 
+namespace db {
+class Database;
+class DataSet;
+class Query;
+class Transaction;
+} // namespace db
+
 // SQL helpers for both databases; class functions only.
 class TDBHelper
 {
 public:
     TDBHelper() = delete;
+
+    // A query on the transaction's database. A procedure's business error arrives as
+    // EDBException with just its message.
+    static std::unique_ptr<db::Query> CreateQuery(const QString &sql, db::Transaction &transaction);
+    static std::unique_ptr<db::Query> CreateQueryOn(const QString &sql, db::Transaction &transaction,
+                                                    db::Database &database);
+    // A data set on the transaction's database with the SQL as its select.
+    static std::unique_ptr<db::DataSet> CreateDataSet(const QString &sql, db::Transaction &transaction);
+    // Runs the statement; does not commit.
+    static void ExecuteSQL(const QString &sql, db::Transaction &transaction);
+    // The first column of the first row; null when there is no row.
+    static QVariant SelectValue(const QString &sql, db::Transaction &transaction);
+    // A started write transaction (write, read committed, no wait, record versions).
+    static std::unique_ptr<db::Transaction> CreateWriteTransaction(db::Database &database);
 
     // "(F IN (v1,...,v1499) OR F IN (...))": long id lists split to stay within the database's
     // limit of values per IN list; empty for no values. fieldName comes from code. Each value must
@@ -30,6 +55,13 @@ public:
 // The password code: RC4 keyed with the SHA-1 digest of the text's Latin-1 bytes, applied to those
 // bytes, in Base64. Empty for an empty text.
 QString SelfKeyedRc4(const QString &text);
+
+// Writes the data set's rows as delimited text in ISO8859_1 with CR LF line ends, with a header
+// line of the field names when asked. With a quote character (not '\0') each value is quoted and
+// quotes inside it are doubled, so a reader's columns stay in place. Raises std::runtime_error when
+// the file cannot be written; a failure leaves no half-written file.
+void ExportDataSetToTextFile(const QString &fileName, const db::DataSet &dataSet, QChar delimiter,
+                             bool withHeader, QChar quoteChar);
 
 // base multiplied exponent times; 1 for an exponent of 0 or less.
 int IntegerPower(int base, int exponent);

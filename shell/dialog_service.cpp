@@ -1,0 +1,153 @@
+#include "shell/dialog_service.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace shell {
+
+namespace {
+
+QMessageBox::Icon iconOf(MessageKind kind)
+{
+    switch (kind) {
+    case MessageKind::Information:
+        return QMessageBox::Information;
+    case MessageKind::Warning:
+        return QMessageBox::Warning;
+    case MessageKind::Error:
+        return QMessageBox::Critical;
+    case MessageKind::Question:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+class MessageBoxService : public DialogService
+{
+public:
+    void showMessage(const QString &text, const QString &caption, MessageKind kind) override
+    {
+        QMessageBox box(iconOf(kind), caption, text, QMessageBox::Ok, QApplication::activeWindow());
+        prepare(box);
+        box.exec();
+    }
+
+    Answer ask(const QString &text, const QString &caption, Buttons buttons,
+               MessageKind kind) override
+    {
+        QMessageBox::StandardButtons standard;
+        QMessageBox::StandardButton escape;
+        switch (buttons) {
+        case Buttons::YesNo:
+            standard = QMessageBox::Yes | QMessageBox::No;
+            escape = QMessageBox::No;
+            break;
+        case Buttons::YesNoCancel:
+            standard = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            escape = QMessageBox::Cancel;
+            break;
+        case Buttons::OkCancel:
+        default:
+            standard = QMessageBox::Ok | QMessageBox::Cancel;
+            escape = QMessageBox::Cancel;
+            break;
+        }
+        QMessageBox box(iconOf(kind), caption, text, standard, QApplication::activeWindow());
+        box.setEscapeButton(escape);
+        prepare(box);
+        box.exec();
+        switch (box.standardButton(box.clickedButton())) {
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            return escape == QMessageBox::No ? Answer::No : Answer::Cancel;
+        }
+    }
+
+private:
+    static void prepare(QMessageBox &box)
+    {
+        // Messages often carry texts from outside (errors, names); never read them as markup.
+        box.setTextFormat(Qt::PlainText);
+        const struct
+        {
+            QMessageBox::StandardButton button;
+            const char *text;
+        } texts[] = {
+            {QMessageBox::Yes, "Ja"},
+            {QMessageBox::No, "Nej"},
+            {QMessageBox::Cancel, "Annuller"},
+            {QMessageBox::Ok, "OK"},
+        };
+        for (const auto &t : texts) {
+            if (QAbstractButton *button = box.button(t.button))
+                button->setText(QString::fromUtf8(t.text));
+        }
+    }
+};
+
+MessageBoxService &defaultService()
+{
+    static MessageBoxService service;
+    return service;
+}
+
+DialogService *installed = nullptr;
+
+} // namespace
+
+bool DialogService::askYesNo(const QString &text, const QString &caption, MessageKind kind)
+{
+    return ask(text, caption, Buttons::YesNo, kind) == Answer::Yes;
+}
+
+Answer DialogService::askYesNoCancel(const QString &text, const QString &caption, MessageKind kind)
+{
+    return ask(text, caption, Buttons::YesNoCancel, kind);
+}
+
+bool DialogService::askOkCancel(const QString &text, const QString &caption, MessageKind kind)
+{
+    return ask(text, caption, Buttons::OkCancel, kind) == Answer::Ok;
+}
+
+void DialogService::error(const QString &text, const QString &caption)
+{
+    showMessage(text, caption, MessageKind::Error);
+}
+
+void DialogService::warning(const QString &text, const QString &caption)
+{
+    showMessage(text, caption, MessageKind::Warning);
+}
+
+void DialogService::information(const QString &text, const QString &caption)
+{
+    showMessage(text, caption, MessageKind::Information);
+}
+
+bool DialogService::confirm(const QString &text, const QString &caption)
+{
+    return askYesNo(text, caption, MessageKind::Question);
+}
+
+DialogService *setDialogService(DialogService *service)
+{
+    DialogService *previous = installed;
+    installed = service;
+    return previous;
+}
+
+} // namespace shell
+
+shell::DialogService &Dialogs()
+{
+    return shell::installed ? *shell::installed : shell::defaultService();
+}

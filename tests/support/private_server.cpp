@@ -1,0 +1,101 @@
+#include "tests/support/private_server.h"
+
+#include "localserver/firebird_server.h"
+
+#include <cstdlib>
+#include <memory>
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <stdexcept>
+
+namespace tests {
+
+namespace {
+
+QString randomPassword()
+{
+    static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString password;
+    for (int i = 0; i < 24; ++i)
+        password += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    return password;
+}
+
+struct Instance
+{
+    std::unique_ptr<QTemporaryDir> root;
+    std::unique_ptr<local::FirebirdServer> server;
+    std::string startError;
+};
+
+Instance &instance()
+{
+    static Instance theInstance;
+    return theInstance;
+}
+
+// Runs while the application object still exists, so the server's process object goes first.
+void stopPrivateServer()
+{
+    Instance &it = instance();
+    it.server.reset();
+    it.root.reset();
+}
+
+} // namespace
+
+local::FirebirdServer &privateServer()
+{
+    Instance &it = instance();
+    if (it.server && it.server->running())
+        return *it.server;
+    // A server that died under the tests is a fault to see, not to hide behind a new one.
+    if (it.server && it.startError.empty())
+        it.startError = "The private Firebird server has ended unexpectedly";
+    if (!it.startError.empty())
+        throw std::runtime_error(it.startError);
+    try {
+        it.root = std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zop-fbroot-XXXXXX");
+        if (!it.root->isValid())
+            throw std::runtime_error("Cannot create a temporary Firebird root: " +
+                                     it.root->errorString().toStdString());
+        local::FirebirdServer::Options options;
+        options.rootDir = it.root->path();
+        options.sysdbaPassword = randomPassword();
+        it.server = std::make_unique<local::FirebirdServer>(options);
+        it.server->start();
+    } catch (const std::exception &e) {
+        it.startError = std::string("The private Firebird server did not start: ") + e.what();
+        it.server.reset();
+        it.root.reset();
+        throw std::runtime_error(it.startError);
+    }
+    static const bool registered = [] {
+        if (QCoreApplication::instance())
+            qAddPostRoutine(stopPrivateServer);
+        else
+            std::atexit(stopPrivateServer);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    return *it.server;
+}
+
+quint16 privateServerPort()
+{
+    return privateServer().port();
+}
+
+QString privateServerPassword()
+{
+    return privateServer().sysdbaPassword();
+}
+
+QString privateServerConnection(const QString &databasePath)
+{
+    return privateServer().connectionText(databasePath);
+}
+
+} // namespace tests

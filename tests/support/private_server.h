@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace local {
+class FirebirdServer;
+}
+
+namespace tests {
+
+// The test program's private Firebird server: started on first use in a temporary root with a
+// random SYSDBA password, stopped when the program ends. Throws std::runtime_error (failing the
+// calling test) when it cannot start; later calls report the same failure without retrying.
+local::FirebirdServer &privateServer();
+
+// Short forms for what tests mostly need.
+quint16 privateServerPort();
+QString privateServerPassword();
+// "127.0.0.1/<port>:<path>"
+QString privateServerConnection(const QString &databasePath);
+
+} // namespace tests
