@@ -239,10 +239,11 @@ TEST_F(AuthenticationTest, WithoutTheTlsLibraryOnlyTicketsAndRefusalsStayAsTheyA
         server.setReply(c.status, c.body);
         const Outcome outcome = outcomeOf([&] { noTls.Authenticate(""); });
         EXPECT_EQ(outcome.kind, c.kind) << c.status << " " << c.body.toStdString();
-        if (c.kind == "general")
+        if (c.kind == "general") {
             EXPECT_EQ(outcome.text,
                       QString::fromUtf8("Mangler openSSL filer. Installer "
                                         "Zop-msipakke igen, for at få alle filer med"));
+        }
     }
     EXPECT_TRUE(login.SslLibrariesPresent());
 }
