@@ -146,3 +146,15 @@ TEST_F(RelayRoad, AWrongKeyIsDroppedByTheFarEndAndReportedAsTheConnectText)
     ASSERT_TRUE(right.Connect(other));
     EXPECT_TRUE(other.ping());
 }
+
+TEST_F(RelayRoad, AReconnectThroughTheSameTunnelIsServed)
+{
+    TVindropConnect connect(ticket());
+    db::Database database;
+    ASSERT_TRUE(connect.Connect(database));
+    for (int round = 0; round < 5; ++round) {
+        database.disconnect();
+        database.connect();
+        EXPECT_TRUE(database.ping()) << "round " << round;
+    }
+}
