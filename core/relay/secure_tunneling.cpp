@@ -252,6 +252,10 @@ private:
                 p[0].events |= POLLOUT;
             if (remoteOpen && !toRemote.isEmpty())
                 p[1].events |= POLLOUT;
+            // A closed or held-back side would report its hang-up on every call.
+            for (pollfd &side : p)
+                if (side.events == 0)
+                    side.fd = -1;
             if (::poll(p, 3, -1) < 0) {
                 if (errno == EINTR)
                     continue;
