@@ -1,17 +1,21 @@
 // zop-localserver: the maker's services on this machine, for tests and for trying Zop out.
 //   zop-localserver init DIR [--demo]   creates DIR/school.fdb and DIR/shared.fdb from the scripts
+//   zop-localserver serve [--config FILE] [--section.key=value ...]   runs the local services
 #include "core/db/db_error.h"
 #include "localserver/schema_tool.h"
+#include "localserver/serve_command.h"
 
+#include <cstdio>
 #include <QCoreApplication>
 #include <QDir>
-#include <cstdio>
 
 namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: zop-localserver init DIR [--demo]\n");
+    std::fprintf(stderr,
+                 "usage: zop-localserver init DIR [--demo]\n"
+                 "       zop-localserver serve [--config FILE] [--section.key=value ...]\n");
     return 2;
 }
 
@@ -47,6 +51,8 @@ int main(int argc, char **argv)
     try {
         if (command == "init")
             return init(args);
+        if (command == "serve")
+            return local::runServe(args);
     } catch (const EDBException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message));
         return 1;

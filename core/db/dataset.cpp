@@ -3,6 +3,8 @@
 #include "core/db/query.h"
 #include "core/db/statement.h"
 
+#include <cstring>
+
 namespace db {
 
 namespace {
@@ -63,6 +65,25 @@ private:
     std::unique_ptr<detail::Statement> &stmt;
 };
 
+const char *DataSet::Arena::add(const char *data, size_t length)
+{
+    // Blocks stay below the allocator's threshold for mapping fresh pages.
+    constexpr size_t preferred = 96 * 1024;
+    while (current < blocks.size() && used + length > blocks[current].second) {
+        ++current;
+        used = 0;
+    }
+    if (current == blocks.size()) {
+        const size_t size = std::max(preferred, length);
+        blocks.emplace_back(std::unique_ptr<char[]>(new char[size]), size);
+        used = 0;
+    }
+    char *at = blocks[current].first.get() + used;
+    std::memcpy(at, data, length);
+    used += length;
+    return at;
+}
+
 Value DataSet::Record::fieldByName(const QString &name) const
 {
     const int index = ds.fieldIndex(name);
@@ -122,8 +143,9 @@ void DataSet::open()
     stmt->bind(params, *readTr);
     stmt->open(*readTr);
 
+    // Closed, so no row points into the arena any more.
+    arena.reset();
     std::vector<Row> fetched;
-    QByteArray fetchedArena;
     const unsigned length = stmt->rowLength();
     const bool eager = stmt->hasBlobs();
     const size_t columnCount = stmt->columns().size();
@@ -135,8 +157,7 @@ void DataSet::open()
                 (*values)[c] = stmt->decode(stmt->row(), int(c), readTr);
             r.values = std::move(values);
         } else {
-            r.raw = fetchedArena.size();
-            fetchedArena.append(stmt->row(), length);
+            r.raw = arena.add(stmt->row(), length);
         }
         fetched.push_back(std::move(r));
     }
@@ -146,7 +167,6 @@ void DataSet::open()
     utf8 = stmt->utf8Text();
     rowLength = length;
     rows = std::move(fetched);
-    arena = std::move(fetchedArena);
     names.clear();
     nameIndex.clear();
     for (const detail::Column &c : cols) {
@@ -173,7 +193,6 @@ void DataSet::close()
         return;
     Q_EMIT aboutToReset();
     rows.clear();
-    arena.clear();
     current = -1;
     atBof = atEof = true;
     state_ = State::Inactive;
@@ -276,7 +295,7 @@ QVariant DataSet::value(int row, int column) const
     const Row &r = rows[size_t(row)];
     if (r.values)
         return (*r.values)[size_t(column)];
-    return detail::Statement::decodeValue(cols[size_t(column)], arena.constData() + r.raw, utf8);
+    return detail::Statement::decodeValue(cols[size_t(column)], r.raw, utf8);
 }
 
 Value DataSet::field(int index) const

@@ -134,7 +134,7 @@ Q_SIGNALS:
 private:
     struct Row
     {
-        qsizetype raw = -1;                      // offset of the fetched message in the arena
+        const char *raw = nullptr;               // the fetched message, in the arena
         std::unique_ptr<std::vector<QVariant>> values; // set once decoded or edited
     };
 
@@ -163,7 +163,17 @@ private:
     int storedCount = 0;
     std::vector<std::pair<QString, Calculation>> calculations;
 
-    QByteArray arena;
+    // Fetched messages in blocks that never move: growing one buffer would copy it again and again.
+    // A closed data set keeps its blocks, so opening it again writes into memory it already has.
+    struct Arena
+    {
+        std::vector<std::pair<std::unique_ptr<char[]>, size_t>> blocks; // block and its size
+        size_t current = 0;
+        size_t used = 0;
+        const char *add(const char *data, size_t length);
+        void reset() { current = 0, used = 0; }
+    };
+    Arena arena;
     unsigned rowLength = 0;
     std::vector<Row> rows;
     int current = -1;

@@ -6,9 +6,15 @@ using db::Decimal;
 
 TEST(Decimal, ParsesAndWritesWithPointSeparator)
 {
-    const struct { const char *text; qint64 units; int scale; const char *written; } cases[] = {
-        {"123.45", 12345, 2, "123.45"}, {"-0.05", -5, 2, "-0.05"}, {"7", 7, 0, "7"},
-        {"+1.0", 10, 1, "1.0"},        {" 2.50 ", 250, 2, "2.50"},
+    const struct
+    {
+        const char *text;
+        qint64 units;
+        int scale;
+        const char *written;
+    } cases[] = {
+        {"123.45", 12345, 2, "123.45"}, {"-0.05", -5, 2, "-0.05"},  {"7", 7, 0, "7"},
+        {"+1.0", 10, 1, "1.0"},         {" 2.50 ", 250, 2, "2.50"},
     };
     for (const auto &c : cases) {
         const auto d = Decimal::fromString(c.text);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+// The default host of every web service per country and environment (host names only). Each is a
+// deployment setting: the registry value of the same name in the group "Endpoints" replaces the
+// built-in name (the local run points the test hosts at zop-localserver that way).
+class TEndpoint
+{
+public:
+    static QString ApiHostDk();
+    static QString ApiTestHostDk();
+    static QString AuthHostDk();
+    static QString AuthTestHostDk();
+    static QString AppHostDk();
+    static QString AppTestHostDk();
+    static QString ApiHostGl();
+    static QString ApiTestHostGl();
+    static QString AuthHostGl();
+    static QString AuthTestHostGl();
+    static QString AppHostGl();
+    static QString AppTestHostGl();
+
+    // The address of the maker's service-status page, named in the sign-in failure text.
+    static QString ServiceStatusUrl();
+};

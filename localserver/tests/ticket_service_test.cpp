@@ -1,0 +1,239 @@
+#include "core/db/db_helper.h"
+#include "core/net/authentication.h"
+#include "localserver/local_config.h"
+#include "localserver/ticket_service.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+namespace {
+
+const QString goodPassword = "Sommer2026ab";
+
+class TicketServiceTest : public ::testing::Test
+{
+protected:
+    tests::TempSettings temp;
+    tests::TempDir dir;
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    std::unique_ptr<local::TicketService> service;
+    TAuthenticationZopLogin login;
+
+    void SetUp() override
+    {
+        // id, unit, name, password, active, deleted, age in days of the current password
+        addUser(1, 417, "mette", goodPassword, 1, 0, 10);
+        addUser(2, 417, "inaktiv", goodPassword, 0, 0, 10);
+        addUser(3, 417, "slettet", goodPassword, 1, 1, 10);
+        addUser(4, 417, "gammel", goodPassword, 1, 0, 180);
+        addUser(5, 417, "snart", goodPassword, 1, 0, 179);
+        addUser(6, 500, "Mette", "Anden2026kode", 1, 0, 10);
+
+        local::TicketServiceSettings settings;
+        settings.certificateFile = dir.file("cert/ticket-cert.pem");
+        settings.keyFile = dir.file("cert/ticket-key.pem");
+        settings.usersDatabase = shared.path();
+        settings.usersDatabaseParams = tests::TestDatabase::params();
+        settings.relayPort = 3999;
+        settings.relayKey = "relay-key-of-test";
+        settings.mainDatabase = {"localhost:/db/school.fdb", "user_name=ZOP;password=x"};
+        settings.indexDatabases["ZOPSHARED"] = {"localhost:/db/shared.fdb", "user_name=ZOPS"};
+        settings.versionMajor = 3;
+        service = std::make_unique<local::TicketService>(settings);
+        service->start();
+
+        temp.registry()->setValue("TRUSTEDCAFILE", settings.certificateFile);
+        login.AuthHost = service->host();
+        login.LogHttps = false;
+    }
+
+    void addUser(int id, int unit, const QString &name, const QString &password, int active,
+                 int deleted, int ageDays)
+    {
+        const QString code = SelfKeyedRc4(password);
+        shared.exec(
+            QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV, "
+                           "DELETED) VALUES (%1, %2, '%3', '%4', 1, %5, %6)")
+                .arg(id)
+                .arg(unit)
+                .arg(name, code)
+                .arg(active)
+                .arg(deleted));
+        addHistory(id, password, ageDays + 400, ageDays + 300);
+        addHistory(id, password, ageDays, -1);
+    }
+
+    // A history row that started and ended (-1: is current) that many days ago.
+    void addHistory(int id, const QString &password, int startedDaysAgo, int endedDaysAgo)
+    {
+        shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+                                   "VALUES (%1, '%2', CURRENT_TIMESTAMP - %3, %4)")
+                        .arg(id)
+                        .arg(SelfKeyedRc4(password))
+                        .arg(startedDaysAgo)
+                        .arg(endedDaysAgo < 0
+                                 ? QStringLiteral("NULL")
+                                 : QStringLiteral("CURRENT_TIMESTAMP - %1").arg(endedDaysAgo)));
+    }
+
+    // "ticket <user id>" or the exception's class and text.
+    QString signIn(const QString &user, const QString &password, const QString &newPassword = {},
+                   const QString &index = {})
+    {
+        login.UserName = user;
+        login.Password = password;
+        login.NewPassword = newPassword;
+        try {
+            return QStringLiteral("ticket %1").arg(login.Authenticate(index).BrugerId);
+        } catch (const TAuthPasswordExpiredException &e) {
+            return "expired: " + e.Message();
+        } catch (const TAuthUserInactiveException &e) {
+            return "inactive: " + e.Message();
+        } catch (const TAuthFailedChangePasswordException &e) {
+            return "change failed: " + e.Message();
+        } catch (const TAuthFailedException &e) {
+            return "failed: " + e.Message();
+        }
+    }
+};
+
+const QString invalid = "failed: Brugernavn eller adgangskode ugyldig.";
+
+TEST_F(TicketServiceTest, ChecksTheUserAgainstTheSharedDatabase)
+{
+    const struct
+    {
+        QString user, password, expected;
+    } cases[] = {
+        {"mette", goodPassword, "ticket 1"},
+        {"METTE", goodPassword, "ticket 1"},
+        // The same name in another unit is told apart by its password.
+        {"mette", "Anden2026kode", "ticket 6"},
+        {"mette", "forkert", invalid},
+        {"mette", "", invalid},
+        {"ukendt", goodPassword, invalid},
+        {"", goodPassword, invalid},
+        {"slettet", goodPassword, invalid},
+        {"inaktiv", "forkert", invalid},
+        {"inaktiv", goodPassword, "inactive: Brugeren er inaktiv."},
+        {"gammel", goodPassword, "expired: Adgangskode udløbet."},
+        {"snart", goodPassword, "ticket 5"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(signIn(c.user, c.password), c.expected) << c.user.toStdString();
+}
+
+TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
+{
+    login.UserName = "mette";
+    login.Password = goodPassword;
+    const TAuthenticationTicket main = login.Authenticate("");
+    EXPECT_EQ(main.VersionMajor, 3);
+    EXPECT_EQ(main.ServerKey, "relay-key-of-test");
+    EXPECT_EQ(main.ClientProxyHost, "127.0.0.1");
+    EXPECT_EQ(main.ClientProxyPort, 3999);
+    EXPECT_EQ(main.Database, "localhost:/db/school.fdb");
+    EXPECT_EQ(main.DatabaseParams, "user_name=ZOP;password=x");
+    EXPECT_EQ(main.LicensId, 417);
+    EXPECT_EQ(main.BrugerId, 1);
+    EXPECT_EQ(main.ClientExternalIp, "127.0.0.1");
+    EXPECT_FALSE(main.InHouseAccess);
+
+    const TAuthenticationTicket second = login.Authenticate("ZOPSHARED");
+    EXPECT_EQ(second.Database, "localhost:/db/shared.fdb");
+    EXPECT_EQ(second.DatabaseParams, "user_name=ZOPS");
+    EXPECT_EQ(second.BrugerId, 1);
+
+    EXPECT_TRUE(signIn("mette", goodPassword, {}, "UKENDT")
+                    .startsWith("failed: Du kan ikke logge ind(404)"));
+}
+
+TEST_F(TicketServiceTest, AnExpiredPasswordIsChangedInTheSameRequest)
+{
+    EXPECT_EQ(signIn("gammel", goodPassword, "Vinter2027xy"), "ticket 4");
+    EXPECT_EQ(shared.scalar("SELECT HASHKODE FROM TBRUGER WHERE ID = 4").toString(),
+              SelfKeyedRc4("Vinter2027xy"));
+    EXPECT_EQ(
+        shared.scalar("SELECT COUNT(*) FROM TPW_HISTORIK WHERE BRUGERID = 4 AND SLUTDATO IS NULL")
+            .toInt(),
+        1);
+    EXPECT_EQ(shared.scalar("SELECT HASH FROM TPW_HISTORIK WHERE BRUGERID = 4 AND SLUTDATO IS NULL")
+                  .toString(),
+              SelfKeyedRc4("Vinter2027xy"));
+
+    EXPECT_EQ(signIn("gammel", goodPassword), invalid);
+    EXPECT_EQ(signIn("gammel", "Vinter2027xy"), "ticket 4");
+    // Changing needs the current password.
+    EXPECT_EQ(signIn("mette", "forkert", "Vinter2027xy"), invalid);
+}
+
+TEST_F(TicketServiceTest, ANewPasswordMustBeStrongAndNotRecentlyUsed)
+{
+    addHistory(1, "Brugt2026inden", 200, 100);
+    addHistory(1, "Gammel2024kode", 800, 366);
+    const QString weak =
+        "change failed: Adgangskoden er ikke sikker nok. \rDen skal indeholde "
+        "mindst 1 tal, \r1 stort bogstav, 1 lille bogstav og være  \rpå minimum 12 "
+        "tegn." +
+        QString(24, ' ');
+    const QString reused = "change failed: Koden må ikke have været brugt inden for de seneste 12 "
+                           "måneder.";
+    const struct
+    {
+        QString newPassword, expected;
+    } cases[] = {
+        {"Kort2026ab", weak},   {"alleSMAA2026", "ticket 1"}, {"ingencifreHer", weak},
+        {goodPassword, reused}, {"Brugt2026inden", reused},   {"Gammel2024kode", "ticket 1"},
+    };
+    QString current = goodPassword;
+    for (const auto &c : cases) {
+        const QString outcome = signIn("mette", current, c.newPassword);
+        EXPECT_EQ(outcome, c.expected) << c.newPassword.toStdString();
+        if (outcome.startsWith("ticket"))
+            current = c.newPassword;
+    }
+    EXPECT_EQ(signIn("mette", "Gammel2024kode"), "ticket 1");
+}
+
+TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
+{
+    tests::TempDir dir;
+    QFile ini(dir.file("local.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("folder = data\n"
+              "[users]\ndatabase = /srv/shared.fdb\n"
+              "[main]\ndatabase = localhost:/srv/school.fdb\n"
+              "params = \"user_name=ZOP;password=pw;lc_ctype=ISO8859_1\"\n"
+              "[relay]\nport = 3060\nkey = abc\n"
+              "[index]\nZOPSHARED/database = localhost:/srv/shared.fdb\n");
+    ini.close();
+
+    const auto config = local::LocalConfig::fromArguments(
+        {"--config", dir.file("local.ini"), "--relay.port=3070", "--ticket/port", "9443"});
+    const auto settings = local::TicketServiceSettings::fromConfig(config);
+    EXPECT_EQ(settings.usersDatabase, "/srv/shared.fdb");
+    EXPECT_EQ(settings.mainDatabase.params, "user_name=ZOP;password=pw;lc_ctype=ISO8859_1");
+    EXPECT_EQ(settings.relayPort, 3070);
+    EXPECT_EQ(settings.relayKey, "abc");
+    EXPECT_EQ(settings.port, 9443);
+    EXPECT_EQ(settings.certificateFile, dir.file("data/ticket-cert.pem"));
+    EXPECT_EQ(settings.indexDatabases.value("ZOPSHARED").database, "localhost:/srv/shared.fdb");
+
+    // Without a configured key each run makes its own.
+    const auto withoutKey =
+        local::TicketServiceSettings::fromConfig(local::LocalConfig::fromArguments(
+            {"--users.database=/a.fdb", "--main.database=localhost:/b.fdb"}));
+    EXPECT_EQ(withoutKey.relayKey.size(), 64);
+    EXPECT_THROW(local::TicketServiceSettings::fromConfig(
+                     local::LocalConfig::fromArguments({"--main.database=x"})),
+                 std::runtime_error);
+    EXPECT_THROW(local::LocalConfig::fromArguments({"--relay.port"}), std::runtime_error);
+    EXPECT_THROW(local::TicketServiceSettings::fromConfig(local::LocalConfig::fromArguments(
+                     {"--users.database=a", "--main.database=b", "--relay.port=x"})),
+                 std::runtime_error);
+}
+
+} // namespace

@@ -1,0 +1,383 @@
+#include "localserver/ticket_service.h"
+
+#include "core/db/database.h"
+#include "core/db/db_error.h"
+#include "core/db/db_helper.h"
+#include "core/db/query.h"
+#include "core/json/json_value.h"
+#include "localserver/local_config.h"
+#include "localserver/self_signed_certificate.h"
+
+#include <cstdio>
+#include <httplib.h>
+#include <mutex>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <stdexcept>
+#include <thread>
+
+namespace local {
+
+namespace {
+
+// A password is due for a change when its current history row is this old.
+constexpr qint64 passwordLifetimeDays = 180;
+
+struct Answer
+{
+    int status = 200;
+    QByteArray body;
+};
+
+Answer refusal(const char *code, const QString &message = {})
+{
+    TpzJSONobject json;
+    json.AddNode(QStringLiteral("Code"), TpzJSONstring::NewFrom(QString::fromLatin1(code)));
+    if (!message.isEmpty())
+        json.AddNode(QStringLiteral("Message"), TpzJSONstring::NewFrom(message));
+    return {210, TpzJSON::ToText(&json)};
+}
+
+Answer failure(int status, const QString &message)
+{
+    TpzJSONobject json;
+    json.AddNode(QStringLiteral("Message"), TpzJSONstring::NewFrom(message));
+    return {status, TpzJSON::ToText(&json)};
+}
+
+QString randomKey()
+{
+    QByteArray bytes(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(bytes.data()),
+                                          bytes.size() / int(sizeof(quint32)));
+    return QString::fromLatin1(bytes.toHex());
+}
+
+// The strength rule of the client's own password check, on the Latin-1 characters.
+bool strongEnough(const QString &password)
+{
+    bool upper = false, lower = false, digit = false;
+    for (const QChar c : password) {
+        const ushort u = c.unicode();
+        upper |= (u >= 'A' && u <= 'Z') || u == 197 || u == 198 || u == 216;
+        lower |= (u >= 'a' && u <= 'z') || u == 229 || u == 230 || u == 248;
+        digit |= u >= '0' && u <= '9';
+    }
+    return password.size() >= 12 && upper && lower && digit;
+}
+
+QString weakPasswordText()
+{
+    return QStringLiteral("Adgangskoden er ikke sikker nok. \rDen skal indeholde mindst 1 tal, \r"
+                          "1 stort bogstav, 1 lille bogstav og være  \rpå minimum 12 tegn.") +
+           QString(24, u' ');
+}
+
+struct User
+{
+    int id = 0;
+    int unitId = 0;
+    bool active = false;
+    QString code;
+};
+
+} // namespace
+
+TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &config)
+{
+    TicketServiceSettings s;
+    const QString folder = config.path(QStringLiteral("folder"), QDir::currentPath());
+    s.listenAddress = config.value(QStringLiteral("ticket/listen"), s.listenAddress);
+    s.port = config.intValue(QStringLiteral("ticket/port"), 8443);
+    s.certificateFile = config.path(QStringLiteral("ticket/certificate"),
+                                    QDir(folder).filePath(QStringLiteral("ticket-cert.pem")));
+    s.keyFile = config.path(QStringLiteral("ticket/key"),
+                            QDir(folder).filePath(QStringLiteral("ticket-key.pem")));
+    s.usersDatabase = config.value(QStringLiteral("users/database"));
+    s.usersDatabaseParams = config
+                                .value(QStringLiteral("users/params"),
+                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
+                                .split(u';', Qt::SkipEmptyParts);
+    s.relayHost = config.value(QStringLiteral("relay/host"), s.relayHost);
+    s.relayPort = config.intValue(QStringLiteral("relay/port"), 0);
+    s.relayKey = config.value(QStringLiteral("relay/key"));
+    if (s.relayKey.isEmpty())
+        s.relayKey = randomKey();
+    s.mainDatabase = {config.value(QStringLiteral("main/database")),
+                      config.value(QStringLiteral("main/params"))};
+    for (const QString &index : config.children(QStringLiteral("index")))
+        s.indexDatabases[index] = {config.value(QStringLiteral("index/%1/database").arg(index)),
+                                   config.value(QStringLiteral("index/%1/params").arg(index))};
+    s.versionMajor = config.intValue(QStringLiteral("version/major"), 0);
+    s.versionMinor = config.intValue(QStringLiteral("version/minor"), 0);
+    s.versionRelease = config.intValue(QStringLiteral("version/release"), 0);
+    s.infoUrl = config.value(QStringLiteral("version/info-url"));
+    s.updateUrl = config.value(QStringLiteral("version/update-url"));
+    if (s.usersDatabase.isEmpty())
+        throw std::runtime_error("users/database mangler: den fælles database med brugerne");
+    if (s.mainDatabase.database.isEmpty())
+        throw std::runtime_error("main/database mangler: skolens database, som billetten peger på");
+    return s;
+}
+
+struct TicketService::Impl
+{
+    TicketServiceSettings settings;
+    std::unique_ptr<httplib::SSLServer> server;
+    std::thread thread;
+    int port = 0;
+    // One sign-in at a time: a password change must not race another sign-in of the same user.
+    std::mutex signInMutex;
+
+    Answer answer(const httplib::Request &request, const QString &index);
+    Answer signIn(const httplib::Request &request, const QString &index);
+    QString newPasswordProblem(db::Database &database, db::Transaction &read, const User &user,
+                               const QString &newCode, const QString &newPassword);
+    void changePassword(db::Database &database, const User &user, const QString &newCode);
+    Answer ticket(const User &user, const TicketDatabase &target, const QString &clientAddress);
+};
+
+Answer TicketService::Impl::answer(const httplib::Request &request, const QString &index)
+{
+    try {
+        return signIn(request, index);
+    } catch (const EDBException &e) {
+        std::fprintf(stderr, "ticket service: %s\n", qPrintable(e.Message));
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "ticket service: %s\n", e.what());
+    }
+    return failure(500, QStringLiteral("Intern fejl i billettjenesten"));
+}
+
+Answer TicketService::Impl::signIn(const httplib::Request &request, const QString &index)
+{
+    auto header = [&request](const char *name) {
+        return QString::fromLatin1(request.get_header_value(name).c_str());
+    };
+    if (header("X-Vindrop-IdentityType") != QLatin1String("ZopBrugerIdentity"))
+        return failure(400, QStringLiteral("Ukendt identitetstype"));
+    const QString userName = header("X-Vindrop-User").trimmed();
+    const QString password = header("X-Vindrop-Password");
+    const QString newPassword = header("X-Vindrop-Password-New");
+    const QString code = SelfKeyedRc4(password);
+    if (userName.isEmpty() || code.isEmpty())
+        return refusal("Fejlet");
+
+    std::lock_guard lock(signInMutex);
+    db::Database database;
+    database.setDatabaseName(settings.usersDatabase);
+    database.setParams(settings.usersDatabaseParams);
+    database.connect();
+    db::Transaction read(database, db::Transaction::readParams);
+
+    User user;
+    bool found = false;
+    {
+        db::Query q(database, read,
+                    "SELECT ID, UNITID, HASHKODE, AKTIV FROM TBRUGER "
+                    "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
+        q.setParam("NAVN", userName);
+        q.execQuery();
+        // Names are unique within a unit only: the password tells the users of several apart.
+        for (; !q.eof() && !found; q.next()) {
+            if (q.fieldByName("HASHKODE").asString().trimmed() != code)
+                continue;
+            user = {q.fieldByName("ID").asInteger(), q.fieldByName("UNITID").asInteger(),
+                    q.fieldByName("AKTIV").asInteger() != 0, code};
+            found = true;
+        }
+    }
+    if (!found)
+        return refusal("Fejlet");
+    if (!user.active)
+        return refusal("Inaktiv");
+
+    if (!newPassword.isEmpty()) {
+        const QString newCode = SelfKeyedRc4(newPassword);
+        const QString problem = newPasswordProblem(database, read, user, newCode, newPassword);
+        if (!problem.isEmpty())
+            return refusal("FejletAdgangskodeskift", problem);
+        read.commit();
+        changePassword(database, user, newCode);
+    } else {
+        db::Query q(database, read,
+                    "SELECT FIRST 1 STARTDATO FROM TPW_HISTORIK "
+                    "WHERE BRUGERID = :BRUGERID AND SLUTDATO IS NULL ORDER BY STARTDATO DESC");
+        q.setParam("BRUGERID", user.id);
+        q.execQuery();
+        if (!q.eof()) {
+            const QDateTime start = q.fieldByName("STARTDATO").asDateTime();
+            if (start.isValid() &&
+                start.secsTo(QDateTime::currentDateTime()) / 86400 >= passwordLifetimeDays)
+                return refusal("Udloebet");
+        }
+    }
+    // Only a signed-in user learns which indexes exist.
+    const TicketDatabase *target = &settings.mainDatabase;
+    if (!index.isEmpty()) {
+        const auto it = settings.indexDatabases.constFind(index);
+        if (it == settings.indexDatabases.constEnd())
+            return failure(404, QStringLiteral("Ukendt index"));
+        target = &*it;
+    }
+    return ticket(user, *target, QString::fromStdString(request.remote_addr));
+}
+
+QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Transaction &read,
+                                                const User &user, const QString &newCode,
+                                                const QString &newPassword)
+{
+    if (!strongEnough(newPassword))
+        return weakPasswordText();
+    const QString reused = QStringLiteral("Koden må ikke have været brugt inden for de seneste 12 "
+                                          "måneder.");
+    if (newCode == user.code)
+        return reused;
+    db::Query q(
+        database, read,
+        "SELECT COUNT(*) FROM TPW_HISTORIK PWH WHERE PWH.BRUGERID = :BRUGERID "
+        "AND PWH.HASH = :HASH AND (PWH.SLUTDATO IS NULL OR PWH.SLUTDATO > CURRENT_DATE - 365)");
+    q.setParam("BRUGERID", user.id);
+    q.setParam("HASH", newCode);
+    q.execQuery();
+    return q.field(0).asInteger() > 0 ? reused : QString();
+}
+
+void TicketService::Impl::changePassword(db::Database &database, const User &user,
+                                         const QString &newCode)
+{
+    db::Transaction write(database, db::Transaction::writeParams);
+    db::TransactionGuard guard(write);
+    const struct
+    {
+        const char *sql;
+        bool withHash;
+    } statements[] = {
+        {"UPDATE TBRUGER SET HASHKODE = :HASH WHERE ID = :BRUGERID", true},
+        {"UPDATE TPW_HISTORIK SET SLUTDATO = CURRENT_TIMESTAMP "
+         "WHERE BRUGERID = :BRUGERID AND SLUTDATO IS NULL",
+         false},
+        {"INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) "
+         "VALUES (:BRUGERID, :HASH, CURRENT_TIMESTAMP)",
+         true},
+    };
+    for (const auto &statement : statements) {
+        db::Query q(database, write, QString::fromLatin1(statement.sql));
+        q.setParam("BRUGERID", user.id);
+        if (statement.withHash)
+            q.setParam("HASH", newCode);
+        q.execQuery();
+    }
+    guard.commit();
+}
+
+Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &target,
+                                   const QString &clientAddress)
+{
+    TpzJSONobject json;
+    auto text = [&json](const char *name, const QString &value) {
+        json.AddNode(QString::fromLatin1(name), TpzJSONstring::NewFrom(value));
+    };
+    json.AddInteger(QStringLiteral("VersionMajor"), settings.versionMajor);
+    json.AddInteger(QStringLiteral("VersionMinor"), settings.versionMinor);
+    json.AddInteger(QStringLiteral("VersionRelease"), settings.versionRelease);
+    text("InfoUrl", settings.infoUrl);
+    text("UpdateUrl", settings.updateUrl);
+    text("ServerKey", settings.relayKey);
+    text("ClientProxyHost", settings.relayHost);
+    json.AddInteger(QStringLiteral("ClientProxyPort"), settings.relayPort);
+    text("Database", target.database);
+    text("DatabaseParams", target.params);
+    json.AddInteger(QStringLiteral("LicensId"), user.unitId);
+    json.AddInteger(QStringLiteral("BrugerId"), user.id);
+    text("ClientExternalIp", clientAddress);
+    json.AddBoolean(QStringLiteral("InHouseAccess"), false);
+    json.AddInteger(QStringLiteral("InHouseAppAccess"), 0);
+    return {200, TpzJSON::ToText(&json)};
+}
+
+TicketService::TicketService(TicketServiceSettings settings)
+    : d(std::make_unique<Impl>())
+{
+    d->settings = std::move(settings);
+}
+
+TicketService::~TicketService()
+{
+    stop();
+}
+
+void TicketService::start()
+{
+    if (d->server)
+        return;
+    const TicketServiceSettings &s = d->settings;
+    if (!QFileInfo::exists(s.certificateFile) || !QFileInfo::exists(s.keyFile)) {
+        QDir().mkpath(QFileInfo(s.certificateFile).absolutePath());
+        QDir().mkpath(QFileInfo(s.keyFile).absolutePath());
+        QStringList names = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+        if (!names.contains(s.listenAddress))
+            names.prepend(s.listenAddress);
+        MakeSelfSignedCertificate(s.certificateFile, s.keyFile, names);
+    }
+    auto server = std::make_unique<httplib::SSLServer>(s.certificateFile.toLocal8Bit().constData(),
+                                                       s.keyFile.toLocal8Bit().constData());
+    if (!server->is_valid())
+        throw std::runtime_error("Billettjenesten kan ikke bruge certifikatet " +
+                                 s.certificateFile.toStdString());
+    server->Get("/AuthenticationTicket/",
+                [this](const httplib::Request &request, httplib::Response &response) {
+                    const Answer a = d->answer(request, QString());
+                    response.status = a.status;
+                    response.set_content(a.body.toStdString(), "application/json");
+                });
+    server->Get("/AuthenticationTicket/Index/(.+)", [this](const httplib::Request &request,
+                                                           httplib::Response &response) {
+        const Answer a = d->answer(request, QString::fromUtf8(request.matches[1].str().c_str()));
+        response.status = a.status;
+        response.set_content(a.body.toStdString(), "application/json");
+    });
+    const QByteArray address = s.listenAddress.toLatin1();
+    const int port = s.port == 0
+                         ? server->bind_to_any_port(address.constData())
+                         : (server->bind_to_port(address.constData(), s.port) ? s.port : -1);
+    if (port <= 0)
+        throw std::runtime_error(QStringLiteral("Billettjenesten kan ikke lytte på %1:%2")
+                                     .arg(s.listenAddress)
+                                     .arg(s.port)
+                                     .toStdString());
+    d->port = port;
+    d->server = std::move(server);
+    d->thread = std::thread([this] { d->server->listen_after_bind(); });
+    // stop() only ends a server that has started listening.
+    while (!d->server->is_running())
+        std::this_thread::yield();
+}
+
+void TicketService::stop()
+{
+    if (!d->server)
+        return;
+    d->server->stop();
+    d->thread.join();
+    d->server.reset();
+}
+
+int TicketService::port() const
+{
+    return d->port;
+}
+
+QString TicketService::host() const
+{
+    return QStringLiteral("%1:%2").arg(d->settings.listenAddress).arg(d->port);
+}
+
+const TicketServiceSettings &TicketService::settings() const
+{
+    return d->settings;
+}
+
+} // namespace local
