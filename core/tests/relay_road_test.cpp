@@ -1,9 +1,14 @@
 // The whole road of a database connection: Firebird client -> tunnel -> far end -> private server.
 #include "core/db/database.h"
+#include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/net/authentication.h"
 #include "core/relay/vindrop_connect.h"
 #include "localserver/relay_far_end.h"
+#include "localserver/ticket_service.h"
 #include "tests/support/private_server.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -157,4 +162,42 @@ TEST_F(RelayRoad, AReconnectThroughTheSameTunnelIsServed)
         database.connect();
         EXPECT_TRUE(database.ping()) << "round " << round;
     }
+}
+
+TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
+{
+    tests::TempSettings temp;
+    tests::TempDir dir;
+    tests::TestDatabase users{local::SchemaKind::Shared};
+    const QString password = QStringLiteral("Sommer2026ab");
+    users.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV, "
+                              "DELETED) VALUES (7, 417, 'mette', '%1', 1, 1, 0)")
+                   .arg(SelfKeyedRc4(password)));
+    users.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+                              "VALUES (7, '%1', CURRENT_TIMESTAMP - 10, NULL)")
+                   .arg(SelfKeyedRc4(password)));
+
+    local::TicketServiceSettings settings;
+    settings.certificateFile = dir.file("ticket-cert.pem");
+    settings.keyFile = dir.file("ticket-key.pem");
+    settings.usersDatabase = users.path();
+    settings.usersDatabaseParams = tests::TestDatabase::params();
+    settings.relayPort = farEnd.port();
+    settings.relayKey = kRelayKey;
+    const TAuthenticationTicket expected = ticket();
+    settings.mainDatabase = {expected.Database, expected.DatabaseParams};
+    local::TicketService service(settings);
+    service.start();
+    temp.registry()->setValue("TRUSTEDCAFILE", settings.certificateFile);
+
+    TAuthenticationZopLogin login;
+    login.AuthHost = service.host();
+    login.LogHttps = false;
+    login.UserName = "mette";
+    login.Password = password;
+    TVindropConnect connect(login.Authenticate(QString()));
+    EXPECT_EQ(connect.UnitId, 417);
+    db::Database database;
+    ASSERT_TRUE(connect.Connect(database));
+    EXPECT_EQ(remoteProtocol(database).left(3), "TCP");
 }
