@@ -1,6 +1,7 @@
 #include "localserver/serve_command.h"
 
 #include "localserver/local_config.h"
+#include "localserver/relay_far_end.h"
 #include "localserver/ticket_service.h"
 
 #include <csignal>
@@ -9,6 +10,19 @@
 #include <stdexcept>
 
 namespace local {
+
+namespace {
+
+quint16 portValue(const LocalConfig &config, const QString &key)
+{
+    const int port = config.intValue(key, 0);
+    if (port < 0 || port > 65535)
+        throw std::runtime_error(
+            QStringLiteral("%1 skal være et portnummer, ikke %2").arg(key).arg(port).toStdString());
+    return quint16(port);
+}
+
+} // namespace
 
 int runServe(const QStringList &arguments)
 {
@@ -21,7 +35,22 @@ int runServe(const QStringList &arguments)
 
     try {
         const LocalConfig config = LocalConfig::fromArguments(arguments);
-        TicketService tickets(TicketServiceSettings::fromConfig(config));
+        TicketServiceSettings ticketSettings = TicketServiceSettings::fromConfig(config);
+        // The relay's far end, with the key the tickets hand out, in front of the database
+        // server that relay/server-host and relay/server-port name; it listens on relay/port.
+        RelayFarEnd farEnd;
+        if (config.contains(QStringLiteral("relay/server-port"))) {
+            RelayFarEndSettings relay;
+            relay.listenPort = portValue(config, QStringLiteral("relay/port"));
+            relay.serverHost = config.value(QStringLiteral("relay/server-host"), relay.serverHost);
+            relay.serverPort = portValue(config, QStringLiteral("relay/server-port"));
+            relay.key = ticketSettings.relayKey;
+            farEnd.start(relay);
+            ticketSettings.relayPort = farEnd.port();
+            std::printf("relay far end: 127.0.0.1:%d -> %s:%d\n", farEnd.port(),
+                        qPrintable(relay.serverHost), relay.serverPort);
+        }
+        TicketService tickets(ticketSettings);
         tickets.start();
         std::printf("ticket service: https://%s/AuthenticationTicket/ (certificate %s)\n",
                     qPrintable(tickets.host()), qPrintable(tickets.settings().certificateFile));
@@ -29,6 +58,7 @@ int runServe(const QStringList &arguments)
         int signal = 0;
         sigwait(&stopSignals, &signal);
         tickets.stop();
+        farEnd.stop();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zop-localserver serve: %s\n", e.what());
         return 1;

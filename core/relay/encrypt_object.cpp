@@ -1,6 +1,12 @@
 #include "core/relay/encrypt_object.h"
 
 #include <cstring>
+
+namespace {
+
+constexpr quint32 kMaxFrameLength = 64 * 1024 * 1024;
+
+} // namespace
 #include <QCryptographicHash>
 #include <QtEndian>
 
@@ -62,7 +68,9 @@ QByteArray TEncryptObject::Decode(const QByteArray &chunk)
     qsizetype pos = 0;
     while (ReceiveBuffer.size() - pos >= 4) {
         const quint32 length = qFromLittleEndian<quint32>(ReceiveBuffer.constData() + pos);
-        if (length < 4)
+        // No peer frames more than one read of its socket; a length far beyond that means a
+        // wrong key or a broken stream, which would otherwise be buffered without end.
+        if (length < 4 || length > kMaxFrameLength)
             throw ETunnelFrameError(QStringLiteral("Ugyldig rammelængde: %1").arg(length));
         if (ReceiveBuffer.size() - pos < qsizetype(length))
             break;

@@ -5,11 +5,13 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <map>
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QMutex>
 #include <QTcpServer>
 #include <QThread>
-#include <set>
+#include <vector>
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -76,6 +78,7 @@ public:
         , settings(std::move(settings))
         , codec(std::move(codec))
         , localFd(localFd)
+        , watchFd(::fcntl(localFd, F_DUPFD_CLOEXEC, 0))
     {
         if (::pipe2(wakePipe, O_NONBLOCK | O_CLOEXEC) != 0)
             wakePipe[0] = wakePipe[1] = -1;
@@ -83,9 +86,17 @@ public:
 
     ~ConnectionThread() override
     {
-        for (int fd : wakePipe)
+        for (int fd : {wakePipe[0], wakePipe[1], watchFd})
             if (fd >= 0)
                 ::close(fd);
+    }
+
+    // For the listener's thread: the local client has closed its end, so this connection is
+    // ending. Asked through a descriptor of the listener's own, which run() never closes.
+    bool clientHungUp() const
+    {
+        pollfd p = {watchFd, POLLRDHUP, 0};
+        return ::poll(&p, 1, 0) == 1 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR));
     }
 
     // Thread-safe: makes run() end soon, dropping what is not yet sent.
@@ -108,6 +119,8 @@ protected:
                 ::close(remoteFd);
             }
         }
+        // The listener's descriptor keeps the socket open; the client must see the close now.
+        ::shutdown(localFd, SHUT_RDWR);
         ::close(localFd);
         QMutexLocker locker(&shared->lock);
         --shared->connectionCount;
@@ -239,6 +252,10 @@ private:
                 p[0].events |= POLLOUT;
             if (remoteOpen && !toRemote.isEmpty())
                 p[1].events |= POLLOUT;
+            // A closed or held-back side would report its hang-up on every call.
+            for (pollfd &side : p)
+                if (side.events == 0)
+                    side.fd = -1;
             if (::poll(p, 3, -1) < 0) {
                 if (errno == EINTR)
                     continue;
@@ -272,6 +289,7 @@ private:
     Settings settings;
     std::unique_ptr<TEncryptObject> codec;
     int localFd;
+    int watchFd;
     int wakePipe[2] = {-1, -1};
 };
 
@@ -285,7 +303,7 @@ public:
     ~ListenServer() override
     {
         close();
-        for (ConnectionThread *connection : connections) {
+        for (const auto &[id, connection] : connections) {
             connection->stop();
             connection->wait();
             delete connection;
@@ -299,8 +317,16 @@ protected:
         std::unique_ptr<TEncryptObject> codec;
         {
             QMutexLocker locker(&shared->lock);
+            const bool limited = shared->settings.clientMode;
+            if (limited && shared->connectionCount > 0) {
+                // A client that hangs up and connects again at once finds its old connection
+                // still ending; that one is waited for, not counted.
+                locker.unlock();
+                reapHungUp();
+                locker.relock();
+            }
             ++shared->connectionCount;
-            if (shared->settings.clientMode && shared->connectionCount > 1) {
+            if (limited && shared->connectionCount > 1) {
                 --shared->connectionCount;
             } else {
                 settings = shared->settings;
@@ -315,18 +341,44 @@ protected:
         }
         auto *connection =
             new ConnectionThread(shared, settings, std::move(codec), int(descriptor));
-        connections.insert(connection);
-        connect(connection, &QThread::finished, this, [this, connection] {
-            connection->wait();
-            connections.erase(connection);
-            delete connection;
-        });
+        const quint64 id = ++lastId;
+        connections[id] = connection;
+        connect(connection, &QThread::finished, this, [this, id] { reap(id); });
         connection->start();
     }
 
 private:
+    void reap(quint64 id)
+    {
+        const auto it = connections.find(id);
+        if (it == connections.end())
+            return;
+        it->second->wait();
+        delete it->second;
+        connections.erase(it);
+    }
+
+    void reapHungUp()
+    {
+        std::vector<quint64> ending;
+        for (const auto &[id, connection] : connections)
+            if (connection->clientHungUp())
+                ending.push_back(id);
+        for (quint64 id : ending) {
+            ConnectionThread *connection = connections[id];
+            // Its last bytes to the relay get a moment; a relay that does not take them
+            // must not hold up the new client.
+            if (!connection->wait(QDeadlineTimer(1000))) {
+                connection->stop();
+                connection->wait();
+            }
+            reap(id);
+        }
+    }
+
     std::shared_ptr<TSecureTunneling::Shared> shared;
-    std::set<ConnectionThread *> connections;
+    std::map<quint64, ConnectionThread *> connections;
+    quint64 lastId = 0;
 };
 
 struct ListenResult

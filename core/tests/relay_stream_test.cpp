@@ -116,6 +116,7 @@ TEST(TunnelStream, BadFramesRaise)
     } cases[] = {
         {"length 0", lengthOnly(0)},
         {"length 3", lengthOnly(3) + "abc"},
+        {"length beyond any real frame", lengthOnly(0x7FFFFFFF) + "abc"},
         {"does not inflate", frame(QByteArray("ECT\x10\x00\x00\x00no zlib here", 19))},
         {"length field one more",
          [] {

@@ -280,3 +280,17 @@ TEST(SecureTunneling, ActivationAndDeactivation)
     EXPECT_TRUE(relaytest::closedByPeer(client));
     EXPECT_EQ(tunnel.ConnectionCount(), 0);
 }
+
+// A client that hangs up and at once connects again is not a second simultaneous connection.
+TEST(SecureTunneling, AReconnectRightAfterAHangUpIsServed)
+{
+    ThreadedTcpServer farEnd([](QTcpSocket *socket, int) { mirrorEcho(socket); });
+    auto tunnel = startTunnel(farEnd.port(), true);
+    for (int round = 0; round < 200; ++round) {
+        QTcpSocket client;
+        ASSERT_TRUE(relaytest::connectTo(client, tunnel->GetLocalPort()));
+        client.write("hej");
+        ASSERT_EQ(relaytest::readExactly(client, 3), "hej") << "round " << round;
+        client.close();
+    }
+}
