@@ -307,6 +307,19 @@ void Transaction::start()
     }
 }
 
+void Transaction::setEndListener(const void *owner, std::function<void(bool)> listener)
+{
+    endListeners.insert(owner, std::move(listener));
+}
+
+void Transaction::notify(bool committed)
+{
+    // A listener may remove itself while it is told.
+    const auto listeners = endListeners;
+    for (const auto &listener : listeners)
+        listener(committed);
+}
+
 void Transaction::ended()
 {
     for (StatementUser *u : QSet<StatementUser *>(cursorUsers))
@@ -326,6 +339,7 @@ void Transaction::commit()
     } catch (const FbException &e) {
         dbs.first()->fail(fb::toError(e));
     }
+    notify(true);
 }
 
 void Transaction::commitRetaining()
@@ -338,6 +352,7 @@ void Transaction::commitRetaining()
     } catch (const FbException &e) {
         dbs.first()->fail(fb::toError(e));
     }
+    notify(true);
 }
 
 void Transaction::rollback()
@@ -347,6 +362,7 @@ void Transaction::rollback()
     ended();
     ITransaction *t = handle;
     handle = nullptr;
+    notify(false); // whatever the engine says, nothing of the transaction stays
     try {
         fb::Status status;
         t->rollback(&status);
@@ -366,6 +382,7 @@ void Transaction::rollbackRetaining()
     } catch (const FbException &e) {
         dbs.first()->fail(fb::toError(e));
     }
+    notify(false);
 }
 
 void Transaction::forget(Database *db)
@@ -379,6 +396,7 @@ void Transaction::forget(Database *db)
             handle->release();
         }
         handle = nullptr;
+        notify(false);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/db/db_error.h"
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -124,14 +125,21 @@ public:
     void unregisterUser(StatementUser *u) { cursorUsers.remove(u); }
     void forget(Database *db); // the database detaches: the transaction is gone with it
 
+    // Told after each commit (true) or rollback (false), retaining or not, so that what was
+    // posted in the transaction can be kept or undone. One listener per owner.
+    void setEndListener(const void *owner, std::function<void(bool committed)> listener);
+    void removeEndListener(const void *owner) { endListeners.remove(owner); }
+
 private:
     void ended();
+    void notify(bool committed);
     QByteArray buildTpb() const;
 
     QList<Database *> dbs;
     QStringList tpb;
     Firebird::ITransaction *handle = nullptr;
     QSet<StatementUser *> cursorUsers;
+    QHash<const void *, std::function<void(bool)>> endListeners;
 };
 
 // Rolls the transaction back when the scope ends without commit(), so an exception never leaves

@@ -103,6 +103,8 @@ DataSet::DataSet(Database *db, Transaction *read, Transaction *write, QObject *p
 
 DataSet::~DataSet()
 {
+    if (listenedTransaction)
+        listenedTransaction->removeEndListener(this);
     if (dbPtr)
         dbPtr->unregisterUser(user.get());
 }
@@ -150,7 +152,7 @@ void DataSet::open()
     const bool eager = stmt->hasBlobs();
     const size_t columnCount = stmt->columns().size();
     while (stmt->fetch()) {
-        Row r;
+        Row r = newRow();
         if (eager) {
             auto values = std::make_unique<std::vector<QVariant>>(columnCount);
             for (size_t c = 0; c < columnCount; ++c)
@@ -193,6 +195,7 @@ void DataSet::close()
         return;
     Q_EMIT aboutToReset();
     rows.clear();
+    pending.clear();
     current = -1;
     atBof = atEof = true;
     state_ = State::Inactive;
@@ -237,6 +240,72 @@ void DataSet::removeRow(int row)
     moveTo(std::min(row, recordCount() - 1));
     if (rows.empty())
         atEof = atBof = true;
+}
+
+DataSet::Row DataSet::newRow()
+{
+    Row r;
+    r.id = nextRowId++;
+    return r;
+}
+
+int DataSet::rowIndexOf(quint64 id) const
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].id == id)
+            return int(i);
+    return -1;
+}
+
+void DataSet::recordChange(Change change)
+{
+    Transaction *tr = updateTransaction();
+    if (listenedTransaction != tr) {
+        if (listenedTransaction)
+            listenedTransaction->removeEndListener(this);
+        listenedTransaction = tr;
+        tr->setEndListener(this, [this](bool committed) { transactionEnded(committed); });
+    }
+    pending.push_back(std::move(change));
+}
+
+void DataSet::transactionEnded(bool committed)
+{
+    std::vector<Change> changes;
+    changes.swap(pending);
+    if (committed || !active())
+        return;
+    if (state_ == State::Insert)
+        cancel();
+    state_ = State::Browse;
+    for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+        const int at = rowIndexOf(it->rowId);
+        switch (it->kind) {
+        case Change::Edited:
+            if (at >= 0) {
+                *rows[size_t(at)].values = it->before;
+                Q_EMIT rowChanged(at);
+            }
+            break;
+        case Change::Inserted:
+            if (at >= 0)
+                removeRow(at);
+            break;
+        case Change::Deleted: {
+            const int position = std::min(it->position, recordCount());
+            Row r;
+            r.id = it->rowId;
+            r.values = std::make_unique<std::vector<QVariant>>(it->before);
+            Q_EMIT aboutToInsertRow(position);
+            rows.insert(rows.begin() + position, std::move(r));
+            Q_EMIT rowInserted(position);
+            atBof = atEof = false;
+            break;
+        }
+        }
+    }
+    if (current < 0 && !rows.empty())
+        moveTo(0);
 }
 
 void DataSet::setRecNo(int row)
@@ -367,7 +436,7 @@ void DataSet::insert()
 {
     requireActive();
     const int at = current < 0 ? 0 : current;
-    Row r;
+    Row r = newRow();
     r.values = std::make_unique<std::vector<QVariant>>(size_t(storedCount));
     Q_EMIT aboutToInsertRow(at);
     rows.insert(rows.begin() + at, std::move(r));
@@ -382,7 +451,7 @@ void DataSet::insert()
 void DataSet::append()
 {
     requireActive();
-    Row r;
+    Row r = newRow();
     r.values = std::make_unique<std::vector<QVariant>>(size_t(storedCount));
     Q_EMIT aboutToInsertRow(recordCount());
     rows.push_back(std::move(r));
@@ -437,10 +506,12 @@ void DataSet::post()
         if (updateSql.isEmpty())
             throw EDBException(QStringLiteral("Datasættet kan ikke rettes."));
         runModify(updateSql, values, beforeEdit);
+        recordChange({Change::Edited, rows[size_t(current)].id, beforeEdit, current});
     } else {
         if (insertSql.isEmpty())
             throw EDBException(QStringLiteral("Datasættet kan ikke få nye rækker."));
         runModify(insertSql, values, beforeEdit);
+        recordChange({Change::Inserted, rows[size_t(current)].id, {}, current});
     }
     state_ = State::Browse;
     if (!refreshSql.isEmpty())
@@ -473,6 +544,7 @@ void DataSet::deleteRecord()
         throw EDBException(QStringLiteral("Datasættet kan ikke slette rækker."));
     const std::vector<QVariant> values = state_ == State::Edit ? beforeEdit : decodeRow(current);
     runModify(deleteSql, values, values);
+    recordChange({Change::Deleted, rows[size_t(current)].id, values, current});
     state_ = State::Browse;
     removeRow(current);
 }

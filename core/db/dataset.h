@@ -134,6 +134,7 @@ Q_SIGNALS:
 private:
     struct Row
     {
+        quint64 id = 0;                          // stable while rows come and go
         const char *raw = nullptr;               // the fetched message, in the arena
         std::unique_ptr<std::vector<QVariant>> values; // set once decoded or edited
     };
@@ -144,6 +145,23 @@ private:
                    const std::vector<QVariant> &oldValues);
     void moveTo(int row);
     void removeRow(int row);
+    Row newRow();
+    int rowIndexOf(quint64 id) const;
+
+    // What was posted in the write transaction and not yet committed: a rollback undoes it in
+    // the rows too, so the data set never shows as saved what the database threw away.
+    struct Change
+    {
+        enum Kind { Edited, Inserted, Deleted } kind;
+        quint64 rowId;
+        std::vector<QVariant> before; // Edited: the values before; Deleted: the row's values
+        int position;                 // Deleted: where the row stood
+    };
+    void recordChange(Change change);
+    void transactionEnded(bool committed);
+    std::vector<Change> pending;
+    Transaction *listenedTransaction = nullptr;
+    quint64 nextRowId = 1;
     void requireActive() const;
     void requireEditing() const;
 

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "core/db/database.h"
+#include "core/db/dataset.h"
+#include "core/net/authentication_ticket.h"
+
+#include <QColor>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+class QAbstractButton;
+class QWidget;
+class TAuthenticationBase;
+class TVindropConnect;
+
+namespace db {
+class Query;
+}
+
+// One colour style of the data module, used by windows by name.
+struct TColourStyle
+{
+    QColor Color;
+    QColor TextColor; // invalid: the widget's own
+    bool Bold = false;
+    QString FontName;
+    int FontHeight = 0; // pixels; 0: the widget's own
+};
+
+// The program's central data module: the school database and the shared database, each with one
+// read and one write transaction, the relay connections and sign-in tickets behind them, the
+// error handler that rolls back on database errors, the shared look-ups and colour styles.
+class TDM
+{
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    // The one instance the program runs with; tests make their own.
+    static TDM *Instance() { return current; }
+
+    db::Database pFIBDatabase;
+    db::Transaction pFIBTransactionRead;
+    db::Transaction pFIBTransactionWrite;
+    db::Database dbZOPShared;
+    db::Transaction trZOPSharedRead;
+    db::Transaction trZOPSharedWrite;
+
+    // The error handler's options (all on); the unit of work switches the last two off for a while.
+    struct ErrorHandlerOptions
+    {
+        bool Exceptions = true;
+        bool LostConnect = true;
+        bool CheckConstraints = true;
+        bool ForeignKey = true;
+        bool UniqueViolation = true;
+    } pFibErrorHandler;
+
+    QPointer<QWidget> LastWarnedForm;
+    int SharedLogSessionId = -1;
+    bool IsTestEnvironment = false;
+    bool UseLocalWebApi = false;
+    bool UseLocalZopApi = false;
+    bool OldAbsence = false;
+    bool OldGreenlandAbsence = false;
+    bool UseLocalAuth = false;
+
+    std::unique_ptr<TVindropConnect> SchoolConnection;
+    std::unique_ptr<TVindropConnect> SharedConnection;
+    int SharedAcquireCount = 0;
+    bool SharedTicketObtained = false;
+    TAuthenticationBase *Login = nullptr; // the start-up's sign-in object, kept for the second ticket
+    TAuthenticationTicket AuthenticationTicketMain;
+    TAuthenticationTicket AuthenticationTicketShared;
+    int NameProtectionPersonId = -1;
+    bool NameProtectionResult = false;
+
+    // Shared look-ups on the school database (and dsluRettigheder on the shared one).
+    db::DataSet dsluSkole, dsluLaerer, dsluFag, dsluPostnr, dsluSprog, dsluLande, dsluKommuner,
+        dsluBefordringsKoder, dsluRettigheder;
+
+    QHash<QString, TColourStyle> Styles; // by name: "cxsGridBackground", "cxsbtnDanger", ...
+
+    // The school database, connected through the school relay when it is not.
+    db::Database &GetConnectedDatabase();
+    db::Database &GetDatabase() { return pFIBDatabase; }
+    std::unique_ptr<db::Query> CreateReadQuery();
+    // Generator names are program constants, never user input.
+    int GetNextGeneratorValue(const QString &generatorName, db::Database *database = nullptr);
+    void CloseConnections(bool keepSchool, bool keepShared);
+
+    // The shared database by count: the first acquisition connects through a second ticket and
+    // relay, the last release disconnects.
+    db::Database &AcquireSharedDb();
+    void ReleaseSharedDb();
+
+    int AddSharedLogEntry(const QString &networkId, int eventTypeId, int unitId,
+                          const QString &eventText);
+    int AddSharedLog(int eventTypeId, const QString &eventText, int unitId);
+    // Stores the new password's code through the database; returns the code.
+    QString ChangePassword(int userId, const QString &newPassword);
+
+    void RefreshLookups();
+    void StyleDangerButton(QAbstractButton *button) const;
+    void StyleCancelButton(QAbstractButton *button) const;
+
+    // Handlers of a lost connection of each database and of every database error.
+    void pFIBDatabaseLostConnect();
+    void dbZOPSharedLostConnect();
+    void pFibErrorHandlerFIBErrorEvent(const EDBException &error);
+
+    // What ends the program after a lost connection; tests replace it.
+    std::function<void()> TerminateApplication;
+    // Makes the relay connection of a ticket; tests replace it to connect without a relay.
+    std::function<std::unique_ptr<TVindropConnect>(const TAuthenticationTicket &)> MakeConnection;
+
+private:
+    void setUpLookups();
+    void setUpStyles();
+    void lostConnection(int which);
+
+    static TDM *current;
+    db::ErrorHook previousHook;
+};
+
+// The data module the program runs with.
+TDM &DM();
+
+// Tests the school connection; closes the asking window, with one message per window, when it is
+// gone.
+bool CheckDatabaseConnection(QWidget *form);
