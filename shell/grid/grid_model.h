@@ -17,6 +17,17 @@ enum class Summary { None, Sum, Count };
 // One grid column, bound to a field of the grid's model by name (case-insensitive).
 struct Column
 {
+    Column() = default;
+    Column(QString field, QString caption = {}, QString displayFormat = {}, bool visible = true,
+           int width = 0, Summary summary = Summary::None)
+        : field(std::move(field))
+        , caption(std::move(caption))
+        , displayFormat(std::move(displayFormat))
+        , visible(visible)
+        , width(width)
+        , summary(summary)
+    {}
+
     QString field;
     QString caption;       // empty: the model's own header
     QString displayFormat; // see formatValue

@@ -365,7 +365,17 @@ void GridView::followDataSet(int row)
     if (syncing || row < 0 || row == currentSourceRow())
         return;
     syncing = true;
-    setCurrentSourceRow(row);
+    if (multiSelect()) {
+        // The data set moving on its own changes what is focused, not what the user selected.
+        const int proxyRow = proxyRowOfSource(row);
+        const int column = currentIndex().isValid() ? currentIndex().column()
+                                                    : visibleColumnsInOrder().value(0, 0);
+        if (proxyRow >= 0)
+            selectionModel()->setCurrentIndex(proxy->index(proxyRow, column),
+                                              QItemSelectionModel::NoUpdate);
+    } else {
+        setCurrentSourceRow(row);
+    }
     syncing = false;
 }
 
