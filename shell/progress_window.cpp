@@ -93,6 +93,16 @@ void TFProgress::showEvent(QShowEvent *event)
         move(area.center() - rect().center());
 }
 
+void TFProgress::hideEvent(QHideEvent *event)
+{
+    QDialog::hideEvent(event);
+    if (!btnAnnuller->isHidden()) {
+        btnAnnuller->hide();
+        layout()->activate();
+        resize(width(), minimumSizeHint().height());
+    }
+}
+
 TFProgress &FProgress()
 {
     // Kept for the whole run; a window left at exit is closed by the application.

@@ -7,7 +7,8 @@ class QProgressBar;
 class QPushButton;
 
 // The shared progress window "Vent venligst..." with a note, a bar and an optional "Annuller"
-// whose click sets Cancelled, which the caller polls.
+// whose click sets Cancelled, which the caller polls. The button goes when the window is hidden,
+// so the next task only shows it when it polls Cancelled.
 class TFProgress : public QDialog
 {
     Q_OBJECT
@@ -30,6 +31,7 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     QLabel *lblNote;

@@ -278,6 +278,10 @@ TEST(TFProgress, StepsNotesAndCancel)
     EXPECT_EQ(progress.Position(), 0);
     EXPECT_TRUE(progress.Note().isEmpty());
     progress.hide();
+    // The next task starts without the button of the last one.
+    progress.show();
+    EXPECT_TRUE(cancel->isHidden());
+    progress.hide();
 }
 
 namespace {
