@@ -280,7 +280,7 @@ QVariant GridView::value(int sourceRow, const QString &field) const
         return {};
     int column = proxy->sourceColumnOf(field);
     if (column < 0) {
-        for (int c = 0; c < src->columnCount(); ++c) {
+        for (int c = 0; c < src->columnCount() && column < 0; ++c) {
             if (fieldNameOf(src, c).compare(field, Qt::CaseInsensitive) == 0)
                 column = c;
         }
