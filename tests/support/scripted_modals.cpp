@@ -35,8 +35,9 @@ void ScriptedModals::handle(QDialog &dialog)
     }
     Scripted next = std::move(script.front());
     script.pop_front();
-    if (!next.objectName.isEmpty())
+    if (!next.objectName.isEmpty()) {
         EXPECT_EQ(dialog.objectName(), next.objectName);
+    }
     next.step(dialog);
     if (dialog.isVisible())
         ADD_FAILURE() << "The scripted step left the window open: "
