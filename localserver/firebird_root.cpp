@@ -1,11 +1,14 @@
 #include "localserver/firebird_root.h"
 
+#include "localserver/local_paths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace local {
@@ -163,6 +166,9 @@ void prepareFirebirdRoot(const QString &dir, const FirebirdRootOptions &options)
 
     const QString udrDir = options.udrDir.isEmpty() ? QStringLiteral("$(dir_plugins)/udr")
                                                     : QDir(options.udrDir).absolutePath();
+    // Otherwise the first call of a routine fails with no word of where it was looked for.
+    if (!options.udrDir.isEmpty() && !QFileInfo(udrDir).isDir())
+        throw failure("The UDR folder " + udrDir + " does not exist");
     writeTextFile(rootPath + "/plugins.conf", "Plugin = UDR {\n"
                                               "\tModule = $(dir_plugins)/udr_engine\n"
                                               "\tConfig = UDR_config\n"
@@ -183,6 +189,22 @@ void prepareFirebirdRoot(const QString &dir, const FirebirdRootOptions &options)
         QFile::remove(rootPath + "/databases.conf");
     }
     writeTextFile(rootPath + "/firebird.conf", conf);
+}
+
+EmbeddedFirebirdRoot::EmbeddedFirebirdRoot()
+    : dir(std::make_unique<QTemporaryDir>(QDir::tempPath() + "/zop-fbembedded-XXXXXX"))
+{
+    if (!dir->isValid())
+        throw failure("Cannot create a temporary Firebird root: " + dir->errorString());
+    prepareFirebirdRoot(dir->path(), {0, udrLibraryDir()});
+    qputenv("FIREBIRD", QFile::encodeName(dir->path()));
+}
+
+EmbeddedFirebirdRoot::~EmbeddedFirebirdRoot() = default;
+
+QString EmbeddedFirebirdRoot::path() const
+{
+    return dir->path();
 }
 
 IsqlResult runIsql(const QString &script, const QString &firebirdRoot,

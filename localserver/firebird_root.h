@@ -1,7 +1,10 @@
 #pragma once
 
+#include <memory>
 #include <QString>
 #include <QStringList>
+
+class QTemporaryDir;
 
 namespace local {
 
@@ -32,6 +35,24 @@ struct FirebirdRootOptions
 // on the same folder (e.g. with another port); the databases in it are left alone. Throws
 // std::runtime_error.
 void prepareFirebirdRoot(const QString &dir, const FirebirdRootOptions &options = {});
+
+// A root for this process's embedded engine in a temporary folder, with our UDR library (see
+// udrLibraryDir), and FIREBIRD pointing at it, so that the databases' own routines run here too.
+// Make it before the first call into the client library, which reads the variable only once; the
+// folder is removed with the object. Throws std::runtime_error.
+class EmbeddedFirebirdRoot
+{
+public:
+    EmbeddedFirebirdRoot();
+    ~EmbeddedFirebirdRoot();
+    EmbeddedFirebirdRoot(const EmbeddedFirebirdRoot &) = delete;
+    EmbeddedFirebirdRoot &operator=(const EmbeddedFirebirdRoot &) = delete;
+
+    QString path() const;
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
 
 // The security database a server root names.
 QString securityDatabasePath(const QString &rootDir);

@@ -155,7 +155,7 @@ void FirebirdServer::start()
     const int attempts = options.port != 0 ? 1 : 5;
     for (int attempt = 0; attempt < attempts; ++attempt) {
         const quint16 port = options.port != 0 ? options.port : freeLoopbackPort();
-        prepareFirebirdRoot(options.rootDir, {port, {}});
+        prepareFirebirdRoot(options.rootDir, {port, options.udrDir});
         // Embedded, so it must happen while no server of this root has the database open.
         if (attempt == 0)
             setSysdbaPassword();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "localserver/local_paths.h"
+
 #include <memory>
 #include <QString>
 
@@ -19,6 +21,8 @@ public:
         quint16 port = 0;       // 0: a free one
         QString sysdbaPassword; // given by the caller, never built in
         int startTimeoutMs = 30000;
+        // The folder the server loads the databases' native routines from.
+        QString udrDir = udrLibraryDir();
     };
 
     explicit FirebirdServer(Options options);

@@ -8,4 +8,10 @@ QString sqlScriptsDir()
     return fromEnv.isEmpty() ? QStringLiteral(ZOP_SOURCE_DIR "/resources/sql") : fromEnv;
 }
 
+QString udrLibraryDir()
+{
+    const QString fromEnv = qEnvironmentVariable("ZOP_UDR_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(ZOP_UDR_DIR) : fromEnv;
+}
+
 } // namespace local

@@ -8,4 +8,8 @@ namespace local {
 // otherwise.
 QString sqlScriptsDir();
 
+// The folder of our UDR library (libzop_udr.so), which the Firebird roots name as their UDR folder:
+// the build's, unless ZOP_UDR_DIR says otherwise.
+QString udrLibraryDir();
+
 } // namespace local

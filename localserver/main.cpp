@@ -2,6 +2,7 @@
 //   zop-localserver init DIR [--demo]   creates DIR/school.fdb and DIR/shared.fdb from the scripts
 //   zop-localserver serve [--config FILE] [--section.key=value ...]   runs the local services
 #include "core/db/db_error.h"
+#include "localserver/firebird_root.h"
 #include "localserver/schema_tool.h"
 #include "localserver/serve_command.h"
 
@@ -48,14 +49,18 @@ int main(int argc, char **argv)
     if (args.isEmpty())
         return usage();
     const QString command = args.takeFirst();
+    if (command != "init" && command != "serve")
+        return usage();
     try {
-        if (command == "init")
-            return init(args);
-        if (command == "serve")
-            return local::runServe(args);
+        // The databases' own routines (our UDR library) must run in this process's embedded
+        // engine, for the schema scripts as for the ticket service's password changes.
+        const local::EmbeddedFirebirdRoot firebirdRoot;
+        return command == "init" ? init(args) : local::runServe(args);
     } catch (const EDBException &e) {
         std::fprintf(stderr, "%s\n", qPrintable(e.Message));
         return 1;
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "zop-localserver: %s\n", e.what());
+        return 1;
     }
-    return usage();
 }

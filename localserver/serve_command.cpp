@@ -1,10 +1,12 @@
 #include "localserver/serve_command.h"
 
+#include "localserver/firebird_server.h"
 #include "localserver/local_config.h"
 #include "localserver/relay_far_end.h"
 #include "localserver/ticket_service.h"
 
 #include <csignal>
+#include <memory>
 #include <cstdio>
 #include <pthread.h>
 #include <stdexcept>
@@ -36,14 +38,30 @@ int runServe(const QStringList &arguments)
     try {
         const LocalConfig config = LocalConfig::fromArguments(arguments);
         TicketServiceSettings ticketSettings = TicketServiceSettings::fromConfig(config);
-        // The relay's far end, with the key the tickets hand out, in front of the database
-        // server that relay/server-host and relay/server-port name; it listens on relay/port.
+        // A private database server of our own when firebird/root names its folder: its SYSDBA
+        // password is the setting firebird/password, its port firebird/port (0: a free one).
+        std::unique_ptr<FirebirdServer> server;
+        if (config.contains(QStringLiteral("firebird/root"))) {
+            const QString password = config.value(QStringLiteral("firebird/password"));
+            if (password.isEmpty())
+                throw std::runtime_error("firebird/password skal angives sammen med firebird/root");
+            FirebirdServer::Options options;
+            options.rootDir = config.value(QStringLiteral("firebird/root"));
+            options.port = portValue(config, QStringLiteral("firebird/port"));
+            options.sysdbaPassword = password;
+            server = std::make_unique<FirebirdServer>(options);
+            server->start();
+            std::printf("database server: 127.0.0.1:%d\n", server->port());
+        }
+        // The relay's far end, with the key the tickets hand out, in front of our own server or
+        // of the one that relay/server-host and relay/server-port name; it listens on relay/port.
         RelayFarEnd farEnd;
-        if (config.contains(QStringLiteral("relay/server-port"))) {
+        if (server || config.contains(QStringLiteral("relay/server-port"))) {
             RelayFarEndSettings relay;
             relay.listenPort = portValue(config, QStringLiteral("relay/port"));
             relay.serverHost = config.value(QStringLiteral("relay/server-host"), relay.serverHost);
-            relay.serverPort = portValue(config, QStringLiteral("relay/server-port"));
+            relay.serverPort = server ? server->port()
+                                      : portValue(config, QStringLiteral("relay/server-port"));
             relay.key = ticketSettings.relayKey;
             farEnd.start(relay);
             ticketSettings.relayPort = farEnd.port();
@@ -59,6 +77,8 @@ int runServe(const QStringList &arguments)
         sigwait(&stopSignals, &signal);
         tickets.stop();
         farEnd.stop();
+        if (server)
+            server->stop();
     } catch (const std::exception &e) {
         std::fprintf(stderr, "zop-localserver serve: %s\n", e.what());
         return 1;

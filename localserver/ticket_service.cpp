@@ -135,7 +135,7 @@ struct TicketService::Impl
     Answer signIn(const httplib::Request &request, const QString &index);
     QString newPasswordProblem(db::Database &database, db::Transaction &read, const User &user,
                                const QString &newCode, const QString &newPassword);
-    void changePassword(db::Database &database, const User &user, const QString &newCode);
+    void changePassword(db::Database &database, const User &user, const QString &newPassword);
     Answer ticket(const User &user, const TicketDatabase &target, const QString &clientAddress);
 };
 
@@ -200,7 +200,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
         if (!problem.isEmpty())
             return refusal("FejletAdgangskodeskift", problem);
         read.commit();
-        changePassword(database, user, newCode);
+        changePassword(database, user, newPassword);
     } else {
         db::Query q(database, read,
                     "SELECT FIRST 1 STARTDATO FROM TPW_HISTORIK "
@@ -246,30 +246,21 @@ QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Tran
 }
 
 void TicketService::Impl::changePassword(db::Database &database, const User &user,
-                                         const QString &newCode)
+                                         const QString &newPassword)
 {
+    // The database keeps the one definition of how a code and its history are stored.
     db::Transaction write(database, db::Transaction::writeParams);
     db::TransactionGuard guard(write);
-    const struct
-    {
-        const char *sql;
-        bool withHash;
-    } statements[] = {
-        {"UPDATE TBRUGER SET HASHKODE = :HASH WHERE ID = :BRUGERID", true},
-        {"UPDATE TPW_HISTORIK SET SLUTDATO = CURRENT_TIMESTAMP "
-         "WHERE BRUGERID = :BRUGERID AND SLUTDATO IS NULL",
-         false},
-        {"INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) "
-         "VALUES (:BRUGERID, :HASH, CURRENT_TIMESTAMP)",
-         true},
-    };
-    for (const auto &statement : statements) {
-        db::Query q(database, write, QString::fromLatin1(statement.sql));
-        q.setParam("BRUGERID", user.id);
-        if (statement.withHash)
-            q.setParam("HASH", newCode);
-        q.execQuery();
-    }
+    db::Query q(database, write,
+                "SELECT STATUS FROM SP_SKIFTADGANGSKODE(:BRUGERID, :NYADGANGSKODE)");
+    q.setParam("BRUGERID", user.id);
+    q.setParam("NYADGANGSKODE", newPassword);
+    q.execQuery();
+    const int status = q.eof() ? -1 : q.fieldByName("STATUS").asInteger();
+    q.close();
+    if (status != 0)
+        throw std::runtime_error("SP_SKIFTADGANGSKODE gav status " + std::to_string(status) +
+                                 " for bruger " + std::to_string(user.id));
     guard.commit();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/dataset.h"
+
 #include <QAbstractTableModel>
 #include <QPointer>
 

@@ -2,12 +2,12 @@
 
 #include "core/db/query.h"
 
+#include <map>
+#include <mutex>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUuid>
-#include <map>
-#include <mutex>
 
 namespace tests {
 
@@ -29,9 +29,15 @@ QString templateFor(local::SchemaKind kind, bool demo)
     if (it != templates.end())
         return it->second;
     const QString path = scratch().filePath(
-        QStringLiteral("template-%1%2.fdb").arg(kind == local::SchemaKind::School ? "school" : "shared",
-                                                demo ? "-demo" : ""));
-    local::createSchemaDatabase(path, kind, demo, TestDatabase::params());
+        QStringLiteral("template-%1%2.fdb")
+            .arg(kind == local::SchemaKind::School ? "school" : "shared", demo ? "-demo" : ""));
+    try {
+        local::createSchemaDatabase(path, kind, demo, TestDatabase::params());
+    } catch (...) {
+        // A half-made template would make every later test fail with "File exists" instead.
+        QFile::remove(path);
+        throw;
+    }
     templates[key] = path;
     return path;
 }

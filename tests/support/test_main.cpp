@@ -1,9 +1,14 @@
 // Entry point of every test program: an offscreen Qt application with settings in a private
-// temporary folder, so no test reads or writes the real user's settings.
+// temporary folder, so no test reads or writes the real user's settings, and an embedded Firebird
+// root of its own, so the test databases' native routines (our UDR library) run in-process.
+#include "localserver/firebird_root.h"
+
+#include <cstdio>
+#include <gmock/gmock.h>
+#include <memory>
 #include <QApplication>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <gmock/gmock.h>
 
 int main(int argc, char **argv)
 {
@@ -22,6 +27,15 @@ int main(int argc, char **argv)
                        settingsDir.path() + "/system");
     QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope,
                        settingsDir.path() + "/system");
+
+    // Before any test touches the client library, which reads FIREBIRD once.
+    std::unique_ptr<local::EmbeddedFirebirdRoot> firebirdRoot;
+    try {
+        firebirdRoot = std::make_unique<local::EmbeddedFirebirdRoot>();
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "No Firebird root for the tests: %s\n", e.what());
+        return 1;
+    }
 
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();

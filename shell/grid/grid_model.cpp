@@ -1,0 +1,145 @@
+#include "shell/grid/grid_model.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "shell/grid/display_format.h"
+#include "shell/sort_helper.h"
+
+namespace grid {
+
+QString fieldNameOf(const QAbstractItemModel *model, int column)
+{
+    if (!model || column < 0 || column >= model->columnCount())
+        return {};
+    if (auto *dsm = qobject_cast<const db::DataSetModel *>(model)) {
+        if (dsm->dataSet())
+            return dsm->dataSet()->fieldName(dsm->fieldIndexOfColumn(column));
+    }
+    const QVariant named = model->headerData(column, Qt::Horizontal, FieldNameRole);
+    if (named.isValid())
+        return named.toString();
+    return model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+}
+
+GridModel::GridModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+    , compare([](const QVariant &a, const QVariant &b, const QString &) {
+        return TSortHelper::DataControllerCompare(a, b, false);
+    })
+{
+    setSortRole(Qt::EditRole);
+    setDynamicSortFilter(true);
+}
+
+void GridModel::setSourceModel(QAbstractItemModel *model)
+{
+    for (const auto &c : std::as_const(sourceConnections))
+        disconnect(c);
+    sourceConnections.clear();
+    bindingDirty = true;
+    if (model) {
+        const auto dirty = [this] { bindingDirty = true; };
+        sourceConnections << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, dirty)
+                          << connect(model, &QAbstractItemModel::modelReset, this, dirty)
+                          << connect(model, &QAbstractItemModel::columnsAboutToBeInserted, this,
+                                     dirty)
+                          << connect(model, &QAbstractItemModel::columnsInserted, this, dirty)
+                          << connect(model, &QAbstractItemModel::columnsAboutToBeRemoved, this,
+                                     dirty)
+                          << connect(model, &QAbstractItemModel::columnsRemoved, this, dirty)
+                          << connect(model, &QAbstractItemModel::columnsMoved, this, dirty)
+                          << connect(model, &QAbstractItemModel::headerDataChanged, this, dirty);
+    }
+    QSortFilterProxyModel::setSourceModel(model);
+}
+
+void GridModel::setColumns(const QList<Column> &columns)
+{
+    cols = columns;
+    bindingDirty = true;
+    if (sourceModel() && sourceModel()->columnCount() > 0) {
+        Q_EMIT headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+        if (rowCount() > 0)
+            Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+}
+
+void GridModel::refreshBindings() const
+{
+    if (!bindingDirty)
+        return;
+    bindingDirty = false;
+    binding.clear();
+    const QAbstractItemModel *src = sourceModel();
+    const int n = src ? src->columnCount() : 0;
+    for (int c = 0; c < n; ++c) {
+        const QString name = fieldNameOf(src, c);
+        int bound = -1;
+        for (int i = 0; i < cols.size(); ++i) {
+            if (cols[i].field.compare(name, Qt::CaseInsensitive) == 0) {
+                bound = i;
+                break;
+            }
+        }
+        binding << bound;
+    }
+}
+
+const Column *GridModel::columnOf(int sourceColumn) const
+{
+    refreshBindings();
+    if (sourceColumn < 0 || sourceColumn >= binding.size() || binding[sourceColumn] < 0)
+        return nullptr;
+    return &cols[binding[sourceColumn]];
+}
+
+int GridModel::sourceColumnOf(const QString &field) const
+{
+    refreshBindings();
+    for (int c = 0; c < binding.size(); ++c) {
+        if (binding[c] >= 0 && cols[binding[c]].field.compare(field, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return -1;
+}
+
+void GridModel::setCompareHook(CompareHook hook)
+{
+    compare = std::move(hook);
+    invalidate();
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    if (role == Qt::DisplayRole) {
+        const Column *col = columnOf(index.column());
+        if (col && !col->displayFormat.isEmpty()) {
+            const QModelIndex source = mapToSource(index);
+            return formatValue(sourceModel()->data(source, Qt::EditRole), col->displayFormat);
+        }
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole) {
+        const Column *col = columnOf(section);
+        if (col && !col->caption.isEmpty())
+            return col->caption;
+    }
+    return QSortFilterProxyModel::headerData(section, orientation, role);
+}
+
+bool GridModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const QVariant l = sourceModel()->data(left, sortRole());
+    const QVariant r = sourceModel()->data(right, sortRole());
+    if (!compare)
+        return QSortFilterProxyModel::lessThan(left, right);
+    return compare(l, r, fieldNameOf(sourceModel(), left.column())) < 0;
+}
+
+} // namespace grid

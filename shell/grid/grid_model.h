@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <QList>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QVariant>
+
+namespace grid {
+
+// A header role through which a model of our own names the field of a column. Columns of a
+// db::DataSetModel are named by their data set field; other models fall back to the header text.
+constexpr int FieldNameRole = Qt::UserRole + 100;
+
+enum class Summary { None, Sum, Count };
+
+// One grid column, bound to a field of the grid's model by name (case-insensitive).
+struct Column
+{
+    Column() = default;
+    Column(QString field, QString caption = {}, QString displayFormat = {}, bool visible = true,
+           int width = 0, Summary summary = Summary::None)
+        : field(std::move(field))
+        , caption(std::move(caption))
+        , displayFormat(std::move(displayFormat))
+        , visible(visible)
+        , width(width)
+        , summary(summary)
+    {}
+
+    QString field;
+    QString caption;       // empty: the model's own header
+    QString displayFormat; // see formatValue
+    bool visible = true;
+    int width = 0; // 0: the view's default
+    Summary summary = Summary::None;
+};
+
+// Orders two values of a field: negative, 0 or positive.
+using CompareHook = std::function<int(const QVariant &, const QVariant &, const QString &field)>;
+
+// The name of a column of any model, as columns bind to it.
+QString fieldNameOf(const QAbstractItemModel *model, int column);
+
+// Sits between a grid and its model: captions and display formats of the bound columns, and
+// sorting through the compare hook on the raw values (edit role) of the model.
+class GridModel : public QSortFilterProxyModel
+{
+    Q_OBJECT
+
+public:
+    explicit GridModel(QObject *parent = nullptr);
+
+    void setSourceModel(QAbstractItemModel *model) override;
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &columns() const { return cols; }
+    // The bound column of a source column, or nullptr.
+    const Column *columnOf(int sourceColumn) const;
+    // The source column bound to the field, or -1.
+    int sourceColumnOf(const QString &field) const;
+    QString fieldOf(int column) const { return fieldNameOf(sourceModel(), column); }
+
+    // Default: TSortHelper's order, with no CPR column.
+    void setCompareHook(CompareHook hook);
+
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+protected:
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    void refreshBindings() const;
+
+    QList<Column> cols;
+    CompareHook compare;
+    // Per source column: index into cols or -1; rebuilt when the source's columns change.
+    mutable QList<int> binding;
+    mutable bool bindingDirty = true;
+    QList<QMetaObject::Connection> sourceConnections;
+};
+
+} // namespace grid

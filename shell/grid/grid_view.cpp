@@ -1,0 +1,689 @@
+#include "shell/grid/grid_view.h"
+
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/db_helper.h"
+#include "core/db/decimal.h"
+#include "core/db/value.h"
+#include "shell/grid/display_format.h"
+#include "shell/sort_helper.h"
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+
+namespace grid {
+
+// The totals line under the rows, drawn in the columns' places.
+class SummaryFooter : public QWidget
+{
+public:
+    explicit SummaryFooter(GridView *grid)
+        : QWidget(grid)
+        , grid(grid)
+    {
+        setObjectName("footer");
+        setAutoFillBackground(true);
+        setBackgroundRole(QPalette::Button);
+    }
+
+    int preferredHeight() const { return fontMetrics().height() + 8; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        p.setPen(palette().color(QPalette::ButtonText));
+        const QHeaderView *header = grid->horizontalHeader();
+        for (const Column &col : grid->columns()) {
+            if (col.summary == Summary::None)
+                continue;
+            const int logical = grid->columnOfField(col.field);
+            if (logical < 0 || header->isSectionHidden(logical))
+                continue;
+            const QRect cell(header->sectionViewportPosition(logical) + 4, 0,
+                             header->sectionSize(logical) - 8, height());
+            p.drawText(cell, Qt::AlignRight | Qt::AlignVCenter, grid->summaryText(col.field));
+        }
+    }
+
+private:
+    GridView *grid;
+};
+
+namespace {
+
+bool isWholeNumber(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+GridView::GridView(QWidget *parent)
+    : QTableView(parent)
+    , proxy(new GridModel(this))
+    , footer(new SummaryFooter(this))
+{
+    footer->hide();
+    setModel(proxy);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSortingEnabled(true);
+    setWordWrap(false);
+    sortByColumn(-1, Qt::AscendingOrder);
+    horizontalHeader()->setSortIndicatorShown(true);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setHighlightSections(false);
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    connect(proxy, &QAbstractItemModel::modelReset, this, [this] { selectionOrder.clear(); });
+    const auto refreshFooter = [this] { footer->update(); };
+    connect(proxy, &QAbstractItemModel::rowsInserted, footer, refreshFooter);
+    connect(proxy, &QAbstractItemModel::rowsRemoved, footer, refreshFooter);
+    connect(proxy, &QAbstractItemModel::dataChanged, footer, refreshFooter);
+    connect(proxy, &QAbstractItemModel::layoutChanged, footer, refreshFooter);
+    connect(proxy, &QAbstractItemModel::modelReset, footer, refreshFooter);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) {
+                if (newSize > 0) {
+                    const QString field = proxy->fieldOf(logical).toUpper();
+                    if (!field.isEmpty())
+                        knownWidths.insert(field, newSize);
+                }
+                footer->update();
+            });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, footer, refreshFooter);
+    connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer, refreshFooter);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &GridView::trackSelection);
+}
+
+GridView::~GridView() = default;
+
+void GridView::setSourceModel(QAbstractItemModel *model)
+{
+    for (const auto &c : std::as_const(sourceConnections))
+        disconnect(c);
+    sourceConnections.clear();
+    pending.reset();
+    proxy->setSourceModel(model);
+    if (model) {
+        // Connected after the proxy, so that everyone watching the grid's model has seen a reset
+        // end before the columns are set up again (which may sort, a change of its own).
+        sourceConnections << connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+            if (horizontalHeader()->count() > 0 && !pending)
+                pending = layoutState();
+        });
+        sourceConnections << connect(model, &QAbstractItemModel::modelReset, this,
+                                     &GridView::applyColumnSetup);
+        sourceConnections << connect(model, &QAbstractItemModel::columnsInserted, this,
+                                     &GridView::applyColumnSetup);
+    }
+    if (auto *dsm = qobject_cast<db::DataSetModel *>(model); dsm && dsm->dataSet()) {
+        sourceConnections << connect(dsm->dataSet(), &db::DataSet::currentChanged, this,
+                                     &GridView::followDataSet);
+    }
+    applyColumnSetup();
+}
+
+QAbstractItemModel *GridView::sourceModel() const
+{
+    return proxy->sourceModel();
+}
+
+void GridView::setColumns(const QList<Column> &columns)
+{
+    proxy->setColumns(columns);
+    for (const Column &c : columns) {
+        if (c.width > 0)
+            knownWidths.insert(c.field.toUpper(), c.width);
+    }
+    applyColumnSetup();
+}
+
+void GridView::applyColumnSetup()
+{
+    QHeaderView *header = horizontalHeader();
+    const int n = proxy->columnCount();
+    if (n == 0)
+        return;
+    const QList<Column> &cols = proxy->columns();
+    if (!cols.isEmpty()) {
+        for (int c = 0; c < n; ++c)
+            setColumnHidden(c, proxy->columnOf(c) == nullptr);
+        int target = 0;
+        for (const Column &col : cols) {
+            const int logical = proxy->sourceColumnOf(col.field);
+            if (logical < 0)
+                continue;
+            header->moveSection(header->visualIndex(logical), target++);
+            setColumnHidden(logical, !col.visible);
+            if (col.width > 0)
+                setColumnWidth(logical, col.width);
+        }
+    }
+    header->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (pending) {
+        const GridLayoutState state = *pending;
+        pending.reset();
+        if (layoutMatches(state))
+            applyLayoutNow(state);
+    }
+    footer->update();
+}
+
+void GridView::setMultiSelect(bool on)
+{
+    setSelectionMode(on ? QAbstractItemView::ExtendedSelection
+                        : QAbstractItemView::SingleSelection);
+}
+
+bool GridView::multiSelect() const
+{
+    return selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void GridView::setAutoColumnWidth(bool on)
+{
+    autoWidth = on;
+    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+}
+
+void GridView::setFooterVisible(bool on)
+{
+    footer->setVisible(on);
+    updateGeometries();
+}
+
+bool GridView::footerVisible() const
+{
+    return !footer->isHidden();
+}
+
+void GridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    const int footerHeight = footer->isHidden() ? 0 : footer->preferredHeight();
+    const QMargins m = viewportMargins();
+    if (m.bottom() != footerHeight)
+        setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
+    if (footerHeight > 0) {
+        const QRect vp = viewport()->geometry();
+        footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight);
+    }
+}
+
+void GridView::setCprField(const QString &field)
+{
+    setCompareHook([field](const QVariant &a, const QVariant &b, const QString &name) {
+        return TSortHelper::DataControllerCompare(
+            a, b, !field.isEmpty() && name.compare(field, Qt::CaseInsensitive) == 0);
+    });
+}
+
+void GridView::sortByField(const QString &field, Qt::SortOrder order)
+{
+    const int logical = field.isEmpty() ? -1 : proxy->sourceColumnOf(field);
+    sortByColumn(logical, order);
+}
+
+QList<GridSortColumn> GridView::sortedColumns() const
+{
+    if (proxy->sortColumn() < 0)
+        return {};
+    return {GridSortColumn{proxy->fieldOf(proxy->sortColumn()), 0,
+                           proxy->sortOrder() == Qt::DescendingOrder}};
+}
+
+QList<int> GridView::sourceRowsInViewOrder() const
+{
+    QList<int> rows;
+    const int n = proxy->rowCount();
+    rows.reserve(n);
+    for (int r = 0; r < n; ++r)
+        rows << proxy->mapToSource(proxy->index(r, 0)).row();
+    return rows;
+}
+
+QList<int> GridView::visibleColumnsInOrder() const
+{
+    QList<int> columns;
+    const QHeaderView *header = horizontalHeader();
+    for (int v = 0; v < header->count(); ++v) {
+        const int logical = header->logicalIndex(v);
+        if (!header->isSectionHidden(logical))
+            columns << logical;
+    }
+    return columns;
+}
+
+QVariant GridView::value(int sourceRow, const QString &field) const
+{
+    const QAbstractItemModel *src = proxy->sourceModel();
+    if (!src)
+        return {};
+    int column = proxy->sourceColumnOf(field);
+    if (column < 0) {
+        for (int c = 0; c < src->columnCount() && column < 0; ++c) {
+            if (fieldNameOf(src, c).compare(field, Qt::CaseInsensitive) == 0)
+                column = c;
+        }
+    }
+    if (column < 0)
+        return {};
+    return src->data(src->index(sourceRow, column), Qt::EditRole);
+}
+
+QString GridView::displayText(int sourceRow, int column) const
+{
+    const QAbstractItemModel *src = proxy->sourceModel();
+    if (!src)
+        return {};
+    return proxy->data(proxy->mapFromSource(src->index(sourceRow, column))).toString();
+}
+
+int GridView::proxyRowOfSource(int sourceRow) const
+{
+    const QAbstractItemModel *src = proxy->sourceModel();
+    if (!src || sourceRow < 0 || sourceRow >= src->rowCount())
+        return -1;
+    return proxy->mapFromSource(src->index(sourceRow, 0)).row();
+}
+
+int GridView::currentSourceRow() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? proxy->mapToSource(current).row() : -1;
+}
+
+void GridView::setCurrentSourceRow(int row)
+{
+    const int proxyRow = proxyRowOfSource(row);
+    if (proxyRow < 0)
+        return;
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0) {
+        const QList<int> visible = visibleColumnsInOrder();
+        column = visible.isEmpty() ? 0 : visible.first();
+    }
+    const QModelIndex index = proxy->index(proxyRow, column);
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                 QItemSelectionModel::Rows);
+    scrollTo(index);
+}
+
+bool GridView::locateId(const QVariant &keyValue)
+{
+    const QAbstractItemModel *src = proxy->sourceModel();
+    if (!src || key.isEmpty())
+        return false;
+    const QString wanted = keyValue.toString();
+    for (int r = 0; r < src->rowCount(); ++r) {
+        if (value(r, key).toString() == wanted) {
+            setCurrentSourceRow(r);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GridView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (current.row() == previous.row() && current.isValid() == previous.isValid())
+        return;
+    const int row = current.isValid() ? proxy->mapToSource(current).row() : -1;
+    if (!syncing && row >= 0) {
+        if (auto *dsm = qobject_cast<db::DataSetModel *>(proxy->sourceModel());
+            dsm && dsm->dataSet() && dsm->dataSet()->active()) {
+            syncing = true;
+            dsm->dataSet()->setRecNo(row);
+            syncing = false;
+        }
+    }
+    Q_EMIT currentSourceRowChanged(row);
+}
+
+void GridView::followDataSet(int row)
+{
+    if (syncing || row < 0 || row == currentSourceRow())
+        return;
+    syncing = true;
+    if (multiSelect()) {
+        // The data set moving on its own changes what is focused, not what the user selected.
+        const int proxyRow = proxyRowOfSource(row);
+        const int column = currentIndex().isValid() ? currentIndex().column()
+                                                    : visibleColumnsInOrder().value(0, 0);
+        if (proxyRow >= 0)
+            selectionModel()->setCurrentIndex(proxy->index(proxyRow, column),
+                                              QItemSelectionModel::NoUpdate);
+    } else {
+        setCurrentSourceRow(row);
+    }
+    syncing = false;
+}
+
+void GridView::trackSelection(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (!deselected.isEmpty()) {
+        selectionOrder.removeIf([this](const QPersistentModelIndex &i) {
+            if (!i.isValid())
+                return true;
+            const QModelIndex p = proxy->mapFromSource(i);
+            return !p.isValid() || !selectionModel()->isRowSelected(p.row(), {});
+        });
+    }
+    for (const QItemSelectionRange &range : selected) {
+        for (int r = range.top(); r <= range.bottom(); ++r) {
+            const QPersistentModelIndex source(proxy->mapToSource(proxy->index(r, 0)));
+            if (source.isValid() && !selectionOrder.contains(source))
+                selectionOrder << source;
+        }
+    }
+}
+
+QList<int> GridView::selectedSourceRows() const
+{
+    QList<int> rows;
+    QSet<int> seen;
+    for (const QPersistentModelIndex &i : selectionOrder) {
+        if (!i.isValid())
+            continue;
+        const QModelIndex p = proxy->mapFromSource(i);
+        if (p.isValid() && selectionModel()->isRowSelected(p.row(), {}) &&
+            !seen.contains(i.row())) {
+            rows << i.row();
+            seen.insert(i.row());
+        }
+    }
+    // Rows selected by ways that bypass the signal (a model change) follow in the order shown.
+    for (const QModelIndex &p : selectionModel()->selectedRows()) {
+        const int row = proxy->mapToSource(p).row();
+        if (!seen.contains(row)) {
+            rows << row;
+            seen.insert(row);
+        }
+    }
+    return rows;
+}
+
+QStringList GridView::selectedIds() const
+{
+    QStringList ids;
+    if (key.isEmpty())
+        return ids;
+    for (const int row : selectedSourceRows()) {
+        const QVariant v = value(row, key);
+        if (!db::isNullVariant(v))
+            ids << v.toString();
+    }
+    return ids;
+}
+
+void GridView::selectAllRows()
+{
+    selectAll();
+}
+
+void GridView::clearSelectedRows()
+{
+    selectionModel()->clearSelection();
+}
+
+void GridView::selectIds(const QStringList &ids)
+{
+    selectionModel()->clearSelection();
+    const QAbstractItemModel *src = proxy->sourceModel();
+    if (!src || key.isEmpty())
+        return;
+    QHash<QString, int> rowOfKey;
+    for (int r = 0; r < src->rowCount(); ++r)
+        rowOfKey.insert(value(r, key).toString(), r);
+    for (const QString &id : ids) {
+        const int proxyRow = proxyRowOfSource(rowOfKey.value(id, -1));
+        if (proxyRow >= 0)
+            selectionModel()->select(proxy->index(proxyRow, 0),
+                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+}
+
+bool GridView::searchText(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    int column = currentIndex().isValid() ? currentIndex().column() : -1;
+    if (column < 0 || isColumnHidden(column)) {
+        const QList<int> visible = visibleColumnsInOrder();
+        if (visible.isEmpty())
+            return false;
+        column = visible.first();
+    }
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        const QModelIndex index = proxy->index(r, column);
+        if (proxy->data(index).toString().startsWith(text, Qt::CaseInsensitive)) {
+            selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+            scrollTo(index);
+            return true;
+        }
+    }
+    return false;
+}
+
+void GridView::keyboardSearch(const QString &search)
+{
+    if (searchOn)
+        QTableView::keyboardSearch(search);
+}
+
+QVariant GridView::summaryValue(const QString &field) const
+{
+    const int logical = proxy->sourceColumnOf(field);
+    const Column *col = logical >= 0 ? proxy->columnOf(logical) : nullptr;
+    if (!col || col->summary == Summary::None)
+        return {};
+    const QAbstractItemModel *src = proxy->sourceModel();
+    qint64 count = 0;
+    qint64 whole = 0;
+    std::optional<db::Decimal> amount;
+    double real = 0;
+    bool anyReal = false;
+    bool overflow = false;
+    for (int r = 0; r < proxy->rowCount(); ++r) {
+        const QVariant v = src->data(proxy->mapToSource(proxy->index(r, logical)), Qt::EditRole);
+        if (db::isNullVariant(v) || (v.typeId() == QMetaType::QString && v.toString().isEmpty()))
+            continue;
+        ++count;
+        if (col->summary != Summary::Sum)
+            continue;
+        if (v.metaType() == QMetaType::fromType<db::Decimal>()) {
+            const db::Decimal d = v.value<db::Decimal>();
+            const int scale = std::max(d.scale, amount ? amount->scale : 0);
+            const qint64 a = amount ? amount->rescaled(scale).units : 0;
+            qint64 sum;
+            overflow |= __builtin_add_overflow(a, d.rescaled(scale).units, &sum);
+            amount = db::Decimal(sum, scale);
+        } else if (isWholeNumber(v)) {
+            overflow |= __builtin_add_overflow(whole, v.toLongLong(), &whole);
+        } else if (v.typeId() == QMetaType::Double) {
+            real += v.toDouble();
+            anyReal = true;
+        }
+    }
+    if (col->summary == Summary::Count)
+        return count;
+    if (overflow)
+        return {};
+    if (amount) {
+        if (anyReal)
+            return {}; // amounts are never mixed with floating point
+        qint64 sum;
+        const qint64 extra = db::Decimal(whole, 0).rescaled(amount->scale).units;
+        if (__builtin_add_overflow(amount->units, extra, &sum))
+            return {};
+        return QVariant::fromValue(db::Decimal(sum, amount->scale));
+    }
+    if (anyReal)
+        return real + double(whole);
+    return whole;
+}
+
+QString GridView::summaryText(const QString &field) const
+{
+    const int logical = proxy->sourceColumnOf(field);
+    const Column *col = logical >= 0 ? proxy->columnOf(logical) : nullptr;
+    if (!col || col->summary == Summary::None)
+        return {};
+    const QVariant v = summaryValue(field);
+    if (col->summary == Summary::Count)
+        return QString::number(v.toLongLong());
+    return formatValue(v, col->displayFormat);
+}
+
+QStringList GridView::layoutFields() const
+{
+    QStringList fields;
+    if (!proxy->columns().isEmpty()) {
+        for (const Column &c : proxy->columns())
+            fields << c.field;
+        return fields;
+    }
+    for (int c = 0; c < proxy->columnCount(); ++c)
+        fields << proxy->fieldOf(c);
+    return fields;
+}
+
+GridLayoutState GridView::layoutState() const
+{
+    GridLayoutState state;
+    const QHeaderView *header = horizontalHeader();
+    const QStringList fields = layoutFields();
+    QList<std::pair<int, QString>> present; // visual index, field
+    QStringList absent;
+    for (const QString &field : fields) {
+        const int logical =
+            proxy->columns().isEmpty() ? fields.indexOf(field) : proxy->sourceColumnOf(field);
+        if (logical >= 0 && logical < header->count())
+            present.append({header->visualIndex(logical), field});
+        else
+            absent << field;
+    }
+    std::sort(present.begin(), present.end());
+    for (const auto &[visual, field] : present) {
+        const int logical = header->logicalIndex(visual);
+        const bool hidden = header->isSectionHidden(logical);
+        const int width =
+            hidden ? knownWidths.value(field.toUpper(), 0) : header->sectionSize(logical);
+        state.columns.append({field, width, !hidden});
+    }
+    for (const QString &field : absent) {
+        const auto it = std::find_if(proxy->columns().begin(), proxy->columns().end(),
+                                     [&](const Column &c) { return c.field == field; });
+        state.columns.append({field, knownWidths.value(field.toUpper(), 0),
+                              it == proxy->columns().end() || it->visible});
+    }
+    if (proxy->sortColumn() >= 0 && !pending) {
+        state.sortField = proxy->fieldOf(proxy->sortColumn());
+        state.descending = proxy->sortOrder() == Qt::DescendingOrder;
+    } else if (pending) {
+        state.sortField = pending->sortField;
+        state.descending = pending->descending;
+    }
+    return state;
+}
+
+bool GridView::layoutMatches(const GridLayoutState &state) const
+{
+    QStringList expected, given;
+    for (const QString &f : layoutFields())
+        expected << f.toUpper();
+    for (const auto &c : state.columns)
+        given << c.field.toUpper();
+    expected.sort();
+    given.sort();
+    if (expected.isEmpty() || expected != given)
+        return false;
+    if (given.removeDuplicates() > 0)
+        return false;
+    return state.sortField.isEmpty() || given.contains(state.sortField.toUpper());
+}
+
+bool GridView::applyLayoutState(const GridLayoutState &state)
+{
+    if (!layoutMatches(state))
+        return false;
+    if (proxy->columnCount() == 0) {
+        pending = state;
+        return true;
+    }
+    return applyLayoutNow(state);
+}
+
+bool GridView::applyLayoutNow(const GridLayoutState &state)
+{
+    QHeaderView *header = horizontalHeader();
+    const QStringList fields = layoutFields();
+    const auto logicalOf = [&](const QString &field) {
+        if (!proxy->columns().isEmpty())
+            return proxy->sourceColumnOf(field);
+        for (int c = 0; c < proxy->columnCount(); ++c) {
+            if (proxy->fieldOf(c).compare(field, Qt::CaseInsensitive) == 0)
+                return c;
+        }
+        return -1;
+    };
+    int target = 0;
+    for (const auto &c : state.columns) {
+        const int logical = logicalOf(c.field);
+        if (logical < 0)
+            continue;
+        header->moveSection(header->visualIndex(logical), target++);
+        if (c.width > 0) {
+            knownWidths.insert(c.field.toUpper(), c.width);
+            setColumnWidth(logical, c.width);
+        }
+        setColumnHidden(logical, !c.visible);
+    }
+    if (state.sortField.isEmpty())
+        sortByColumn(-1, Qt::AscendingOrder);
+    else
+        sortByColumn(logicalOf(state.sortField),
+                     state.descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    footer->update();
+    return true;
+}
+
+void GridView::saveLayout(LayoutStore &store, const QString &formName) const
+{
+    store.saveGridLayout(formName, objectName(), viewName(), {layoutState().toBytes(), autoWidth});
+}
+
+bool GridView::restoreLayout(const LayoutStore &store, const QString &formName)
+{
+    const auto stored = store.loadGridLayout(formName, objectName(), viewName());
+    if (!stored)
+        return false;
+    const auto state = GridLayoutState::fromBytes(stored->viewSettings);
+    if (!state || !applyLayoutState(*state))
+        return false;
+    setAutoColumnWidth(stored->autoColumnWidth);
+    return true;
+}
+
+} // namespace grid

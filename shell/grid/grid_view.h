@@ -1,0 +1,133 @@
+#pragma once
+
+#include "shell/grid/grid_layout.h"
+#include "shell/grid/grid_model.h"
+
+#include <optional>
+#include <QPersistentModelIndex>
+#include <QPointer>
+#include <QTableView>
+
+struct GridSortColumn;
+
+namespace grid {
+
+class SummaryFooter;
+
+// The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
+// bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
+// incremental search, sorting through a compare hook, a totals footer and saved layouts. Over a
+// data set model the focused row follows the data set's current row and moves it.
+class GridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit GridView(QWidget *parent = nullptr);
+    ~GridView() override;
+
+    // The model shown (not owned). Columns of the model that no grid column binds are hidden.
+    void setSourceModel(QAbstractItemModel *model);
+    QAbstractItemModel *sourceModel() const;
+    GridModel *gridModel() const { return proxy; }
+
+    // The grid's columns in their designed order. Without columns every model column is shown.
+    void setColumns(const QList<Column> &columns);
+    const QList<Column> &columns() const { return proxy->columns(); }
+    // The logical column of a bound field, or -1.
+    int columnOfField(const QString &field) const { return proxy->sourceColumnOf(field); }
+
+    // The field whose values identify rows (selectedIds, locateId).
+    void setKeyField(const QString &field) { key = field; }
+    QString keyField() const { return key; }
+
+    void setMultiSelect(bool on);
+    bool multiSelect() const;
+    void setIncrementalSearch(bool on) { searchOn = on; }
+    bool incrementalSearch() const { return searchOn; }
+    // Columns share the width of the grid instead of keeping their own widths.
+    void setAutoColumnWidth(bool on);
+    bool autoColumnWidth() const { return autoWidth; }
+    void setFooterVisible(bool on);
+    bool footerVisible() const;
+
+    // Sorting compares raw values through the hook; setCprField gives TSortHelper's order with
+    // CPR numbers of that field by birth date (the default hook has no CPR field).
+    void setCompareHook(CompareHook hook) { proxy->setCompareHook(std::move(hook)); }
+    void setCprField(const QString &field);
+    void sortByField(const QString &field, Qt::SortOrder order = Qt::AscendingOrder);
+    // The sorted column for GetGridSortOrder; empty when unsorted.
+    QList<GridSortColumn> sortedColumns() const;
+
+    // Rows in the order shown, as rows of the source model.
+    QList<int> sourceRowsInViewOrder() const;
+    // Visible columns in the order shown, as logical (source) columns.
+    QList<int> visibleColumnsInOrder() const;
+    QVariant value(int sourceRow, const QString &field) const; // raw value (edit role)
+    QString displayText(int sourceRow, int column) const;      // as the grid shows it
+
+    int currentSourceRow() const; // -1 when none
+    void setCurrentSourceRow(int row);
+    // Makes the row with this key current and selected; false when there is none.
+    bool locateId(const QVariant &keyValue);
+
+    // Selected rows as source rows, in the order the user selected them.
+    QList<int> selectedSourceRows() const;
+    // The key field's value of each selected row as text, in selection order.
+    QStringList selectedIds() const;
+    void selectAllRows();
+    void clearSelectedRows();
+    // Selects the rows whose key text is in ids (others are deselected), in the order given.
+    void selectIds(const QStringList &ids);
+
+    // Finds the first row whose text in the focused column (else the first visible column)
+    // starts with text, ignoring case, and makes it current.
+    bool searchText(const QString &text);
+
+    // The footer's value of a column with a summary: the sum (db::Decimal for amounts, qint64
+    // for whole numbers) or the count of non-empty values, over the rows shown.
+    QVariant summaryValue(const QString &field) const;
+    QString summaryText(const QString &field) const;
+
+    GridLayoutState layoutState() const;
+    // Applies a layout made for these columns; false (and nothing changed) for one that no longer
+    // matches them. Before the model has columns the layout waits for them.
+    bool applyLayoutState(const GridLayoutState &state);
+    // The name of the grid's view in the layout store; default: the grid's object name.
+    void setViewName(const QString &name) { view = name; }
+    QString viewName() const { return view.isEmpty() ? objectName() : view; }
+    void saveLayout(LayoutStore &store, const QString &formName) const;
+    bool restoreLayout(const LayoutStore &store, const QString &formName);
+
+Q_SIGNALS:
+    void currentSourceRowChanged(int row);
+
+protected:
+    void keyboardSearch(const QString &search) override;
+    void updateGeometries() override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    friend class SummaryFooter;
+    QStringList layoutFields() const;
+    void applyColumnSetup();
+    bool layoutMatches(const GridLayoutState &state) const;
+    bool applyLayoutNow(const GridLayoutState &state);
+    void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);
+    void followDataSet(int row);
+    int proxyRowOfSource(int sourceRow) const;
+
+    GridModel *proxy;
+    SummaryFooter *footer;
+    QString key;
+    QString view;
+    bool searchOn = true;
+    bool autoWidth = false;
+    bool syncing = false;
+    std::optional<GridLayoutState> pending;
+    QHash<QString, int> knownWidths; // by upper-case field: widths survive hiding
+    QList<QPersistentModelIndex> selectionOrder;
+    QList<QMetaObject::Connection> sourceConnections;
+};
+
+} // namespace grid

@@ -1,0 +1,349 @@
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/db_helper.h"
+#include "core/db/decimal.h"
+#include "shell/grid/grid_view.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHeaderView>
+#include <QStandardItemModel>
+#include <QTest>
+
+using grid::Column;
+using grid::GridView;
+using grid::Summary;
+
+namespace {
+
+QVariant amount(qint64 units, int scale = 2)
+{
+    return QVariant::fromValue(db::Decimal(units, scale));
+}
+
+// Pupils as a plain item model: ID, NAVN, CPRNR, BELOB, FOEDT.
+struct PupilModel
+{
+    QStandardItemModel model;
+
+    PupilModel()
+    {
+        model.setHorizontalHeaderLabels({"ID", "NAVN", "CPRNR", "BELOB", "FOEDT"});
+        add(1, "Elev 10", "0102054008", amount(10), QDate(2005, 2, 1));
+        add(2, "Elev 2", "1503851004", amount(20), QDate(1985, 3, 15));
+        add(3, "Åse", "3112902006", amount(123455), QDate(1990, 12, 31));
+        add(4, "elev 1", "1010100018", QVariant(), QDate(1910, 10, 10));
+        add(5, "Øjvind", "1503851005", amount(5, 1), QVariant());
+        add(6, "Ærø", "0202055001", amount(-100), QDate(2005, 2, 2));
+    }
+
+    void add(int id, const QString &name, const QString &cpr, const QVariant &belob,
+             const QVariant &born)
+    {
+        QList<QStandardItem *> row;
+        for (const QVariant &v : {QVariant(id), QVariant(name), QVariant(cpr), belob, born}) {
+            auto *item = new QStandardItem;
+            item->setData(v, Qt::EditRole);
+            row << item;
+        }
+        model.appendRow(row);
+    }
+};
+
+QList<Column> pupilColumns()
+{
+    return {
+        {"ID", "", "", false},
+        {"NAVN", "Navn"},
+        {"CPRNR", "CPRnr"},
+        {"BELOB", "Beløb", "#,##0.00", true, 0, Summary::Sum},
+        {"FOEDT", "Født", "ddMMyyyy", true, 0, Summary::Count},
+    };
+}
+
+class GridViewTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.setObjectName("cxgEleverdbtv");
+        grid.setSourceModel(&pupils.model);
+        grid.setColumns(pupilColumns());
+        grid.setKeyField("ID");
+        grid.resize(600, 300);
+    }
+
+    QStringList column(const QString &field) const
+    {
+        QStringList texts;
+        for (const int row : grid.sourceRowsInViewOrder())
+            texts << grid.value(row, field).toString();
+        return texts;
+    }
+
+    QRect rowRect(int viewRow) const
+    {
+        return grid.visualRect(grid.gridModel()->index(viewRow, grid.columnOfField("NAVN")));
+    }
+
+    PupilModel pupils;
+    GridView grid;
+};
+
+} // namespace
+
+TEST_F(GridViewTest, SortsCprNumbersByBirthDateAndTextsNaturally)
+{
+    QAbstractItemModelTester tester(grid.gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid.setCprField("CPRNR");
+    grid.sortByField("CPRNR");
+    EXPECT_EQ(column("CPRNR"), QStringList({"1503851005", "1010100018", "1503851004", "3112902006",
+                                            "0102054008", "0202055001"}));
+    grid.sortByField("NAVN");
+    EXPECT_EQ(column("NAVN"), QStringList({"elev 1", "Elev 2", "Elev 10", "Ærø", "Øjvind", "Åse"}));
+    grid.sortByField("NAVN", Qt::DescendingOrder);
+    EXPECT_EQ(column("NAVN"), QStringList({"Åse", "Øjvind", "Ærø", "Elev 10", "Elev 2", "elev 1"}));
+
+    // A click on the header sorts through the same hook.
+    grid.show();
+    QHeaderView *header = grid.horizontalHeader();
+    const int section = grid.columnOfField("CPRNR");
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + 5, header->height() / 2));
+    EXPECT_EQ(grid.sortedColumns().size(), 1);
+    EXPECT_EQ(grid.sortedColumns().value(0).fieldName, "CPRNR");
+    EXPECT_EQ(column("CPRNR").first(), "1503851005");
+
+    grid.sortByField("");
+    EXPECT_EQ(column("ID"), QStringList({"1", "2", "3", "4", "5", "6"}));
+    EXPECT_TRUE(grid.sortedColumns().isEmpty());
+}
+
+TEST_F(GridViewTest, ColumnsShowCaptionsFormatsAndHideUnboundFields)
+{
+    const grid::GridModel *m = grid.gridModel();
+    EXPECT_TRUE(grid.isColumnHidden(grid.columnOfField("ID")));
+    EXPECT_EQ(m->headerData(grid.columnOfField("BELOB"), Qt::Horizontal).toString(), "Beløb");
+    EXPECT_EQ(m->headerData(grid.columnOfField("NAVN"), Qt::Horizontal).toString(), "Navn");
+    EXPECT_EQ(grid.displayText(2, grid.columnOfField("BELOB")), "1.234,55");
+    EXPECT_EQ(grid.displayText(4, grid.columnOfField("BELOB")), "0,50");
+    EXPECT_EQ(grid.displayText(5, grid.columnOfField("BELOB")), "-1,00");
+    EXPECT_EQ(grid.displayText(0, grid.columnOfField("FOEDT")), "01022005");
+    EXPECT_EQ(grid.displayText(4, grid.columnOfField("FOEDT")), "");
+
+    // A field no column binds is not shown; the designed order is the order shown.
+    grid.setColumns({{"CPRNR", "CPRnr"}, {"NAVN", "Navn"}});
+    QStringList shown;
+    for (const int c : grid.visibleColumnsInOrder())
+        shown << grid.gridModel()->fieldOf(c);
+    EXPECT_EQ(shown, QStringList({"CPRNR", "NAVN"}));
+}
+
+TEST_F(GridViewTest, SelectedIdsComeInTheOrderTheRowsWereSelected)
+{
+    grid.setMultiSelect(true);
+    grid.show();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowRect(3).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(0).center());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(2).center());
+    EXPECT_EQ(grid.selectedIds(), QStringList({"4", "1", "3"}));
+
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(0).center());
+    EXPECT_EQ(grid.selectedIds(), QStringList({"4", "3"}));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, rowRect(0).center());
+    EXPECT_EQ(grid.selectedIds(), QStringList({"4", "3", "1"}));
+
+    // Sorting moves the rows, not the order of selection.
+    grid.sortByField("NAVN", Qt::DescendingOrder);
+    EXPECT_EQ(grid.selectedIds(), QStringList({"4", "3", "1"}));
+
+    // A plain click starts over.
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rowRect(0).center());
+    EXPECT_EQ(grid.selectedIds(), QStringList({"3"})); // "Åse" is first in descending order
+
+    grid.selectIds({"6", "2"});
+    EXPECT_EQ(grid.selectedIds(), QStringList({"6", "2"}));
+    grid.clearSelectedRows();
+    EXPECT_TRUE(grid.selectedIds().isEmpty());
+    grid.selectAllRows();
+    EXPECT_EQ(grid.selectedIds().size(), 6);
+}
+
+TEST_F(GridViewTest, IncrementalSearchFindsTheFirstRowStartingWithTheTypedText)
+{
+    grid.sortByField("NAVN");
+    grid.show();
+    QApplication::setKeyboardInputInterval(3600 * 1000); // typed keys always join one search
+    grid.setCurrentIndex(grid.gridModel()->index(0, grid.columnOfField("NAVN")));
+    QTest::keyClicks(&grid, "øj");
+    EXPECT_EQ(grid.value(grid.currentSourceRow(), "NAVN").toString(), "Øjvind");
+
+    EXPECT_TRUE(grid.searchText("ELEV 10"));
+    EXPECT_EQ(grid.value(grid.currentSourceRow(), "NAVN").toString(), "Elev 10");
+    EXPECT_FALSE(grid.searchText("Xyz"));
+
+    grid.setIncrementalSearch(false);
+    grid.setCurrentIndex(grid.gridModel()->index(0, grid.columnOfField("NAVN")));
+    QTest::keyClicks(&grid, "å");
+    EXPECT_EQ(grid.value(grid.currentSourceRow(), "NAVN").toString(), "elev 1");
+    QApplication::setKeyboardInputInterval(400);
+}
+
+TEST_F(GridViewTest, FooterSumsAmountsExactlyAndCountsValues)
+{
+    grid.setFooterVisible(true);
+    // 0,10 + 0,20 + 1.234,55 + 0,5 - 1,00 with mixed scales, and one empty value.
+    EXPECT_EQ(grid.summaryValue("BELOB").value<db::Decimal>(), db::Decimal(123435, 2));
+    EXPECT_EQ(grid.summaryText("BELOB"), "1.234,35");
+    EXPECT_EQ(grid.summaryValue("FOEDT").toLongLong(), 5);
+    EXPECT_EQ(grid.summaryText("FOEDT"), "5");
+    EXPECT_TRUE(grid.summaryText("NAVN").isEmpty());
+
+    pupils.add(7, "Ny", "", amount(60), QDate(2010, 1, 1));
+    EXPECT_EQ(grid.summaryText("BELOB"), "1.234,95");
+    EXPECT_EQ(grid.summaryText("FOEDT"), "6");
+
+    // Only the rows shown count.
+    grid.gridModel()->setFilterKeyColumn(grid.columnOfField("NAVN"));
+    grid.gridModel()->setFilterFixedString("Elev");
+    EXPECT_EQ(grid.summaryText("BELOB"), "0,30");
+}
+
+TEST_F(GridViewTest, LayoutRoundTripThroughTheStore)
+{
+    grid.show();
+    QHeaderView *header = grid.horizontalHeader();
+    header->moveSection(header->visualIndex(grid.columnOfField("FOEDT")), 0);
+    grid.setColumnWidth(grid.columnOfField("NAVN"), 211);
+    grid.setColumnWidth(grid.columnOfField("CPRNR"), 99);
+    grid.setColumnHidden(grid.columnOfField("CPRNR"), true);
+    grid.sortByField("BELOB", Qt::DescendingOrder);
+    grid.setAutoColumnWidth(false);
+
+    grid::MemoryLayoutStore store;
+    grid.saveLayout(store, "TFPupils");
+    ASSERT_TRUE(store.loadGridLayout("TFPupils", "cxgEleverdbtv", "cxgEleverdbtv").has_value());
+
+    PupilModel other;
+    GridView restored;
+    restored.setObjectName("cxgEleverdbtv");
+    restored.setSourceModel(&other.model);
+    restored.setColumns(pupilColumns());
+    ASSERT_TRUE(restored.restoreLayout(store, "TFPupils"));
+    EXPECT_EQ(restored.layoutState(), grid.layoutState());
+
+    const grid::GridLayoutState state = restored.layoutState();
+    ASSERT_EQ(state.columns.size(), 5);
+    EXPECT_EQ(state.columns[0].field, "FOEDT");
+    const auto cpr = std::find_if(state.columns.begin(), state.columns.end(),
+                                  [](const auto &c) { return c.field == "CPRNR"; });
+    EXPECT_FALSE(cpr->visible);
+    EXPECT_EQ(cpr->width, 99); // a hidden column keeps its width for when it is shown again
+    EXPECT_EQ(restored.columnWidth(restored.columnOfField("NAVN")), 211);
+    EXPECT_EQ(state.sortField, "BELOB");
+    EXPECT_TRUE(state.descending);
+    EXPECT_EQ(restored.value(restored.sourceRowsInViewOrder().first(), "NAVN"), "Åse");
+
+    // Another form, or another grid of the same form, has no layout yet.
+    EXPECT_FALSE(restored.restoreLayout(store, "TFKlasser"));
+    EXPECT_EQ(grid::GridLayoutState::fromBytes(state.toBytes()), state);
+}
+
+TEST_F(GridViewTest, ALayoutThatNoLongerMatchesTheColumnsIsIgnoredWhole)
+{
+    GridView old;
+    old.setObjectName("cxgEleverdbtv");
+    old.setSourceModel(&pupils.model);
+    QList<Column> fewer = pupilColumns();
+    fewer.removeLast();
+    old.setColumns(fewer);
+    old.horizontalHeader()->moveSection(old.horizontalHeader()->visualIndex(3), 0);
+    old.sortByField("NAVN");
+    grid::MemoryLayoutStore store;
+    old.saveLayout(store, "TFPupils");
+
+    const grid::GridLayoutState before = grid.layoutState();
+    EXPECT_FALSE(grid.restoreLayout(store, "TFPupils"));
+    EXPECT_EQ(grid.layoutState(), before);
+
+    const QByteArray broken[] = {"", "{", "{\"version\":2,\"columns\":[]}",
+                                 "{\"version\":1,\"columns\":[{\"field\":\"NAVN\"}]}"};
+    for (const QByteArray &bytes : broken) {
+        store.saveGridLayout("TFPupils", "cxgEleverdbtv", "cxgEleverdbtv", {bytes, true});
+        EXPECT_FALSE(grid.restoreLayout(store, "TFPupils")) << bytes.toStdString();
+        EXPECT_EQ(grid.layoutState(), before);
+        EXPECT_FALSE(grid.autoColumnWidth());
+    }
+
+    // A sort field that is not among the columns spoils the whole layout.
+    grid::GridLayoutState wrongSort = before;
+    wrongSort.sortField = "POSTNR";
+    EXPECT_FALSE(grid.applyLayoutState(wrongSort));
+}
+
+namespace {
+
+class GridOverDataSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base.exec("CREATE TABLE TGRIDTEST (ID INTEGER NOT NULL PRIMARY KEY, NAVN VARCHAR(30), "
+                  "BELOB NUMERIC(18,2))");
+        base.exec("INSERT INTO TGRIDTEST VALUES (1, 'Hold 10', 100.10)");
+        base.exec("INSERT INTO TGRIDTEST VALUES (2, 'Hold 9', 0.20)");
+        base.exec("INSERT INTO TGRIDTEST VALUES (3, 'Hold 1', 1000.05)");
+        ds.setSelectSQL("SELECT ID, NAVN, BELOB FROM TGRIDTEST ORDER BY ID");
+        grid.setObjectName("cxgHold");
+        grid.setSourceModel(&model);
+        grid.setColumns({{"ID", "", "", false},
+                         {"NAVN", "Hold"},
+                         {"BELOB", "Beløb", "", true, 0, Summary::Sum}});
+        grid.setKeyField("ID");
+    }
+
+    tests::TestDatabase base;
+    db::Transaction read{base.database(), db::Transaction::readParams};
+    db::DataSet ds{&base.database(), &read};
+    db::DataSetModel model{&ds};
+    GridView grid;
+};
+
+} // namespace
+
+TEST_F(GridOverDataSetTest, ALayoutWaitsForTheDataSetAndSurvivesAReopen)
+{
+    QAbstractItemModelTester tester(grid.gridModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
+    grid::GridLayoutState state;
+    state.columns = {{"BELOB", 120, true}, {"NAVN", 150, true}, {"ID", 40, false}};
+    state.sortField = "NAVN";
+    ASSERT_TRUE(grid.applyLayoutState(state)); // the data set is still closed
+    ds.open();
+    EXPECT_EQ(grid.layoutState(), state);
+    EXPECT_EQ(grid.value(grid.sourceRowsInViewOrder().first(), "NAVN"), "Hold 1");
+
+    grid.setColumnWidth(grid.columnOfField("NAVN"), 180);
+    state.columns[1].width = 180;
+    ds.reopen();
+    EXPECT_EQ(grid.layoutState(), state);
+    EXPECT_EQ(grid.summaryValue("BELOB").value<db::Decimal>(), db::Decimal(110035, 2));
+    EXPECT_EQ(grid.summaryText("BELOB"), "1100,35");
+}
+
+TEST_F(GridOverDataSetTest, TheFocusedRowFollowsTheDataSetBothWays)
+{
+    ds.open();
+    grid.sortByField("NAVN");
+    ASSERT_TRUE(ds.locate("ID", 2));
+    EXPECT_EQ(grid.currentSourceRow(), ds.recNo());
+    EXPECT_EQ(grid.value(grid.currentSourceRow(), "NAVN"), "Hold 9");
+
+    grid.setCurrentIndex(grid.gridModel()->index(0, grid.columnOfField("NAVN")));
+    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Hold 1");
+    EXPECT_TRUE(grid.locateId(1));
+    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Hold 10");
+}
