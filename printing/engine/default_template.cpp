@@ -3,6 +3,7 @@
 #include "printing/engine/expression.h"
 #include "printing/engine/result_codes.h"
 
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -50,11 +51,19 @@ QJsonObject lineObject(double x, double y, double width)
     return o;
 }
 
-// The caption of a name: without the part that names the thing ("Elev.Fornavn" -> "Fornavn").
-QString caption(const QString &name)
+// A column's caption: the name without the part that names the thing ("Elev.Fornavn" ->
+// "Fornavn"), unless another column would get the same caption.
+QString caption(const QString &name, const QList<DefinedName> &all)
 {
-    const qsizetype dot = name.indexOf(QLatin1Char('.'));
-    return dot > 0 && dot + 1 < name.size() ? name.mid(dot + 1) : name;
+    const auto shortened = [](const QString &n) {
+        const qsizetype dot = n.indexOf(QLatin1Char('.'));
+        return dot > 0 && dot + 1 < n.size() ? n.mid(dot + 1) : n;
+    };
+    const QString mine = shortened(name);
+    for (const DefinedName &other : all)
+        if (other.name != name && shortened(other.name).compare(mine, Qt::CaseInsensitive) == 0)
+            return name;
+    return mine;
 }
 
 // Shown as text: every type but pictures, which need a place of their own.
@@ -182,11 +191,11 @@ QJsonObject listTemplate(const QList<DefinedName> &variables, const QList<Define
     // The variables once, on the first page, as caption and value in two columns.
     QJsonArray objects;
     const QList<DefinedName> shown = printable(variables);
-    constexpr double rowHeight = 4.5, captionWidth = 38, pairWidth = 90;
+    constexpr double rowHeight = 4.5, captionWidth = 46, pairWidth = 90;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const double x = (i % 2) * pairWidth, y = (i / 2) * rowHeight;
-        QJsonObject label = textObject(x, y, captionWidth, rowHeight,
-                                       literal(caption(shown[i].name) + QLatin1Char(':')));
+        QJsonObject label =
+            textObject(x, y, captionWidth, rowHeight, literal(shown[i].name + QLatin1Char(':')));
         label.insert(QStringLiteral("font"), fontObject(8, true));
         label.insert(QStringLiteral("wrap"), false);
         label.insert(QStringLiteral("visible"), QStringLiteral("Page() = 1"));
@@ -211,7 +220,7 @@ QJsonObject listTemplate(const QList<DefinedName> &variables, const QList<Define
                  ++c) {
                 QJsonObject h;
                 h.insert(QStringLiteral("width"), width / perLine);
-                h.insert(QStringLiteral("value"), literal(caption(columns[c].name)));
+                h.insert(QStringLiteral("value"), literal(caption(columns[c].name, columns)));
                 QJsonObject d;
                 d.insert(QStringLiteral("width"), width / perLine);
                 d.insert(QStringLiteral("value"), quoteName(columns[c].name));
@@ -279,7 +288,10 @@ QJsonObject labelTemplate(const QList<DefinedName> &variables)
     root.insert(QStringLiteral("labels"), labels);
 
     QString value;
-    const QString prefix = addressPrefix(variables);
+    // The school's own address is the sender's; the labels go to anybody else first.
+    QString prefix = addressPrefix(variables, QStringLiteral("Skole"));
+    if (prefix.isEmpty())
+        prefix = addressPrefix(variables);
     if (!prefix.isEmpty()) {
         value = addressExpression(variables, prefix);
     } else {
@@ -348,6 +360,65 @@ QJsonObject letterTemplate(const QList<DefinedName> &variables)
     return root;
 }
 
+// JSON with the keys in reading order (what an object is, where, what it shows) rather than the
+// alphabetical order of QJsonDocument, so that a template reads well in the editor.
+int keyRank(const QString &key)
+{
+    static const QStringList order = {
+        QStringLiteral("type"),        QStringLiteral("name"),
+        QStringLiteral("page"),        QStringLiteral("size"),
+        QStringLiteral("orientation"), QStringLiteral("margins"),
+        QStringLiteral("left"),        QStringLiteral("top"),
+        QStringLiteral("right"),       QStringLiteral("bottom"),
+        QStringLiteral("labels"),      QStringLiteral("rows"),
+        QStringLiteral("columns"),     QStringLiteral("x"),
+        QStringLiteral("y"),           QStringLiteral("nextY"),
+        QStringLiteral("width"),       QStringLiteral("height"),
+        QStringLiteral("nextHeight"),  QStringLiteral("value"),
+        QStringLiteral("visible"),     QStringLiteral("font"),
+        QStringLiteral("align"),       QStringLiteral("wrap"),
+        QStringLiteral("flow"),        QStringLiteral("header"),
+        QStringLiteral("data"),        QStringLiteral("footer"),
+        QStringLiteral("cells"),       QStringLiteral("objects"),
+        QStringLiteral("sums"),        QStringLiteral("userVariables")};
+    const qsizetype i = order.indexOf(key);
+    return i < 0 ? static_cast<int>(order.size()) : static_cast<int>(i);
+}
+
+void writeJson(const QJsonValue &value, int depth, QByteArray &out)
+{
+    const QByteArray indent(4 * (depth + 1), ' '), closing(4 * depth, ' ');
+    if (value.isObject()) {
+        const QJsonObject o = value.toObject();
+        QStringList keys = o.keys();
+        std::stable_sort(keys.begin(), keys.end(), [](const QString &a, const QString &b) {
+            return keyRank(a) < keyRank(b);
+        });
+        out += "{\n";
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            out += indent;
+            writeJson(keys[i], depth + 1, out);
+            out += ": ";
+            writeJson(o.value(keys[i]), depth + 1, out);
+            out += i + 1 < keys.size() ? ",\n" : "\n";
+        }
+        out += closing + '}';
+    } else if (value.isArray()) {
+        const QJsonArray a = value.toArray();
+        out += "[\n";
+        for (qsizetype i = 0; i < a.size(); ++i) {
+            out += indent;
+            writeJson(a.at(i), depth + 1, out);
+            out += i + 1 < a.size() ? ",\n" : "\n";
+        }
+        out += closing + ']';
+    } else {
+        // A scalar as QJsonDocument escapes it, without the array around it.
+        const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        out += wrapped.mid(1, wrapped.size() - 2);
+    }
+}
+
 } // namespace
 
 DefaultLayout defaultLayoutFor(int projectType, const QList<DefinedName> &variables)
@@ -375,7 +446,9 @@ QByteArray defaultTemplate(int projectType, const QList<DefinedName> &variables,
         root = letterTemplate(variables);
         break;
     }
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QByteArray out;
+    writeJson(root, 0, out);
+    return out + '\n';
 }
 
 } // namespace report

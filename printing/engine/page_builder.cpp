@@ -379,9 +379,11 @@ double PageBuilder::drawLines(const ObjectDef &table, const QList<LaidLine> &lin
     const double left = bodyRect().left() + mm(table.x);
     double y = top;
     for (const LaidLine &line : lines) {
-        double width = 0;
-        for (const TableCell &c : line.def->cells)
-            width += mm(c.width);
+        // Backgrounds and rules span the table, also under lines of fewer cells.
+        double width = mm(table.width);
+        if (width <= 0)
+            for (const TableCell &c : line.def->cells)
+                width += mm(c.width);
         const double height = std::min(line.height, std::max(0.0, bottom - y));
         if (line.def->background.isValid()) {
             PageItem fill;

@@ -263,6 +263,37 @@ QString lineAndColumn(const QByteArray &text, int offset)
     return QStringLiteral("linje %1, tegn %2").arg(line).arg(column);
 }
 
+QString jsonError(const QJsonParseError &error)
+{
+    switch (error.error) {
+    case QJsonParseError::UnterminatedObject:
+        return QStringLiteral("et objekt slutter ikke med }");
+    case QJsonParseError::MissingNameSeparator:
+        return QStringLiteral("der mangler et kolon");
+    case QJsonParseError::UnterminatedArray:
+        return QStringLiteral("en liste slutter ikke med ]");
+    case QJsonParseError::MissingValueSeparator:
+        return QStringLiteral("der mangler et komma");
+    case QJsonParseError::IllegalValue:
+        return QStringLiteral("ugyldig værdi");
+    case QJsonParseError::TerminationByNumber:
+    case QJsonParseError::IllegalNumber:
+        return QStringLiteral("ugyldigt tal");
+    case QJsonParseError::IllegalEscapeSequence:
+        return QStringLiteral("ugyldig \\-kode i en tekst");
+    case QJsonParseError::IllegalUTF8String:
+        return QStringLiteral("teksten er ikke UTF-8");
+    case QJsonParseError::UnterminatedString:
+        return QStringLiteral("en tekst slutter ikke med \"");
+    case QJsonParseError::MissingObject:
+        return QStringLiteral("der mangler et objekt");
+    case QJsonParseError::GarbageAtEnd:
+        return QStringLiteral("der står mere efter skabelonens slutning");
+    default:
+        return error.errorString();
+    }
+}
+
 void collect(const Expression &e, QStringList &out)
 {
     for (const QString &n : e.names())
@@ -299,7 +330,7 @@ Template Template::parse(const QByteArray &json)
     if (error.error != QJsonParseError::NoError)
         throw TemplateError(LL_ERR_CFGBADFILE,
                             QStringLiteral("Skabelonen kan ikke læses (%1): %2.")
-                                .arg(lineAndColumn(json, error.offset), error.errorString()));
+                                .arg(lineAndColumn(json, error.offset), jsonError(error)));
     if (!doc.isObject())
         throw TemplateError(LL_ERR_CFGBADFILE,
                             QStringLiteral("Skabelonen kan ikke læses: den er ikke et objekt."));

@@ -59,6 +59,7 @@ TemplateEditor::TemplateEditor(printing::DesignRequest &request, QWidget *parent
         twNames->setItem(i, 3, new QTableWidgetItem(n.contents.left(200)));
     }
     twNames->resizeColumnsToContents();
+    twNames->resizeRowsToContents();
 
     edTemplate = new QPlainTextEdit(this);
     edTemplate->setObjectName(QStringLiteral("edTemplate"));
@@ -90,9 +91,7 @@ TemplateEditor::TemplateEditor(printing::DesignRequest &request, QWidget *parent
     splitter->addWidget(twNames);
     splitter->addWidget(edTemplate);
     splitter->addWidget(previewPane);
-    splitter->setStretchFactor(0, 2);
-    splitter->setStretchFactor(1, 3);
-    splitter->setStretchFactor(2, 3);
+    splitter->setSizes({330, 470, 500});
 
     auto *btnSave = new QPushButton(QStringLiteral("&Gem"), this);
     btnSave->setObjectName(QStringLiteral("btnSave"));

@@ -3,6 +3,7 @@
 #include "core/db/dataset.h"
 #include "printing/engine/result_codes.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tests {
@@ -126,12 +127,14 @@ void ScriptedPrintDialogs::cancelPrintingAfter(int texts)
 std::optional<ScriptedPrintDialogs::Answer> ScriptedPrintDialogs::take(Answer::Dialog dialog,
                                                                        const char *name)
 {
-    if (script.empty() || script.front().dialog != dialog) {
+    const auto it = std::find_if(script.begin(), script.end(),
+                                 [dialog](const Answer &a) { return a.dialog == dialog; });
+    if (it == script.end()) {
         ADD_FAILURE() << "Unscripted print dialog: " << name;
         return std::nullopt;
     }
-    Answer a = std::move(script.front());
-    script.pop_front();
+    Answer a = std::move(*it);
+    script.erase(it);
     return a;
 }
 

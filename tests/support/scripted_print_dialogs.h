@@ -10,9 +10,10 @@
 
 namespace tests {
 
-// Stands in for the print dialog service while it lives: answers the print dialogs from a script
-// and records what was shown. A dialog without a scripted answer fails the test and is
-// cancelled, so no test waits for a window; answers left over at the end fail the test too.
+// Stands in for the print dialog service while it lives: answers the print dialogs from a script,
+// each dialog from its own answers in the order given, and records what was shown. A dialog without
+// a scripted answer fails the test and is cancelled, so no test waits for a window; answers left
+// over at the end fail the test too.
 class ScriptedPrintDialogs : public printing::PrintDialogService
 {
 public:
