@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QPointer>
 #include <stdexcept>
 
 namespace printing {
@@ -18,6 +19,25 @@ QWidget *parentOr(QWidget *parent)
 {
     return parent ? parent : QApplication::activeWindow();
 }
+
+// The box lives with the print run, or until its parent window goes, whichever ends first.
+class WidgetProgress : public PrintProgress
+{
+public:
+    WidgetProgress(const QString &title, QWidget *parent)
+        : box(new report::PrintProgressBox(title, parent))
+    {}
+    ~WidgetProgress() override { delete box.data(); }
+    void setText(const QString &text, int percent) override
+    {
+        if (box)
+            box->setText(text, percent);
+    }
+    bool cancelled() const override { return box && box->cancelled(); }
+
+private:
+    QPointer<report::PrintProgressBox> box;
+};
 
 class WidgetPrintDialogs : public PrintDialogService
 {
@@ -79,7 +99,7 @@ public:
 
     std::unique_ptr<PrintProgress> openProgress(const QString &title, QWidget *parent) override
     {
-        return std::make_unique<report::PrintProgressBox>(title, parentOr(parent));
+        return std::make_unique<WidgetProgress>(title, parentOr(parent));
     }
 };
 

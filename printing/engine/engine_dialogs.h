@@ -56,15 +56,15 @@ private:
 };
 
 // The box shown while a print runs, with its cancel button.
-class PrintProgressBox : public QDialog, public printing::PrintProgress
+class PrintProgressBox : public QDialog
 {
     Q_OBJECT
 
 public:
     PrintProgressBox(const QString &title, QWidget *parent = nullptr);
 
-    void setText(const QString &text, int percent) override;
-    bool cancelled() const override { return wasCancelled; }
+    void setText(const QString &text, int percent);
+    bool cancelled() const { return wasCancelled; }
 
 protected:
     void reject() override;

@@ -1,4 +1,5 @@
 #include "printing/engine/default_template.h"
+#include "printing/engine/engine_dialogs.h"
 #include "printing/engine/page_builder.h"
 #include "printing/engine/preview_window.h"
 #include "printing/engine/result_codes.h"
@@ -6,12 +7,17 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 using namespace report;
 
@@ -178,4 +184,59 @@ TEST(TemplateEditor, ShowsTheNamesPreviewsAndSavesThroughTheRequest)
     editor.reject();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(saved.size(), 1);
+}
+
+TEST(PrintOptionsDialog, ReadsAndGivesTheDestination)
+{
+    tests::ScriptedDialogs dialogs;
+    PrintOptionsDialog dialog("Opsætning af Klasseliste");
+    printing::PrintOptions options;
+    options.destination = DestinationFile;
+    options.fileName = "/tmp/liste.pdf";
+    dialog.setOptions(options);
+    EXPECT_EQ(dialog.windowTitle(), "Opsætning af Klasseliste");
+    EXPECT_TRUE(dialog.findChild<QRadioButton *>("rbPdf")->isChecked());
+    EXPECT_TRUE(dialog.findChild<QLineEdit *>("edPdfFile")->isEnabled());
+    EXPECT_FALSE(dialog.findChild<QComboBox *>("cbPrinter")->isEnabled());
+
+    // A PDF file needs a name; the dialog stays open until it has one.
+    dialog.show();
+    dialog.findChild<QLineEdit *>("edPdfFile")->clear();
+    dialogs.expectError("Angiv navnet på PDF-filen.");
+    dialog.accept();
+    EXPECT_TRUE(dialog.isVisible());
+
+    dialog.findChild<QRadioButton *>("rbPreview")->setChecked(true);
+    dialog.accept();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.options().destination, DestinationPreview);
+}
+
+TEST(LabelOffsetDialog, GivesThePositionClicked)
+{
+    LabelOffsetDialog dialog({8, 3});
+    EXPECT_EQ(dialog.offset(), 0);
+    dialog.show();
+    QTest::mouseClick(dialog.findChild<QToolButton *>("btnLabel5"), Qt::LeftButton);
+    EXPECT_EQ(dialog.offset(), 4);
+    dialog.setOffset(23);
+    EXPECT_EQ(dialog.offset(), 23);
+    EXPECT_FALSE(dialog.findChild<QToolButton *>("btnLabel25"));
+}
+
+TEST(PrintProgress, CancelIsHeardAndTheBoxMayOutliveItsWindow)
+{
+    auto *window = new QWidget;
+    auto progress = PrintDialogs().openProgress("Udskrift af Klasseliste", window);
+    progress->setText("Udskriver..", 40);
+    auto *box = window->findChild<PrintProgressBox *>();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->findChild<QProgressBar *>("pbProgress")->value(), 40);
+    EXPECT_FALSE(progress->cancelled());
+    QTest::mouseClick(box->findChild<QPushButton *>("btnAnnuller"), Qt::LeftButton);
+    EXPECT_TRUE(progress->cancelled());
+    delete window; // takes the box with it
+    progress->setText("Udskriver..", 50);
+    progress.reset();
 }
