@@ -44,7 +44,6 @@ public:
             if (c == QLatin1Char('{')) {
                 ++pos;
                 stack.push_back(stack.back());
-                ignorableNext = false;
             } else if (c == QLatin1Char('}')) {
                 ++pos;
                 if (stack.size() > 1)
@@ -124,8 +123,7 @@ private:
             case '_':
                 append(QLatin1Char('-'));
                 break;
-            case '*':
-                ignorableNext = true;
+            case '*': // a destination we may not know: skipped with its group
                 state().skip = true;
                 break;
             case '\n':
@@ -229,12 +227,9 @@ private:
             append(QChar(0x2014));
         } else if (word == QLatin1String("bullet")) {
             append(QChar(0x2022));
-        } else if (ignorableNext) {
-            // an unknown destination marked \* is skipped with its group
         }
         if (word != QLatin1String("u"))
             pendingSkip = 0;
-        ignorableNext = false;
     }
 
     const QString &src;
@@ -244,7 +239,6 @@ private:
     RichText::Paragraph current;
     RichText::Alignment alignment = RichText::Alignment::Left;
     int pendingSkip = 0;
-    bool ignorableNext = false;
 };
 
 } // namespace

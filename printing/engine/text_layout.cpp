@@ -21,6 +21,7 @@ Qt::Alignment qtAlignment(HAlign align)
     }
 }
 
+// A paragraph's own alignment wins over its object's; justified text prints left aligned.
 HAlign fromParagraph(RichText::Alignment a, HAlign fallback)
 {
     switch (a) {
@@ -28,10 +29,8 @@ HAlign fromParagraph(RichText::Alignment a, HAlign fallback)
         return HAlign::Center;
     case RichText::Alignment::Right:
         return HAlign::Right;
-    case RichText::Alignment::Justify:
-    case RichText::Alignment::Left:
     default:
-        return fallback == HAlign::Left ? HAlign::Left : fallback;
+        return fallback;
     }
 }
 
