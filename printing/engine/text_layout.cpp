@@ -1,0 +1,152 @@
+#include "printing/engine/text_layout.h"
+
+#include <QTextLayout>
+
+namespace report {
+
+namespace {
+
+constexpr double kPointInUnits = 25.4 / 72.0 * UnitsPerMm;
+
+Qt::Alignment qtAlignment(HAlign align)
+{
+    switch (align) {
+    case HAlign::Center:
+        return Qt::AlignHCenter;
+    case HAlign::Right:
+        return Qt::AlignRight;
+    case HAlign::Left:
+    default:
+        return Qt::AlignLeft;
+    }
+}
+
+// A paragraph's own alignment wins over its object's; justified text prints left aligned.
+HAlign fromParagraph(RichText::Alignment a, HAlign fallback)
+{
+    switch (a) {
+    case RichText::Alignment::Center:
+        return HAlign::Center;
+    case RichText::Alignment::Right:
+        return HAlign::Right;
+    default:
+        return fallback;
+    }
+}
+
+} // namespace
+
+double TextBlock::height(int first, int last) const
+{
+    if (first >= last || first < 0 || last > lines.size())
+        return 0;
+    return lines[last - 1].top + lines[last - 1].height - lines[first].top;
+}
+
+QFont makeFont(const FontSpec &spec, double pointSize, int bold, int italic, int underline)
+{
+    QFont font(spec.family);
+    font.setPixelSize(std::max(1, qRound((pointSize > 0 ? pointSize : spec.size) * kPointInUnits)));
+    font.setBold(bold < 0 ? spec.bold : bold != 0);
+    font.setItalic(italic < 0 ? spec.italic : italic != 0);
+    font.setUnderline(underline < 0 ? spec.underline : underline != 0);
+    // Unhinted outlines measure the same at every resolution, so pages break alike everywhere.
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setKerning(false);
+    return font;
+}
+
+TextBlock layoutText(const RichText &text, const FontSpec &fontSpec, double width, HAlign align,
+                     bool wrap)
+{
+    TextBlock block;
+    double y = 0;
+    const QFont baseFont = makeFont(fontSpec);
+    for (const RichText::Paragraph &paragraph : text.paragraphs) {
+        QString content;
+        QList<QTextLayout::FormatRange> formats;
+        QList<QFont> runFonts;
+        for (const RichText::Run &run : paragraph.runs) {
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(content.size());
+            range.length = static_cast<int>(run.text.size());
+            const QFont f =
+                makeFont(fontSpec, run.pointSize, run.bold || fontSpec.bold,
+                         run.italic || fontSpec.italic, run.underline || fontSpec.underline);
+            range.format.setFont(f);
+            formats.push_back(range);
+            runFonts.push_back(f);
+            content += run.text;
+        }
+        QFont paragraphFont = baseFont;
+        if (!runFonts.isEmpty())
+            paragraphFont = runFonts.front();
+        QTextLayout layout(content, paragraphFont);
+        layout.setFormats(formats);
+        QTextOption option(qtAlignment(fromParagraph(paragraph.alignment, align)));
+        option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+        option.setTabStopDistance(12.5 * UnitsPerMm);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (;;) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setLineWidth(width);
+            TextLine out;
+            out.top = y;
+            out.height = line.height();
+            out.ascent = line.ascent();
+            const int start = line.textStart(), end = start + line.textLength();
+            if (formats.isEmpty() && end > start) {
+                out.runs.push_back(
+                    {line.cursorToX(start), content.mid(start, end - start), paragraphFont});
+            }
+            for (qsizetype i = 0; i < formats.size(); ++i) {
+                const int a = std::max(start, formats[i].start);
+                const int b = std::min(end, formats[i].start + formats[i].length);
+                if (a >= b)
+                    continue;
+                QString piece = content.mid(a, b - a);
+                piece.remove(QChar::LineSeparator);
+                while (piece.endsWith(QLatin1Char(' ')) && b == end)
+                    piece.chop(1);
+                if (piece.isEmpty())
+                    continue;
+                out.runs.push_back({line.cursorToX(a), piece, runFonts[i]});
+            }
+            y += out.height;
+            block.lines.push_back(out);
+        }
+        layout.endLayout();
+    }
+    return block;
+}
+
+TextBlock layoutPlainText(const QString &text, const FontSpec &font, double width, HAlign align,
+                          bool wrap)
+{
+    return layoutText(RichText::fromPlainText(text), font, width, align, wrap);
+}
+
+void placeLines(const TextBlock &block, int first, int last, const QPointF &topLeft,
+                const QRectF &clip, Page &page)
+{
+    if (first < 0 || first >= last || last > block.lines.size())
+        return;
+    const double offset = topLeft.y() - block.lines[first].top;
+    for (int i = first; i < last; ++i) {
+        const TextLine &line = block.lines[i];
+        for (const TextLine::Run &run : line.runs) {
+            PageItem item;
+            item.kind = PageItem::Kind::Text;
+            item.position = QPointF(topLeft.x() + run.x, offset + line.top + line.ascent);
+            item.text = run.text;
+            item.font = run.font;
+            item.clip = clip;
+            page.items.push_back(item);
+        }
+    }
+}
+
+} // namespace report
