@@ -4,13 +4,13 @@
 #include "core/db/dataset.h"
 #include "core/net/authentication_ticket.h"
 
+#include <functional>
+#include <memory>
 #include <QColor>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
-#include <functional>
-#include <memory>
 
 class QAbstractButton;
 class QWidget;
@@ -75,7 +75,8 @@ public:
     std::unique_ptr<TVindropConnect> SharedConnection;
     int SharedAcquireCount = 0;
     bool SharedTicketObtained = false;
-    TAuthenticationBase *Login = nullptr; // the start-up's sign-in object, kept for the second ticket
+    TAuthenticationBase *Login =
+        nullptr; // the start-up's sign-in object, kept for the second ticket
     TAuthenticationTicket AuthenticationTicketMain;
     TAuthenticationTicket AuthenticationTicketShared;
     int NameProtectionPersonId = -1;

@@ -14,14 +14,14 @@ class DBHelperDatabaseTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        base.exec("CREATE TABLE TPERSON (ID INTEGER, NAVN VARCHAR(40), FOEDT DATE, BELOB NUMERIC(18,2))");
-        base.exec("INSERT INTO TPERSON VALUES (1, 'Ærø \"Bo\"', '2010-03-05', 1234.50)");
-        base.exec("INSERT INTO TPERSON VALUES (2, NULL, NULL, NULL)");
+        base.exec("CREATE TABLE TUDTRAEK (ID INTEGER, NAVN VARCHAR(40), FOEDT DATE, BELOB NUMERIC(18,2))");
+        base.exec("INSERT INTO TUDTRAEK VALUES (1, 'Ærø \"Bo\"', '2010-03-05', 1234.50)");
+        base.exec("INSERT INTO TUDTRAEK VALUES (2, NULL, NULL, NULL)");
     }
 
     QByteArray exported(QChar delimiter, bool header, QChar quote)
     {
-        auto ds = TDBHelper::CreateDataSet("SELECT ID, NAVN, FOEDT, BELOB FROM TPERSON ORDER BY ID", read);
+        auto ds = TDBHelper::CreateDataSet("SELECT ID, NAVN, FOEDT, BELOB FROM TUDTRAEK ORDER BY ID", read);
         ds->open();
         const QString file = dir.file("ud.csv");
         ExportDataSetToTextFile(file, *ds, delimiter, header, quote);
@@ -47,7 +47,7 @@ TEST_F(DBHelperDatabaseTest, ExportWritesLatin1LinesWithDoubledQuotes)
 
 TEST_F(DBHelperDatabaseTest, ExportToAFolderThatIsMissingRaisesAndLeavesNothing)
 {
-    auto ds = TDBHelper::CreateDataSet("SELECT ID FROM TPERSON", read);
+    auto ds = TDBHelper::CreateDataSet("SELECT ID FROM TUDTRAEK", read);
     ds->open();
     const QString file = dir.file("mangler/ud.csv");
     EXPECT_THROW(ExportDataSetToTextFile(file, *ds, ';', true, '"'), std::runtime_error);
@@ -56,15 +56,15 @@ TEST_F(DBHelperDatabaseTest, ExportToAFolderThatIsMissingRaisesAndLeavesNothing)
 
 TEST_F(DBHelperDatabaseTest, QueriesValuesAndWriteTransactions)
 {
-    EXPECT_EQ(TDBHelper::SelectValue("SELECT MAX(ID) FROM TPERSON", read).toInt(), 2);
-    EXPECT_FALSE(TDBHelper::SelectValue("SELECT ID FROM TPERSON WHERE ID < 0", read).isValid());
+    EXPECT_EQ(TDBHelper::SelectValue("SELECT MAX(ID) FROM TUDTRAEK", read).toInt(), 2);
+    EXPECT_FALSE(TDBHelper::SelectValue("SELECT ID FROM TUDTRAEK WHERE ID < 0", read).isValid());
 
     auto write = TDBHelper::CreateWriteTransaction(base.database());
     EXPECT_TRUE(write->active());
-    TDBHelper::ExecuteSQL("DELETE FROM TPERSON", *write);
-    EXPECT_EQ(TDBHelper::SelectValue("SELECT COUNT(*) FROM TPERSON", read).toInt(), 2); // not committed
+    TDBHelper::ExecuteSQL("DELETE FROM TUDTRAEK", *write);
+    EXPECT_EQ(TDBHelper::SelectValue("SELECT COUNT(*) FROM TUDTRAEK", read).toInt(), 2); // not committed
     write->commit();
-    EXPECT_EQ(TDBHelper::SelectValue("SELECT COUNT(*) FROM TPERSON", read).toInt(), 0);
+    EXPECT_EQ(TDBHelper::SelectValue("SELECT COUNT(*) FROM TUDTRAEK", read).toInt(), 0);
 }
 
 TEST_F(DBHelperDatabaseTest, AProcedureErrorBecomesTheBusinessMessage)
