@@ -9,11 +9,6 @@ namespace db {
 
 namespace {
 
-bool isDecimal(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Decimal>();
-}
-
 bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -27,7 +22,7 @@ bool isNumber(const QVariant &v)
     case QMetaType::Long:
         return true;
     default:
-        return isDecimal(v);
+        return isDecimalVariant(v);
     }
 }
 
@@ -36,7 +31,7 @@ bool sameValue(const QVariant &have, const QVariant &want, const DataSet::Locate
     if (isNullVariant(have) || isNullVariant(want))
         return isNullVariant(have) && isNullVariant(want);
     if (isNumber(have) && isNumber(want)) {
-        if (isDecimal(have) || isDecimal(want))
+        if (isDecimalVariant(have) || isDecimalVariant(want))
             return Value(have).asDecimal() == Value(want).asDecimal();
         return have.toDouble() == want.toDouble();
     }

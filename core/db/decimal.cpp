@@ -5,18 +5,6 @@
 
 namespace db {
 
-namespace {
-
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
-} // namespace
-
 std::optional<Decimal> Decimal::fromString(const QString &text)
 {
     const QString t = text.trimmed();
@@ -53,7 +41,7 @@ std::optional<Decimal> Decimal::fromString(const QString &text)
 
 Decimal Decimal::fromDouble(double value, int scale)
 {
-    return Decimal(static_cast<qint64>(std::llround(value * static_cast<double>(pow10(scale)))),
+    return Decimal(static_cast<qint64>(std::llround(value * static_cast<double>(powerOfTen(scale)))),
                    scale);
 }
 
@@ -62,8 +50,8 @@ Decimal Decimal::rescaled(int newScale) const
     if (newScale == scale)
         return *this;
     if (newScale > scale)
-        return Decimal(units * pow10(newScale - scale), newScale);
-    const qint64 div = pow10(scale - newScale);
+        return Decimal(units * powerOfTen(newScale - scale), newScale);
+    const qint64 div = powerOfTen(scale - newScale);
     qint64 q = units / div;
     const qint64 r = units % div;
     if (2 * std::abs(r) >= div)
@@ -73,14 +61,14 @@ Decimal Decimal::rescaled(int newScale) const
 
 double Decimal::toDouble() const
 {
-    return static_cast<double>(units) / static_cast<double>(pow10(scale));
+    return static_cast<double>(units) / static_cast<double>(powerOfTen(scale));
 }
 
 QString Decimal::toString() const
 {
     if (scale <= 0)
-        return QString::number(units * pow10(-scale));
-    const qint64 p = pow10(scale);
+        return QString::number(units * powerOfTen(-scale));
+    const qint64 p = powerOfTen(scale);
     const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
     QString text = QString::number(magnitude / quint64(p)) + '.'
                    + QString::number(magnitude % quint64(p)).rightJustified(scale, '0');

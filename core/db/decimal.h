@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMetaType>
+#include <QVariant>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -30,6 +31,24 @@ struct Decimal
     friend bool operator<(const Decimal &a, const Decimal &b);
 };
 
+// 10 to the power n, for n from 0 to 18.
+constexpr qint64 powerOfTen(int n)
+{
+    qint64 p = 1;
+    while (n-- > 0)
+        p *= 10;
+    return p;
+}
+
 } // namespace db
 
 Q_DECLARE_METATYPE(db::Decimal)
+
+namespace db {
+
+inline bool isDecimalVariant(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Decimal>();
+}
+
+} // namespace db

@@ -45,22 +45,9 @@ FieldKind kindOf(unsigned type, int subType, int scale)
     }
 }
 
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 QString text(const char *s)
 {
     return QString::fromUtf8(s);
-}
-
-bool isDecimalVariant(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Decimal>();
 }
 
 } // namespace
@@ -462,7 +449,7 @@ QVariant Statement::decodeValue(const Column &c, const char *rowData, bool utf8)
         std::memcpy(&x, p, 8);
         if (c.scale < 0)
             return QVariant::fromValue(Decimal(x, -c.scale));
-        return c.scale > 0 ? QVariant(x * pow10(c.scale)) : QVariant(x);
+        return c.scale > 0 ? QVariant(x * powerOfTen(c.scale)) : QVariant(x);
     }
     case SQL_FLOAT:
         return double(*reinterpret_cast<const float *>(p));

@@ -4,13 +4,6 @@
 
 namespace db {
 
-namespace {
-bool isDecimal(const QVariant &v)
-{
-    return v.metaType() == QMetaType::fromType<Decimal>();
-}
-} // namespace
-
 int Value::asInteger() const
 {
     return static_cast<int>(asInt64());
@@ -20,7 +13,7 @@ qint64 Value::asInt64() const
 {
     if (isNull())
         return 0;
-    if (isDecimal(v))
+    if (isDecimalVariant(v))
         return v.value<Decimal>().rescaled(0).units;
     if (v.typeId() == QMetaType::Double)
         return static_cast<qint64>(std::llround(v.toDouble()));
@@ -36,7 +29,7 @@ double Value::asDouble() const
 {
     if (isNull())
         return 0;
-    if (isDecimal(v))
+    if (isDecimalVariant(v))
         return v.value<Decimal>().toDouble();
     return v.toDouble();
 }
@@ -45,7 +38,7 @@ Decimal Value::asDecimal(int scale) const
 {
     if (isNull())
         return Decimal(0, scale);
-    if (isDecimal(v))
+    if (isDecimalVariant(v))
         return v.value<Decimal>();
     switch (v.typeId()) {
     case QMetaType::Double:
@@ -62,7 +55,7 @@ QString Value::asString() const
 {
     if (isNull())
         return {};
-    if (isDecimal(v))
+    if (isDecimalVariant(v))
         return v.value<Decimal>().toString();
     if (v.typeId() == QMetaType::QByteArray)
         return QString::fromLatin1(v.toByteArray());

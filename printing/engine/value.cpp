@@ -11,14 +11,6 @@ namespace report {
 
 namespace {
 
-qint64 pow10(int n)
-{
-    qint64 p = 1;
-    while (n-- > 0)
-        p *= 10;
-    return p;
-}
-
 constexpr int kMaxScale = 9;
 
 std::optional<db::Decimal> fromWide(__int128 units, int scale)
@@ -51,7 +43,7 @@ std::optional<QDateTime> readDayNumber(const QString &text)
     const auto number = parseNumber(text);
     if (!number)
         return std::nullopt;
-    const qint64 unitsPerDay = pow10(number->scale);
+    const qint64 unitsPerDay = db::powerOfTen(number->scale);
     const qint64 days = number->units / unitsPerDay;
     qint64 rest = number->units % unitsPerDay;
     if (rest < 0)
@@ -295,8 +287,8 @@ bool Value::isTrue() const
 std::optional<db::Decimal> addNumbers(const db::Decimal &a, const db::Decimal &b)
 {
     const int scale = std::max(a.scale, b.scale);
-    const __int128 x = static_cast<__int128>(a.units) * pow10(scale - a.scale);
-    const __int128 y = static_cast<__int128>(b.units) * pow10(scale - b.scale);
+    const __int128 x = static_cast<__int128>(a.units) * db::powerOfTen(scale - a.scale);
+    const __int128 y = static_cast<__int128>(b.units) * db::powerOfTen(scale - b.scale);
     return fromWide(x + y, scale);
 }
 
@@ -332,8 +324,8 @@ std::optional<db::Decimal> divideNumbers(const db::Decimal &a, const db::Decimal
 int compareNumbers(const db::Decimal &a, const db::Decimal &b)
 {
     const int scale = std::max(a.scale, b.scale);
-    const __int128 x = static_cast<__int128>(a.units) * pow10(scale - a.scale);
-    const __int128 y = static_cast<__int128>(b.units) * pow10(scale - b.scale);
+    const __int128 x = static_cast<__int128>(a.units) * db::powerOfTen(scale - a.scale);
+    const __int128 y = static_cast<__int128>(b.units) * db::powerOfTen(scale - b.scale);
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
