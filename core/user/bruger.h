@@ -1,11 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <memory>
 #include <vector>
 
 class TSkole;
@@ -22,7 +22,9 @@ struct TFravaerForTrin
 class TSkole
 {
 public:
-    explicit TSkole(int id = 1) : Id(id) {}
+    explicit TSkole(int id = 1)
+        : Id(id)
+    {}
 
     int Id = 0;
     QString Skolenavn;
@@ -92,6 +94,13 @@ public:
     int UdskriftDestination = -1;
 
     void Clear();
+    // The remembered values of the registry's "Bruger" key; the work date is always today after
+    // loading, whatever was stored.
+    void LoadSettings();
+    void SaveSettings() const;
+    bool SettingsLoaded = false;
+    // The folder of local print templates, always with a trailing separator.
+    QString GetSkabelonSti();
     // Every bit of mask is set both for the current school and for the user.
     bool HasRight(quint32 mask) const;
     bool SchoolHasRight(quint32 mask) const;
@@ -107,3 +116,6 @@ public:
 
 // The current user of the program.
 TBruger &Bruger();
+
+// The folder of the running program, with a trailing separator.
+QString GetExeFolder();
