@@ -28,7 +28,7 @@ QByteArray header(const char *mark)
     return bytes;
 }
 
-// The stream after a matching header, or nullptr.
+// Whether the stream starts with this table's mark and the current version.
 bool readHeader(QDataStream &in, const char *mark)
 {
     in.setVersion(streamVersion);
