@@ -2,17 +2,22 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/dm/form_settings.h"
 #include "core/net/authentication_ticket.h"
 
 #include <functional>
 #include <memory>
 #include <QColor>
+#include <QDate>
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 
 class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
 class QWidget;
 class TAuthenticationBase;
 class TVindropConnect;
@@ -20,6 +25,10 @@ class TVindropConnect;
 namespace db {
 class Query;
 }
+namespace shell {
+class CheckComboBox;
+class DateEdit;
+} // namespace shell
 
 // One colour style of the data module, used by windows by name.
 struct TColourStyle
@@ -107,6 +116,40 @@ public:
     // Stores the new password's code through the database; returns the code.
     QString ChangePassword(int userId, const QString &newPassword);
 
+    // Settings of the signed-in user and of the current school. Values are text: numbers in
+    // decimal, dates "yyyymmdd". Each store runs in a short write transaction of its own, so a
+    // setting never commits what a window has pending in pFIBTransactionWrite.
+    QString GetUserSetting(const QString &keyName, const QString &defaultValue = {});
+    void SetUserSetting(const QString &keyName, const QString &value);
+    QDate GetUserSettingDate(const QString &keyName);
+    void SetUserSettingDate(const QString &keyName, const QDate &date);
+    // The date of a "yyyymmdd" text; defaultValue for a text of another length. Raises a Danish
+    // error for eight characters that are no date.
+    static QDate ParseSettingDate(const QString &text, const QDate &defaultValue = {});
+    QString GetSchoolSetting(const QString &keyName);
+    QString GetSchoolSettingOf(const QString &keyName, int schoolId);
+    void SetSchoolSetting(const QString &keyName, const QString &value);
+    void SetSchoolSettingInt(const QString &keyName, int value);
+    void SetSchoolSettingDate(const QString &keyName, const QDate &date);
+    QDate GetSchoolSettingDate(const QString &keyName, const QDate &defaultValue = {});
+
+    // Single controls remember their state under "<form name>:<control name>".
+    static QString GetControlOwnerFormName(const QWidget *control);
+    static QString GetControlSettingKey(const QWidget *control);
+    void SaveControlSetting(const QWidget *control, const QString &value);
+    void LoadCheckBoxSetting(QCheckBox *box);        // "0", "1", "2": unchecked, checked, greyed
+    void LoadComboBoxSetting(QComboBox *box);        // the item index, -1: none
+    void LoadMaskEditSetting(QLineEdit *edit);       // the text
+    void LoadDateEditSetting(shell::DateEdit *edit); // "yyyy-mm-dd"; "0000-00-00" clears
+    void LoadCheckComboTagsSetting(shell::CheckComboBox *box); // comma list of item tags
+    void LoadCheckComboMaskSetting(shell::CheckComboBox *box); // bit i: item i (mod 32)
+
+    // Window and grid layouts of the run, loaded after sign-in and saved at shut-down in the
+    // user's TFORMSETTINGS row.
+    TLayoutSettings Layouts;
+    void LoadLayoutSettings();
+    void SaveLayoutSettings();
+
     void RefreshLookups();
     void StyleDangerButton(QAbstractButton *button) const;
     void StyleCancelButton(QAbstractButton *button) const;
@@ -125,6 +168,10 @@ private:
     void setUpLookups();
     void setUpStyles();
     void lostConnection(int which);
+    QString loadSetting(const char *table, const char *ownerColumn, int owner,
+                        const QString &keyName, const QString &defaultValue);
+    void storeSetting(const char *table, const char *ownerColumn, int owner, const QString &keyName,
+                      const QString &value);
 
     static TDM *current;
     db::ErrorHook previousHook;
