@@ -150,7 +150,7 @@ TEST_F(SettingsTest, LoadersRestoreControlsAndFallBackOnValuesOfAnotherForm)
     EXPECT_EQ(edit->text(), "12-34");
     EXPECT_EQ(date->value(), QDate(2024, 1, 31));
 
-    for (const QString &text : {"0000-00-00", ""}) {
+    for (const char *text : {"0000-00-00", ""}) {
         date->setValue(QDate(2024, 1, 31));
         dm.SaveControlSetting(date, text);
         dm.LoadDateEditSetting(date);
