@@ -154,7 +154,7 @@ TEST_F(SettingsTest, LoadersRestoreControlsAndFallBackOnValuesOfAnotherForm)
         date->setValue(QDate(2024, 1, 31));
         dm.SaveControlSetting(date, text);
         dm.LoadDateEditSetting(date);
-        EXPECT_TRUE(date->isEmpty()) << text.toStdString();
+        EXPECT_TRUE(date->isEmpty()) << text;
     }
     dm.SaveControlSetting(date, "2024-02-30");
     EXPECT_THROW(dm.LoadDateEditSetting(date), std::runtime_error);
