@@ -1,6 +1,7 @@
 #include "core/dm/dm.h"
 
 #include "core/db/query.h"
+#include "core/net/country_settings.h"
 #include "core/net/authentication.h"
 #include "core/relay/vindrop_connect.h"
 #include "shell/dialog_service.h"
@@ -139,6 +140,17 @@ void TDM::setUpLookups()
         }
         l.ds->setSelectSQL(QString::fromLatin1(l.sql));
     }
+    memElevType.setDatabase(&pFIBDatabase);
+    memElevType.setTransaction(&pFIBTransactionRead);
+    memElevType.setSelectSQL(
+        CountrySettings().IsGreenland()
+            ? QStringLiteral("SELECT 0 AS ID, CAST('' AS VARCHAR(100)) AS NAVN FROM TDUMMY "
+                             "UNION ALL SELECT 1, 'Almen' FROM TDUMMY "
+                             "UNION ALL SELECT 2, 'Vidtgående' FROM TDUMMY "
+                             "UNION ALL SELECT 3, 'Specialundervisning' FROM TDUMMY")
+            : QStringLiteral("SELECT CAST(NULL AS INTEGER) AS ID, CAST('' AS VARCHAR(100)) AS NAVN "
+                             "FROM TDUMMY UNION ALL SELECT ID, ELEVBETEGNELSE FROM TKLASSETYPE "
+                             "WHERE ELEVBETEGNELSE IS NOT NULL"));
     dsluKommuner.addCalculatedField("cDISPLAYTEXT", [](const db::DataSet::Record &r) {
         return QVariant(r.fieldByName("ID").asString() + ' ' + r.fieldByName("NAVN").asString());
     });

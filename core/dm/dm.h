@@ -94,6 +94,9 @@ public:
     // Shared look-ups on the school database (and dsluRettigheder on the shared one).
     db::DataSet dsluSkole, dsluLaerer, dsluFag, dsluPostnr, dsluSprog, dsluLande, dsluKommuner,
         dsluBefordringsKoder, dsluRettigheder;
+    // The pupil types (ID, NAVN): four fixed kinds in the Greenland variant, else the school's
+    // class types with a pupil designation, after an empty first row.
+    db::DataSet memElevType;
 
     QHash<QString, TColourStyle> Styles; // by name: "cxsGridBackground", "cxsbtnDanger", ...
 

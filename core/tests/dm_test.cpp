@@ -293,3 +293,24 @@ TEST_F(SharedAcquisitionTest, ChangePasswordStoresTheCodeOrSaysTheUserIsMissing)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DataModulePupilTypes, AnEmptyRowThenTheClassTypesWithAPupilDesignation)
+{
+    tests::TestDatabase school;
+    school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (1, 'Normal', 'Almindelig elev')");
+    school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (2, 'Hold', NULL)");
+    TDM dm;
+    dm.pFIBDatabase.setDatabaseName(school.path());
+    dm.pFIBDatabase.setParams(tests::TestDatabase::params());
+    dm.pFIBDatabase.connect();
+    dm.memElevType.open();
+    ASSERT_EQ(dm.memElevType.recordCount(), 2);
+    EXPECT_TRUE(dm.memElevType.fieldByName("ID").isNull());
+    EXPECT_EQ(dm.memElevType.fieldByName("NAVN").asString(), "");
+    dm.memElevType.next();
+    EXPECT_EQ(dm.memElevType.fieldByName("NAVN").asString(), "Almindelig elev");
+}
+
+} // namespace
