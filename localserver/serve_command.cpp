@@ -2,12 +2,13 @@
 
 #include "localserver/firebird_server.h"
 #include "localserver/local_config.h"
+#include "localserver/log_service.h"
 #include "localserver/relay_far_end.h"
 #include "localserver/ticket_service.h"
 
 #include <csignal>
-#include <memory>
 #include <cstdio>
+#include <memory>
 #include <pthread.h>
 #include <stdexcept>
 
@@ -60,8 +61,8 @@ int runServe(const QStringList &arguments)
             RelayFarEndSettings relay;
             relay.listenPort = portValue(config, QStringLiteral("relay/port"));
             relay.serverHost = config.value(QStringLiteral("relay/server-host"), relay.serverHost);
-            relay.serverPort = server ? server->port()
-                                      : portValue(config, QStringLiteral("relay/server-port"));
+            relay.serverPort =
+                server ? server->port() : portValue(config, QStringLiteral("relay/server-port"));
             relay.key = ticketSettings.relayKey;
             farEnd.start(relay);
             ticketSettings.relayPort = farEnd.port();
@@ -72,9 +73,14 @@ int runServe(const QStringList &arguments)
         tickets.start();
         std::printf("ticket service: https://%s/AuthenticationTicket/ (certificate %s)\n",
                     qPrintable(tickets.host()), qPrintable(tickets.settings().certificateFile));
+        LogService logs(LogServiceSettings::fromConfig(config));
+        logs.start();
+        std::printf("log service: https://%s/api/ (records in %s)\n", qPrintable(logs.host()),
+                    qPrintable(logs.settings().folder));
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        logs.stop();
         tickets.stop();
         farEnd.stop();
         if (server)

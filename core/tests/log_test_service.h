@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/log/log_format.h"
+#include "core/log/log_posting.h"
+#include "core/net/rest_factory.h"
+#include "core/user/bruger.h"
+#include "localserver/log_service.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+namespace tests {
+
+// The client's side of logging against a log service of its own: contexts, a signed-in user at
+// school 280 and the API host pointing at the service.
+class LogServiceTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        local::LogServiceSettings s;
+        s.port = 0;
+        s.folder = dir.file("log");
+        s.certificateFile = dir.file("cert.pem");
+        s.keyFile = dir.file("key.pem");
+        service = std::make_unique<local::LogService>(s);
+        service->start();
+        settings.registry()->setValue("TRUSTEDCAFILE", s.certificateFile);
+        RESTParams() = {service->host(), "", "anne", "hemmelig-kode"};
+        CreateLogContexts();
+        UserContext()->SetActorId(4711);
+        UserContext()->SetActorContext("ZopSharedBrugerId");
+        UserContext()->SetUserName("anne");
+        ApplicationContext()->SetAppName("ZopClient");
+        Bruger().Navn = "anne";
+        Bruger().BrugerId = 4711;
+        Bruger().AktuelSkoleKode = "280";
+        if (Bruger().Skole)
+            Bruger().Skole->Skolekode = 280;
+    }
+    void TearDown() override
+    {
+        EXPECT_TRUE(WaitForLogPosts(std::chrono::seconds(60)));
+        FreeLogContexts();
+        RESTParams() = {};
+        Bruger().Clear();
+    }
+
+    // The bodies the service stored for the path, once every post has ended.
+    QList<QByteArray> received(const QString &path) const
+    {
+        EXPECT_TRUE(WaitForLogPosts(std::chrono::seconds(60)));
+        QFile in(service->fileOf(path));
+        if (!in.open(QIODevice::ReadOnly))
+            return {};
+        QList<QByteArray> lines = in.readAll().split('\n');
+        if (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    tests::TempDir dir;
+    tests::TempSettings settings;
+    std::unique_ptr<local::LogService> service;
+};
+
+} // namespace tests

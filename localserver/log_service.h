@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace local {
+
+class LocalConfig;
+
+struct LogServiceSettings
+{
+    QString listenAddress = QStringLiteral("127.0.0.1");
+    int port = 0; // 0: a free port
+    // Where the JSON-lines files go; made when missing.
+    QString folder;
+    // Made at the first start when missing, as the ticket service does.
+    QString certificateFile;
+    QString keyFile;
+
+    // Keys: log/listen, log/port (default 8444), log/folder (default <folder>/log),
+    // log/certificate and log/key (default the ticket service's certificate and key).
+    static LogServiceSettings fromConfig(const LocalConfig &config);
+};
+
+// The log service: every POST on one of the client's log paths is appended, body unchanged, as
+// one line to the file of that path ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl").
+class LogService
+{
+public:
+    explicit LogService(LogServiceSettings settings);
+    ~LogService();
+    LogService(const LogService &) = delete;
+    LogService &operator=(const LogService &) = delete;
+
+    // Listens in a thread of its own; raises std::runtime_error when it cannot.
+    void start();
+    void stop();
+
+    int port() const;
+    QString host() const; // "<listen address>:<port>"
+    const LogServiceSettings &settings() const;
+
+    static QStringList paths();
+    // The file that the path's records go to.
+    QString fileOf(const QString &path) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace local

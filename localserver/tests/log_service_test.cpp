@@ -1,0 +1,77 @@
+#include "core/net/https_client.h"
+#include "localserver/local_config.h"
+#include "localserver/log_service.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+QByteArray contentsOf(const QString &file)
+{
+    QFile in(file);
+    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+}
+
+struct RunningLogService
+{
+    tests::TempDir dir;
+    std::unique_ptr<local::LogService> service;
+
+    RunningLogService()
+    {
+        local::LogServiceSettings s;
+        s.folder = dir.file("records");
+        s.certificateFile = dir.file("cert.pem");
+        s.keyFile = dir.file("key.pem");
+        service = std::make_unique<local::LogService>(s);
+        service->start();
+    }
+
+    int post(const QString &path, const QByteArray &body)
+    {
+        THTTPS client;
+        client.SetCaFile(service->settings().certificateFile);
+        THTMLResponse response;
+        client.RequestBody() = body;
+        client.SetContentKind(0);
+        client.PostResponse("https://" + service->host() + path, response);
+        return response.StatusCode;
+    }
+};
+
+} // namespace
+
+TEST(LogService, AppendsEachBodyUnchangedAsOneLineOfItsPathsFile)
+{
+    RunningLogService log;
+    const QByteArray first = R"({"short_message":"Å","level":6})";
+    const QByteArray second = R"({"short_message":"b"})";
+    EXPECT_EQ(log.post("/api/ZopLog/AuditLog", first), 200);
+    EXPECT_EQ(log.post("/api/ZopLog/AuditLog", second), 200);
+    EXPECT_EQ(log.post("/api/Log/Paragraf19Log", second), 200);
+    EXPECT_EQ(log.post("/api/ZopLog/Andet", second), 404);
+
+    EXPECT_EQ(contentsOf(log.service->fileOf("/api/ZopLog/AuditLog")),
+              first + '\n' + second + '\n');
+    EXPECT_EQ(log.service->fileOf("/api/ZopLog/AuditLog"),
+              log.dir.file("records/ZopLog-AuditLog.jsonl"));
+    EXPECT_EQ(contentsOf(log.dir.file("records/Log-Paragraf19Log.jsonl")), second + '\n');
+    EXPECT_EQ(QDir(log.dir.file("records")).entryList(QDir::Files).size(), 2);
+}
+
+TEST(LogService, SettingsFromTheConfig)
+{
+    tests::TempDir dir;
+    const auto s = local::LogServiceSettings::fromConfig(local::LocalConfig::fromArguments(
+        {"--folder", dir.path(), "--log.port=9444", "--log/folder", dir.file("logs")}));
+    EXPECT_EQ(s.port, 9444);
+    EXPECT_EQ(s.folder, dir.file("logs"));
+    EXPECT_EQ(s.certificateFile, QDir(dir.path()).filePath("ticket-cert.pem"));
+    const auto defaults = local::LogServiceSettings::fromConfig(
+        local::LocalConfig::fromArguments({"--folder", dir.path()}));
+    EXPECT_EQ(defaults.port, 8444);
+    EXPECT_EQ(defaults.folder, QDir(dir.path()).filePath("log"));
+}
