@@ -1,5 +1,6 @@
 #include "localserver/log_service.h"
 
+#include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/self_signed_certificate.h"
 
@@ -34,9 +35,7 @@ LogServiceSettings LogServiceSettings::fromConfig(const LocalConfig &config)
 struct LogService::Impl
 {
     LogServiceSettings settings;
-    std::unique_ptr<httplib::SSLServer> server;
-    std::thread thread;
-    int port = 0;
+    HttpsListener listener;
     std::mutex fileMutex; // one writer at a time, so lines never interleave
 
     bool append(const QString &file, const std::string &body)
@@ -79,24 +78,13 @@ QString LogService::fileOf(const QString &path) const
 
 void LogService::start()
 {
-    if (d->server)
+    if (d->listener.active())
         return;
     const LogServiceSettings &s = d->settings;
     if (s.folder.isEmpty() || !QDir().mkpath(s.folder))
         throw std::runtime_error("Logtjenesten kan ikke oprette mappen " + s.folder.toStdString());
-    if (!QFileInfo::exists(s.certificateFile) || !QFileInfo::exists(s.keyFile)) {
-        QDir().mkpath(QFileInfo(s.certificateFile).absolutePath());
-        QDir().mkpath(QFileInfo(s.keyFile).absolutePath());
-        QStringList names = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
-        if (!names.contains(s.listenAddress))
-            names.prepend(s.listenAddress);
-        MakeSelfSignedCertificate(s.certificateFile, s.keyFile, names);
-    }
-    auto server = std::make_unique<httplib::SSLServer>(s.certificateFile.toLocal8Bit().constData(),
-                                                       s.keyFile.toLocal8Bit().constData());
-    if (!server->is_valid())
-        throw std::runtime_error("Logtjenesten kan ikke bruge certifikatet " +
-                                 s.certificateFile.toStdString());
+    httplib::SSLServer *server = &d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress,
+                                                      QStringLiteral("Logtjenesten"));
     for (const QString &path : paths()) {
         const QString file = fileOf(path);
         server->Post(path.toStdString(),
@@ -104,40 +92,22 @@ void LogService::start()
                          response.status = d->append(file, request.body) ? 200 : 500;
                      });
     }
-    const QByteArray address = s.listenAddress.toLatin1();
-    const int port = s.port == 0
-                         ? server->bind_to_any_port(address.constData())
-                         : (server->bind_to_port(address.constData(), s.port) ? s.port : -1);
-    if (port <= 0)
-        throw std::runtime_error(QStringLiteral("Logtjenesten kan ikke lytte på %1:%2")
-                                     .arg(s.listenAddress)
-                                     .arg(s.port)
-                                     .toStdString());
-    d->port = port;
-    d->server = std::move(server);
-    d->thread = std::thread([this] { d->server->listen_after_bind(); });
-    // stop() only ends a server that has started listening.
-    while (!d->server->is_running())
-        std::this_thread::yield();
+    d->listener.start(s.listenAddress, s.port, QStringLiteral("Logtjenesten"));
 }
 
 void LogService::stop()
 {
-    if (!d->server)
-        return;
-    d->server->stop();
-    d->thread.join();
-    d->server.reset();
+    d->listener.stop();
 }
 
 int LogService::port() const
 {
-    return d->port;
+    return d->listener.port();
 }
 
 QString LogService::host() const
 {
-    return QStringLiteral("%1:%2").arg(d->settings.listenAddress).arg(d->port);
+    return QStringLiteral("%1:%2").arg(d->settings.listenAddress).arg(d->listener.port());
 }
 
 const LogServiceSettings &LogService::settings() const

@@ -5,6 +5,7 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/json/json_value.h"
+#include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/self_signed_certificate.h"
 
@@ -125,9 +126,7 @@ TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &confi
 struct TicketService::Impl
 {
     TicketServiceSettings settings;
-    std::unique_ptr<httplib::SSLServer> server;
-    std::thread thread;
-    int port = 0;
+    HttpsListener listener;
     // One sign-in at a time: a password change must not race another sign-in of the same user.
     std::mutex signInMutex;
 
@@ -302,22 +301,11 @@ TicketService::~TicketService()
 
 void TicketService::start()
 {
-    if (d->server)
+    if (d->listener.active())
         return;
     const TicketServiceSettings &s = d->settings;
-    if (!QFileInfo::exists(s.certificateFile) || !QFileInfo::exists(s.keyFile)) {
-        QDir().mkpath(QFileInfo(s.certificateFile).absolutePath());
-        QDir().mkpath(QFileInfo(s.keyFile).absolutePath());
-        QStringList names = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
-        if (!names.contains(s.listenAddress))
-            names.prepend(s.listenAddress);
-        MakeSelfSignedCertificate(s.certificateFile, s.keyFile, names);
-    }
-    auto server = std::make_unique<httplib::SSLServer>(s.certificateFile.toLocal8Bit().constData(),
-                                                       s.keyFile.toLocal8Bit().constData());
-    if (!server->is_valid())
-        throw std::runtime_error("Billettjenesten kan ikke bruge certifikatet " +
-                                 s.certificateFile.toStdString());
+    httplib::SSLServer *server = &d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress,
+                                                      QStringLiteral("Billettjenesten"));
     server->Get("/AuthenticationTicket/",
                 [this](const httplib::Request &request, httplib::Response &response) {
                     const Answer a = d->answer(request, QString());
@@ -330,40 +318,22 @@ void TicketService::start()
         response.status = a.status;
         response.set_content(a.body.toStdString(), "application/json");
     });
-    const QByteArray address = s.listenAddress.toLatin1();
-    const int port = s.port == 0
-                         ? server->bind_to_any_port(address.constData())
-                         : (server->bind_to_port(address.constData(), s.port) ? s.port : -1);
-    if (port <= 0)
-        throw std::runtime_error(QStringLiteral("Billettjenesten kan ikke lytte på %1:%2")
-                                     .arg(s.listenAddress)
-                                     .arg(s.port)
-                                     .toStdString());
-    d->port = port;
-    d->server = std::move(server);
-    d->thread = std::thread([this] { d->server->listen_after_bind(); });
-    // stop() only ends a server that has started listening.
-    while (!d->server->is_running())
-        std::this_thread::yield();
+    d->listener.start(s.listenAddress, s.port, QStringLiteral("Billettjenesten"));
 }
 
 void TicketService::stop()
 {
-    if (!d->server)
-        return;
-    d->server->stop();
-    d->thread.join();
-    d->server.reset();
+    d->listener.stop();
 }
 
 int TicketService::port() const
 {
-    return d->port;
+    return d->listener.port();
 }
 
 QString TicketService::host() const
 {
-    return QStringLiteral("%1:%2").arg(d->settings.listenAddress).arg(d->port);
+    return QStringLiteral("%1:%2").arg(d->settings.listenAddress).arg(d->listener.port());
 }
 
 const TicketServiceSettings &TicketService::settings() const

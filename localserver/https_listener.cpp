@@ -1,0 +1,63 @@
+#include "localserver/https_listener.h"
+
+#include "localserver/self_signed_certificate.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <stdexcept>
+
+namespace local {
+
+httplib::SSLServer &HttpsListener::prepare(const QString &certificateFile, const QString &keyFile,
+                                           const QString &listenAddress, const QString &serviceName)
+{
+    stop();
+    if (!QFileInfo::exists(certificateFile) || !QFileInfo::exists(keyFile)) {
+        QDir().mkpath(QFileInfo(certificateFile).absolutePath());
+        QDir().mkpath(QFileInfo(keyFile).absolutePath());
+        QStringList names = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+        if (!names.contains(listenAddress))
+            names.prepend(listenAddress);
+        MakeSelfSignedCertificate(certificateFile, keyFile, names);
+    }
+    server = std::make_unique<httplib::SSLServer>(certificateFile.toLocal8Bit().constData(),
+                                                  keyFile.toLocal8Bit().constData());
+    if (!server->is_valid()) {
+        server.reset();
+        throw std::runtime_error(
+            (serviceName + " kan ikke bruge certifikatet " + certificateFile).toStdString());
+    }
+    return *server;
+}
+
+void HttpsListener::start(const QString &listenAddress, int port, const QString &serviceName)
+{
+    const QByteArray address = listenAddress.toLatin1();
+    const int bound = port == 0 ? server->bind_to_any_port(address.constData())
+                                : (server->bind_to_port(address.constData(), port) ? port : -1);
+    if (bound <= 0) {
+        server.reset();
+        throw std::runtime_error(QStringLiteral("%1 kan ikke lytte på %2:%3")
+                                     .arg(serviceName, listenAddress)
+                                     .arg(port)
+                                     .toStdString());
+    }
+    boundPort = bound;
+    thread = std::thread([this] { server->listen_after_bind(); });
+    // stop() only ends a server that has started listening.
+    while (!server->is_running())
+        std::this_thread::yield();
+}
+
+void HttpsListener::stop()
+{
+    if (!server)
+        return;
+    server->stop();
+    if (thread.joinable())
+        thread.join();
+    server.reset();
+}
+
+} // namespace local
