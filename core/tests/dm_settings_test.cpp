@@ -19,9 +19,7 @@ class SettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dm.pFIBDatabase.setDatabaseName(school.path());
-        dm.pFIBDatabase.setParams(tests::TestDatabase::params());
-        dm.pFIBDatabase.connect();
+        school.attach(dm.pFIBDatabase);
         savedUser = Bruger().BrugerId;
         Bruger().BrugerId = 7;
     }

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         school.exec("CREATE TABLE TTAL (ID INTEGER NOT NULL PRIMARY KEY)");
-        dm.pFIBDatabase.setDatabaseName(school.path());
-        dm.pFIBDatabase.setParams(tests::TestDatabase::params());
-        dm.pFIBDatabase.connect();
+        school.attach(dm.pFIBDatabase);
         dm.TerminateApplication = [this] { ++terminated; };
     }
 
@@ -43,9 +41,7 @@ TEST_F(DataModuleTest, EveryDatabaseErrorRollsBackBothWriteTransactions)
 {
     tests::TestDatabase shared(local::SchemaKind::Shared);
     shared.exec("CREATE TABLE TTAL (ID INTEGER NOT NULL PRIMARY KEY)");
-    dm.dbZOPShared.setDatabaseName(shared.path());
-    dm.dbZOPShared.setParams(tests::TestDatabase::params());
-    dm.dbZOPShared.connect();
+    shared.attach(dm.dbZOPShared);
 
     insert(dm.pFIBTransactionWrite, dm.pFIBDatabase, "TTAL", 1);
     insert(dm.trZOPSharedWrite, dm.dbZOPShared, "TTAL", 1);
@@ -302,9 +298,7 @@ TEST(DataModulePupilTypes, AnEmptyRowThenTheClassTypesWithAPupilDesignation)
     school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (1, 'Normal', 'Almindelig elev')");
     school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (2, 'Hold', NULL)");
     TDM dm;
-    dm.pFIBDatabase.setDatabaseName(school.path());
-    dm.pFIBDatabase.setParams(tests::TestDatabase::params());
-    dm.pFIBDatabase.connect();
+    school.attach(dm.pFIBDatabase);
     dm.memElevType.open();
     ASSERT_EQ(dm.memElevType.recordCount(), 2);
     EXPECT_TRUE(dm.memElevType.fieldByName("ID").isNull());

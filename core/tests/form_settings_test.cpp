@@ -47,9 +47,7 @@ class FormSettingsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        dm.pFIBDatabase.setDatabaseName(school.path());
-        dm.pFIBDatabase.setParams(tests::TestDatabase::params());
-        dm.pFIBDatabase.connect();
+        school.attach(dm.pFIBDatabase);
         savedUser = Bruger().BrugerId;
         Bruger().BrugerId = 7;
     }

@@ -70,6 +70,13 @@ db::Database &TestDatabase::database()
     return *db;
 }
 
+void TestDatabase::attach(db::Database &other) const
+{
+    other.setDatabaseName(file);
+    other.setParams(params());
+    other.connect();
+}
+
 void TestDatabase::exec(const QString &sql)
 {
     db::Transaction tr(database());

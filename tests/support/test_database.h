@@ -23,6 +23,8 @@ public:
 
     // Connected on first use; the test's own attachment.
     db::Database &database();
+    // Opens another attachment (a data module's database, say) on this copy.
+    void attach(db::Database &other) const;
     // Runs one statement and commits it: for setting up a test's rows.
     void exec(const QString &sql);
     // The first column of the first row of a select, read in a transaction of its own.
