@@ -5,11 +5,17 @@
 #include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/json/json_value.h"
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
 #include "core/user/bruger.h"
+#include "shell/grid/grid_export.h"
 #include "shell/grid/grid_view.h"
+#include "shell/save_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -202,6 +208,60 @@ void LogGridExport(bool SelectedOnly, const grid::GridView &View, const QString 
                                              : GetAllRowValues(View, KeyFieldName, u','),
                                 u',');
     Repository.SendParagraf19Log(std::move(Record));
+}
+
+QString ExportGridToFile(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
+                         int FilterIndex)
+{
+    QString fileName = FileName;
+    if (fileName.isEmpty()) {
+        shell::SaveDialogRequest request;
+        request.filter = TDMCommon::ExportFilter;
+        request.filterIndex = 1;
+        request.overwritePrompt = true;
+        const std::optional<shell::SaveDialogChoice> choice =
+            SaveDialogs().askSaveFileName(request);
+        if (!choice || choice->fileName.isEmpty())
+            return {};
+        fileName = choice->fileName;
+        FilterIndex = choice->filterIndex;
+    }
+    static const char *const extensions[] = {"xlsx", "html", "xml", "txt"};
+    if (FilterIndex < 1 || FilterIndex > 4)
+        return {};
+    const QFileInfo info(fileName);
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    fileName = QDir(info.path()).filePath(base + u'.' + QLatin1String(extensions[FilterIndex - 1]));
+    switch (FilterIndex) {
+    case 1:
+        grid::exportToXlsx(Grid, fileName, SelectedOnly);
+        break;
+    case 2:
+        grid::exportToHtml(Grid, fileName, SelectedOnly);
+        break;
+    case 3:
+        grid::exportToXml(Grid, fileName, SelectedOnly);
+        break;
+    default:
+        grid::exportToText(Grid, fileName, SelectedOnly);
+        break;
+    }
+    return fileName;
+}
+
+QString ExportGridSelection(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
+                            int FilterIndex)
+{
+    return ExportGridToFile(SelectedOnly, Grid, FileName, FilterIndex);
+}
+
+QString ExportGridWithLog(bool SelectedOnly, const grid::GridView &Grid,
+                          const QString &KeyFieldName,
+                          std::unique_ptr<TZopParagraf19LogFormat> Record,
+                          TLogRepository &Repository)
+{
+    LogGridExport(SelectedOnly, Grid, KeyFieldName, std::move(Record), Repository);
+    return ExportGridToFile(SelectedOnly, Grid, QString(), 0);
 }
 
 void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
