@@ -9,6 +9,7 @@
 #include "core/json/json_value.h"
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
+#include "core/memtable/memtable.h"
 #include "core/user/bruger.h"
 #include "shell/grid/grid_export.h"
 #include "shell/grid/grid_view.h"
@@ -276,6 +277,25 @@ void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
     Record->AddPersonsDelimited(persons, u',');
     Record->SetAccessKind(2);
     Record->AddField(QStringLiteral("exported_fields"), exported);
+    Repository.SendParagraf19Log(std::move(Record));
+}
+
+void LogMemDataExport(const memtable::MemTable &MemData, const QString &KeyFieldName,
+                      TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record)
+{
+    if (!Record)
+        return;
+    const int key = MemData.fieldIndex(KeyFieldName);
+    if (key < 0)
+        throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(KeyFieldName));
+    if (MemData.recordCount() == 0)
+        return;
+    QStringList persons;
+    for (int r = 0; r < MemData.recordCount(); ++r)
+        persons << textOf(MemData.value(r, key));
+    Record->AddPersonsDelimited(persons.join(u','), u',');
+    Record->SetAccessKind(2);
+    Record->AddField(QStringLiteral("exported_fields"), MemData.fieldNames().join(u','));
     Repository.SendParagraf19Log(std::move(Record));
 }
 

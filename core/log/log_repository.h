@@ -20,6 +20,9 @@ class Transaction;
 namespace grid {
 class GridView;
 }
+namespace memtable {
+class MemTable;
+}
 
 // What a window or frame sends its log records through; each window has one.
 class TLogRepository
@@ -80,6 +83,8 @@ QString ExportGridWithLog(bool SelectedOnly, const grid::GridView &Grid,
                           std::unique_ptr<TZopParagraf19LogFormat> Record,
                           TLogRepository &Repository);
 void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
+                      TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record);
+void LogMemDataExport(const memtable::MemTable &MemData, const QString &KeyFieldName,
                       TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record);
 // PersonIds is a comma list of person ids; their CPR numbers are read from TPERSON. Raises
 // std::invalid_argument for an id that is not a whole number.

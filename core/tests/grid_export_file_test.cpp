@@ -2,6 +2,7 @@
 #include "core/json/json_value.h"
 #include "core/log/log_format.h"
 #include "core/log/log_repository.h"
+#include "core/memtable/memtable.h"
 #include "core/tests/log_test_service.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_save_dialogs.h"
@@ -161,4 +162,28 @@ TEST_F(GridExportFile, TheExportRecordIsSentBeforeTheDialogAsksEvenWhenCancelled
     EXPECT_EQ(member(first, "_persons"), "[\"1111111118\"]");
     EXPECT_EQ(member(first, "_zop_visiblevalues"), "\"Navn,CPR-nr.\"");
     EXPECT_EQ(member(all, "_persons"), "[\"0102031234\",\"1111111118\",\"2222222226\"]");
+}
+
+TEST_F(GridExportFile, MemoryTableExportNamesItsFieldsAndPersons)
+{
+    memtable::MemTable table;
+    table.addField("A", memtable::FieldType::String);
+    table.addField("B", memtable::FieldType::String);
+    table.open();
+    TLogRepository repository;
+    LogMemDataExport(table, "B", repository, CreateExportParagraf19Log("KMD"));
+    EXPECT_TRUE(received(p19Path).isEmpty());
+
+    for (const char *cpr : {"0102031234", "1111111118"}) {
+        table.append();
+        table.setFieldValue("B", cpr);
+        table.post();
+    }
+    LogMemDataExport(table, "B", repository, CreateExportParagraf19Log("KMD"));
+    const QList<QByteArray> records = received(p19Path);
+    ASSERT_EQ(records.size(), 1);
+    const QString record = QString::fromUtf8(records[0]);
+    EXPECT_TRUE(record.contains(R"("_zop_exported_fields":"A,B")")) << record.toStdString();
+    EXPECT_TRUE(record.contains(R"("_persons":["0102031234","1111111118"])"))
+        << record.toStdString();
 }
