@@ -169,6 +169,11 @@ TEST(MemTable, FiltersLocateEditsAndTheGrid)
     EXPECT_TRUE(table.locate("navn", QVariant("dor"), {true, true}));
     EXPECT_EQ(table.fieldValue("RecId"), QVariant(qint64(4)));
     EXPECT_FALSE(table.locate("NAVN", QVariant("Bo"))); // filtered away
+    EXPECT_EQ(view.currentSourceRow(), 2);              // the grid follows the table
+    view.setCurrentSourceRow(1);
+    EXPECT_EQ(table.fieldValue("NAVN"), QVariant("Cy")); // and the table the grid
+    view.setCurrentSourceRow(2);
+    EXPECT_EQ(table.fieldValue("NAVN"), QVariant("Dorte"));
 
     // An edit the filter no longer lets through hides the row; a cancel leaves the row alone.
     table.edit();
