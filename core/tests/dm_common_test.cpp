@@ -82,6 +82,10 @@ TEST_F(DMCommonTest, CopiedPupilsReachTheClipboardInSelectionOrderWithATimedMess
     EXPECT_EQ(statusBar.currentMessage(), "");
     EXPECT_FALSE(common.tiStatusbar.isActive());
 
+    QString names;
+    TDMCommon::GetGridFieldValues(grid.view, "NAVN", true, names, "; ");
+    EXPECT_EQ(names, "Cy; Åse; Dan");
+
     grid.view.selectIds({"102"});
     common.CopyGridIdsToClipboard(&grid.view, citElev, "ID");
     EXPECT_EQ(statusBar.currentMessage(), "1 elev kopieret til udklipsholder");

@@ -119,6 +119,12 @@ TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
 
     dialogs.cancelNext();
     EXPECT_EQ(common.ExportGrid(false, grid.view), "");
+    try {
+        ExportGridToFile(false, grid.view, dir.file("mangler/elever"), 2);
+        ADD_FAILURE() << "a file in a missing folder was written";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Kunne ikke eksportere til filen"));
+    }
     EXPECT_EQ(ExportGridToFile(false, grid.view, base + "-ingen", 5), "");
     EXPECT_FALSE(QFile::exists(base + "-ingen"));
     EXPECT_TRUE(received(p19Path).isEmpty()); // a plain export logs nothing
