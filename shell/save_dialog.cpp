@@ -17,6 +17,9 @@ public:
     std::optional<SaveDialogChoice> askSaveFileName(const SaveDialogRequest &request) override
     {
         QFileDialog dialog(QApplication::activeWindow(), request.title);
+        // Windows keeps its own dialog; elsewhere (and in tests) the widget dialog is used.
+        if (QGuiApplication::platformName() != u"windows")
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
@@ -26,6 +29,16 @@ public:
         if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
             dialog.selectNameFilter(filters[request.filterIndex - 1]);
         dialog.setDefaultSuffix(request.defaultExt);
+        if (request.defaultExt.isEmpty()) {
+            // A name typed without extension gets the chosen filter's, so that the overwrite
+            // question is asked about the file that will be written.
+            static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+            const auto follow = [&dialog](const QString &filter) {
+                dialog.setDefaultSuffix(firstSuffix.match(filter).captured(1).toLower());
+            };
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+            follow(dialog.selectedNameFilter());
+        }
         if (!request.fileName.isEmpty())
             dialog.selectFile(request.fileName);
         if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
