@@ -413,7 +413,7 @@ TEST(TBrugerTempFolder, IsPrivateUnpredictableAndGoneWithItsContents)
     user.BrugerId = 4711;
     // A folder another account could have prepared at the old, predictable place is not used.
     const QString predictable = QDir::tempPath() + "/ZOP4711";
-    const bool madePredictable = QDir().mkpath(predictable);
+    const bool madePredictable = !QFileInfo::exists(predictable) && QDir().mkpath(predictable);
 
     const QString folder = user.CreateTempFolder();
     EXPECT_EQ(folder, user.TempFolder);
