@@ -228,7 +228,7 @@ QString CprSmsService::MakeFictitiousNumber(const QDate &birthDate, int kon,
     for (const int century : centuryDigits(birthDate.year())) {
         for (int serial = 0; serial < 1000; ++serial) {
             const QString number =
-                date + QString::number(century) + QStringLiteral("%1").arg(serial, 3, 10, u'0');
+                date + QString::number(century) + QString::number(serial).rightJustified(3, u'0');
             const bool odd = (number.back().unicode() - u'0') % 2 == 1;
             if (odd != (kon == 2) || taken.contains(number))
                 continue;

@@ -123,7 +123,7 @@ TEST_F(CprServiceTest, SubscribingStartsChangesAndEndsTheRow)
 TEST_F(CprServiceTest, UpdateAfterANewNumberMovesTheSubscription)
 {
     addPupilInClass(1, "1111111111");
-    base.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (1, '2222222222', "
+    base.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (101, '2222222222', "
               "DATE '2020-08-01')");
     service.OpdaterAbonnement(true, 1, "1111111111", "2222222222");
     EXPECT_EQ(subscription("2222222222"), "2020-08-01.." + day(-1));
@@ -159,9 +159,9 @@ TEST_F(CprServiceTest, CheckAndParentRemovalFollowThePupil)
     base.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID) VALUES (2, 1, 21)");
     // The father is also the father of pupil 2, who stays in the class.
     base.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID) VALUES (3, 2, 21)");
-    base.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (1, '2020202020', "
+    base.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (101, '2020202020', "
               "DATE '2020-08-01')");
-    base.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (2, '2121212121', "
+    base.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (102, '2121212121', "
               "DATE '2020-08-01')");
 
     service.KontrollerAbonnement(1);

@@ -1,4 +1,5 @@
 #include "core/dm/dm.h"
+#include "shell/grid/grid_view.h"
 #include "shell/sms/send_sms_window.h"
 #include "tests/support/cpr_sms_server.h"
 #include "tests/support/scripted_dialogs.h"
@@ -82,7 +83,7 @@ TEST_F(SendSmsWindowTest, PriceCountsEachNumberOnceAndSendingPostsTheNumbers)
 TEST_F(SendSmsWindowTest, ARefusedSendIsShownAndTheWindowStaysWithTheMessage)
 {
     server.signInWith("forkert-kode");
-    dialogs.expectError("SMS'en blev ikke sendt: (401)");
+    dialogs.expectError("SMS'en blev ikke sendt: Unauthorized(401)");
     modals.expect("frmSendSMS", [this](QDialog &w) {
         type(w, "Husk madpakken");
         tests::clickButton(w, "btnSendSms");
