@@ -68,6 +68,10 @@ TEST_F(SendSmsWindowTest, PriceCountsEachNumberOnceAndSendingPostsTheNumbers)
         EXPECT_EQ(price(w), "1,20 kr."); // 160 characters are two parts
         type(w, QString(159, u'x'));
         EXPECT_EQ(price(w), "0,60 kr.");
+        type(w, QString(900, u'x'));
+        EXPECT_EQ(w.findChild<QPlainTextEdit *>("memBesked")->toPlainText().size(),
+                  TfrmSendSMS::MaxLength);
+        EXPECT_EQ(price(w), "3,60 kr."); // 800 characters are six parts
         type(w, "Husk madpakken");
         tests::clickButton(w, "btnSendSms");
     });
