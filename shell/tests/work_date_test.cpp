@@ -48,14 +48,18 @@ TEST(WorkDateRules, SchoolYearsAndTheButtonsDates)
 namespace {
 
 // Schools 1 to 7 (school_rows.h) with their school-year rows, a minimum work date of 1 August
-// 2020, and a user at school 2 who may open schools 1, 2 and 4.
+// 2020, and a user at school 2 who may open schools 1, 2 and 4. The fixture holds one acquisition
+// of the shared database, which loading a school reads.
 class WorkDateTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         school.attach(dm.pFIBDatabase);
+        shared.attach(dm.dbZOPShared);
+        dm.SharedAcquireCount = 1;
         shelltests::addSchools(school);
+        // A fixed minimum, whatever school-year rows the cases make.
         school.exec("CREATE OR ALTER PROCEDURE MINIMUM_WORKDATE RETURNS (RESULT DATE) AS "
                     "BEGIN RESULT = DATE '2020-08-01'; SUSPEND; END");
         TBruger &user = Bruger();
@@ -67,6 +71,7 @@ protected:
     }
     void TearDown() override
     {
+        dm.SharedAcquireCount = 0;
         TBruger &user = Bruger();
         user.SkoleIds.clear();
         setSchool(1, 0, "");
@@ -110,6 +115,7 @@ protected:
     }
 
     tests::TestDatabase school;
+    tests::TestDatabase shared{local::SchemaKind::Shared};
     TDM dm;
     tests::ScriptedModals modals;
     tests::ScriptedDialogs dialogs;

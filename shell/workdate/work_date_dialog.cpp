@@ -150,8 +150,8 @@ void TFArbejdsdato::btnOkClick()
     btnOk->setFocus();
     try {
         const QDate date = deArbejdsDato->value();
-        if (!IsValidWorkDate(date)) {
-            Dialogs().error(InvalidWorkDateText(GetMinimumWorkDate()),
+        if (!date.isValid() || !Bruger().IsValidWorkDate(date)) {
+            Dialogs().error(InvalidWorkDateText(Bruger().GetMinimumWorkDate()),
                             QStringLiteral("Ugyldig arbejdsdato"));
             return;
         }

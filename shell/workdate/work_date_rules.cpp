@@ -26,25 +26,6 @@ QString InvalidWorkDateText(const QDate &MinimumWorkDate)
            MinimumWorkDate.toString(QStringLiteral("dd-MM-yyyy"));
 }
 
-QDate GetMinimumWorkDate()
-{
-    TDM &dm = DM();
-    db::Query q(dm.GetConnectedDatabase(), dm.pFIBTransactionRead,
-                "SELECT RESULT FROM MINIMUM_WORKDATE");
-    q.execQuery();
-    if (q.eof() || q.fieldByName("RESULT").isNull())
-        return {};
-    return q.fieldByName("RESULT").asDate();
-}
-
-bool IsValidWorkDate(const QDate &Date)
-{
-    if (!Date.isValid())
-        return false;
-    const QDate minimum = GetMinimumWorkDate();
-    return !minimum.isValid() || Date >= minimum;
-}
-
 int EnsureSchoolYear(int SchoolId, int Year)
 {
     TDM &dm = DM();
@@ -76,20 +57,15 @@ int EnsureSchoolYear(int SchoolId, int Year)
 void SetCurrentSchool(int SchoolId)
 {
     TBruger &user = Bruger();
-    user.AktuelSkoleId = SchoolId;
-    if (!user.Skole)
-        user.Skole = std::make_unique<TSkole>(SchoolId);
-    user.Skole->Id = SchoolId;
+    user.SetAktuelSkoleId(SchoolId);
     db::DataSet &schools = DM().dsluSkole;
     if (!schools.active())
         schools.open();
-    if (!schools.locate(QStringLiteral("ID"), SchoolId))
-        return;
-    user.AktuelSkoleNavn = schools.fieldByName(QStringLiteral("SKOLENAVN")).asString();
-    user.AktuelSkoleKode = schools.fieldByName(QStringLiteral("SKOLEKODE")).asString();
-    // The school object answers for the current code and name until it is loaded again.
-    user.Skole->Skolenavn = user.AktuelSkoleNavn;
-    user.Skole->Skolekode = schools.fieldByName(QStringLiteral("SKOLEKODE")).asInteger();
+    if (schools.locate(QStringLiteral("ID"), SchoolId)) {
+        user.AktuelSkoleNavn = schools.fieldByName(QStringLiteral("SKOLENAVN")).asString();
+        user.AktuelSkoleKode = schools.fieldByName(QStringLiteral("SKOLEKODE")).asString();
+    }
+    user.Skole->SetId(SchoolId);
 }
 
 void SetWorkDate(const QDate &Date)

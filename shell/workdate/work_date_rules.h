@@ -3,8 +3,8 @@
 #include <QDate>
 #include <QString>
 
-// The rules of the work date: the school year it falls in, the buttons' dates, the minimum the
-// database allows, and the user's work date, school year and school.
+// The rules of the work date: the school year it falls in, the buttons' dates, and the user's
+// work date, school year and school.
 
 // "2023/24" for 2023; 2099 gives "2099/100".
 QString SchoolYearLabel(int Year);
@@ -15,16 +15,11 @@ QDate LastSchoolYearEnd(const QDate &Date);
 // The message for a date before the minimum work date.
 QString InvalidWorkDateText(const QDate &MinimumWorkDate);
 
-// The RESULT of the school database's MINIMUM_WORKDATE; null when it gives none.
-QDate GetMinimumWorkDate();
-// A date not before the minimum work date; an empty date never is.
-bool IsValidWorkDate(const QDate &Date);
-
 // The id of the school's TSKOLEAR row of the year; a missing row is made (with AKTUELT 0) and
 // committed through the data module's write transaction.
 int EnsureSchoolYear(int SchoolId, int Year);
 
-// Makes the school current: the user's current school id, and its name and code from the data
+// Makes the school current and loads it; the user remembers its name and code from the data
 // module's school look-up.
 void SetCurrentSchool(int SchoolId);
 
