@@ -70,6 +70,7 @@ protected:
         addPrintout(printtest::KlasselisteId, "Klasseliste", "LISTE");
         addPrintout(printtest::EtiketterId, "Etiketter", "LABEL");
         addPrintout(printtest::BrevId, "Breve", "LABEL");
+        addPrintout(printtest::OekonomiId, "Posteringer", "LISTE");
         addTemplate({printtest::KlasselisteId, 3, Skolekode, "Klasseliste", kListTemplate});
         addTemplate({printtest::EtiketterId, 3, Skolekode, "Etiketter 3x8", kLabelTemplate});
         addTemplate({printtest::BrevId, 3, Skolekode, "Brev", kLetterTemplate});
@@ -172,6 +173,20 @@ TEST_F(PrintoutPdfTest, ALetterPerRecipientEachOnItsOwnPage)
             }
         }
     }
+}
+
+// Before anyone designs a template, the printout prints on the one made from its names.
+TEST_F(PrintoutPdfTest, APrintoutWithoutTemplatesPrintsOnTheDefaultTemplate)
+{
+    const QString pdf = dir.file("posteringer.pdf");
+    printDialogs.answerOptions(1, pdf);
+    printtest::TTestOekonomiliste list({"Husleje", "Elregning"});
+    list.Print();
+    const QString text = printtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Skolens regnskab")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Husleje"));
+    EXPECT_TRUE(text.contains("Elregning"));
+    EXPECT_TRUE(text.contains("100"));
 }
 
 TEST_F(PrintoutPdfTest, ThePreviewShowsThePagesOfTheRun)
