@@ -18,24 +18,12 @@ const char *const kTemplateColumns =
 
 } // namespace
 
-QVariant GetForvaltningSkolekode(const TSkole &skole)
-{
-    db::Query q(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                "SELECT SKOLEKODE FROM TSKOLE WHERE KOMMUNEID = :KOMMUNE_ID AND FORVALTNING = 1 "
-                "AND DELETED = 0 ORDER BY ID");
-    q.setParam("KOMMUNE_ID", skole.AdminKommune);
-    q.execQuery();
-    if (q.eof() || q.fieldByName("SKOLEKODE").isNull())
-        return {};
-    return q.fieldByName("SKOLEKODE").asInteger();
-}
-
 TemplateFilter CurrentTemplateFilter()
 {
     TemplateFilter filter;
     filter.skolekode = Bruger().GetAktuelSkoleKode().toInt();
     if (Bruger().Skole)
-        filter.forvaltningSkolekode = GetForvaltningSkolekode(*Bruger().Skole);
+        Bruger().Skole->GetForvaltningSkolekode(filter.forvaltningSkolekode);
     filter.licensId = CountrySettings().IsGreenland() ? 2 : 1;
     return filter;
 }
@@ -88,26 +76,6 @@ bool IsSupportUser()
 bool MayEditTemplate(int ejerTypeId)
 {
     return ejerTypeId != 1 || IsSupportUser();
-}
-
-int GetUdskriftDestination()
-{
-    TBruger &bruger = Bruger();
-    if (bruger.UdskriftDestination == -1) {
-        bool ok = false;
-        const int value = DM().GetUserSetting(QStringLiteral("UdskriftDestination")).toInt(&ok);
-        bruger.UdskriftDestination = ok ? value : -1;
-    }
-    return bruger.UdskriftDestination;
-}
-
-void SetUdskriftDestination(int destination)
-{
-    TBruger &bruger = Bruger();
-    if (destination == bruger.UdskriftDestination)
-        return;
-    DM().SetUserSetting(QStringLiteral("UdskriftDestination"), QString::number(destination));
-    bruger.UdskriftDestination = destination;
 }
 
 } // namespace printing

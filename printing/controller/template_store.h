@@ -3,8 +3,6 @@
 #include <QString>
 #include <QVariant>
 
-class TSkole;
-
 namespace db {
 class DataSet;
 }
@@ -22,10 +20,6 @@ struct TemplateFilter
 
 TemplateFilter CurrentTemplateFilter();
 
-// The SKOLEKODE of the school's municipality administration (a school row of the same
-// municipality marked FORVALTNING), null when there is none.
-QVariant GetForvaltningSkolekode(const TSkole &skole);
-
 // Sets the data set up over the templates of a printout that the filter lets through, with the
 // statements that write a changed row back; it is not opened.
 void SetUpTemplates(db::DataSet &templates, int udskriftId, const TemplateFilter &filter);
@@ -39,9 +33,5 @@ bool IsSupportUser();
 // Templates of owner type 1 (common to all schools) are for support users only. The database
 // holds to the same rule.
 bool MayEditTemplate(int ejerTypeId);
-
-// The user's remembered print destination (user setting "UdskriftDestination"), -1 when none.
-int GetUdskriftDestination();
-void SetUdskriftDestination(int destination);
 
 } // namespace printing

@@ -194,7 +194,7 @@ bool TUdskriftController::StartPrint(bool showOptions)
                                  QStringLiteral("Udskrift af ") + Navn);
     if (started != 0)
         fail(QStringLiteral("Kunne ikke starte udskrift (%1)").arg(started));
-    Destination = printing::GetUdskriftDestination();
+    Destination = Bruger().GetUdskriftDestination();
     if (Destination == -1)
         Destination = 2;
     Job->LlPrintSetOption(13, Destination);
@@ -211,7 +211,7 @@ bool TUdskriftController::StartPrint(bool showOptions)
 
 void TUdskriftController::FinishPrint()
 {
-    printing::SetUdskriftDestination(Destination);
+    Bruger().SetUdskriftDestination(Destination);
     if (Destination == 2) {
         const QString fileName = GetTemplateFileName();
         Job->LlPreviewDisplay(fileName, TempFolder, ParentHandle.data());
