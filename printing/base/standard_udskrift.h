@@ -67,7 +67,7 @@ public:
     // Raises the engine's error text when the definition fails.
     void DefineVariable(const QString &Name, const QString &Value, int Type);
     void DefineField(const QString &Name, const QString &Value, int Type);
-    // "yyyymmdd"; empty for no date (Delphi's day 0, 30 December 1899).
+    // "yyyymmdd"; empty for no date (day 0 of the old date count, 30 December 1899).
     static QString DateText(const QDate &Date);
 
 private:

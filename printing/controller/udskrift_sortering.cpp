@@ -121,8 +121,8 @@ QString FormatDateForPrint(const QString &format, const QDate &date)
 {
     if (!date.isValid() || date <= QDate(1899, 12, 30))
         return {};
-    // Delphi's letters: m is the month unless it follows h (then minutes, as n is); quoted text
-    // is taken as it stands.
+    // The printouts' letters: m is the month unless it follows h (then minutes, as n is); quoted
+    // text is taken as it stands.
     QString qt;
     bool afterHour = false;
     for (int i = 0; i < format.size();) {

@@ -56,6 +56,6 @@ private:
     std::vector<std::unique_ptr<TUdskriftSorteringKriterie>> items;
 };
 
-// The date in a format of Delphi's letters ("yyyymmdd", "dd-mm-yyyy", "d. mmmm yyyy", "hh:nn");
+// The date in the printouts' format letters ("yyyymmdd", "dd-mm-yyyy", "d. mmmm yyyy", "hh:nn");
 // empty for no date or a date on or before 30 December 1899.
 QString FormatDateForPrint(const QString &format, const QDate &date);

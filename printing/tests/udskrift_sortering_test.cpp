@@ -143,7 +143,7 @@ TEST_F(SorteringTest, TheFrameMovesTheFocusedCriterionInTheListAndTheObject)
     EXPECT_EQ(list->currentItem()->text(), "Fødselsdato");
 }
 
-TEST(FormatDateForPrint, DelphiFormatLettersAndNoDate)
+TEST(FormatDateForPrint, FormatLettersAndNoDate)
 {
     const QDate date(2024, 3, 5);
     const struct
