@@ -41,6 +41,10 @@ private:
 
 int main(int argc, char **argv)
 {
+    // The start-up waits for the login window in an event loop of its own inside the first show;
+    // the glib dispatcher would hold back posted events (painting among them) in there.
+    if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
+        qputenv("QT_NO_GLIB", "1");
     TZopApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Vindrop"));
     QApplication::setApplicationName(QStringLiteral("Zop"));

@@ -758,6 +758,8 @@ bool TMainForm::runStartup()
         QStringLiteral("Version ") +
         (ApplicationContext() ? ApplicationContext()->GetVersionText() : QString()));
     loginDialog->show();
+    loginDialog->raise();
+    loginDialog->activateWindow();
     QCoreApplication::processEvents();
     Label1->setEnabled(true);
     // 9-10
