@@ -1,5 +1,8 @@
 #include "shell/main/startup_switches.h"
 
+#include <algorithm>
+#include <climits>
+
 TStartupSwitches TStartupSwitches::FromArguments(const QStringList &arguments)
 {
     TStartupSwitches s;
@@ -39,7 +42,7 @@ TKeepAliveInterval KeepAliveIntervalFrom(const QStringList &arguments)
         if (!ok)
             result.NotANumber = true;
         else
-            result.Milliseconds = seconds >= 30 ? seconds * 1000 : 30000;
+            result.Milliseconds = seconds >= 30 ? std::min(seconds, INT_MAX / 1000) * 1000 : 30000;
         break;
     }
     return result;

@@ -15,8 +15,9 @@ VALUES (1, 751001, 'Skovbakkeskolen', 1, 'Birgitte Holm', 'Jens Kragh', '86 12 3
 MATCHING (ID);
 
 -- The school year that contains today, the one before and the one after.
-INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, STARTDATO, SLUTDATO)
+INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, AKTUELT, STARTDATO, SLUTDATO)
 SELECT NEXT VALUE FOR GEN_TSKOLEAR_ID, 1, Y.AAR + D.D,
+       (Y.AAR + D.D) || '/' || LPAD(MOD(Y.AAR + D.D + 1, 100), 2, '0'), IIF(D.D = 0, 1, 0),
        CAST((Y.AAR + D.D) || '-08-01' AS DATE), CAST((Y.AAR + D.D + 1) || '-07-31' AS DATE)
 FROM (SELECT EXTRACT(YEAR FROM CURRENT_DATE)
              - IIF(EXTRACT(MONTH FROM CURRENT_DATE) < 8, 1, 0) AS AAR FROM RDB$DATABASE) Y
