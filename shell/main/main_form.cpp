@@ -524,8 +524,18 @@ void TMainForm::ApplyLayout()
     ShowButtonPanels();
     const TLayoutContext context = LayoutContext();
     ApplyMenuLayout(context, menuState);
+    if (!context.Forvaltning && context.Privat)
+        SetupEconomy();
     applyMenuState();
     SetCaption(QString());
+}
+
+void TMainForm::SetupEconomy()
+{
+    QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
+    menu->clear();
+    if (BuildEconomyMenu)
+        BuildEconomyMenu(menu, this);
 }
 
 bool TMainForm::IsCurrentSchoolYear() const

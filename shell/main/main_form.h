@@ -66,6 +66,8 @@ public:
 
     // Menus and layouts.
     void ShowButtonPanels();
+    // The economy of a private school: the economy system fills the "&Økonomi" menu.
+    void SetupEconomy();
     void ApplyLayout();
     void ShowWorkDateDialog();
     bool IsCurrentSchoolYear() const;
@@ -98,6 +100,8 @@ public:
     std::function<int(const QString &schoolCode, const QDateTime &since)> AntalUlaesteBeskeder;
     // The update check after the connection (runs the update window when one is due).
     std::function<void(QWidget *owner)> RunUpdateCheck;
+    // Builds the economy system's menu under "&Økonomi" (the economy system's own part).
+    std::function<void(QMenu *menu, QWidget *owner)> BuildEconomyMenu;
     // What ends the program.
     std::function<void()> TerminateApplication;
     // The environment variable USERDNSDOMAIN and the maker's own network domain.
