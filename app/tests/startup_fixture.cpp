@@ -35,7 +35,7 @@ bool ScriptedLogin::AskNewPassword(const QString &, QString &NewPassword)
 
 StartupTest::StartupTest()
 {
-    Bruger() = TBruger();
+    ResetBruger();
     startup::FirstConnection() = {};
     RESTParams() = TRESTParams();
     TAutomatiskOpdatering::ResetTerminateRequest();
@@ -53,7 +53,7 @@ StartupTest::~StartupTest()
         tickets->stop();
     farEnd.stop();
     dm.reset();
-    Bruger() = TBruger();
+    ResetBruger();
 }
 
 void StartupTest::setPassword(int userId, const QString &password, int ageDays)

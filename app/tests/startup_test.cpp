@@ -216,7 +216,7 @@ TEST_F(StartupTest, AFailedPostLoginCheckEndsTheStartUpAfterItsMessage)
             q.execQuery();
             tr.commit();
         }
-        Bruger() = TBruger();
+        ResetBruger();
         terminated = false;
         dm = std::make_unique<TDM>();
         logins.push_back({"demo.leder", demoPassword});

@@ -113,9 +113,19 @@ QString GetClientRegistryKey()
     return QStringLiteral("Software\\Vindrop\\Zop");
 }
 
+static std::unique_ptr<TBruger> &currentUser()
+{
+    static auto user = std::make_unique<TBruger>();
+    return user;
+}
+
+void ResetBruger()
+{
+    currentUser() = std::make_unique<TBruger>();
+}
+
 TBruger &Bruger()
 {
-    static TBruger user;
     // The phone helpers read the current school's format at every call.
     static const bool formatSourceSet = [] {
         TFormatTelefonnummer::SetFormatSource([] {
@@ -125,7 +135,7 @@ TBruger &Bruger()
         return true;
     }();
     (void)formatSourceSet;
-    return user;
+    return *currentUser();
 }
 
 // --- TSkoleListe, TFravaerForTrinListe -------------------------------------------------------

@@ -218,6 +218,8 @@ public:
 
 // The current user of the program.
 TBruger &Bruger();
+// A fresh current user; the old one's temp folder goes with it. For a new sign-in and for tests.
+void ResetBruger();
 
 // The per-user client settings of the registry that belong to the country variant.
 class TGlobalData

@@ -248,7 +248,9 @@ TEST_F(WorkDateTest, ADateBeforeTheMinimumIsRefusedAndCancelChangesNothing)
 
 TEST_F(WorkDateTest, ADatabaseErrorReachesTheCallerAndLeavesTheWorkDate)
 {
-    school.exec("DROP GENERATOR TSKOLEAR_ID_GEN");
+    school.exec("CREATE EXCEPTION E_TEST_SKOLEAR 'Skoleåret kan ikke oprettes'");
+    school.exec("CREATE TRIGGER TEST_SKOLEAR_REFUSE FOR TSKOLEAR BEFORE INSERT AS "
+                "BEGIN EXCEPTION E_TEST_SKOLEAR; END");
     EXPECT_THROW(runDialog(QDate(2032, 9, 1), "btnOk"), EDBException);
     EXPECT_EQ(Bruger().Arbejdsdato, QDate(2024, 1, 15));
     EXPECT_EQ(Bruger().SkoleaarId, 12);
