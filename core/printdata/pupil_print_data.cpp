@@ -180,7 +180,7 @@ void ApplyPrintRestrictions(TMemData &Data, bool IgnoreAddressProtection,
         }
 
         if (BlankDeceasedParents) {
-            for (const QString p : {QStringLiteral("MOR"), QStringLiteral("FAR")}) {
+            for (const QString &p : {QStringLiteral("MOR"), QStringLiteral("FAR")}) {
                 if (r.integer(p + "STATUS") == 90)
                     r.blank({p + "FORNAVN", p + "EFTERNAVN", p + "ADRESSE1", p + "ADRESSE2",
                              p + "POSTNR", p + "POSTBY"});
@@ -188,7 +188,7 @@ void ApplyPrintRestrictions(TMemData &Data, bool IgnoreAddressProtection,
         }
 
         if (!IgnoreAddressProtection || ShowProtectedMarked) {
-            for (const QString p : {QStringLiteral("FAR"), QStringLiteral("MOR")}) {
+            for (const QString &p : {QStringLiteral("FAR"), QStringLiteral("MOR")}) {
                 QDate since;
                 bool onLists = false;
                 const bool may =
@@ -216,7 +216,7 @@ void ApplyPrintRestrictions(TMemData &Data, bool IgnoreAddressProtection,
             (ShowProtectedMarked && started))
             r.markAddress("ADRESSE1");
 
-        for (const QString p : {QString(), QStringLiteral("FAR"), QStringLiteral("MOR")}) {
+        for (const QString &p : {QString(), QStringLiteral("FAR"), QStringLiteral("MOR")}) {
             const int flag = r.integer(p + "TLFNRBESK");
             const int phoneLists = r.integer(p + "TLFNRBESK_LISTER");
             if (!IgnorePhoneProtection && flag != 0 && !(flag == 1 && phoneLists == 1) &&

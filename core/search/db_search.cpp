@@ -386,12 +386,15 @@ QString CriteriaToSql(const TDBSCriteria &Criteria)
     return pieces.join(QStringLiteral(" OR ")) + u' ';
 }
 
+// A backslash escapes the character after it, so the scan and the conversion read the text
+// the same way: "\\*" is an escaped backslash followed by a wildcard.
 bool ConvertWildcards(const QString &Text, QString &Pattern)
 {
     bool found = false;
     for (qsizetype i = 0; i < Text.size() && !found; ++i) {
-        const QChar c = Text[i];
-        if ((c == u'*' || c == u'?') && (i == 0 || Text[i - 1] != u'\\'))
+        if (Text[i] == u'\\')
+            ++i;
+        else if (Text[i] == u'*' || Text[i] == u'?')
             found = true;
     }
     if (!found)
@@ -399,18 +402,22 @@ bool ConvertWildcards(const QString &Text, QString &Pattern)
     QString out;
     for (qsizetype i = 0; i < Text.size(); ++i) {
         const QChar c = Text[i];
-        const bool afterBackslash = i > 0 && Text[i - 1] == u'\\';
-        if (afterBackslash) {
-            if (c == u'\\')
+        if (c == u'\\') {
+            if (i + 1 >= Text.size())
+                break; // a trailing backslash escapes nothing
+            const QChar next = Text[++i];
+            if (next == u'\\')
                 out += QStringLiteral("\\\\");
-            else if (c == u'*' || c == u'?')
-                out += c;
+            else if (next == u'*' || next == u'?')
+                out += next;
+            else if (next == u'%' || next == u'_')
+                out += u'\\' + QString(next);
             else
                 // The engine refuses an escape before an ordinary character: the backslash
-                // stands for itself here.
-                out += QStringLiteral("\\\\") + c;
-        } else if (c == u'\\' || c == QChar(0)) {
-            // dropped: it escapes the next character
+                // stands for itself.
+                out += QStringLiteral("\\\\") + next;
+        } else if (c == QChar(0)) {
+            // dropped
         } else if (c == u'%') {
             out += QStringLiteral("\\%");
         } else if (c == u'*') {

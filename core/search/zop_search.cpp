@@ -382,6 +382,9 @@ QString TZopSearch::GetSql()
     sql << classJoin;
 
     if (TDBSField *f = take("Hold")) {
+        // One joined membership row cannot be in two teams at once: the team criteria are
+        // alternatives, as the class criteria are.
+        f->CombineMode = 0;
         QString holdSql = f->GetSql();
         holdSql.replace(QStringLiteral("H.ID"), QStringLiteral("STAMKLASSE1.ID"),
                         Qt::CaseInsensitive);

@@ -1,6 +1,8 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/json/json_value.h"
 #include "core/printdata/pupil_print_data.h"
+#include "core/tests/log_test_service.h"
 #include "core/user/bruger.h"
 #include "tests/support/test_database.h"
 #include "util/phone_format.h"
@@ -247,7 +249,7 @@ TEST(PrintRestrictions, OneTableOfCases)
             TMemData again = data;
             ApplyPrintRestrictions(again, c.flags.ignoreAddress, c.flags.ignorePhone,
                                    c.flags.showMarked, c.flags.blankDeceased, 0, lookups, today);
-            for (const QString &f : {"ADRESSE1", "TLF_HJEM", "TLF_MOBIL", "MORADRESSE1"})
+            for (const QString &f : QStringList{"ADRESSE1", "TLF_HJEM", "TLF_MOBIL", "MORADRESSE1"})
                 EXPECT_EQ(again.Text(0, f), data.Text(0, f)) << c.name;
         }
     }
@@ -367,6 +369,56 @@ TEST_F(PrintDataTest, PersonLookUps)
     EXPECT_EQ(header->Text(0, "KLASSEBETEGNELSE"), "7.B");
     EXPECT_EQ(header->Text(0, "LAERERFORNAVN"), "Bo");
     EXPECT_EQ(header->Text(0, "ALLE_LAERER"), "Camilla Krogh");
+}
+
+// The search log: the criteria and persons of a result go to the §19 log, and the shared user
+// log keeps six months.
+class SearchLogTest : public tests::LogServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        tests::LogServiceTest::SetUp();
+        school.attach(dm.pFIBDatabase);
+        shared.attach(dm.dbZOPShared);
+        shared.exec("INSERT INTO BRUGERLOG (ID, LOGTIME, TEKST) VALUES (1, DATEADD(-7 MONTH TO "
+                    "CURRENT_DATE), 'gammel')");
+        shared.exec("INSERT INTO BRUGERLOG (ID, LOGTIME, TEKST) VALUES (2, DATEADD(-1 MONTH TO "
+                    "CURRENT_DATE), 'ny')");
+    }
+    void TearDown() override
+    {
+        dm.dbZOPShared.disconnect();
+        tests::LogServiceTest::TearDown();
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    TDM dm;
+    TPupilPrintData print{dm};
+};
+
+TEST_F(SearchLogTest, TheResultsPersonsAndCriteriaAreLoggedAndOldUserLogRowsGo)
+{
+    db::DataSet result(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+    result.setSelectSQL("SELECT P.CPRNR, 280101 AS SKOLEKODE FROM TPERSON P WHERE P.EFTERNAVN = "
+                        ":EFTERNAVN AND P.FORNAVN STARTING WITH :FORNAVN AND P.ID > :MINID");
+    result.setParam("EFTERNAVN", "Hansen");
+    result.setParam("FORNAVN", "");
+    result.setParam("MINID", 2000);
+    result.open();
+    ASSERT_EQ(result.recordCount(), 2);
+    print.LogParagraf19Search(QString::fromUtf8("Søgning"), result);
+
+    const QList<QByteArray> lines = received("/api/ZopLog/Paragraf19Log");
+    ASSERT_EQ(lines.size(), 1);
+    const QString record = QString::fromUtf8(lines[0]);
+    EXPECT_TRUE(record.contains("1403134020")) << record.toStdString();
+    EXPECT_TRUE(record.contains("0206174031")) << record.toStdString();
+    EXPECT_TRUE(record.contains("\"EFTERNAVN='Hansen',MINID='2000'\"")) << record.toStdString();
+    EXPECT_TRUE(record.contains("280101")) << record.toStdString();
+    EXPECT_EQ(shared.scalar("SELECT LIST(TEKST) FROM BRUGERLOG").toString(), "ny");
+    EXPECT_EQ(dm.SharedAcquireCount, 0);
 }
 
 } // namespace

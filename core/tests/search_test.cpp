@@ -48,6 +48,8 @@ TEST(SearchBuilder, CriteriaAsSql)
         {"Navn", "O'B*", 0, true, "((P1.FORNAVN LIKE 'O''B%' ESCAPE '\\') )"},
         {"Navn", "100%_*", 0, true, "((P1.FORNAVN LIKE '100\\%\\_%' ESCAPE '\\') )"},
         {"Navn", "a\\\\b*", 0, true, "((P1.FORNAVN LIKE 'a\\\\b%' ESCAPE '\\') )"},
+        {"Navn", "a\\\\*", 0, true, "((P1.FORNAVN LIKE 'a\\\\%' ESCAPE '\\') )"},
+        {"Navn", "a\\b*", 0, true, "((P1.FORNAVN LIKE 'a\\\\b%' ESCAPE '\\') )"},
         {"Navn", "Jens*", 2, true, "((P1.FORNAVN < 'Jens*') )"},
         {"Navn", "x", 8, true, "((P1.FORNAVN IS NULL ) )"},
         {"Navn", "x", 7, true, "((P1.FORNAVN = '') )"},
@@ -193,6 +195,7 @@ protected:
         pupil(3, "Ditte", "Back\\slash", "", 102);
         pupil(4, "Bente", "Or", "a_b", 102);
         pupil(5, "Carl", "Select", "axb", 103);
+        pupil(10, "Søren", "Ærø", "", 102);
         pupil(6, "Anne", "Død", "", 103, "STATUS", "90");
         pupil(7, "Anne", "Andenskole", "", 301);
         pupil(8, "Anne", "Sidste år", "", 110);
@@ -285,7 +288,12 @@ TEST_F(PersonSearchTest, TypedTextsFindWhatTheySayAndNothingElse)
         {"Bemærkning", "*%*", 0, {"O'Brien"}},
         {"Adresse", "vej 3", 0, {"Back\\slash"}},
         {"Telefonnummer", "*5", 0, {"Select"}},
-        {"Efternavn", "Andersen", 1, {"O'Brien", "Back\\slash", "Or", "Select"}},
+        {"Fornavn", "søren", 0, {QString::fromUtf8("Ærø")}},
+        {"Efternavn", "ÆR*", 0, {QString::fromUtf8("Ærø")}},
+        {"Efternavn",
+         "Andersen",
+         1,
+         {"O'Brien", "Back\\slash", "Or", "Select", QString::fromUtf8("Ærø")}},
     };
     for (const auto &c : cases) {
         TZopSearch search;
@@ -296,7 +304,8 @@ TEST_F(PersonSearchTest, TypedTextsFindWhatTheySayAndNothingElse)
 
 TEST_F(PersonSearchTest, NoCriteriaFindsTheSchoolsPupilsOfTheYearAlsoForAnAdministration)
 {
-    const QSet<QString> all = {"O'Brien", "Andersen", "Back\\slash", "Or", "Select"};
+    const QSet<QString> all = {"O'Brien", "Andersen", "Back\\slash",
+                               "Or",      "Select",   QString::fromUtf8("Ærø")};
     TZopSearch search;
     EXPECT_EQ(found(search), all);
     Bruger().Skole->Forvaltning = true;
@@ -319,7 +328,7 @@ TEST_F(PersonSearchTest, ClassesTeamsAndCustody)
     TZopSearch teams;
     teams.AddCriteria("Hold", 104, 0);
     teams.AddCriteria("Hold", 999, 0);
-    EXPECT_EQ(teams.GetSql().count("STAMKLASSE1.ID = "), 2);
+    EXPECT_EQ(teams.GetSql().count("(STAMKLASSE1.ID = "), 2);
     EXPECT_EQ(found(teams), (QSet<QString>{"O'Brien", "Select"}));
 
     TZopSearch noCustody;
