@@ -20,8 +20,10 @@ public:
     QString ClassName() const override { return "TWish"; }
     const TTypeInfo &TypeInfo() const override
     {
-        static const TTypeInfo none;
-        return none;
+        static const TTypeInfo info = {{"Termin", {}, {}, [](TDataObject &o) -> TDataObject * {
+                                            return static_cast<TWish &>(o).termin;
+                                        }}};
+        return info;
     }
     QString GetGeneratorName() const override { return "GEN_TINDSKRIVNINGSONSKE_ID"; }
     void Insert() override
@@ -117,6 +119,17 @@ TEST_F(DataObjectsTest, ACommitWritesChildrenAfterTheirParentsInOneTransaction)
     EXPECT_EQ(wish->State, dos::Clean);
     EXPECT_FALSE(uow().HasChanges());
     EXPECT_EQ(uow().Find("TSkoleTermin", term->GetId()), term);
+
+    QVariant start = QStringLiteral("unchanged");
+    wish->GetAttribute("Termin.StartDato", start);
+    EXPECT_EQ(start, QVariant(QDate(2028, 1, 10)));
+    wish->SetAttribute("Termin.StartDato", QDate(2028, 2, 1));
+    EXPECT_EQ(term->State, dos::Dirty);
+    wish->SetTermin(nullptr);
+    start = QStringLiteral("unchanged");
+    wish->GetAttribute("Termin.StartDato", start); // no object on the path
+    EXPECT_EQ(start, QVariant(QStringLiteral("unchanged")));
+    wish->SetAttribute("Termin.StartDato", QDate(2028, 3, 1));
 }
 
 TEST_F(DataObjectsTest, AFailedCommitLosesNothingAndARetryWritesEverything)

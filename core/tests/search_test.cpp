@@ -394,4 +394,38 @@ TEST_F(PersonSearchTest, PersonsByIdsAndClassListGiveTheWideRow)
     EXPECT_EQ(members, (QSet<QString>{"O'Brien", "Select"}));
 }
 
+TEST(PersonSearchDemo, TheDemoSchoolsPupilsAreFound)
+{
+    tests::TestDatabase demo(local::SchemaKind::School, true);
+    Bruger().Arbejdsdato = QDate(2026, 12, 1);
+    Bruger().Skoleaar = 2026;
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole = std::make_unique<TSkole>(1);
+    const auto names = [&demo](TZopSearch &search) {
+        db::Transaction tr(demo.database(), db::Transaction::readParams);
+        db::Query q(demo.database(), tr, search.GetSql());
+        q.setParam("WORKDATE", QDate(2026, 12, 1));
+        QStringList found;
+        for (q.execQuery(); !q.eof(); q.next())
+            found << q.fieldByName("FORNAVN").asString();
+        found.sort();
+        return found;
+    };
+    TZopSearch all;
+    EXPECT_EQ(names(all).size(), 9); // Karl Mortensen is deceased
+    TZopSearch obrien;
+    obrien.AddCriteria("Efternavn", "o'brien", 0);
+    EXPECT_EQ(names(obrien), QStringList{"Freja"});
+    TZopSearch guardian;
+    guardian.AddCriteria(QString::fromUtf8("Har værge"), 1, 0);
+    EXPECT_EQ(names(guardian), QStringList{"Maja"});
+    TZopSearch christianity;
+    christianity.AddCriteria("Fritaget fra kristendom", 1, 0);
+    EXPECT_EQ(names(christianity), QStringList{"William"});
+    TZopSearch photo;
+    photo.AddCriteria("Fototilladelse", 1, 0);
+    EXPECT_EQ(names(photo), (QStringList{"Emma", "Freja"}));
+    Bruger().Clear();
+}
+
 } // namespace
