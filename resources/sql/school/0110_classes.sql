@@ -1,19 +1,8 @@
 -- School years, classes and teams with their pupils and teachers, and what a pupil has beside
 -- the class: pupil information, bus cards and the grade-sheet remarks.
 
--- The staff table and the school's district belong to the staff scripts; the columns these
--- scripts read are added only where those scripts have not made them yet.
-SET TERM ^ ;
-
-EXECUTE BLOCK AS
-BEGIN
-    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TLARER')) THEN
-        EXECUTE STATEMENT 'CREATE TABLE TLARER (ID INTEGER NOT NULL PRIMARY KEY, '
-            || 'DELETED SMALLINT DEFAULT 0 NOT NULL)';
-END^
-
-SET TERM ; ^
-
+-- The staff table, the school years and the school's district belong to earlier scripts; the
+-- columns these scripts read are added only where those scripts have not made them.
 SET TERM ^ ;
 
 EXECUTE BLOCK AS
@@ -44,17 +33,6 @@ BEGIN
 END^
 
 SET TERM ; ^
-
-CREATE TABLE TSKOLEAR (
-    ID INTEGER NOT NULL,
-    SKOLEID INTEGER NOT NULL,
-    SKOLEAR INTEGER NOT NULL,
-    BETEGNELSE VARCHAR(10),
-    AKTUELT SMALLINT DEFAULT 0,
-    CONSTRAINT PK_TSKOLEAR PRIMARY KEY (ID)
-);
-
-CREATE GENERATOR GEN_TSKOLEAR_ID;
 
 CREATE TABLE TSKOLEEJERFOHOLD (
     ID INTEGER NOT NULL,
