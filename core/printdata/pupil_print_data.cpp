@@ -1,5 +1,6 @@
 #include "core/printdata/pupil_print_data.h"
 
+#include "core/cpr/cpr_service.h"
 #include "core/db/query.h"
 #include "core/db/sql_params.h"
 #include "core/dm/dm.h"
@@ -476,6 +477,37 @@ void TPupilPrintData::LogParagraf19Search(const QString &Message, const db::Data
     purge.execQuery();
     purge.close();
     guard.commit();
+}
+
+std::unique_ptr<TCPRService> TPupilPrintData::CreateCprService()
+{
+    const TSkole *skole = Bruger().Skole.get();
+    return std::make_unique<TCPRService>(dm.pFIBDatabase, skole && !skole->IsNotPdbDatabase(),
+                                         skole && skole->HarEgenDatabase(), dm.IsTestEnvironment,
+                                         QString::number(Bruger().GetDbEjerId()));
+}
+
+void TPupilPrintData::CprSubscribe(const QString &CprNr, const QVariant &FromDate,
+                                   const QVariant &ToDate)
+{
+    CreateCprService()->AbonnerPerson(CprNr, FromDate, ToDate);
+}
+
+void TPupilPrintData::CprSubscribeInTransaction(const QString &CprNr, const QVariant &FromDate,
+                                                db::Transaction &Transaction,
+                                                const QVariant &ToDate)
+{
+    CreateCprService()->AbonnerPersonInTransaction(CprNr, FromDate, ToDate, Transaction, false);
+}
+
+void TPupilPrintData::CprControlSubscription(int PupilId)
+{
+    CreateCprService()->KontrollerAbonnement(PupilId);
+}
+
+void TPupilPrintData::CprRemoveParentSubscriptions(int PupilPersonId, const QDate &WorkDate)
+{
+    CreateCprService()->FjernForaeldreAbonnement(PupilPersonId, WorkDate);
 }
 
 TPupilPrintData &PupilPrintData()

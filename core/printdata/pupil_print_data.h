@@ -9,6 +9,10 @@
 #include <QString>
 
 class TDM;
+class TCPRService;
+namespace db {
+class Transaction;
+}
 
 // What the print restrictions ask about persons; the data module answers from the database.
 struct TPrintRestrictionLookups
@@ -67,6 +71,16 @@ public:
     int GetPupilClassLevel(int PupilId, int SkoleaarId);
     // The §19 record of a search's result; then the shared user log is kept at six months.
     void LogParagraf19Search(const QString &Message, const db::DataSet &DataSet);
+
+    // A CPR service on the school database for the current school and user.
+    std::unique_ptr<TCPRService> CreateCprService();
+    // Dates are variants; an empty one means no date.
+    void CprSubscribe(const QString &CprNr, const QVariant &FromDate, const QVariant &ToDate);
+    // In the caller's transaction, not committed.
+    void CprSubscribeInTransaction(const QString &CprNr, const QVariant &FromDate,
+                                   db::Transaction &Transaction, const QVariant &ToDate);
+    void CprControlSubscription(int PupilId);
+    void CprRemoveParentSubscriptions(int PupilPersonId, const QDate &WorkDate);
 
 private:
     TDM &dm;

@@ -1,3 +1,4 @@
+#include "core/cpr/cpr_service.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/json/json_value.h"
@@ -363,6 +364,12 @@ TEST_F(PrintDataTest, PersonLookUps)
     print.GetCohabitingSiblingsText(2001, text);
     EXPECT_EQ(text, QString::fromUtf8("Søskende: Oliver Hansen (3.A Fjordby Skole)\n\rSøskende: "
                                       "Lærke Hansen "));
+
+    dm.IsTestEnvironment = true;
+    const auto service = print.CreateCprService();
+    EXPECT_TRUE(service->TestMode);
+    EXPECT_FALSE(service->Enabled());
+    EXPECT_EQ(service->SubscriberIdent, QString::number(Bruger().GetDbEjerId()));
 
     std::unique_ptr<TMemData> header = print.CreateHoldHeaderData(103);
     ASSERT_EQ(header->RecordCount(), 1);
