@@ -1,0 +1,49 @@
+#pragma once
+
+#include "core/search/db_search.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+class TMemData;
+namespace db {
+class DataSet;
+}
+
+// The pupil search of the school database: the declared pupil fields, the statement that finds
+// the pupils enrolled in a main class at the work date, and two statements giving the same wide
+// row for given persons and for the class lists of given teams.
+class TZopSearch : public TDBSearch
+{
+public:
+    TZopSearch();
+
+    QDateTime WorkDate;
+    bool IncludeParents = true;
+
+    void SetIncludeParents(bool Value);
+    void Assign(const TDBSearch &Other) override;
+    // The caller sets the parameter WORKDATE.
+    QString GetSql() override;
+    // Each id must be a whole number (std::invalid_argument otherwise).
+    QString GetPersonsByIdsSql(const QStringList &PersonIds) const;
+    // HoldIds: a comma list of whole numbers (std::invalid_argument otherwise).
+    QString GetKlasselisteSql(const QString &HoldIds) const;
+    // Source (the pupil print data set) is closed, given the statement by person ids, opened at
+    // the work date, copied into MemData and closed again.
+    void SearchToMemData(const QStringList &PersonIds, db::DataSet &Source,
+                         TMemData &MemData) const;
+};
+
+// The wide pupil row over TPERSON <P> up to " WHERE ": PrintForm takes the newest class
+// membership at :WORKDATE, the packed persons from HENT_FORAELDER_TIL_LISTE and the school
+// district only for pupils of the municipality KommuneId.
+QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId);
+
+// Groups of at most GroupSize whole-number ids, each a comma list. Raises std::invalid_argument
+// for an id that is not a whole number.
+QStringList SplitIdsIntoGroups(const QStringList &Ids, int GroupSize);
+// The conditions " <Clause> IN (<ids>) " for pieces of about MaxLength characters, joined by
+// " OR "; Clause unchanged for no ids. Raises std::invalid_argument for an id that is not a whole
+// number.
+void SplitIdList(const QString &Ids, QString &Clause, int MaxLength = 7500);
