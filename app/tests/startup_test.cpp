@@ -124,12 +124,12 @@ TEST_F(StartupTest, SeveralSchoolsShowTheChooserAndTheChosenSchoolOpens)
 {
     school.exec(
         "INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, KOMMUNEID, FORVALTNING, "
-        "EJERFORHOLD, HOVEDSKOLE, DELETED) VALUES (2, 751002, 'Engdalskolen', 1, 751, 0, "
+        "EJERFORHOLD, HOVEDSKOLE, DELETED) VALUES (20, 751020, 'Engdalskolen', 1, 751, 0, "
         "1, 0, 0)");
     school.exec("INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, STARTDATO, SLUTDATO) SELECT "
-                "NEXT VALUE FOR TSKOLEAR_ID_GEN, 2, SKOLEAR, STARTDATO, SLUTDATO FROM TSKOLEAR "
+                "NEXT VALUE FOR TSKOLEAR_ID_GEN, 20, SKOLEAR, STARTDATO, SLUTDATO FROM TSKOLEAR "
                 "WHERE SKOLEID = 1");
-    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (3, 751002)");
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (3, 751020)");
     startServices();
     settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
     logins.push_back({"demo.sekretaer", demoPassword});
@@ -140,15 +140,15 @@ TEST_F(StartupTest, SeveralSchoolsShowTheChooserAndTheChosenSchoolOpens)
         for (int row = 0; row < chooser.memOffentlig->rowCount(); ++row)
             offered << chooser.cxgSkoler->value(row, "SKOLENAVN").toString();
         EXPECT_EQ(chooser.CurrentValue("SKOLEID").toInt(), 1);
-        chooser.cxgSkoler->locateId(2);
+        chooser.cxgSkoler->locateId(20);
         tests::clickButton(dialog, "btnOK");
     });
     auto form = makeForm();
 
     ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
     EXPECT_EQ(offered, (QStringList{"Engdalskolen", "Skovbakkeskolen"}));
-    EXPECT_TRUE(form->windowTitle().startsWith("Vindrop Zop - Engdalskolen (751002) "));
-    EXPECT_EQ(Bruger().GetAktuelSkoleId(), 2);
+    EXPECT_TRUE(form->windowTitle().startsWith("Vindrop Zop - Engdalskolen (751020) "));
+    EXPECT_EQ(Bruger().GetAktuelSkoleId(), 20);
 }
 
 TEST_F(StartupTest, CancellingTheChooserEndsTheRun)

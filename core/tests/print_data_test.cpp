@@ -3,7 +3,7 @@
 #include "core/dm/dm.h"
 #include "core/json/json_value.h"
 #include "core/printdata/pupil_print_data.h"
-#include "core/tests/log_test_service.h"
+#include "tests/support/log_test_service.h"
 #include "core/user/bruger.h"
 #include "tests/support/test_database.h"
 #include "util/phone_format.h"
@@ -362,7 +362,7 @@ TEST_F(PrintDataTest, PersonLookUps)
                 "(999, 2099, 1001, 1)");
     QString text;
     print.GetCohabitingSiblingsText(2001, text);
-    EXPECT_EQ(text, QString::fromUtf8("Søskende: Oliver Hansen (3.A Fjordby Skole)\n\rSøskende: "
+    EXPECT_EQ(text, QString::fromUtf8("Søskende: Oliver Hansen (3.A Skovbakkeskolen)\n\rSøskende: "
                                       "Lærke Hansen "));
 
     dm.IsTestEnvironment = true;
