@@ -5,11 +5,18 @@
 #include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/json/json_value.h"
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
+#include "core/memtable/memtable.h"
 #include "core/user/bruger.h"
+#include "shell/grid/grid_export.h"
 #include "shell/grid/grid_view.h"
+#include "shell/save_dialog.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <stdexcept>
 
@@ -204,6 +211,60 @@ void LogGridExport(bool SelectedOnly, const grid::GridView &View, const QString 
     Repository.SendParagraf19Log(std::move(Record));
 }
 
+QString ExportGridToFile(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
+                         int FilterIndex)
+{
+    QString fileName = FileName;
+    if (fileName.isEmpty()) {
+        shell::SaveDialogRequest request;
+        request.filter = TDMCommon::ExportFilter;
+        request.filterIndex = 1;
+        request.overwritePrompt = true;
+        const std::optional<shell::SaveDialogChoice> choice =
+            SaveDialogs().askSaveFileName(request);
+        if (!choice || choice->fileName.isEmpty())
+            return {};
+        fileName = choice->fileName;
+        FilterIndex = choice->filterIndex;
+    }
+    static const char *const extensions[] = {"xlsx", "html", "xml", "txt"};
+    if (FilterIndex < 1 || FilterIndex > 4)
+        return {};
+    const QFileInfo info(fileName);
+    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+    fileName = QDir(info.path()).filePath(base + u'.' + QLatin1String(extensions[FilterIndex - 1]));
+    switch (FilterIndex) {
+    case 1:
+        grid::exportToXlsx(Grid, fileName, SelectedOnly);
+        break;
+    case 2:
+        grid::exportToHtml(Grid, fileName, SelectedOnly);
+        break;
+    case 3:
+        grid::exportToXml(Grid, fileName, SelectedOnly);
+        break;
+    default:
+        grid::exportToText(Grid, fileName, SelectedOnly);
+        break;
+    }
+    return fileName;
+}
+
+QString ExportGridSelection(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
+                            int FilterIndex)
+{
+    return ExportGridToFile(SelectedOnly, Grid, FileName, FilterIndex);
+}
+
+QString ExportGridWithLog(bool SelectedOnly, const grid::GridView &Grid,
+                          const QString &KeyFieldName,
+                          std::unique_ptr<TZopParagraf19LogFormat> Record,
+                          TLogRepository &Repository)
+{
+    LogGridExport(SelectedOnly, Grid, KeyFieldName, std::move(Record), Repository);
+    return ExportGridToFile(SelectedOnly, Grid, QString(), 0);
+}
+
 void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
                       TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record)
 {
@@ -216,6 +277,25 @@ void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
     Record->AddPersonsDelimited(persons, u',');
     Record->SetAccessKind(2);
     Record->AddField(QStringLiteral("exported_fields"), exported);
+    Repository.SendParagraf19Log(std::move(Record));
+}
+
+void LogMemDataExport(const memtable::MemTable &MemData, const QString &KeyFieldName,
+                      TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record)
+{
+    if (!Record)
+        return;
+    const int key = MemData.fieldIndex(KeyFieldName);
+    if (key < 0)
+        throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(KeyFieldName));
+    if (MemData.recordCount() == 0)
+        return;
+    QStringList persons;
+    for (int r = 0; r < MemData.recordCount(); ++r)
+        persons << textOf(MemData.value(r, key));
+    Record->AddPersonsDelimited(persons.join(u','), u',');
+    Record->SetAccessKind(2);
+    Record->AddField(QStringLiteral("exported_fields"), MemData.fieldNames().join(u','));
     Repository.SendParagraf19Log(std::move(Record));
 }
 

@@ -20,6 +20,9 @@ class Transaction;
 namespace grid {
 class GridView;
 }
+namespace memtable {
+class MemTable;
+}
 
 // What a window or frame sends its log records through; each window has one.
 class TLogRepository
@@ -65,7 +68,23 @@ void LogGridParagraf19WithInstitutions(const grid::GridView &View, const QString
 // The record of a grid export, sent before the export asks for its file.
 void LogGridExport(bool SelectedOnly, const grid::GridView &View, const QString &KeyFieldName,
                    std::unique_ptr<TZopParagraf19LogFormat> Record, TLogRepository &Repository);
+// Writes the grid by FilterIndex: 1 spreadsheet (XLSX), 2 HTML, 3 XML, 4 plain text; all rows or
+// the selected ones. An empty FileName asks for the file and the format (cancel: nothing happens).
+// The file gets the format's extension. Returns the file written; empty when nothing was, also for
+// another index. Raises std::runtime_error with a Danish message when the file cannot be written.
+QString ExportGridToFile(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
+                         int FilterIndex);
+QString ExportGridSelection(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
+                            int FilterIndex);
+// Sends the export record (persons: KeyFieldName of the rows exported) and then asks for the file;
+// the record is sent also when the user cancels.
+QString ExportGridWithLog(bool SelectedOnly, const grid::GridView &Grid,
+                          const QString &KeyFieldName,
+                          std::unique_ptr<TZopParagraf19LogFormat> Record,
+                          TLogRepository &Repository);
 void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
+                      TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record);
+void LogMemDataExport(const memtable::MemTable &MemData, const QString &KeyFieldName,
                       TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record);
 // PersonIds is a comma list of person ids; their CPR numbers are read from TPERSON. Raises
 // std::invalid_argument for an id that is not a whole number.

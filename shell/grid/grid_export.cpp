@@ -12,6 +12,7 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QTemporaryDir>
+#include <QXmlStreamWriter>
 #include <stdexcept>
 #include <xlsxwriter.h>
 
@@ -81,7 +82,121 @@ private:
     QHash<QString, lxw_format *> formats;
 };
 
+// The rows in the order shown; with selectedOnly the selected ones, also in the order shown.
+QList<int> exportedRows(const GridView &grid, bool selectedOnly)
+{
+    QList<int> rows = selectedOnly ? grid.selectedSourceRows() : grid.sourceRowsInViewOrder();
+    if (selectedOnly) {
+        const QList<int> order = grid.sourceRowsInViewOrder();
+        std::sort(rows.begin(), rows.end(),
+                  [&](int a, int b) { return order.indexOf(a) < order.indexOf(b); });
+    }
+    return rows;
+}
+
+// What the text formats write: the captions and the shown texts of the exported rows.
+struct TextTable
+{
+    QStringList fields;
+    QStringList captions;
+    QList<QStringList> rows;
+};
+
+TextTable textTable(const GridView &grid, bool selectedOnly)
+{
+    TextTable table;
+    const QList<int> columns = grid.visibleColumnsInOrder();
+    const GridModel *model = grid.gridModel();
+    for (int c : columns) {
+        table.fields << model->fieldOf(c);
+        table.captions << model->headerData(c, Qt::Horizontal).toString();
+    }
+    for (int r : exportedRows(grid, selectedOnly)) {
+        QStringList texts;
+        for (int c : columns)
+            texts << grid.displayText(r, c);
+        table.rows << texts;
+    }
+    return table;
+}
+
+void writeFile(const QString &fileName, const QByteArray &content)
+{
+    QSaveFile out(fileName);
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) < 0 || !out.commit())
+        fail(fileName, out.errorString());
+}
+
 } // namespace
+
+void exportToHtml(const GridView &grid, const QString &fileName, bool selectedOnly)
+{
+    const TextTable table = textTable(grid, selectedOnly);
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n"
+                                  "</head>\n<body>\n<table border=\"1\">\n<tr>");
+    for (const QString &caption : table.captions)
+        html += "<th>" + caption.toHtmlEscaped() + "</th>";
+    html += "</tr>\n";
+    for (const QStringList &row : table.rows) {
+        html += "<tr>";
+        for (const QString &text : row)
+            html += "<td>" + text.toHtmlEscaped() + "</td>";
+        html += "</tr>\n";
+    }
+    html += "</table>\n</body>\n</html>\n";
+    writeFile(fileName, html.toUtf8());
+}
+
+void exportToXml(const GridView &grid, const QString &fileName, bool selectedOnly)
+{
+    const TextTable table = textTable(grid, selectedOnly);
+    QByteArray xml;
+    QXmlStreamWriter w(&xml);
+    w.setAutoFormatting(true);
+    w.writeStartDocument();
+    w.writeStartElement("grid");
+    w.writeStartElement("columns");
+    for (qsizetype c = 0; c < table.captions.size(); ++c) {
+        w.writeStartElement("column");
+        w.writeAttribute("field", table.fields[c]);
+        w.writeCharacters(table.captions[c]);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeStartElement("rows");
+    for (const QStringList &row : table.rows) {
+        w.writeStartElement("row");
+        for (const QString &text : row)
+            w.writeTextElement("cell", text);
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    w.writeEndElement();
+    w.writeEndDocument();
+    writeFile(fileName, xml);
+}
+
+void exportToText(const GridView &grid, const QString &fileName, bool selectedOnly)
+{
+    const TextTable table = textTable(grid, selectedOnly);
+    QList<qsizetype> widths;
+    for (const QString &caption : table.captions)
+        widths << caption.size();
+    for (const QStringList &row : table.rows) {
+        for (qsizetype c = 0; c < row.size(); ++c)
+            widths[c] = std::max(widths[c], row[c].size());
+    }
+    const auto line = [&](const QStringList &texts) {
+        QString text;
+        for (qsizetype c = 0; c < texts.size(); ++c)
+            text += c + 1 < texts.size() ? texts[c].leftJustified(widths[c] + 1) : texts[c];
+        return text + QStringLiteral("\r\n");
+    };
+    QString text = line(table.captions);
+    for (const QStringList &row : table.rows)
+        text += line(row);
+    writeFile(fileName, text.toUtf8());
+}
 
 void exportToXlsx(const GridView &grid, const QString &fileName, bool selectedOnly)
 {
@@ -100,13 +215,7 @@ void exportToXlsx(const GridView &grid, const QString &fileName, bool selectedOn
     const QList<int> columns = grid.visibleColumnsInOrder();
     const QAbstractItemModel *src = grid.sourceModel();
     const GridModel *model = grid.gridModel();
-    QList<int> rows = selectedOnly ? grid.selectedSourceRows() : grid.sourceRowsInViewOrder();
-    if (selectedOnly) {
-        // Selected rows in the order shown, as in the grid.
-        const QList<int> order = grid.sourceRowsInViewOrder();
-        std::sort(rows.begin(), rows.end(),
-                  [&](int a, int b) { return order.indexOf(a) < order.indexOf(b); });
-    }
+    const QList<int> rows = exportedRows(grid, selectedOnly);
 
     for (int c = 0; c < columns.size(); ++c) {
         const QString caption = model->headerData(columns[c], Qt::Horizontal).toString();

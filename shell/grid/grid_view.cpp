@@ -5,6 +5,8 @@
 #include "core/db/db_helper.h"
 #include "core/db/decimal.h"
 #include "core/db/value.h"
+#include "core/memtable/memtable.h"
+#include "core/memtable/memtable_model.h"
 #include "shell/grid/display_format.h"
 #include "shell/sort_helper.h"
 
@@ -137,6 +139,9 @@ void GridView::setSourceModel(QAbstractItemModel *model)
     }
     if (auto *dsm = qobject_cast<db::DataSetModel *>(model); dsm && dsm->dataSet()) {
         sourceConnections << connect(dsm->dataSet(), &db::DataSet::currentChanged, this,
+                                     &GridView::followDataSet);
+    } else if (auto *mtm = qobject_cast<memtable::MemTableModel *>(model); mtm && mtm->table()) {
+        sourceConnections << connect(mtm->table(), &memtable::MemTable::currentChanged, this,
                                      &GridView::followDataSet);
     }
     applyColumnSetup();
@@ -354,6 +359,12 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
             dsm && dsm->dataSet() && dsm->dataSet()->active()) {
             syncing = true;
             dsm->dataSet()->setRecNo(row);
+            syncing = false;
+        } else if (auto *mtm = qobject_cast<memtable::MemTableModel *>(proxy->sourceModel());
+                   mtm && mtm->table() &&
+                   mtm->table()->state() == memtable::MemTable::State::Browse) {
+            syncing = true;
+            mtm->table()->setRecNo(row);
             syncing = false;
         }
     }

@@ -17,7 +17,7 @@ class SummaryFooter;
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
 // incremental search, sorting through a compare hook, a totals footer and saved layouts. Over a
-// data set model the focused row follows the data set's current row and moves it.
+// data set model (or a memory table's model) the focused row follows the current row and moves it.
 class GridView : public QTableView
 {
     Q_OBJECT

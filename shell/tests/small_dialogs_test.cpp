@@ -309,7 +309,8 @@ protected:
         base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (1, '0102054008', 'Anna', 'Holm')");
         base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (2, NULL, 'Bo', 'Berg')");
         base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (3, '1503851004', 'Ikke', 'Valgt')");
-        base.exec("INSERT INTO TLARER VALUES (1, 'KL', 'Karen', 'Lund')");
+        base.exec("INSERT INTO TLARER (ID, INITIALER, FORNAVN, EFTERNAVN) VALUES (1, 'KL', "
+                  "'Karen', 'Lund')");
         base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (1, 'DA', 'Dansk')");
         base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (2, 'MA', 'Matematik')");
         base.exec("INSERT INTO THOLD VALUES (1, '9.a dansk', 1)");

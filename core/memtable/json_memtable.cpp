@@ -1,0 +1,209 @@
+#include "core/memtable/json_memtable.h"
+
+#include "core/db/decimal.h"
+#include "core/json/json_value.h"
+#include "core/memtable/memtable.h"
+
+#include <QDate>
+
+using memtable::FieldType;
+using memtable::MemTable;
+
+namespace {
+
+const TpzJSONobject &asObject(const TpzJSONbase &json)
+{
+    const auto *object = dynamic_cast<const TpzJSONobject *>(&json);
+    if (!object)
+        throw std::runtime_error("JSON-elementet er ikke et objekt.");
+    return *object;
+}
+
+// The record that gives the column names: the value itself, or a list's first element.
+const TpzJSONbase *firstRecord(const TpzJSONbase *json)
+{
+    if (json && json->SelfType() == jsList)
+        return json->GetCount() > 0 ? json->GetChild(0) : nullptr;
+    return json;
+}
+
+int firstDataField(const MemTable &table)
+{
+    return table.hasRecordId() ? 1 : 0;
+}
+
+bool hasOnlyOwnFields(const MemTable &table)
+{
+    return table.fieldCount() == firstDataField(table);
+}
+
+void createTextColumns(MemTable &table, const TpzJSONbase *json)
+{
+    const TpzJSONbase *record = firstRecord(json);
+    if (!record)
+        return;
+    const TpzJSONobject &object = asObject(*record);
+    for (int i = 0; i < object.GetCount(); ++i) {
+        const QString name = object.NameAt(i);
+        if (table.fieldIndex(name) < 0)
+            table.addField(name, FieldType::String, TJSONUtil::TextSize);
+    }
+}
+
+QString textForm(const TpzJSONbase &value)
+{
+    if (value.SelfType() == jsString)
+        return static_cast<const TpzJSONstring &>(value).Text();
+    if (value.SelfType() == jsList || value.SelfType() == jsObject)
+        return QString::fromUtf8(TpzJSON::ToText(&value));
+    return value.GetValue().toString();
+}
+
+void setFromJson(MemTable &table, int field, const TpzJSONbase &value)
+{
+    if (value.SelfType() == jsNull) {
+        table.setFieldValue(field, QVariant());
+        return;
+    }
+    const FieldType type = table.fieldDef(field).type;
+    if (type == FieldType::Boolean) {
+        const QString text = textForm(value);
+        table.setFieldValue(field, text == u"1" || text.toLower() == u"true");
+        return;
+    }
+    // Lists and objects have no value of their own; a text column keeps their JSON text.
+    const bool nested = value.SelfType() == jsList || value.SelfType() == jsObject;
+    table.setFieldValue(field, nested ? QVariant(textForm(value)) : value.GetValue());
+}
+
+template <typename NotFound>
+void appendRecord(const TpzJSONbase &json, MemTable &table, bool checkLength)
+{
+    const TpzJSONobject &record = asObject(json);
+    table.append();
+    try {
+        for (int f = firstDataField(table); f < table.fieldCount(); ++f) {
+            const memtable::FieldDef &def = table.fieldDef(f);
+            const TpzJSONbase *member = record.FieldByName(def.name);
+            if (!member) {
+                if (def.tag != 0)
+                    continue;
+                throw NotFound(QStringLiteral("Field not found (%1)").arg(def.name).toStdString());
+            }
+            if (checkLength && member->SelfType() != jsNull &&
+                textForm(*member).size() > TJSONUtil::TextSize)
+                throw std::runtime_error(
+                    QStringLiteral("Felt \"%1\" er for langt, må højest fylde 5000 karakter.")
+                        .arg(def.name)
+                        .toStdString());
+            setFromJson(table, f, *member);
+        }
+        table.post();
+    } catch (...) {
+        table.cancel();
+        throw;
+    }
+}
+
+template <typename NotFound> void load(const TpzJSONbase *json, MemTable &table, bool checkLength)
+{
+    table.close();
+    if (hasOnlyOwnFields(table))
+        createTextColumns(table, json);
+    table.open();
+    if (json && json->SelfType() == jsList) {
+        for (int i = 0; i < json->GetCount(); ++i)
+            appendRecord<NotFound>(*json->GetChild(i), table, checkLength);
+    } else if (json) {
+        appendRecord<NotFound>(*json, table, checkLength);
+    }
+    table.first();
+}
+
+} // namespace
+
+void TJSONUtil::JsonToDataset(const TpzJSONbase *json, MemTable &dataset)
+{
+    load<EFieldNotFoundException>(json, dataset, true);
+}
+
+void TJSONUtil::AppendRow(const TpzJSONbase &record, MemTable &dataset)
+{
+    appendRecord<EFieldNotFoundException>(record, dataset, true);
+}
+
+void TJSONUtil::SetFieldValue(MemTable &dataset, int field, const TpzJSONbase &value)
+{
+    setFromJson(dataset, field, value);
+}
+
+void TJSONUtil::CreateFieldDefs(MemTable &dataset, const TpzJSONbase *json)
+{
+    createTextColumns(dataset, json);
+}
+
+std::unique_ptr<TpzJSONbase> TJSONUtil::FieldToJson(const MemTable &dataset, int field)
+{
+    const QVariant v = dataset.fieldValue(field);
+    if (!v.isValid() || v.isNull())
+        return std::make_unique<TpzJSONnull>();
+    switch (dataset.fieldDef(field).type) {
+    case FieldType::String:
+        return std::make_unique<TpzJSONstring>(v.toString());
+    case FieldType::Integer:
+    case FieldType::Float:
+    case FieldType::Decimal: {
+        auto node = std::make_unique<TpzJSONnumber>();
+        node->SetValue(v.metaType() == QMetaType::fromType<db::Decimal>()
+                           ? QVariant(v.value<db::Decimal>().toDouble())
+                           : QVariant(v.toDouble()));
+        return node;
+    }
+    case FieldType::Date: {
+        auto node = std::make_unique<TpzJSONdate>();
+        node->SetValue(v.toDate());
+        return node;
+    }
+    case FieldType::Boolean:
+        return std::make_unique<TpzJSONboolean>(v.toBool());
+    case FieldType::DateTime:
+    case FieldType::Blob:
+        break;
+    }
+    throw EUnknownFieldType(QStringLiteral("Field type for field \"%1\" cannot be resolved")
+                                .arg(dataset.fieldName(field))
+                                .toStdString());
+}
+
+void TJSONUtil::AddRowFields(const MemTable &dataset, TpzJSONobject &json)
+{
+    for (int f = firstDataField(dataset); f < dataset.fieldCount(); ++f)
+        json.AddNode(dataset.fieldName(f), FieldToJson(dataset, f));
+}
+
+std::unique_ptr<TpzJSONobject> TJSONUtil::RowToJson(const MemTable &dataset)
+{
+    auto json = std::make_unique<TpzJSONobject>(true);
+    AddRowFields(dataset, *json);
+    return json;
+}
+
+void TJSONUtildxMemDataset::LoadFromJSON(const TpzJSONbase *json, MemTable &table)
+{
+    load<EdxMemDataSetFieldNotFoundException>(json, table, false);
+}
+
+void TJSONUtildxMemDataset::AppendJSONObject(const TpzJSONbase &json, MemTable &table)
+{
+    appendRecord<EdxMemDataSetFieldNotFoundException>(json, table, false);
+}
+
+void TJSONUtildxMemDataset::SetFieldFromJSON(MemTable &table, int field, const TpzJSONbase &value)
+{
+    setFromJson(table, field, value);
+}
+
+void TJSONUtildxMemDataset::CreateFieldDefsFromJSON(MemTable &table, const TpzJSONbase *json)
+{
+    createTextColumns(table, json);
+}

@@ -1,0 +1,37 @@
+-- School years of each school and the earliest work date they allow.
+
+CREATE TABLE TSKOLEAR (
+    ID INTEGER NOT NULL,
+    BETEGNELSE VARCHAR(10),
+    AKTUELT SMALLINT DEFAULT 0,
+    SKOLEID INTEGER NOT NULL,
+    SKOLEAR INTEGER NOT NULL,
+    CONSTRAINT PK_TSKOLEAR PRIMARY KEY (ID)
+);
+
+CREATE UNIQUE INDEX UX_TSKOLEAR_SKOLE_AAR ON TSKOLEAR (SKOLEID, SKOLEAR);
+
+CREATE GENERATOR TSKOLEAR_ID_GEN;
+
+SET TERM ^ ;
+
+-- MINIMUM_WORKDATE: RESULT is 1 August of the first school year the database holds, or of the
+-- school year of today when it holds none: there is no data to work on before that.
+CREATE PROCEDURE MINIMUM_WORKDATE
+RETURNS (
+    RESULT DATE)
+AS
+DECLARE VARIABLE AAR INTEGER;
+BEGIN
+    SELECT MIN(SA.SKOLEAR) FROM TSKOLEAR SA INTO :AAR;
+    IF (AAR IS NULL) THEN
+    BEGIN
+        AAR = EXTRACT(YEAR FROM CURRENT_DATE);
+        IF (EXTRACT(MONTH FROM CURRENT_DATE) < 8) THEN
+            AAR = AAR - 1;
+    END
+    RESULT = CAST(AAR || '-08-01' AS DATE);
+    SUSPEND;
+END^
+
+SET TERM ; ^

@@ -1,0 +1,82 @@
+#include "shell/save_dialog.h"
+
+#include "shell/modal_runner.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace shell {
+
+namespace {
+
+class FileDialogService : public SaveDialogService
+{
+public:
+    std::optional<SaveDialogChoice> askSaveFileName(const SaveDialogRequest &request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title);
+        // Windows keeps its own dialog; elsewhere (and in tests) the widget dialog is used.
+        if (QGuiApplication::platformName() != u"windows")
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
+        dialog.setSizeGripEnabled(true);
+        const QStringList filters = qtNameFilters(request.filter);
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.filterIndex - 1]);
+        dialog.setDefaultSuffix(request.defaultExt);
+        if (request.defaultExt.isEmpty()) {
+            // A name typed without extension gets the chosen filter's, so that the overwrite
+            // question is asked about the file that will be written.
+            static const QRegularExpression firstSuffix(QStringLiteral("\\*\\.(\\w+)"));
+            const auto follow = [&dialog](const QString &filter) {
+                dialog.setDefaultSuffix(firstSuffix.match(filter).captured(1).toLower());
+            };
+            QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
+            follow(dialog.selectedNameFilter());
+        }
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return SaveDialogChoice{dialog.selectedFiles().constFirst(),
+                                int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    }
+};
+
+FileDialogService defaultService;
+SaveDialogService *installed = &defaultService;
+
+} // namespace
+
+SaveDialogService *setSaveDialogService(SaveDialogService *service)
+{
+    SaveDialogService *previous = installed;
+    installed = service ? service : &defaultService;
+    return previous;
+}
+
+QStringList qtNameFilters(const QString &filter)
+{
+    static const QRegularExpression trailingPattern(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filter.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPattern);
+        filters << QStringLiteral("%1 (%2)").arg(description,
+                                                 QString(parts[i + 1]).replace(u';', u' '));
+    }
+    return filters;
+}
+
+} // namespace shell
+
+shell::SaveDialogService &SaveDialogs()
+{
+    return *shell::installed;
+}

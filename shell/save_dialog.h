@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <QString>
+
+namespace shell {
+
+// A save-file dialog as the windows describe it. The filter is written as pairs of a description
+// and a pattern joined by "|" ("Tekst|*.txt|Alle|*.*"); filter indexes count from 1.
+struct SaveDialogRequest
+{
+    QString title;
+    QString filter;
+    int filterIndex = 1;
+    QString fileName;   // proposed name, may hold a folder
+    QString defaultExt; // without the dot; added to a name that has none
+    bool overwritePrompt = true;
+};
+
+struct SaveDialogChoice
+{
+    QString fileName;
+    int filterIndex = 1; // the filter chosen, from 1
+};
+
+// Every save-file dialog of the program goes through the installed service, so that tests can
+// choose the file instead of facing a modal window.
+class SaveDialogService
+{
+public:
+    virtual ~SaveDialogService() = default;
+    // The chosen file and filter, or nothing when the user cancels.
+    virtual std::optional<SaveDialogChoice> askSaveFileName(const SaveDialogRequest &request) = 0;
+};
+
+// Installs `service` (not owned) and returns the one it replaces; nullptr reinstalls the default,
+// a QFileDialog over the active window.
+SaveDialogService *setSaveDialogService(SaveDialogService *service);
+
+// The filter as QFileDialog takes it: one "description (pattern)" per pair.
+QStringList qtNameFilters(const QString &filter);
+
+} // namespace shell
+
+// The installed save dialog service.
+shell::SaveDialogService &SaveDialogs();

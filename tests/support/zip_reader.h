@@ -1,0 +1,13 @@
+#pragma once
+
+#include <map>
+#include <QByteArray>
+#include <QString>
+
+namespace tests {
+
+// The entries of a zip archive (an XLSX file), read through its central directory; empty when
+// the bytes are no zip.
+std::map<QString, QByteArray> readZip(const QByteArray &zip);
+
+} // namespace tests
