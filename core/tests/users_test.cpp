@@ -182,6 +182,33 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
     EXPECT_FALSE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, "forkert"));
 }
 
+TEST_F(UsersTest, TheSharedDatabaseChecksTheSchoolsOfAUser)
+{
+    const auto change = [this](int user, const QString &codes, int remove) {
+        return execShared(QStringLiteral("EXECUTE PROCEDURE SP_BRUGERTILSKOLE_NEW_DI %1, '%2', %3")
+                              .arg(user)
+                              .arg(codes)
+                              .arg(remove));
+    };
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3)));
+    EXPECT_EQ(change(5, "102", 0), "");
+    EXPECT_EQ(change(5, "101,102", 0), ""); // what the user has already is kept once
+    EXPECT_EQ(change(5, "103", 0), "Du kan kun give brugeren adgang til dine egne skoler.");
+    EXPECT_EQ(change(4, "101", 0), "Du har ikke rettigheder til at ændre denne bruger.");
+    EXPECT_EQ(change(1, "101", 1), "Du har ikke rettigheder til at ændre denne bruger.");
+    EXPECT_EQ(execShared("DELETE FROM TBRUGERTILSKOLE WHERE BRUGERID = 1"),
+              "Du har ikke rettigheder til at ændre denne bruger.");
+    EXPECT_EQ(TBrugerService::UserSchoolCodes(5), (QStringList{"101", "102"}));
+
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, passwordOf(1)));
+    EXPECT_EQ(change(1, "101", 1), "Du kan ikke fjerne skoler fra en Administrator");
+    EXPECT_EQ(change(4, "102", 0), "Skolen kan ikke tilknyttes denne bruger.");
+    EXPECT_EQ(change(5, "101,102", 1), "");
+    EXPECT_TRUE(TBrugerService::UserSchoolCodes(5).isEmpty());
+    EXPECT_EQ(TBrugerService::AvailableSchoolCodes(4, {"101", "102", "103"}),
+              (QStringList{"101", "103"}));
+}
+
 TEST_F(UsersTest, ACreatedUserSignsInWithItsPasswordAndGetsNoOtherCode)
 {
     signInAs(3);

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -69,6 +70,28 @@ TEST_F(UserWindowsTest, ALevel2UserCannotGiveLevel2OrLower)
     QTest::mouseClick(child<QPushButton>(window, "btnOk"), Qt::LeftButton);
     EXPECT_EQ(window.result(), QDialog::Accepted);
     EXPECT_EQ(sharedScalar("SELECT NIVEAU FROM TBRUGER WHERE ID = 5").toInt(), 3);
+}
+
+TEST_F(UserWindowsTest, SchoolsMoveBetweenTheGridsByDragAndDrop)
+{
+    signInAs(3);
+    TfrmRedigerBruger window(nullptr, 5);
+    auto *mine = child<TSchoolGrid>(window, "grdBrugersSkoler");
+    auto *available = child<TSchoolGrid>(window, "grdTilgaengeligeSkoler");
+    EXPECT_EQ(mine->codes(), QStringList{"101"});
+    EXPECT_EQ(available->codes(), QStringList{"102"});
+    const auto drop = [](TSchoolGrid *onto, const QString &from, const QString &codes) {
+        QMimeData data;
+        data.setData(TSchoolGrid::mimeType(), (from + u'\n' + codes).toUtf8());
+        return onto->dropSchools(&data);
+    };
+    EXPECT_FALSE(drop(mine, "grdBrugersSkoler", "101")); // from the grid itself
+    EXPECT_TRUE(drop(mine, "grdTilgaengeligeSkoler", "102"));
+    EXPECT_EQ(mine->codes(), (QStringList{"101", "102"}));
+    EXPECT_TRUE(available->codes().isEmpty());
+    drop(available, "grdBrugersSkoler", "101");
+    EXPECT_EQ(mine->codes(), QStringList{"102"});
+    EXPECT_EQ(TBrugerService::UserSchoolCodes(5), QStringList{"102"});
 }
 
 TEST_F(UserWindowsTest, AdminCannotBeRenamed)

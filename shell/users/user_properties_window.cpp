@@ -124,17 +124,24 @@ void TSchoolGrid::dragMoveEvent(QDragMoveEvent *event)
 
 void TSchoolGrid::dropEvent(QDropEvent *event)
 {
-    if (!isEnabled() || !fromOtherGrid(event->mimeData())) {
-        event->ignore();
-        return;
-    }
-    const QString text = QString::fromUtf8(event->mimeData()->data(mimeType()));
     // The rows move through the database, not through the view's own drop handling.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    if (dropSchools(event->mimeData())) {
+        event->setDropAction(Qt::CopyAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+bool TSchoolGrid::dropSchools(const QMimeData *data)
+{
+    if (!isEnabled() || !fromOtherGrid(data))
+        return false;
+    const QString text = QString::fromUtf8(data->data(mimeType()));
     const QStringList codes = text.section(u'\n', 1).split(u',', Qt::SkipEmptyParts);
     if (!codes.isEmpty())
         emit schoolsDropped(text.section(u'\n', 0, 0), codes);
+    return true;
 }
 
 TfrmBrugerEgenskaber::TfrmBrugerEgenskaber(QWidget *Owner, bool Creating, bool Teacher, int UserId,
@@ -271,7 +278,7 @@ void TfrmBrugerEgenskaber::setLevelIndex(int level)
 
 QString TfrmBrugerEgenskaber::fullTeacherName() const
 {
-    return initialer + u'@' + Bruger().GetAktuelSkoleKode();
+    return TBruger::BuildTeacherUserName(teacherId, initialer);
 }
 
 void TfrmBrugerEgenskaber::prepareCreate()
@@ -289,7 +296,7 @@ void TfrmBrugerEgenskaber::prepareCreate()
     if (teacher) {
         data.Niveau = 3;
         edBrugernavn->setEnabled(false);
-        if (TBrugerService::UserNameExists(data.UnitId, fullTeacherName())) {
+        if (TBruger::UserNameExists(data.UnitId, fullTeacherName())) {
             prepared = false;
             return;
         }

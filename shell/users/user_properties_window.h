@@ -24,6 +24,9 @@ public:
     void setCodes(const QStringList &codes);
     QStringList selectedCodes() const;
     QStringList codes() const;
+    // What a drop on this grid does: the codes of a drag from the other grid are handed on;
+    // false for anything else.
+    bool dropSchools(const QMimeData *data);
 
 signals:
     // Codes dropped on this grid from the grid named `from`.

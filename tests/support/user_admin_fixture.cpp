@@ -16,6 +16,13 @@ UserAdminFixture::UserAdminFixture()
     addUser(4, 417, "ole", 2);
     addUser(5, 417, "hans", 4);
     addUser(9, 500, "anden", 2);
+    for (const auto &[id, code] :
+         {std::pair{1, 101}, {1, 102}, {1, 103}, {3, 101}, {3, 102}, {5, 101}})
+        shared.exec(QStringLiteral("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) "
+                                   "VALUES (%1, %2)")
+                        .arg(id)
+                        .arg(code));
+    shared.exec("INSERT INTO TEKSKLUDERBRUGERFRASKOLE (BRUGERID, SKOLEKODE) VALUES (4, 102)");
     shared.exec("ALTER SEQUENCE TBRUGER_ID_GEN RESTART WITH 100");
     school.attach(dm.pFIBDatabase);
     shared.attach(dm.dbZOPShared);
@@ -64,6 +71,14 @@ void UserAdminFixture::signInAs(int userId)
                    .toInt();
     b.Niveau = shared.scalar(QStringLiteral("SELECT NIVEAU FROM TBRUGER WHERE ID = %1").arg(userId))
                    .toInt();
+    b.SkoleKoder.clear();
+    db::Transaction tr(dm.dbZOPShared, db::Transaction::readParams);
+    db::Query q(dm.dbZOPShared, tr,
+                "SELECT SKOLEKODE FROM TBRUGERTILSKOLE WHERE BRUGERID = :ID ORDER BY SKOLEKODE");
+    q.setParam("ID", userId);
+    q.execQuery();
+    for (; !q.eof(); q.next())
+        b.SkoleKoder << q.field(0).asString();
     login.UserName = b.Navn;
     login.Password = passwordOf(userId);
 }

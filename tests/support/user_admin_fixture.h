@@ -20,7 +20,8 @@ namespace tests {
 // signed-in user set to one of them, and the local ticket service on the shared database.
 //   1 ADMIN (unit 417, level 0)   2 leder (417, 1)   3 mette (417, 2)   4 ole (417, 2)
 //   5 hans (417, 4)               9 anden (500, 2)
-// Every user's password is passwordOf(id), set 10 days ago.
+// Every user's password is passwordOf(id), set 10 days ago. Schools: ADMIN 101, 102, 103;
+// mette 101, 102; hans 101; 102 is excluded for ole.
 class UserAdminFixture
 {
 public:
