@@ -254,6 +254,19 @@ TEST_F(UsersTest, AFailedCreationLeavesNoUser)
     EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM TBRUGER WHERE NAVN = 'nybruger'").toInt(), 0);
 }
 
+TEST_F(UsersTest, ATeachersWebUserIsLinkedOnlyWhenItsCreationCommitted)
+{
+    signInAs(3);
+    school.exec("INSERT INTO TLARER (ID, INITIALER, WEBBRUGERID) VALUES (40, 'AB', NULL)");
+    TBrugerData user{TBrugerService::NewUserId(), 417, "AB@101", 3, true, 0};
+    EXPECT_ANY_THROW(
+        TBrugerService::CreateUser(user, QString(40, u'A') + "b1", TLaererKobling{40, "AB"}));
+    EXPECT_TRUE(school.scalar("SELECT WEBBRUGERID FROM TLARER WHERE ID = 40").isNull());
+
+    TBrugerService::CreateUser(user, "Laerer2026kode", TLaererKobling{40, "AB"});
+    EXPECT_EQ(school.scalar("SELECT WEBBRUGERID FROM TLARER WHERE ID = 40").toInt(), user.Id);
+}
+
 TEST_F(UsersTest, ChangingOnesOwnPasswordUpdatesTheKeptSignIn)
 {
     signInAs(3);
