@@ -25,8 +25,8 @@ BEGIN
 END^
 
 -- SP_ZOP_AKTUEL_OPERATOR: the identified user of the attachment with its unit and level; all
--- null on a local attachment that identified no one (the schema scripts, the sign-in service).
--- A remote attachment that identified no one may change no user.
+-- null on an attachment that identified no one (the schema scripts, the sign-in service and
+-- other maintenance), whose changes are not checked.
 CREATE PROCEDURE SP_ZOP_AKTUEL_OPERATOR
 RETURNS (
     OP_ID INTEGER,
@@ -36,11 +36,7 @@ AS
 BEGIN
     OP_ID = CAST(RDB$GET_CONTEXT('USER_SESSION', 'ZOP_OPERATOR_ID') AS INTEGER);
     IF (OP_ID IS NULL) THEN
-    BEGIN
-        IF (RDB$GET_CONTEXT('SYSTEM', 'NETWORK_PROTOCOL') IS NOT NULL) THEN
-            EXCEPTION E_ZOP_BRUGER 'Forbindelsen har ikke angivet nogen bruger.';
         EXIT;
-    END
     SELECT B.UNITID, B.NIVEAU FROM TBRUGER B
     WHERE B.ID = :OP_ID AND B.DELETED = 0 AND B.AKTIV = 1
     INTO :OP_UNITID, :OP_NIVEAU;
