@@ -1,8 +1,10 @@
 // zop-localserver: the maker's services on this machine, for tests and for trying Zop out.
-//   zop-localserver init DIR [--demo]   creates DIR/school.fdb and DIR/shared.fdb from the scripts
+//   zop-localserver init DIR [--demo]   creates DIR/school.fdb and DIR/shared.fdb from the scripts;
+//       with the demo data also the demo users' passwords and the settings of a local run
 //   zop-localserver serve [--config FILE] [--section.key=value ...]   runs the local services
 #include "core/db/db_error.h"
 #include "localserver/firebird_root.h"
+#include "localserver/local_run.h"
 #include "localserver/schema_tool.h"
 #include "localserver/serve_command.h"
 
@@ -36,6 +38,13 @@ int init(const QStringList &args)
         }
         local::createSchemaDatabase(path, kind, demo);
         std::printf("%s\n", qPrintable(path));
+    }
+    if (demo) {
+        const local::LocalRunFiles files = local::prepareLocalRun(dir);
+        std::printf("server settings: %s\n", qPrintable(files.serverConfig));
+        std::printf("client settings: %s\n", qPrintable(files.clientConfigHome));
+        std::printf("demo users and passwords (readable by you only): %s\n",
+                    qPrintable(files.passwordsFile));
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "localserver/serve_command.h"
 
+#include "localserver/cpr_sms_service.h"
 #include "localserver/firebird_server.h"
 #include "localserver/local_config.h"
 #include "localserver/log_service.h"
@@ -77,9 +78,14 @@ int runServe(const QStringList &arguments)
         logs.start();
         std::printf("log service: https://%s/api/ (records in %s)\n", qPrintable(logs.host()),
                     qPrintable(logs.settings().folder));
+        CprSmsService rest(CprSmsServiceSettings::fromConfig(config));
+        rest.start();
+        std::printf("cpr and sms service: https://%s/ (requests in %s)\n", qPrintable(rest.host()),
+                    qPrintable(rest.recordFile()));
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        rest.stop();
         logs.stop();
         tickets.stop();
         farEnd.stop();

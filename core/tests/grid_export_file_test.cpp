@@ -3,8 +3,8 @@
 #include "core/log/log_format.h"
 #include "core/log/log_repository.h"
 #include "core/memtable/memtable.h"
-#include "core/tests/log_test_service.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/log_test_service.h"
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/zip_reader.h"
 

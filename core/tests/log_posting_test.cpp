@@ -2,9 +2,9 @@
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
 #include "core/net/rest_factory.h"
-#include "core/tests/log_test_service.h"
 #include "core/user/bruger.h"
 #include "tests/support/https_test_server.h"
+#include "tests/support/log_test_service.h"
 #include "tests/support/temp_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "core/db/dataset.h"
 #include "core/json/json_value.h"
 #include "core/log/log_repository.h"
-#include "core/tests/log_test_service.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/log_test_service.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>

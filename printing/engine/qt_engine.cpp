@@ -5,6 +5,7 @@
 #include "printing/print_dialogs.h"
 #include "shell/dialog_service.h"
 
+#include <exception>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -531,8 +532,17 @@ int QtEngine::LlDefineLayout(QWidget *parent, const QString &designTitle, int pr
                              .arg(file, out.errorString());
             return false;
         }
-        if (saveNotification)
-            saveNotification(file);
+        // What the printout does with the saved file (storing it) may fail; the designer
+        // then reports the save as failed instead of the exception leaving the window.
+        if (saveNotification) {
+            try {
+                saveNotification(file);
+            } catch (const std::exception &e) {
+                if (error)
+                    *error = QString::fromUtf8(e.what());
+                return false;
+            }
+        }
         return true;
     };
     return PrintDialogs().design(request);

@@ -2,6 +2,7 @@
 
 #include "printing/print_dialogs.h"
 
+#include <exception>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -561,8 +562,17 @@ int RecordingEngine::LlDefineLayout(QWidget *parent, const QString &designTitle,
             return false;
         }
         record(QStringLiteral("saved %1").arg(file));
-        if (saveNotification)
-            saveNotification(file);
+        // What the printout does with the saved file (storing it) may fail; the designer
+        // then reports the save as failed instead of the exception leaving the window.
+        if (saveNotification) {
+            try {
+                saveNotification(file);
+            } catch (const std::exception &e) {
+                if (error)
+                    *error = QString::fromUtf8(e.what());
+                return false;
+            }
+        }
         return true;
     };
     return PrintDialogs().design(request);

@@ -313,8 +313,8 @@ protected:
                   "'Karen', 'Lund')");
         base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (1, 'DA', 'Dansk')");
         base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (2, 'MA', 'Matematik')");
-        base.exec("INSERT INTO THOLD VALUES (1, '9.a dansk', 1)");
-        base.exec("INSERT INTO THOLD VALUES (2, 'Lektiecafé', NULL)");
+        base.exec("INSERT INTO THOLD (ID, BETEGNELSE, FAGID) VALUES (1, '9.a dansk', 1)");
+        base.exec("INSERT INTO THOLD (ID, BETEGNELSE, FAGID) VALUES (2, 'Lektiecafé', NULL)");
         base.exec("INSERT INTO TPROVEBEKENDTGORELSE VALUES (1, 1, 'Skriftlig', 1)");
         base.exec("INSERT INTO TPROVEBEKENDTGORELSE VALUES (2, 2, 'Mundtlig', 3)");
         base.exec("INSERT INTO TPROVEBEKENDTGORELSE VALUES (3, 2, 'Skriftlig', 2)");

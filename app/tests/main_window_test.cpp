@@ -1,0 +1,54 @@
+#include "core/dm/dm.h"
+#include "shell/main/main_form.h"
+#include "tests/support/temp_settings.h"
+
+#include <gtest/gtest.h>
+#include <QPushButton>
+
+namespace {
+
+TEST(MainWindow, ThePostButtonsCountUnreadMessagesAndStopRefreshingAtAHundred)
+{
+    tests::TempSettings settings;
+    TDM dm;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    const struct
+    {
+        int count;
+        QString caption;
+        bool refreshed;
+    } cases[] = {{0, "Post", true}, {7, "Post (7)", true}, {150, "Post (99+)", false}};
+    for (const auto &c : cases) {
+        form.AntalUlaesteBeskeder = [&c](const QString &, const QDateTime &) { return c.count; };
+        form.RefreshPostButton();
+        const QList<QPushButton *> posts = form.findChildren<QPushButton *>("bbtnPost");
+        ASSERT_EQ(posts.size(), 3);
+        for (QPushButton *post : posts)
+            EXPECT_EQ(post->text(), c.caption);
+        EXPECT_EQ(form.timerBeskeder.isActive(), c.refreshed) << c.count;
+    }
+    // A failing count shows nothing new and keeps refreshing.
+    form.AntalUlaesteBeskeder = [](const QString &, const QDateTime &) -> int {
+        throw std::runtime_error("ingen forbindelse");
+    };
+    form.RefreshPostButton();
+    EXPECT_TRUE(form.timerBeskeder.isActive());
+}
+
+TEST(MainWindow, TheTimersOfWorkNeverRunBeforeTheStartUpAndShutDownWorksWithNothingOpen)
+{
+    tests::TempSettings settings;
+    TDM dm;
+    bool terminated = false;
+    TMainForm form({});
+    form.TerminateApplication = [&] { terminated = true; };
+    EXPECT_FALSE(form.keepAliveTimer.isActive());
+    EXPECT_FALSE(form.AutoLukZopTimer.isActive());
+    EXPECT_TRUE(form.timTransactionMonitor.isActive());
+    form.ShutDown();
+    EXPECT_TRUE(terminated);
+    EXPECT_FALSE(form.timTransactionMonitor.isActive());
+}
+
+} // namespace

@@ -1,0 +1,125 @@
+#include "app/tests/startup_fixture.h"
+
+#include "core/log/log_posting.h"
+#include "core/net/rest_factory.h"
+#include "core/user/bruger.h"
+#include "shell/main/startup_glue.h"
+#include "shell/main/update_check.h"
+#include "tests/support/private_server.h"
+
+#include <QFile>
+
+namespace tests {
+
+bool ScriptedLogin::AskLogin(QString &UserName, QString &Password)
+{
+    ++*asked;
+    if (logins->empty())
+        return false;
+    const Answer a = logins->front();
+    logins->pop_front();
+    UserName = a.userName;
+    Password = a.password;
+    return a.login;
+}
+
+bool ScriptedLogin::AskNewPassword(const QString &, QString &NewPassword)
+{
+    if (changes->empty())
+        return false;
+    const Answer a = changes->front();
+    changes->pop_front();
+    NewPassword = a.password;
+    return a.login;
+}
+
+StartupTest::StartupTest()
+{
+    Bruger() = TBruger();
+    startup::FirstConnection() = {};
+    RESTParams() = TRESTParams();
+    TAutomatiskOpdatering::ResetTerminateRequest();
+    dm = std::make_unique<TDM>();
+    for (int id : {1, 2, 3, 4})
+        setPassword(id, QString::fromLatin1(demoPassword));
+}
+
+StartupTest::~StartupTest()
+{
+    WaitForLogPosts(std::chrono::seconds(10));
+    if (logs)
+        logs->stop();
+    if (tickets)
+        tickets->stop();
+    farEnd.stop();
+    dm.reset();
+    Bruger() = TBruger();
+}
+
+void StartupTest::setPassword(int userId, const QString &password, int ageDays)
+{
+    shared.exec(QStringLiteral("UPDATE TBRUGER SET HASHKODE = ZOP_KODE('%1') WHERE ID = %2")
+                    .arg(password)
+                    .arg(userId));
+    shared.exec(QStringLiteral("DELETE FROM TPW_HISTORIK WHERE BRUGERID = %1").arg(userId));
+    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) "
+                               "SELECT ID, HASHKODE, CURRENT_TIMESTAMP - %1 FROM TBRUGER "
+                               "WHERE ID = %2")
+                    .arg(ageDays)
+                    .arg(userId));
+}
+
+void StartupTest::startServices()
+{
+    school.database().disconnect();
+    shared.database().disconnect();
+    const QString key = QStringLiteral("relæ-nøgle-til-start");
+    farEnd.start({0, "127.0.0.1", privateServerPort(), key});
+    const QString params = QStringLiteral("user_name=SYSDBA;password=%1;lc_ctype=ISO8859_1")
+                               .arg(privateServerPassword());
+    local::TicketServiceSettings t;
+    t.certificateFile = dir.file("ticket-cert.pem");
+    t.keyFile = dir.file("ticket-key.pem");
+    t.usersDatabase = privateServerConnection(shared.path());
+    t.usersDatabaseParams = params.split(u';');
+    t.relayPort = farEnd.port();
+    t.relayKey = key;
+    t.mainDatabase = {"127.0.0.1:" + school.path(), params};
+    t.indexDatabases["shared"] = {"127.0.0.1:" + shared.path(), params};
+    t.versionMajor = TMainForm::VersionMajor;
+    t.versionMinor = TMainForm::VersionMinor;
+    t.versionRelease = TMainForm::VersionRelease;
+    tickets = std::make_unique<local::TicketService>(t);
+    tickets->start();
+    local::LogServiceSettings l;
+    l.folder = dir.file("log");
+    l.certificateFile = t.certificateFile;
+    l.keyFile = t.keyFile;
+    logs = std::make_unique<local::LogService>(l);
+    logs->start();
+    auto registry = settings.registry();
+    registry->setValue("Endpoints/AuthTestHostDk", tickets->host());
+    registry->setValue("Endpoints/ApiTestHostDk", logs->host());
+    registry->setValue("Endpoints/AppTestHostDk", logs->host());
+    registry->setValue("TRUSTEDCAFILE", t.certificateFile);
+}
+
+std::unique_ptr<TMainForm> StartupTest::makeForm(const QStringList &arguments)
+{
+    auto form = std::make_unique<TMainForm>(arguments);
+    form->MakeLoginDialog = [this](QWidget *owner) {
+        return std::make_unique<ScriptedLogin>(owner, &logins, &changes, &loginAsked);
+    };
+    form->TerminateApplication = [this] { terminated = true; };
+    return form;
+}
+
+QStringList StartupTest::logLines(const QString &path) const
+{
+    QFile file(logs->fileOf(path));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace tests

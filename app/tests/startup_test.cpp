@@ -1,0 +1,303 @@
+#include "app/tests/startup_fixture.h"
+
+#include "core/db/query.h"
+#include "core/log/log_posting.h"
+#include "core/net/rest_factory.h"
+#include "core/relay/vindrop_connect.h"
+#include "core/user/bruger.h"
+#include "shell/grid/grid_view.h"
+#include "shell/main/school_chooser.h"
+#include "tests/support/private_server.h"
+#include "util/registry.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QStatusBar>
+#include <QTest>
+
+namespace {
+
+using tests::ScriptedLogin;
+using tests::StartupTest;
+
+int errorCount(const tests::ScriptedDialogs &dialogs)
+{
+    int n = 0;
+    for (const auto &shown : dialogs.shown())
+        n += shown.kind == shell::MessageKind::Error ? 1 : 0;
+    return n;
+}
+
+TEST_F(StartupTest, ThreeWrongPasswordsShowThreeErrorsAFourthDialogAndEndTheRun)
+{
+    startServices();
+    for (int i = 0; i < 4; ++i)
+        logins.push_back({"demo.leder", "Forkert2026xy"});
+    auto form = makeForm();
+
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_EQ(loginAsked, 4);
+    EXPECT_EQ(errorCount(dialogs), 3);
+    EXPECT_TRUE(terminated);
+    EXPECT_FALSE(form->Started());
+    EXPECT_FALSE(form->keepAliveTimer.isActive());
+    EXPECT_FALSE(form->AutoLukZopTimer.isActive());
+    EXPECT_FALSE(DM().pFIBDatabase.connected());
+}
+
+TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
+{
+    startServices();
+    logins.push_back({"demo.web", demoPassword});
+    auto form = makeForm();
+
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+    EXPECT_FALSE(DM().pFIBDatabase.connected());
+    EXPECT_FALSE(DM().dbZOPShared.connected());
+}
+
+TEST_F(StartupTest, AnAdministratorOfLevelZeroGetsOnlyTheUserAdministration)
+{
+    startServices();
+    logins.push_back({"demo.administrator", demoPassword});
+    auto form = makeForm();
+    int shown = 0;
+    form->ShowUserAdministration = [&](QWidget *) { ++shown; };
+
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_EQ(shown, 1);
+    EXPECT_TRUE(terminated);
+    EXPECT_FALSE(form->Started());
+    EXPECT_EQ(DM().SharedAcquireCount, 0);
+}
+
+TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    tests::ScriptedModals modals; // no window may open
+    auto form = makeForm({"-local", "-keepalive", "45"});
+
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(modals.windowsShown(), 0);
+    // The test environment adds the transaction monitor after the school.
+    EXPECT_TRUE(form->windowTitle().startsWith("Vindrop Zop - Skovbakkeskolen (751001) "))
+        << form->windowTitle().toStdString();
+    EXPECT_EQ(form->StatusbarText(1), "Zop Danmark");
+    EXPECT_EQ(form->StatusbarText(3), "Version 3.28.5");
+    EXPECT_TRUE(form->StatusbarText(2).startsWith("Arbejdsdato: "));
+    EXPECT_TRUE(form->StatusbarText(2).endsWith(QString(7, ' ')));
+    EXPECT_EQ(Bruger().Navn, "demo.leder");
+    EXPECT_EQ(Bruger().Niveau, 1);
+    EXPECT_EQ(Bruger().SkoleIds, QStringList{"1"});
+    EXPECT_GT(Bruger().SkoleaarId, 0);
+    EXPECT_TRUE(form->keepAliveTimer.isActive());
+    EXPECT_EQ(form->keepAliveTimer.interval(), 45000);
+    EXPECT_TRUE(form->AutoLukZopTimer.isActive());
+    EXPECT_EQ(DM().SharedAcquireCount, 0);
+    EXPECT_TRUE(QDir(Bruger().TempFolder).exists());
+    EXPECT_EQ(RESTParams().Password, demoPassword);
+    // A public school: its own button panel and the exam menu.
+    EXPECT_TRUE(form->findChild<QWidget *>("pMenuButtonsOffentlig")->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->findChild<QWidget *>("pMenuButtonsPrivat")->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Item("lnkProver")->isVisible());
+    EXPECT_FALSE(form->Item("bbEksportForvalt")->isVisible());
+    EXPECT_EQ(form->Item("smSkole")->text(), "Skole");
+    // Windows of later parts are in the menu but cannot be opened yet.
+    EXPECT_FALSE(form->Item("bbIndstillinger")->isEnabled());
+    EXPECT_TRUE(form->Item("bbVaelgSkole")->isEnabled());
+
+    WaitForLogPosts(std::chrono::seconds(10));
+    EXPECT_TRUE(
+        logLines("/api/ZopLog/AccessLog").join('\n').contains("Bruger er logget ind i Zop"));
+}
+
+TEST_F(StartupTest, SeveralSchoolsShowTheChooserAndTheChosenSchoolOpens)
+{
+    school.exec(
+        "INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, KOMMUNEID, FORVALTNING, "
+        "EJERFORHOLD, HOVEDSKOLE, DELETED) VALUES (2, 751002, 'Engdalskolen', 1, 751, 0, "
+        "1, 0, 0)");
+    school.exec("INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, STARTDATO, SLUTDATO) SELECT "
+                "NEXT VALUE FOR TSKOLEAR_ID_GEN, 2, SKOLEAR, STARTDATO, SLUTDATO FROM TSKOLEAR "
+                "WHERE SKOLEID = 1");
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (3, 751002)");
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.sekretaer", demoPassword});
+    tests::ScriptedModals modals;
+    QStringList offered;
+    modals.expect("frmVaelgSkole", [&](QDialog &dialog) {
+        auto &chooser = static_cast<TfrmVaelgSkole &>(dialog);
+        for (int row = 0; row < chooser.memOffentlig->rowCount(); ++row)
+            offered << chooser.cxgSkoler->value(row, "SKOLENAVN").toString();
+        EXPECT_EQ(chooser.CurrentValue("SKOLEID").toInt(), 1);
+        chooser.cxgSkoler->locateId(2);
+        tests::clickButton(dialog, "btnOK");
+    });
+    auto form = makeForm();
+
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(offered, (QStringList{"Engdalskolen", "Skovbakkeskolen"}));
+    EXPECT_TRUE(form->windowTitle().startsWith("Vindrop Zop - Engdalskolen (751002) "));
+    EXPECT_EQ(Bruger().GetAktuelSkoleId(), 2);
+}
+
+TEST_F(StartupTest, CancellingTheChooserEndsTheRun)
+{
+    startServices();
+    logins.push_back({"demo.leder", demoPassword}); // nothing remembered: the chooser opens
+    tests::ScriptedModals modals;
+    modals.expect("frmVaelgSkole",
+                  [](QDialog &dialog) { tests::clickButton(dialog, "btnAnnuller"); });
+    auto form = makeForm();
+
+    EXPECT_FALSE(form->FormShow());
+    EXPECT_TRUE(terminated);
+    EXPECT_EQ(DM().SharedAcquireCount, 0);
+}
+
+TEST_F(StartupTest, AnExpiredPasswordIsChangedAndTheNewOneIsUsedAfterwards)
+{
+    setPassword(2, demoPassword, 200);
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    changes.push_back({"", "Efteraar2026Ny"});
+    auto form = makeForm();
+
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(dialogs.messageTexts().contains("Adgangskode skiftet."));
+    EXPECT_EQ(RESTParams().Password, "Efteraar2026Ny");
+}
+
+TEST_F(StartupTest, AFailedPostLoginCheckEndsTheStartUpAfterItsMessage)
+{
+    const struct
+    {
+        const char *body; // of SP_POST_LOGIN
+        QString message;
+    } cases[] = {
+        {"STATUS = -5; BRUGERNIVEAU = 1; NAVN = 'x'; SUSPEND;", "Brugeren blev ikke fundet."},
+        {"STATUS = -3; BRUGERNIVEAU = 1; NAVN = 'x'; SUSPEND;",
+         "Brugeren har ikke adgang til Zop (kode -3). Kontakt Vindrop, hvis problemet fortsætter."},
+        {"STATUS = 0; BRUGERNIVEAU = 7; NAVN = 'x'; SUSPEND;",
+         "Brugeren har ikke adgang til Zop (kode -1). Kontakt Vindrop, hvis problemet fortsætter."},
+        {"STATUS = 0; EXIT;",
+         "Brugeren kunne ikke kontrolleres efter login, og Zop bliver nu stoppet."},
+    };
+    shared.exec("RECREATE TABLE TPOSTLOGINCASE (N INTEGER)");
+    shared.exec("INSERT INTO TPOSTLOGINCASE (N) VALUES (0)");
+    QString body = "BEGIN N = (SELECT N FROM TPOSTLOGINCASE); ";
+    for (int i = 0; i < 4; ++i)
+        body += QString("IF (N = %1) THEN BEGIN %2 END ").arg(i).arg(cases[i].body);
+    shared.exec("CREATE OR ALTER PROCEDURE SP_POST_LOGIN (UNITID INTEGER, BRUGERID INTEGER) "
+                "RETURNS (STATUS INTEGER, ANTAL_DAGE_TILBAGE INTEGER, BRUGERNIVEAU INTEGER, "
+                "OPTIONS_BITVECTOR INTEGER, NAVN VARCHAR(50)) AS DECLARE N INTEGER; " +
+                body + "END");
+    startServices();
+    db::Database control;
+    control.setDatabaseName(tests::privateServerConnection(shared.path()));
+    control.setParams({"user_name=SYSDBA", "password=" + tests::privateServerPassword()});
+    control.connect();
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(cases[i].body);
+        {
+            db::Transaction tr(control);
+            db::Query q(control, tr, QString("UPDATE TPOSTLOGINCASE SET N = %1").arg(i));
+            q.execQuery();
+            tr.commit();
+        }
+        Bruger() = TBruger();
+        terminated = false;
+        dm = std::make_unique<TDM>();
+        logins.push_back({"demo.leder", demoPassword});
+        auto form = makeForm();
+        EXPECT_FALSE(form->FormShow());
+        EXPECT_TRUE(terminated);
+        EXPECT_TRUE(dialogs.messageTexts().contains(cases[i].message))
+            << dialogs.messageTexts().join('\n').toStdString();
+        EXPECT_EQ(Bruger().BrugerId, -1);
+        dialogs.verifyAndClear();
+    }
+}
+
+TEST_F(StartupTest, ShutDownAfterAStartLeavesNoTemporaryFolderConnectionOrLogPost)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    auto form = makeForm();
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    const QString temp = Bruger().TempFolder;
+    QFile(temp + "/udskrift.pdf").open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QDir(temp).exists());
+
+    form->close();
+    EXPECT_TRUE(form->ShutDownDone());
+    EXPECT_TRUE(terminated);
+    EXPECT_FALSE(QDir(temp).exists());
+    EXPECT_FALSE(DM().pFIBDatabase.connected());
+    EXPECT_FALSE(DM().dbZOPShared.connected());
+    EXPECT_EQ(DM().SchoolConnection, nullptr);
+    EXPECT_EQ(DM().SharedConnection, nullptr);
+    EXPECT_FALSE(form->keepAliveTimer.isActive());
+    EXPECT_FALSE(form->timerBeskeder.isActive());
+    EXPECT_FALSE(form->timTransactionMonitor.isActive());
+    // The log posts of the run have ended: nothing of the run is left running.
+    EXPECT_TRUE(WaitForLogPosts(std::chrono::milliseconds(0)));
+}
+
+TEST_F(StartupTest, KeepAliveTicksOnBothDatabasesAndIdleCloseEndsTheRunWithItsLogRecord)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    auto form = makeForm({"-local", "-ShowKeepAlive"});
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+
+    QSignalSpy keepAlive(&form->keepAliveTimer, &QTimer::timeout);
+    form->keepAliveTimer.start(10);
+    ASSERT_TRUE(keepAlive.wait(10000));
+    EXPECT_TRUE(form->StatusbarText(0).startsWith("Keep alive: "));
+    EXPECT_TRUE(form->keepAliveTimer.isActive());
+    EXPECT_EQ(DM().SharedAcquireCount, 0);
+
+    // Work in another window counts as activity for the idle close.
+    QSignalSpy activity(form->ActivityFilter(), &TActivityFilter::activity);
+    QDialog other;
+    other.show();
+    QTest::mouseMove(&other, QPoint(5, 5));
+    QTest::keyClick(&other, Qt::Key_A);
+    EXPECT_GE(activity.count(), 1);
+
+    form->keepAliveTimer.stop();
+    QSignalSpy idle(&form->AutoLukZopTimer, &QTimer::timeout);
+    form->AutoLukZopTimer.start(10);
+    ASSERT_TRUE(idle.wait(10000));
+    EXPECT_TRUE(form->ShutDownDone());
+    EXPECT_TRUE(terminated);
+    WaitForLogPosts(std::chrono::seconds(10));
+    EXPECT_TRUE(logLines("/api/ZopLog/ApplicationLog").join('\n').contains("Autoluk af ZopClient"));
+}
+
+TEST_F(StartupTest, ANonNumericKeepAliveShowsTheHintAndKeepsThreeMinutes)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    dialogs.expectMessage(KeepAliveHintText(), shell::MessageKind::Information);
+    auto form = makeForm({"-local", "-keepalive", "abc"});
+    ASSERT_TRUE(form->FormShow());
+    EXPECT_EQ(form->keepAliveTimer.interval(), 180000);
+}
+
+} // namespace

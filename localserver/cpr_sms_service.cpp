@@ -1,0 +1,302 @@
+#include "localserver/cpr_sms_service.h"
+
+#include "core/db/database.h"
+#include "core/db/db_helper.h"
+#include "core/db/query.h"
+#include "core/json/json_value.h"
+#include "localserver/https_listener.h"
+#include "localserver/local_config.h"
+#include "util/cpr_number.h"
+
+#include <cstdio>
+#include <httplib.h>
+#include <mutex>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace local {
+
+CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &config)
+{
+    CprSmsServiceSettings s;
+    const QString folder = config.path(QStringLiteral("folder"), QDir::currentPath());
+    s.listenAddress = config.value(QStringLiteral("rest/listen"), s.listenAddress);
+    s.port = config.intValue(QStringLiteral("rest/port"), 8445);
+    s.folder =
+        config.path(QStringLiteral("rest/folder"), QDir(folder).filePath(QStringLiteral("rest")));
+    s.certificateFile =
+        config.path(QStringLiteral("rest/certificate"),
+                    config.path(QStringLiteral("ticket/certificate"),
+                                QDir(folder).filePath(QStringLiteral("ticket-cert.pem"))));
+    s.keyFile = config.path(QStringLiteral("rest/key"),
+                            config.path(QStringLiteral("ticket/key"),
+                                        QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.usersDatabase = config.value(QStringLiteral("users/database"));
+    s.usersDatabaseParams = config
+                                .value(QStringLiteral("users/params"),
+                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
+                                .split(u';', Qt::SkipEmptyParts);
+    return s;
+}
+
+namespace {
+
+bool isDigits(const QString &text, int length)
+{
+    if (text.size() != length)
+        return false;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return true;
+}
+
+// The century digits of the sequence that give this year with its two last digits.
+QList<int> centuryDigits(int year)
+{
+    if (year >= 1858 && year <= 1899)
+        return {5, 6, 7, 8};
+    if (year >= 1900 && year <= 1999)
+        return {0, 1, 2, 3};
+    if (year >= 2000 && year <= 2036)
+        return {4, 9};
+    if (year >= 2037 && year <= 2057)
+        return {5, 6, 7, 8};
+    return {};
+}
+
+void answerText(httplib::Response &response, int status, const QString &text)
+{
+    response.status = status;
+    response.set_content(text.toStdString(), "text/plain; charset=utf-8");
+}
+
+} // namespace
+
+struct CprSmsService::Impl
+{
+    CprSmsServiceSettings settings;
+    HttpsListener listener;
+    mutable std::mutex mutex; // the records, the file and the numbers handed out
+    QList<CprSmsRequest> requests;
+    QStringList handedOut;
+
+    QString recordFile() const
+    {
+        return QDir(settings.folder).filePath(QStringLiteral("requests.jsonl"));
+    }
+
+    void record(const httplib::Request &request, const QString &user, int status)
+    {
+        CprSmsRequest r;
+        r.method = QString::fromStdString(request.method);
+        QString query;
+        for (const auto &[name, value] : request.params)
+            query += (query.isEmpty() ? u'?' : u'&') + QString::fromStdString(name) + u'=' +
+                     QString::fromStdString(value);
+        r.path = QString::fromStdString(request.path) + query;
+        r.user = user;
+        r.body = QByteArray(request.body.data(), qsizetype(request.body.size()));
+        r.status = status;
+        QJsonObject line{{"method", r.method},
+                         {"path", r.path},
+                         {"user", r.user},
+                         {"status", r.status},
+                         {"body", QString::fromUtf8(r.body)}};
+        std::lock_guard lock(mutex);
+        requests.append(r);
+        QFile out(recordFile());
+        if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+            out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
+
+    // The caller's user name when the identity headers name a user of the shared database (or
+    // any non-empty identity when no database is set up); empty otherwise.
+    QString identify(const httplib::Request &request) const
+    {
+        auto header = [&request](const char *name) {
+            return QString::fromLatin1(request.get_header_value(name).c_str());
+        };
+        const QString user = header("X-Vindrop-User").trimmed();
+        const QString password = header("X-Vindrop-Password");
+        if (header("X-Vindrop-IdentityType") != QLatin1String("ZopBrugerIdentity") ||
+            user.isEmpty() || password.isEmpty())
+            return QString();
+        if (settings.usersDatabase.isEmpty())
+            return user;
+        try {
+            db::Database database;
+            database.setDatabaseName(settings.usersDatabase);
+            database.setParams(settings.usersDatabaseParams);
+            database.connect();
+            db::Transaction read(database, db::Transaction::readParams);
+            db::Query q(database, read,
+                        QStringLiteral("SELECT COUNT(*) AS N FROM TBRUGER WHERE UPPER(NAVN) = "
+                                       "UPPER(:NAVN) AND HASHKODE = :KODE AND AKTIV = 1 AND "
+                                       "DELETED = 0"));
+            q.setParam(QStringLiteral("NAVN"), user);
+            q.setParam(QStringLiteral("KODE"), SelfKeyedRc4(password));
+            q.execQuery();
+            return q.fieldByName(QStringLiteral("N")).asInteger() > 0 ? user : QString();
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "cpr/sms service: %s\n", e.what());
+            return QString();
+        }
+    }
+
+    // Runs the handler for an identified caller and records the request with its answer.
+    template <typename Handler>
+    void serve(const httplib::Request &request, httplib::Response &response, Handler handler)
+    {
+        const QString user = identify(request);
+        if (user.isEmpty())
+            answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+        else
+            handler(request, response);
+        record(request, user, response.status);
+    }
+
+    void fictitious(const httplib::Request &request, httplib::Response &response)
+    {
+        const QString code = QString::fromStdString(request.get_param_value("skoleKode"));
+        const QDate born = QDate::fromString(
+            QString::fromStdString(request.get_param_value("fodselsdag")), u"yyyy-MM-dd");
+        const QString kon = QString::fromStdString(request.get_param_value("kon"));
+        if (code.toInt() <= 0 || !born.isValid() || (kon != u"1" && kon != u"2"))
+            return answerText(response, 400,
+                              QStringLiteral("Ugyldig skolekode, fødselsdag eller køn"));
+        std::lock_guard lock(mutex);
+        const QString number = MakeFictitiousNumber(born, kon.toInt(), handedOut);
+        if (number.isEmpty())
+            return answerText(response, 404, QStringLiteral("Intet fiktivt CPR-nummer til datoen"));
+        handedOut.append(number);
+        answerText(response, 200, number);
+    }
+
+    static void cprDirekte(const httplib::Request &request, httplib::Response &response)
+    {
+        const int code = QString::fromStdString(request.matches[1].str()).toInt();
+        const auto json = TpzJSON::Parse(QByteArrayView(request.body.data(), request.body.size()));
+        const auto *object = dynamic_cast<const TpzJSONobject *>(json.get());
+        const auto *cpr =
+            object ? dynamic_cast<const TpzJSONstring *>(object->FieldByName(u"cprnr")) : nullptr;
+        const auto *institution =
+            object ? dynamic_cast<const TpzJSONnumber *>(object->FieldByName(u"institutionskode"))
+                   : nullptr;
+        if (!cpr || !institution || !isDigits(cpr->Text(), 10) ||
+            int(institution->Number()) != code)
+            return answerText(response, 400, QStringLiteral("Ugyldig forespørgsel til CprDirekte"));
+        answerText(response, 200, QString());
+    }
+
+    static void sms(const httplib::Request &request, httplib::Response &response)
+    {
+        const auto json = TpzJSON::Parse(QByteArrayView(request.body.data(), request.body.size()));
+        const auto *object = dynamic_cast<const TpzJSONobject *>(json.get());
+        const auto *text =
+            object ? dynamic_cast<const TpzJSONstring *>(object->FieldByName(u"Tekst")) : nullptr;
+        const auto *numbers =
+            object ? dynamic_cast<const TpzJSONlist *>(object->FieldByName(u"Telefonnumre"))
+                   : nullptr;
+        bool ok = text && numbers && !text->Text().isEmpty();
+        for (int i = 0; ok && i < numbers->GetCount(); ++i)
+            ok = dynamic_cast<const TpzJSONstring *>(numbers->GetChild(i)) != nullptr;
+        if (!ok)
+            return answerText(response, 400, QStringLiteral("Ugyldig SMS-besked"));
+        answerText(response, 200, QString());
+    }
+};
+
+CprSmsService::CprSmsService(CprSmsServiceSettings settings)
+    : d(std::make_unique<Impl>())
+{
+    d->settings = std::move(settings);
+}
+
+CprSmsService::~CprSmsService()
+{
+    stop();
+}
+
+QString CprSmsService::MakeFictitiousNumber(const QDate &birthDate, int kon,
+                                            const QStringList &taken)
+{
+    const QString date = birthDate.toString(u"ddMMyy");
+    for (const int century : centuryDigits(birthDate.year())) {
+        for (int serial = 0; serial < 1000; ++serial) {
+            const QString number =
+                date + QString::number(century) + QString::number(serial).rightJustified(3, u'0');
+            const bool odd = (number.back().unicode() - u'0') % 2 == 1;
+            if (odd != (kon == 2) || taken.contains(number))
+                continue;
+            if (TPersonNummerHelper::IsValid(number) &&
+                TPersonNummerHelper::BirthDate(number, false) == birthDate)
+                return number;
+        }
+    }
+    return QString();
+}
+
+void CprSmsService::start()
+{
+    if (d->listener.active())
+        return;
+    const CprSmsServiceSettings &s = d->settings;
+    if (s.folder.isEmpty() || !QDir().mkpath(s.folder))
+        throw std::runtime_error("CPR- og SMS-tjenesten kan ikke oprette mappen " +
+                                 s.folder.toStdString());
+    const QString name = QStringLiteral("CPR- og SMS-tjenesten");
+    httplib::SSLServer &server =
+        d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress, name);
+    Impl *impl = d.get();
+    server.Get("/personnummer/GetFiktivDanskPersonNummer",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->fictitious(rq, rs); });
+               });
+    server.Post(R"(/(\d+)/CprDirekte)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, &Impl::cprDirekte);
+                });
+    server.Post(R"(/REST/(\d+)/SMSBesked)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, &Impl::sms);
+                });
+    d->listener.start(s.listenAddress, s.port, name);
+}
+
+void CprSmsService::stop()
+{
+    d->listener.stop();
+}
+
+int CprSmsService::port() const
+{
+    return d->listener.port();
+}
+
+QString CprSmsService::host() const
+{
+    return QStringLiteral("%1:%2").arg(d->settings.listenAddress).arg(d->listener.port());
+}
+
+const CprSmsServiceSettings &CprSmsService::settings() const
+{
+    return d->settings;
+}
+
+QList<CprSmsRequest> CprSmsService::received() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->requests;
+}
+
+QString CprSmsService::recordFile() const
+{
+    return d->recordFile();
+}
+
+} // namespace local

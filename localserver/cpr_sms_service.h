@@ -1,0 +1,78 @@
+#pragma once
+
+#include <memory>
+#include <QByteArray>
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace local {
+
+class LocalConfig;
+
+struct CprSmsServiceSettings
+{
+    QString listenAddress = QStringLiteral("127.0.0.1");
+    int port = 0; // 0: a free port
+    // Where the received requests are kept as JSON lines; made when missing.
+    QString folder;
+    QString certificateFile;
+    QString keyFile;
+    // The shared database whose users may call (name and password as at sign-in); empty: any
+    // caller with identity headers is let in.
+    QString usersDatabase;
+    QStringList usersDatabaseParams;
+
+    // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
+    // rest/certificate and rest/key (default the ticket service's), users/database, users/params.
+    static CprSmsServiceSettings fromConfig(const LocalConfig &config);
+};
+
+// One request as the service received it.
+struct CprSmsRequest
+{
+    QString method;
+    QString path; // with the query
+    QString user;
+    QByteArray body;
+    int status = 0; // what it was answered
+};
+
+// The REST services of the CPR register and of SMS sending, on the API and REST host at once:
+//   GET  /personnummer/GetFiktivDanskPersonNummer?skoleKode=&fodselsdag=yyyy-mm-dd&kon=1|2
+//        answers ten digits (text/plain): a number of that birth date and gender that passes
+//        the check-digit rule and was not handed out before in this run;
+//   POST /<school code>/CprDirekte            {"cprnr": "ten digits", "institutionskode": code}
+//   POST /REST/<school code>/SMSBesked        {"Tekst": text, "Telefonnumre": ["number", ...]}
+// A caller without a valid identity gets 401, a malformed request 400. Every request is kept in
+// order, in memory and as a line of <folder>/requests.jsonl.
+class CprSmsService
+{
+public:
+    explicit CprSmsService(CprSmsServiceSettings settings);
+    ~CprSmsService();
+    CprSmsService(const CprSmsService &) = delete;
+    CprSmsService &operator=(const CprSmsService &) = delete;
+
+    // Listens in a thread of its own; raises std::runtime_error when it cannot.
+    void start();
+    void stop();
+
+    int port() const;
+    QString host() const; // "<listen address>:<port>"
+    const CprSmsServiceSettings &settings() const;
+
+    QList<CprSmsRequest> received() const;
+    QString recordFile() const;
+
+    // The fictitious number for the birth date and gender (1 girl: even last digit, 2 boy: odd),
+    // skipping those in `taken`; empty when the date has no CPR form or none is left.
+    static QString MakeFictitiousNumber(const QDate &birthDate, int kon, const QStringList &taken);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace local

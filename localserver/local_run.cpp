@@ -1,0 +1,198 @@
+#include "localserver/local_run.h"
+
+#include "core/db/database.h"
+#include "core/db/query.h"
+#include "localserver/self_signed_certificate.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTcpServer>
+#include <stdexcept>
+#include <vector>
+
+namespace local {
+
+namespace {
+
+constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+[[noreturn]] void fail(const QString &text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        fail(QStringLiteral("Ingen ledig port på 127.0.0.1"));
+    return probe.serverPort();
+}
+
+// Created empty with owner-only rights before anything secret is written into it.
+void makePrivateFile(const QString &path)
+{
+    QFile::remove(path);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ownerOnly))
+        fail(QStringLiteral("Kan ikke oprette %1").arg(path));
+}
+
+struct DemoUser
+{
+    QString name;
+    int level = 0;
+    QString password;
+};
+
+std::vector<DemoUser> giveDemoUsersPasswords(const QString &sharedFile)
+{
+    db::Database database;
+    database.setDatabaseName(sharedFile);
+    database.setParams({"user_name=SYSDBA", "lc_ctype=ISO8859_1"});
+    database.connect();
+    std::vector<DemoUser> users;
+    std::vector<int> ids;
+    {
+        db::Transaction read(database, db::Transaction::readParams);
+        db::Query q(database, read,
+                    "SELECT ID, NAVN, NIVEAU FROM TBRUGER "
+                    "WHERE HASHKODE IS NULL AND DELETED = 0 ORDER BY NIVEAU, ID");
+        for (q.execQuery(); !q.eof(); q.next()) {
+            ids.push_back(q.fieldByName("ID").asInteger());
+            users.push_back({q.fieldByName("NAVN").asString(), q.fieldByName("NIVEAU").asInteger(),
+                             newDemoPassword()});
+        }
+    }
+    db::Transaction write(database, db::Transaction::writeParams);
+    db::TransactionGuard guard(write);
+    for (size_t i = 0; i < users.size(); ++i) {
+        db::Query q(database, write,
+                    "SELECT STATUS FROM SP_SKIFTADGANGSKODE(:BRUGERID, :NYADGANGSKODE)");
+        q.setParam("BRUGERID", ids[i]);
+        q.setParam("NYADGANGSKODE", users[i].password);
+        q.execQuery();
+        if (q.eof() || q.fieldByName("STATUS").asInteger() != 0)
+            fail(QStringLiteral("Kunne ikke give %1 en adgangskode").arg(users[i].name));
+    }
+    guard.commit();
+    database.disconnect();
+    return users;
+}
+
+} // namespace
+
+QString newDemoPassword()
+{
+    static const QString classes[] = {QStringLiteral("ABCDEFGHJKLMNPQRSTUVWXYZ"),
+                                      QStringLiteral("abcdefghijkmnopqrstuvwxyz"),
+                                      QStringLiteral("23456789")};
+    const QString all = classes[0] + classes[1] + classes[2];
+    auto *random = QRandomGenerator::system();
+    QString password;
+    for (const QString &set : classes)
+        password += set[random->bounded(int(set.size()))];
+    while (password.size() < 16)
+        password += all[random->bounded(int(all.size()))];
+    // The guaranteed characters must not always stand first.
+    for (qsizetype i = password.size() - 1; i > 0; --i)
+        std::swap(password[i], password[random->bounded(int(i + 1))]);
+    return password;
+}
+
+LocalRunFiles prepareLocalRun(const QString &dirPath)
+{
+    const QDir dir(dirPath);
+    const QString school = dir.absoluteFilePath(QStringLiteral("school.fdb"));
+    const QString shared = dir.absoluteFilePath(QStringLiteral("shared.fdb"));
+    for (const QString &file : {school, shared})
+        if (!QFile::exists(file))
+            fail(QStringLiteral("%1 mangler").arg(file));
+
+    LocalRunFiles files;
+    files.passwordsFile = dir.absoluteFilePath(QStringLiteral("demo-brugere.txt"));
+    files.serverConfig = dir.absoluteFilePath(QStringLiteral("localserver.ini"));
+    files.clientConfigHome = dir.absoluteFilePath(QStringLiteral("client"));
+
+    makePrivateFile(files.passwordsFile);
+    const std::vector<DemoUser> users = giveDemoUsersPasswords(shared);
+    {
+        QSaveFile out(files.passwordsFile);
+        if (!out.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("Kan ikke skrive %1").arg(files.passwordsFile));
+        out.write("# Demobrugere i den lokale Zop (niveau: brugernavn adgangskode)\n");
+        for (const DemoUser &u : users)
+            out.write(QStringLiteral("%1: %2 %3\n").arg(u.level).arg(u.name, u.password).toUtf8());
+        if (!out.commit())
+            fail(QStringLiteral("Kan ikke skrive %1").arg(files.passwordsFile));
+        QFile::setPermissions(files.passwordsFile, ownerOnly);
+    }
+
+    const QString certificate = dir.absoluteFilePath(QStringLiteral("ticket-cert.pem"));
+    const QString key = dir.absoluteFilePath(QStringLiteral("ticket-key.pem"));
+    MakeSelfSignedCertificate(certificate, key, {"127.0.0.1", "localhost"});
+
+    const QString sysdbaPassword = newDemoPassword();
+    QByteArray relayKey(32, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(relayKey.data()),
+                                          relayKey.size() / int(sizeof(quint32)));
+    const quint16 firebirdPort = freePort(), relayPort = freePort(), ticketPort = freePort(),
+                  logPort = freePort();
+    const QString params =
+        QStringLiteral("user_name=SYSDBA;password=%1;lc_ctype=ISO8859_1").arg(sysdbaPassword);
+
+    makePrivateFile(files.serverConfig);
+    {
+        QSettings ini(files.serverConfig, QSettings::IniFormat);
+        ini.setValue("folder", dir.absolutePath());
+        ini.setValue("firebird/root", dir.absoluteFilePath(QStringLiteral("firebird")));
+        ini.setValue("firebird/port", firebirdPort);
+        ini.setValue("firebird/password", sysdbaPassword);
+        ini.setValue("relay/port", relayPort);
+        ini.setValue("relay/key", QString::fromLatin1(relayKey.toHex()));
+        ini.setValue("ticket/port", ticketPort);
+        ini.setValue("ticket/certificate", certificate);
+        ini.setValue("ticket/key", key);
+        ini.setValue("log/port", logPort);
+        // The ticket service reads the users through our own server: a file that the server has
+        // open cannot be opened by an embedded engine at the same time.
+        ini.setValue("users/database",
+                     QStringLiteral("127.0.0.1/%1:%2").arg(firebirdPort).arg(shared));
+        ini.setValue("users/params", params);
+        ini.setValue("main/database", QStringLiteral("127.0.0.1:") + school);
+        ini.setValue("main/params", params);
+        ini.setValue("index/shared/database", QStringLiteral("127.0.0.1:") + shared);
+        ini.setValue("index/shared/params", params);
+        ini.setValue("version/major", 3);
+        ini.setValue("version/minor", 28);
+        ini.setValue("version/release", 5);
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            fail(QStringLiteral("Kan ikke skrive %1").arg(files.serverConfig));
+    }
+
+    // The client's settings: the test hosts point at the local services, whose certificate it
+    // trusts. No secret is kept here.
+    QDir().mkpath(files.clientConfigHome + QStringLiteral("/Vindrop"));
+    {
+        QSettings client(files.clientConfigHome + QStringLiteral("/Vindrop/Zop.conf"),
+                         QSettings::IniFormat);
+        const QString ticketHost = QStringLiteral("127.0.0.1:%1").arg(ticketPort);
+        const QString logHost = QStringLiteral("127.0.0.1:%1").arg(logPort);
+        for (const char *country : {"Dk", "Gl"}) {
+            client.setValue(QStringLiteral("Endpoints/AuthTestHost") + country, ticketHost);
+            client.setValue(QStringLiteral("Endpoints/ApiTestHost") + country, logHost);
+            client.setValue(QStringLiteral("Endpoints/AppTestHost") + country, logHost);
+        }
+        client.setValue("TRUSTEDCAFILE", certificate);
+        client.sync();
+        if (client.status() != QSettings::NoError)
+            fail(QStringLiteral("Kan ikke skrive klientens indstillinger"));
+    }
+    return files;
+}
+
+} // namespace local

@@ -1,0 +1,92 @@
+#include "core/net/https_client.h"
+#include "localserver/cpr_sms_service.h"
+#include "tests/support/temp_dir.h"
+#include "util/cpr_number.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+
+namespace {
+
+struct RunningRestService
+{
+    tests::TempDir dir;
+    std::unique_ptr<local::CprSmsService> service;
+
+    RunningRestService()
+    {
+        local::CprSmsServiceSettings s;
+        s.folder = dir.file("rest");
+        s.certificateFile = dir.file("cert.pem");
+        s.keyFile = dir.file("key.pem");
+        service = std::make_unique<local::CprSmsService>(s);
+        service->start();
+    }
+
+    int post(const QString &path, const QByteArray &body, bool identity = true)
+    {
+        THTTPS client;
+        client.SetCaFile(service->settings().certificateFile);
+        if (identity)
+            client.ExtraHeaders() << "X-Vindrop-IdentityType:ZopBrugerIdentity"
+                                  << "X-Vindrop-User:anne"
+                                  << "X-Vindrop-Password:x";
+        THTMLResponse response;
+        client.RequestBody() = body;
+        client.SetContentKind(0);
+        client.PostResponse("https://" + service->host() + path, response);
+        return response.StatusCode;
+    }
+};
+
+TEST(CprSmsService, AnswersWellFormedRequestsAndRecordsEveryOne)
+{
+    RunningRestService rest;
+    const struct
+    {
+        QString path;
+        QByteArray body;
+        bool identity;
+        int expected;
+    } cases[] = {
+        {"/REST/280/SMSBesked", R"({"Tekst":"Hej","Telefonnumre":["20304050"]})", true, 200},
+        {"/REST/280/SMSBesked", R"({"Tekst":"Hej","Telefonnumre":[20304050]})", true, 400},
+        {"/REST/280/SMSBesked", R"({"Tekst":"Hej","Telefonnumre":[]})", false, 401},
+        {"/280/CprDirekte", R"({"cprnr":"0304151235","institutionskode":280})", true, 200},
+        {"/281/CprDirekte", R"({"cprnr":"0304151235","institutionskode":280})", true, 400},
+        {"/280/CprDirekte", R"({"cprnr":"030415123","institutionskode":280})", true, 400},
+        {"/280/CprDirekte", "ikke json", true, 400},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rest.post(c.path, c.body, c.identity), c.expected) << c.body.toStdString();
+    const auto received = rest.service->received();
+    ASSERT_EQ(received.size(), std::size(cases));
+    EXPECT_EQ(received[0].user, "anne");
+    EXPECT_EQ(received[0].body, cases[0].body);
+    QFile file(rest.service->recordFile());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count('\n'), qsizetype(std::size(cases)));
+}
+
+TEST(CprSmsService, FictitiousNumbersFitTheDateAndGender)
+{
+    const struct
+    {
+        QDate date;
+        int kon;
+    } cases[] = {{QDate(2015, 3, 4), 1},
+                 {QDate(2015, 3, 4), 2},
+                 {QDate(1965, 12, 31), 2},
+                 {QDate(2040, 6, 1), 1},
+                 {QDate(1890, 2, 28), 2}};
+    for (const auto &c : cases) {
+        const QString number = local::CprSmsService::MakeFictitiousNumber(c.date, c.kon, {});
+        ASSERT_TRUE(TPersonNummerHelper::IsValid(number)) << number.toStdString();
+        EXPECT_EQ(TPersonNummerHelper::BirthDate(number, false), c.date);
+        EXPECT_EQ((number.back().unicode() - u'0') % 2, c.kon == 2 ? 1 : 0);
+        EXPECT_NE(local::CprSmsService::MakeFictitiousNumber(c.date, c.kon, {number}), number);
+    }
+    EXPECT_EQ(local::CprSmsService::MakeFictitiousNumber(QDate(1700, 1, 1), 1, {}), QString());
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "core/db/database.h"
+#include "core/db/db_helper.h"
+#include "core/db/query.h"
+#include "localserver/local_run.h"
+#include "localserver/schema_tool.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <filesystem>
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
+{
+    tests::TempDir dir;
+    local::createSchemaDatabase(dir.file("school.fdb"), local::SchemaKind::School, true);
+    local::createSchemaDatabase(dir.file("shared.fdb"), local::SchemaKind::Shared, true);
+    const local::LocalRunFiles files = local::prepareLocalRun(dir.path());
+
+    namespace fs = std::filesystem;
+    for (const QString &secret : {files.passwordsFile, files.serverConfig}) {
+        const fs::perms permissions = fs::status(secret.toStdString()).permissions();
+        EXPECT_EQ(permissions & (fs::perms::group_all | fs::perms::others_all), fs::perms::none)
+            << secret.toStdString();
+    }
+
+    // One line per level, each password stored as its code.
+    QFile list(files.passwordsFile);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
+    lines.removeFirst();
+    ASSERT_EQ(lines.size(), 4);
+    db::Database shared;
+    shared.setDatabaseName(dir.file("shared.fdb"));
+    shared.setParams({"user_name=SYSDBA"});
+    shared.connect();
+    db::Transaction read(shared, db::Transaction::readParams);
+    QStringList passwords;
+    for (int level = 0; level < 4; ++level) {
+        const QStringList parts = lines[level].split(' ');
+        ASSERT_EQ(parts.size(), 3);
+        EXPECT_EQ(parts[0], QString("%1:").arg(level));
+        db::Query q(shared, read, "SELECT HASHKODE FROM TBRUGER WHERE NAVN = :NAVN");
+        q.setParam("NAVN", parts[1]);
+        q.execQuery();
+        EXPECT_EQ(q.fieldByName("HASHKODE").asString(), SelfKeyedRc4(parts[2]));
+        EXPECT_GE(parts[2].size(), 12);
+        passwords << parts[2];
+    }
+    passwords.removeDuplicates();
+    EXPECT_EQ(passwords.size(), 4);
+
+    // The client is pointed at the local services and trusts their certificate.
+    QSettings client(files.clientConfigHome + "/Vindrop/Zop.conf", QSettings::IniFormat);
+    QSettings server(files.serverConfig, QSettings::IniFormat);
+    EXPECT_EQ(client.value("Endpoints/AuthTestHostDk").toString(),
+              "127.0.0.1:" + server.value("ticket/port").toString());
+    EXPECT_TRUE(QFile::exists(client.value("TRUSTEDCAFILE").toString()));
+    const QString sysdba = server.value("firebird/password").toString();
+    EXPECT_FALSE(sysdba.isEmpty());
+    EXPECT_TRUE(server.value("main/params").toString().contains(sysdba));
+}
+
+TEST(LocalRun, TheDemoSchoolHasTheCurrentSchoolYear)
+{
+    tests::TempDir dir;
+    local::createSchemaDatabase(dir.file("school.fdb"), local::SchemaKind::School, true);
+    db::Database school;
+    school.setDatabaseName(dir.file("school.fdb"));
+    school.setParams({"user_name=SYSDBA"});
+    school.connect();
+    db::Transaction read(school, db::Transaction::readParams);
+    db::Query q(school, read, "SELECT COUNT(*) FROM TSKOLEAR WHERE SKOLEID = 1 AND SKOLEAR = :AAR");
+    q.setParam("AAR", SchoolYearOf(QDate::currentDate()));
+    q.execQuery();
+    EXPECT_EQ(q.field(0).asInteger(), 1);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "core/db/database.h"
+#include "core/db/db_error.h"
+#include "core/db/query.h"
+#include "localserver/schema_tool.h"
+#include "tests/support/private_server.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Sessions come through the server as the client's do; the database itself refuses a template
+// common to all schools to a session without the support role.
+TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
+{
+    tests::TempDir dir;
+    const QString connection = tests::privateServerConnection(dir.file("shared.fdb"));
+    const QStringList params = {"user_name=SYSDBA", "password=" + tests::privateServerPassword(),
+                                "lc_ctype=ISO8859_1"};
+    local::createSchemaDatabase(connection, local::SchemaKind::Shared, false, params);
+
+    db::Database school;
+    school.setDatabaseName(connection);
+    school.setParams(params);
+    school.connect();
+    db::Database support;
+    support.setDatabaseName(connection);
+    support.setParams(params + QStringList{"sql_role_name=ZOP_SUPPORT"});
+    support.connect();
+
+    const auto run = [](db::Database &d, const QString &sql) -> QString {
+        db::Transaction tr(d);
+        try {
+            db::Query q(d, tr, sql);
+            q.execQuery();
+            tr.commit();
+            return "ok";
+        } catch (const EDBException &e) {
+            return e.Message;
+        }
+    };
+    const QString refused = "Du har ikke adgang til at redigere denne skabelon";
+    ASSERT_EQ(run(support, "INSERT INTO UDSKRIFT (ID, NAVN) VALUES (900, 'Liste')"), "ok");
+
+    const struct
+    {
+        db::Database *session;
+        QString sql;
+        QString expected;
+    } cases[] = {
+        {&school,
+         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
+         "VALUES (1, 1, 900, 'Fælles')",
+         refused},
+        {&support,
+         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
+         "VALUES (1, 1, 900, 'Fælles')",
+         "ok"},
+        {&school,
+         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN) "
+         "VALUES (2, 3, 900, 280, 'Skolens')",
+         "ok"},
+        {&school, "UPDATE SKABELON SET NAVN = 'Rettet' WHERE ID = 2", "ok"},
+        {&school, "UPDATE SKABELON SET WEB = 1 WHERE ID = 1", refused},
+        {&school, "UPDATE SKABELON SET EJER_TYPE_ID = 1, SKOLEKODE = NULL WHERE ID = 2", refused},
+        {&school, "UPDATE SKABELON SET EJER_TYPE_ID = 3, SKOLEKODE = 280 WHERE ID = 1", refused},
+        {&school, "DELETE FROM SKABELON WHERE ID = 1", refused},
+        {&support, "UPDATE SKABELON SET WEB = 1 WHERE ID = 1", "ok"},
+        {&support, "DELETE FROM SKABELON WHERE ID = 1", "ok"},
+        {&school, "DELETE FROM SKABELON WHERE ID = 2", "ok"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(run(*c.session, c.sql), c.expected) << c.sql.toStdString();
+
+    school.disconnect();
+    support.drop();
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#include "tests/support/cpr_sms_server.h"
+
+#include "core/db/db_helper.h"
+#include "core/net/rest_factory.h"
+#include "core/user/bruger.h"
+#include "tests/support/test_database.h"
+
+namespace tests {
+
+CprSmsServer::CprSmsServer(bool withUsers)
+{
+    local::CprSmsServiceSettings s;
+    s.folder = dir.file("rest");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    if (withUsers) {
+        users = std::make_unique<TestDatabase>(local::SchemaKind::Shared);
+        users->exec(
+            QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV) "
+                           "VALUES (1, 4711, 'anne', '%1', 1, 1)")
+                .arg(SelfKeyedRc4(Password())));
+        s.usersDatabase = users->path();
+        s.usersDatabaseParams = TestDatabase::params();
+    }
+    server = std::make_unique<local::CprSmsService>(s);
+    server->start();
+    settings.registry()->setValue(QStringLiteral("TRUSTEDCAFILE"), s.certificateFile);
+    RESTParams() = {server->host(), server->host(), QStringLiteral("anne"), Password()};
+    Bruger().AktuelSkoleKode = QStringLiteral("280");
+    if (Bruger().Skole)
+        Bruger().Skole->Skolekode = 280;
+}
+
+CprSmsServer::~CprSmsServer()
+{
+    server->stop();
+    RESTParams() = {};
+    Bruger().Clear();
+}
+
+void CprSmsServer::signInWith(const QString &password)
+{
+    RESTParams().Password = password;
+}
+
+} // namespace tests

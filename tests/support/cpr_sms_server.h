@@ -1,0 +1,40 @@
+#pragma once
+
+#include "localserver/cpr_sms_service.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
+
+#include <memory>
+#include <QString>
+
+namespace tests {
+
+class TestDatabase;
+
+// The local CPR and SMS service on a free port of 127.0.0.1, trusted by the client, with the REST
+// and API hosts pointing at it, the user "anne" signed in with Password and school code 280 as
+// the current school. With withUsers the service checks the identity against a shared test
+// database that knows anne with Password, so another password is refused with 401.
+class CprSmsServer
+{
+public:
+    explicit CprSmsServer(bool withUsers = false);
+    ~CprSmsServer();
+    CprSmsServer(const CprSmsServer &) = delete;
+    CprSmsServer &operator=(const CprSmsServer &) = delete;
+
+    static QString Password() { return QStringLiteral("Korrekt-kode-123"); }
+    // The password the client sends from now on.
+    void signInWith(const QString &password);
+
+    local::CprSmsService &service() { return *server; }
+    QList<local::CprSmsRequest> received() const { return server->received(); }
+
+private:
+    TempDir dir;
+    TempSettings settings;
+    std::unique_ptr<TestDatabase> users;
+    std::unique_ptr<local::CprSmsService> server;
+};
+
+} // namespace tests
