@@ -134,7 +134,8 @@ struct TicketService::Impl
     Answer signIn(const httplib::Request &request, const QString &index);
     QString newPasswordProblem(db::Database &database, db::Transaction &read, const User &user,
                                const QString &newCode, const QString &newPassword);
-    void changePassword(db::Database &database, const User &user, const QString &newPassword);
+    void changePassword(db::Database &database, const User &user, const QString &currentPassword,
+                        const QString &newPassword);
     Answer ticket(const User &user, const TicketDatabase &target, const QString &clientAddress);
 };
 
@@ -199,7 +200,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
         if (!problem.isEmpty())
             return refusal("FejletAdgangskodeskift", problem);
         read.commit();
-        changePassword(database, user, newPassword);
+        changePassword(database, user, password, newPassword);
     } else {
         db::Query q(database, read,
                     "SELECT FIRST 1 STARTDATO FROM TPW_HISTORIK "
@@ -245,11 +246,17 @@ QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Tran
 }
 
 void TicketService::Impl::changePassword(db::Database &database, const User &user,
-                                         const QString &newPassword)
+                                         const QString &currentPassword, const QString &newPassword)
 {
     // The database keeps the one definition of how a code and its history are stored.
     db::Transaction write(database, db::Transaction::writeParams);
     db::TransactionGuard guard(write);
+    // The database lets a remote attachment change only what its identified user may.
+    db::Query who(database, write, "SELECT STATUS FROM SP_ZOP_OPERATOR(:BRUGERID, :ADGANGSKODE)");
+    who.setParam("BRUGERID", user.id);
+    who.setParam("ADGANGSKODE", currentPassword);
+    who.execQuery();
+    who.close();
     db::Query q(database, write,
                 "SELECT STATUS FROM SP_SKIFTADGANGSKODE(:BRUGERID, :NYADGANGSKODE)");
     q.setParam("BRUGERID", user.id);

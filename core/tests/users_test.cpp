@@ -1,0 +1,303 @@
+#include "core/db/db_helper.h"
+#include "core/db/query.h"
+#include "core/log/log_repository.h"
+#include "core/net/rest_factory.h"
+#include "core/user/bruger.h"
+#include "core/users/commands.h"
+#include "core/users/handle_password.h"
+#include "core/users/user_service.h"
+#include "printing/code_letter.h"
+#include "printing/engine/result_codes.h"
+#include "tests/support/recording_engines.h"
+#include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/user_admin_fixture.h"
+
+#include <gtest/gtest.h>
+#include <QSet>
+
+namespace {
+
+TEST(HandlePassword, StrengthRule)
+{
+    const struct
+    {
+        QString password;
+        bool strong;
+    } cases[] = {
+        {"Abcdefghij12", true},
+        {"Abcdefghij1", false}, // 11 characters
+        {"abcdefghij12", false},
+        {"ABCDEFGHIJ12", false},
+        {"Abcdefghijkl", false},
+        {QString::fromUtf8("ØBCDEFGHIJø2"), true},
+        {QString::fromUtf8("ABCDEFGHIJ1æ"), true},
+        {QString::fromUtf8("Å-+!?#%&/()1å"), true},
+        {"", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(THandlePassword::CheckStrength(c.password, false), c.strong)
+            << c.password.toStdString();
+}
+
+TEST(HandlePassword, AWeakPasswordShowsTheRuleWhenAsked)
+{
+    tests::ScriptedDialogs dialogs;
+    EXPECT_FALSE(THandlePassword::CheckStrength("kort", true));
+    EXPECT_FALSE(THandlePassword::CheckStrength("kort", false));
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_EQ(dialogs.messageTexts().first(),
+              "Adgangskoden er ikke sikker nok. \rDen skal indeholde mindst 1 tal, \r1 stort "
+              "bogstav, 1 lille bogstav og være  \rpå minimum 12 tegn." +
+                  QString(24, u' '));
+}
+
+TEST(HandlePassword, SuggestionsComeFromTheAlphabetAndDoNotRepeat)
+{
+    const QString alphabet = THandlePassword::SuggestionAlphabet();
+    EXPECT_EQ(alphabet.size(), 58);
+    QSet<QString> seen;
+    for (int i = 0; i < 500; ++i) {
+        const QString p = THandlePassword::SuggestPassword();
+        ASSERT_EQ(p.size(), 12);
+        for (const QChar c : p)
+            ASSERT_TRUE(alphabet.contains(c)) << p.toStdString();
+        seen.insert(p);
+    }
+    EXPECT_EQ(seen.size(), 500);
+}
+
+TEST(UserRules, WhoMayDoWhat)
+{
+    // operator id, operator level, user id, user level
+    EXPECT_TRUE(users::MayChangeUser(1, 0, 2, 1));
+    EXPECT_TRUE(users::MayChangeUser(3, 2, 3, 2)); // oneself
+    EXPECT_TRUE(users::MayChangeUser(3, 2, 5, 4));
+    EXPECT_FALSE(users::MayChangeUser(3, 2, 4, 2));
+    EXPECT_FALSE(users::MayChangeUser(3, 2, 2, 1));
+    EXPECT_FALSE(users::MayChangeUser(7, 3, 5, 4));
+    EXPECT_FALSE(users::MayOpenProperties(2, 1));
+    EXPECT_TRUE(users::MayOpenProperties(2, 2));
+
+    const QString higher = "Du kan ikke angive et brugerniveau der er højere eller lig dit eget.";
+    const struct
+    {
+        int op, stored, chosen;
+        bool teacher;
+        QString expected;
+    } levels[] = {
+        {2, 4, 4, false, ""},
+        {2, 4, 2, false, higher},
+        {2, 4, 1, false, higher},
+        {2, 4, 3, false, ""},
+        {0, 0, 1, false, "Du kan ikke ændre brugerniveau for en Administrator"},
+        {1, 3, 2, true, "Lærertilknyttede brugere kan kun være af typen Webbruger"},
+    };
+    for (const auto &c : levels)
+        EXPECT_EQ(users::LevelChangeProblem(c.op, c.stored, c.chosen, c.teacher), c.expected)
+            << c.op << " " << c.stored << " " << c.chosen;
+
+    EXPECT_EQ(users::RenameProblem("admin", "chef"), "Du kan ikke omdøbe Administrator brugeren");
+    EXPECT_EQ(users::RenameProblem("Admin", "Admin"), "");
+    EXPECT_EQ(users::RenameProblem("mette", "mette2"), "");
+    EXPECT_EQ(users::DeactivateProblem(3, 3, 2),
+              "Du kan ikke spærre adgang for dig selv eller en Administrator");
+    EXPECT_EQ(users::DeleteProblem(2, 1), "Du har ikke rettigheder til at slette denne bruger!");
+
+    const QDateTime now = QDateTime::currentDateTime();
+    EXPECT_EQ(users::DaysToPasswordChange(now.addDays(-10), now), 170);
+    EXPECT_EQ(users::DaysToPasswordChange(now.addDays(-200), now), 0);
+    EXPECT_EQ(users::DaysToPasswordChange(QDateTime(), now), std::nullopt);
+}
+
+class UsersTest : public ::testing::Test, public tests::UserAdminFixture
+{
+};
+
+TEST_F(UsersTest, HistoryRefusesTheCurrentPasswordAndThoseOfTheLast365Days)
+{
+    const QString old365 = "Gammel365kode", old366 = "Gammel366kode";
+    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+                               "VALUES (3, '%1', CURRENT_TIMESTAMP - 500, CURRENT_TIMESTAMP - 365)")
+                    .arg(SelfKeyedRc4(old365)));
+    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+                               "VALUES (3, '%1', CURRENT_TIMESTAMP - 500, CURRENT_TIMESTAMP - 366)")
+                    .arg(SelfKeyedRc4(old366)));
+    db::Database &d = dm.dbZOPShared;
+    EXPECT_FALSE(THandlePassword::CheckPassword(passwordOf(3), 3, false, d));
+    EXPECT_FALSE(THandlePassword::CheckPassword(old365, 3, false, d));
+    EXPECT_TRUE(THandlePassword::CheckPassword(old366, 3, false, d));
+    EXPECT_TRUE(THandlePassword::CheckPassword(old365, 4, false, d)); // another user's history
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    EXPECT_FALSE(THandlePassword::CheckPassword(old365, 3, true, d));
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{"Koden må ikke have været brugt inden for de seneste 12 måneder."});
+}
+
+TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheClient)
+{
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3))); // level 2
+    const QString notAllowed = "Du har ikke rettigheder til at ændre denne bruger.";
+    const QString higher = "Du kan ikke angive et brugerniveau der er højere eller lig dit eget.";
+    const struct
+    {
+        QString sql;
+        QString refusal;
+    } cases[] = {
+        {"UPDATE TBRUGER SET NIVEAU = 3 WHERE ID = 5", ""},
+        {"UPDATE TBRUGER SET NIVEAU = 2 WHERE ID = 5", higher},
+        {"UPDATE TBRUGER SET NIVEAU = 1 WHERE ID = 5", higher},
+        {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 2", notAllowed},      // level 1
+        {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 4", notAllowed},     // the same level
+        {"UPDATE TBRUGER SET HASHKODE = 'x' WHERE ID = 2", notAllowed}, // a password above
+        {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(2, 'Ny2026kodeAB')", notAllowed},
+        {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 9", "Brugeren hører ikke til din licens."},
+        {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 3",
+         "Du kan ikke spærre adgang for dig selv eller en Administrator"},
+        {"INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (50, 417, 'ny', 2)", higher},
+        {"INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (51, 500, 'ny', 3)",
+         "Brugeren hører ikke til din licens."},
+        {"INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) VALUES (52, 417, 'ny', 'k', 3)",
+         "Adgangskoden kan kun gemmes gennem skift af adgangskode."},
+        {"UPDATE TBRUGER SET DELETED = 1 WHERE ID = 2",
+         "Du har ikke rettigheder til at slette denne bruger!"},
+        {"DELETE FROM TBRUGER WHERE ID = 5", "Brugere slettes kun ved at markere dem som slettet."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(execShared(c.sql), c.refusal) << c.sql.toStdString();
+    EXPECT_EQ(sharedScalar("SELECT NIVEAU FROM TBRUGER WHERE ID = 5").toInt(), 3);
+    EXPECT_EQ(sharedScalar("SELECT HASHKODE FROM TBRUGER WHERE ID = 2").toString(),
+              SelfKeyedRc4(passwordOf(2)));
+    EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM TBRUGER WHERE ID >= 50").toInt(), 0);
+
+    // Even the administrator cannot rename ADMIN.
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, passwordOf(1)));
+    EXPECT_EQ(execShared("UPDATE TBRUGER SET NAVN = 'Chef' WHERE ID = 1"),
+              "Du kan ikke omdøbe Administrator brugeren");
+    EXPECT_EQ(execShared("UPDATE TBRUGER SET NAVN = 'admin' WHERE ID = 1"),
+              "Du kan ikke omdøbe Administrator brugeren");
+    EXPECT_EQ(execShared("UPDATE TBRUGER SET NAVN = 'mette2' WHERE ID = 3"), "");
+
+    // A wrong password identifies no one.
+    EXPECT_FALSE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, "forkert"));
+}
+
+TEST_F(UsersTest, TheSharedDatabaseChecksTheSchoolsOfAUser)
+{
+    const auto change = [this](int user, const QString &codes, int remove) {
+        return execShared(QStringLiteral("EXECUTE PROCEDURE SP_BRUGERTILSKOLE_NEW_DI %1, '%2', %3")
+                              .arg(user)
+                              .arg(codes)
+                              .arg(remove));
+    };
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3)));
+    EXPECT_EQ(change(5, "102", 0), "");
+    EXPECT_EQ(change(5, "101,102", 0), ""); // what the user has already is kept once
+    EXPECT_EQ(change(5, "103", 0), "Du kan kun give brugeren adgang til dine egne skoler.");
+    EXPECT_EQ(change(4, "101", 0), "Du har ikke rettigheder til at ændre denne bruger.");
+    EXPECT_EQ(change(1, "101", 1), "Du har ikke rettigheder til at ændre denne bruger.");
+    EXPECT_EQ(execShared("DELETE FROM TBRUGERTILSKOLE WHERE BRUGERID = 1"),
+              "Du har ikke rettigheder til at ændre denne bruger.");
+    EXPECT_EQ(TBrugerService::UserSchoolCodes(5), (QStringList{"101", "102"}));
+
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, passwordOf(1)));
+    EXPECT_EQ(change(1, "101", 1), "Du kan ikke fjerne skoler fra en Administrator");
+    EXPECT_EQ(change(4, "102", 0), "Skolen kan ikke tilknyttes denne bruger.");
+    EXPECT_EQ(change(5, "101,102", 1), "");
+    EXPECT_TRUE(TBrugerService::UserSchoolCodes(5).isEmpty());
+    EXPECT_EQ(TBrugerService::AvailableSchoolCodes(4, {"101", "102", "103"}),
+              (QStringList{"101", "103"}));
+}
+
+TEST_F(UsersTest, ACreatedUserSignsInWithItsPasswordAndGetsNoOtherCode)
+{
+    signInAs(3);
+    const int id = TBrugerService::NewUserId();
+    QString password;
+    do
+        password = THandlePassword::SuggestPassword();
+    while (!THandlePassword::CheckPassword(password, id, false, dm.dbZOPShared));
+    TBrugerData user;
+    user.Id = id;
+    user.UnitId = 417;
+    user.Navn = "nybruger";
+    user.Niveau = 3;
+    TBrugerService::CreateUser(user, password);
+
+    EXPECT_EQ(sharedScalar(QStringLiteral("SELECT HASHKODE FROM TBRUGER WHERE ID = %1").arg(id))
+                  .toString(),
+              SelfKeyedRc4(password));
+
+    tests::RecordingEngines engines;
+    tests::ScriptedPrintDialogs printDialogs;
+    printDialogs.answerOptions(report::DestinationPrinter);
+    TUdskriftKodebrev letter;
+    letter.UserName = user.Navn;
+    letter.Password = password;
+    ASSERT_EQ(letter.Print(), report::Ok);
+    ASSERT_EQ(engines.last().labels().size(), 1);
+    const report::RecordedEvent page = engines.last().labels().first();
+    EXPECT_EQ(page.value("Brugernavn"), "nybruger");
+    EXPECT_EQ(signInAtTicketService(page.value("Brugernavn"), page.value("Adgangskode")),
+              QStringLiteral("ticket %1").arg(id));
+    EXPECT_FALSE(THandlePassword::CheckHistory(password, id, false, dm.dbZOPShared));
+}
+
+TEST_F(UsersTest, AFailedCreationLeavesNoUser)
+{
+    signInAs(3);
+    TBrugerData user{TBrugerService::NewUserId(), 417, "nybruger", 3, true, 0};
+    // Longer than the procedure takes: the code step fails after the insert.
+    EXPECT_ANY_THROW(TBrugerService::CreateUser(user, QString(40, u'A') + "b1"));
+    user.Niveau = 2; // the operator's own level: the insert itself is refused
+    EXPECT_THROW(TBrugerService::CreateUser(user, "Abcdefghij12"), EDBException);
+    EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM TBRUGER WHERE NAVN = 'nybruger'").toInt(), 0);
+}
+
+TEST_F(UsersTest, ATeachersWebUserIsLinkedOnlyWhenItsCreationCommitted)
+{
+    signInAs(3);
+    school.exec("INSERT INTO TLARER (ID, INITIALER, WEBBRUGERID) VALUES (40, 'AB', NULL)");
+    TBrugerData user{TBrugerService::NewUserId(), 417, "AB@101", 3, true, 0};
+    EXPECT_ANY_THROW(
+        TBrugerService::CreateUser(user, QString(40, u'A') + "b1", TLaererKobling{40, "AB"}));
+    EXPECT_TRUE(school.scalar("SELECT WEBBRUGERID FROM TLARER WHERE ID = 40").isNull());
+
+    TBrugerService::CreateUser(user, "Laerer2026kode", TLaererKobling{40, "AB"});
+    EXPECT_EQ(school.scalar("SELECT WEBBRUGERID FROM TLARER WHERE ID = 40").toInt(), user.Id);
+}
+
+TEST_F(UsersTest, ChangingOnesOwnPasswordUpdatesTheKeptSignIn)
+{
+    signInAs(3);
+    EXPECT_EQ(TBrugerService::ChangePassword(3, "Helt2026nyKode"), 0);
+    EXPECT_EQ(login.Password, "Helt2026nyKode");
+    EXPECT_EQ(RESTParams().Password, "Helt2026nyKode");
+    EXPECT_TRUE(TBrugerService::CheckCurrentPassword(3, "Helt2026nyKode"));
+    EXPECT_EQ(signInAtTicketService("mette", "Helt2026nyKode"), "ticket 3");
+
+    // Another user's password above one's own level: refused, and the sign-in stays.
+    EXPECT_THROW(TBrugerService::ChangePassword(2, "Helt2026nyKode"), EDBException);
+    EXPECT_EQ(login.Password, "Helt2026nyKode");
+    EXPECT_TRUE(TBrugerService::CheckCurrentPassword(2, passwordOf(2)));
+    EXPECT_EQ(TBrugerService::ChangePassword(77, "Helt2026nyKode"), -1);
+}
+
+TEST_F(UsersTest, TheDeleteCommandDeletesWhatItMayAndShowsTheErrorOtherwise)
+{
+    signInAs(3);
+    TLogRepository log;
+    RunCommand(new TSletZopBrugerCommand(log, 3, 4), "Der er sket en fejl under sletning.");
+    EXPECT_EQ(sharedScalar("SELECT DELETED FROM TBRUGER WHERE ID = 4").toInt(), 1);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+
+    dialogs.expectError("Der er sket en fejl under sletning.");
+    RunCommand(new TSletZopBrugerCommand(log, 3, 2), "Der er sket en fejl under sletning.");
+    EXPECT_EQ(sharedScalar("SELECT DELETED FROM TBRUGER WHERE ID = 2").toInt(), 0);
+
+    TSletZopBrugerCommand a(log, 3, 5), b(log, 3, 5);
+    EXPECT_NE(a.GetTraceId(), b.GetTraceId());
+    EXPECT_FALSE(a.GetTraceId().contains(u'{'));
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+-- The user administration names the levels by NIVEAUNAVN and has a level below the web user.
+ALTER TABLE TBRUGERNIVEAU ADD NIVEAUNAVN VARCHAR(50);
+
+UPDATE TBRUGERNIVEAU SET NIVEAUNAVN = BETEGNELSE;
+
+INSERT INTO TBRUGERNIVEAU (ID, BETEGNELSE, NIVEAUNAVN) VALUES (4, 'Læsebruger', 'Læsebruger');
