@@ -780,7 +780,7 @@ bool TMainForm::runStartup()
     login = std::make_unique<TAuthenticationZopLogin>();
     login->LogHttps = LogHttpsSwitchGiven(switches.Arguments);
     dm.Login = login.get();
-    login->UserName = startup::GetSidstAnvendteBrugernavn();
+    login->UserName = GlobalData().GetSidstAnvendteBrugernavn();
     // 11
     if (!SignIn(*login, 0))
         return false;
@@ -896,7 +896,7 @@ bool TMainForm::runStartup()
         return false;
     }
     // 26
-    if (bruger.SkoleIds.size() == 1 && bruger.Skole && startup::LoadSchool(bruger, *bruger.Skole)) {
+    if (bruger.SkoleIds.size() == 1 && bruger.Skole && bruger.Skole->Load()) {
         if (!ValidateWorkDate())
             return false;
         dm.AddSharedLog(4, QString::number(bruger.GetAktuelSkoleId()), dm.SchoolConnection->UnitId);
@@ -1091,7 +1091,7 @@ bool TMainForm::CheckUserAfterSignIn(QWidget *owner, int brugerId, bool &refused
         refused = true;
         return true;
     }
-    startup::SetSidstAnvendteBrugernavn(name);
+    GlobalData().SetSidstAnvendteBrugernavn(name);
     if (daysLeft.isValid() && daysLeft.toInt() <= 14 && login) {
         const int days = daysLeft.toInt();
         const QString question =
