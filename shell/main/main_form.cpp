@@ -772,6 +772,8 @@ bool TMainForm::runStartup()
     loginDialog->activateWindow();
     QCoreApplication::processEvents();
     Label1->setEnabled(true);
+    // 8
+    MigrateClientRegistrySettings();
     // 9-10
     if (CountrySettings().HasStoredCountry()) {
         CountrySettings().SetCountry(CountrySettings().GetStoredCountry(), false);
@@ -873,9 +875,7 @@ bool TMainForm::runStartup()
     if (bruger.StartMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     // 21
-    bruger.TempFolder =
-        QDir::tempPath() + QStringLiteral("/ZOP") + QString::number(bruger.BrugerId);
-    QDir().mkpath(bruger.TempFolder);
+    bruger.CreateTempFolder();
     // 22
     dm.AddSharedLogEntry(dm.SchoolConnection->ClientExternalIp, 0, dm.SchoolConnection->UnitId,
                          QString::number(bruger.BrugerId));
@@ -1348,9 +1348,7 @@ void TMainForm::ShutDown()
     });
     if (dm)
         step([dm] { dm->CloseConnections(false, false); });
-    const QString temp = Bruger().TempFolder;
-    if (!temp.isEmpty() && QDir(temp).exists())
-        step([temp] { QDir(temp).removeRecursively(); });
+    step([] { Bruger().DeleteTempFolder(); });
     // The log records of the run are sent before the program goes.
     WaitForLogPosts(std::chrono::seconds(10));
     if (loggingForm == this)
