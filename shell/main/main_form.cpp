@@ -4,6 +4,7 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/dm/dm_settings.h"
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
@@ -915,6 +916,8 @@ bool TMainForm::runStartup()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetCaption(QString());
     TypeWorkdate();
+    if (TDMCommon *common = TDMCommon::Instance())
+        common->StatusBar = statusBar();
     UpdateStatusbar(0, QStringLiteral("Forbereder data"));
     LogStartupStep(QStringLiteral("Forbereder data"));
     try {
