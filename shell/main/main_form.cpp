@@ -15,12 +15,13 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
-#include "shell/date_dialogs.h"
 #include "shell/dialog_service.h"
 #include "shell/login/login_dialog.h"
 #include "shell/main/school_chooser.h"
 #include "shell/main/startup_glue.h"
 #include "shell/main/update_check.h"
+#include "shell/users/user_admin_window.h"
+#include "shell/workdate/work_date_dialog.h"
 #include "util/registry.h"
 
 #include <chrono>
@@ -78,17 +79,12 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     CreateLogContexts();
     MakeLoginDialog = [](QWidget *owner) { return std::make_unique<TfrmLogin>(owner); };
-    ShowUserAdministration = [](QWidget *) {
-        Dialogs().information(QStringLiteral("Brugeradministrationen findes endnu ikke i denne "
-                                             "udgave af Zop."),
-                              QStringLiteral("Brugere"));
-    };
+    ShowUserAdministration = [](QWidget *owner) { ShowBrugerAdministration(owner); };
+    // The dialog sets the work date, the school year and perhaps the school itself.
     AskWorkDate = [](QWidget *owner, QDate &date) {
-        const QDate chosen =
-            TfrmVaelgDato::ExecuteWithCaption(QStringLiteral("Arbejdsdato"), owner, date);
-        if (!chosen.isValid())
+        if (!TFArbejdsdato::Execute(owner))
             return false;
-        date = chosen;
+        date = Bruger().Arbejdsdato;
         return true;
     };
     AntalUlaesteBeskeder = [](const QString &, const QDateTime &) { return 0; };
