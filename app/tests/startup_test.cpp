@@ -108,7 +108,7 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_TRUE(form->AutoLukZopTimer.isActive());
     EXPECT_EQ(DM().SharedAcquireCount, 0);
     EXPECT_TRUE(QDir(Bruger().TempFolder).exists());
-    EXPECT_EQ(common.StatusBar, form->statusBar());
+    EXPECT_EQ(common.StatusBar.data(), form->statusBar());
     EXPECT_EQ(RESTParams().Password, demoPassword);
     // A public school: its own button panel and the exam menu.
     EXPECT_TRUE(form->findChild<QWidget *>("pMenuButtonsOffentlig")->isVisibleTo(form.get()));
