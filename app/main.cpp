@@ -1,6 +1,7 @@
 // zop: the program. Everything waits for the main window's first show, which runs the start-up.
 #include "core/db/db_error.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "shell/dialog_service.h"
 #include "shell/main/main_form.h"
 #include "shell/progress_window.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     mainForm->setWindowTitle(QStringLiteral("Vindrop Zop - Ikke forbundet"));
     FProgress();
     TDM dataModule;
+    TDMCommon commonDataModule;
     mainForm->show();
     const int result = QApplication::exec();
     mainForm.reset();

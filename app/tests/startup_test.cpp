@@ -1,10 +1,13 @@
 #include "app/tests/startup_fixture.h"
 
+#include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/dm/dm_common.h"
 #include "core/log/log_posting.h"
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "shell/main/school_chooser.h"
 #include "tests/support/private_server.h"
@@ -68,11 +71,11 @@ TEST_F(StartupTest, AnAdministratorOfLevelZeroGetsOnlyTheUserAdministration)
     startServices();
     logins.push_back({"demo.administrator", demoPassword});
     auto form = makeForm();
-    int shown = 0;
-    form->ShowUserAdministration = [&](QWidget *) { ++shown; };
+    tests::ScriptedModals modals;
+    modals.expect("frmBrugerAdministration", [](QDialog &d) { d.reject(); });
 
-    EXPECT_FALSE(form->FormShow());
-    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_EQ(modals.windowsShown(), 1);
     EXPECT_TRUE(terminated);
     EXPECT_FALSE(form->Started());
     EXPECT_EQ(DM().SharedAcquireCount, 0);
@@ -84,6 +87,7 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
     logins.push_back({"demo.leder", demoPassword});
     tests::ScriptedModals modals; // no window may open
+    TDMCommon common;
     auto form = makeForm({"-local", "-keepalive", "45"});
 
     ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
@@ -104,6 +108,7 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_TRUE(form->AutoLukZopTimer.isActive());
     EXPECT_EQ(DM().SharedAcquireCount, 0);
     EXPECT_TRUE(QDir(Bruger().TempFolder).exists());
+    EXPECT_EQ(common.StatusBar.data(), form->statusBar());
     EXPECT_EQ(RESTParams().Password, demoPassword);
     // A public school: its own button panel and the exam menu.
     EXPECT_TRUE(form->findChild<QWidget *>("pMenuButtonsOffentlig")->isVisibleTo(form.get()));
@@ -228,6 +233,29 @@ TEST_F(StartupTest, AFailedPostLoginCheckEndsTheStartUpAfterItsMessage)
         EXPECT_EQ(Bruger().BrugerId, -1);
         dialogs.verifyAndClear();
     }
+}
+
+TEST_F(StartupTest, TheWorkDateItemOpensTheWorkDateWindowAndTheStatusBarFollows)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    auto form = makeForm();
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    const QDate yesterday = QDate::currentDate().addDays(-1);
+    const QString before = form->StatusbarText(2);
+
+    tests::ScriptedModals modals;
+    modals.expect("FArbejdsdato", [&](QDialog &d) {
+        d.findChild<shell::DateEdit *>("deArbejdsDato")->setValue(yesterday);
+        tests::clickButton(d, "btnOk");
+    });
+    form->Item("bbArbejdsdato")->trigger();
+
+    EXPECT_EQ(modals.windowsShown(), 1);
+    EXPECT_EQ(Bruger().Arbejdsdato, yesterday);
+    EXPECT_EQ(Bruger().Skoleaar, SchoolYearOf(yesterday));
+    EXPECT_NE(form->StatusbarText(2), before);
 }
 
 TEST_F(StartupTest, ShutDownAfterAStartLeavesNoTemporaryFolderConnectionOrLogPost)

@@ -4,6 +4,7 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/dm/dm_settings.h"
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
@@ -14,12 +15,13 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
-#include "shell/date_dialogs.h"
 #include "shell/dialog_service.h"
 #include "shell/login/login_dialog.h"
 #include "shell/main/school_chooser.h"
 #include "shell/main/startup_glue.h"
 #include "shell/main/update_check.h"
+#include "shell/users/user_admin_window.h"
+#include "shell/workdate/work_date_dialog.h"
 #include "util/registry.h"
 
 #include <chrono>
@@ -77,17 +79,12 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     setObjectName(QStringLiteral("MainForm"));
     CreateLogContexts();
     MakeLoginDialog = [](QWidget *owner) { return std::make_unique<TfrmLogin>(owner); };
-    ShowUserAdministration = [](QWidget *) {
-        Dialogs().information(QStringLiteral("Brugeradministrationen findes endnu ikke i denne "
-                                             "udgave af Zop."),
-                              QStringLiteral("Brugere"));
-    };
+    ShowUserAdministration = [](QWidget *owner) { ShowBrugerAdministration(owner); };
+    // The dialog sets the work date, the school year and perhaps the school itself.
     AskWorkDate = [](QWidget *owner, QDate &date) {
-        const QDate chosen =
-            TfrmVaelgDato::ExecuteWithCaption(QStringLiteral("Arbejdsdato"), owner, date);
-        if (!chosen.isValid())
+        if (!TFArbejdsdato::Execute(owner))
             return false;
-        date = chosen;
+        date = Bruger().Arbejdsdato;
         return true;
     };
     AntalUlaesteBeskeder = [](const QString &, const QDateTime &) { return 0; };
@@ -772,6 +769,8 @@ bool TMainForm::runStartup()
     loginDialog->activateWindow();
     QCoreApplication::processEvents();
     Label1->setEnabled(true);
+    // 8
+    MigrateClientRegistrySettings();
     // 9-10
     if (CountrySettings().HasStoredCountry()) {
         CountrySettings().SetCountry(CountrySettings().GetStoredCountry(), false);
@@ -780,7 +779,7 @@ bool TMainForm::runStartup()
     login = std::make_unique<TAuthenticationZopLogin>();
     login->LogHttps = LogHttpsSwitchGiven(switches.Arguments);
     dm.Login = login.get();
-    login->UserName = startup::GetSidstAnvendteBrugernavn();
+    login->UserName = GlobalData().GetSidstAnvendteBrugernavn();
     // 11
     if (!SignIn(*login, 0))
         return false;
@@ -873,9 +872,7 @@ bool TMainForm::runStartup()
     if (bruger.StartMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
     // 21
-    bruger.TempFolder =
-        QDir::tempPath() + QStringLiteral("/ZOP") + QString::number(bruger.BrugerId);
-    QDir().mkpath(bruger.TempFolder);
+    bruger.CreateTempFolder();
     // 22
     dm.AddSharedLogEntry(dm.SchoolConnection->ClientExternalIp, 0, dm.SchoolConnection->UnitId,
                          QString::number(bruger.BrugerId));
@@ -896,7 +893,7 @@ bool TMainForm::runStartup()
         return false;
     }
     // 26
-    if (bruger.SkoleIds.size() == 1 && bruger.Skole && startup::LoadSchool(bruger, *bruger.Skole)) {
+    if (bruger.SkoleIds.size() == 1 && bruger.Skole && bruger.Skole->Load()) {
         if (!ValidateWorkDate())
             return false;
         dm.AddSharedLog(4, QString::number(bruger.GetAktuelSkoleId()), dm.SchoolConnection->UnitId);
@@ -915,6 +912,8 @@ bool TMainForm::runStartup()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SetCaption(QString());
     TypeWorkdate();
+    if (TDMCommon *common = TDMCommon::Instance())
+        common->StatusBar = statusBar();
     UpdateStatusbar(0, QStringLiteral("Forbereder data"));
     LogStartupStep(QStringLiteral("Forbereder data"));
     try {
@@ -1091,7 +1090,7 @@ bool TMainForm::CheckUserAfterSignIn(QWidget *owner, int brugerId, bool &refused
         refused = true;
         return true;
     }
-    startup::SetSidstAnvendteBrugernavn(name);
+    GlobalData().SetSidstAnvendteBrugernavn(name);
     if (daysLeft.isValid() && daysLeft.toInt() <= 14 && login) {
         const int days = daysLeft.toInt();
         const QString question =
@@ -1348,9 +1347,7 @@ void TMainForm::ShutDown()
     });
     if (dm)
         step([dm] { dm->CloseConnections(false, false); });
-    const QString temp = Bruger().TempFolder;
-    if (!temp.isEmpty() && QDir(temp).exists())
-        step([temp] { QDir(temp).removeRecursively(); });
+    step([] { Bruger().DeleteTempFolder(); });
     // The log records of the run are sent before the program goes.
     WaitForLogPosts(std::chrono::seconds(10));
     if (loggingForm == this)

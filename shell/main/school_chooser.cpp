@@ -168,7 +168,9 @@ int RunSchoolChooser(TMainForm *mainForm)
         connection->StartTunnel();
         dm.GetConnectedDatabase();
     }
-    if (!startup::SetSchoolId(bruger, id))
+    // TSkole::SetId, keeping whether the row was found.
+    bruger.Skole->Id = id;
+    if (!bruger.Skole->Load())
         return QDialog::Rejected;
     mainForm->SetCaption(QString());
     TfrmVaelgSkole::SetSchoolYearOfWorkDate();

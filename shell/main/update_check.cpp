@@ -5,7 +5,6 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "shell/dialog_service.h"
-#include "shell/main/startup_glue.h"
 #include "shell/modal_runner.h"
 #include "shell/progress_window.h"
 #include "util/registry.h"
@@ -110,7 +109,7 @@ TFAutomatiskOpdatering::TFAutomatiskOpdatering(QWidget *owner, bool mandatory, b
     layout->addWidget(browser, 1);
     cbAdministrator = new QCheckBox(QStringLiteral("Min systemadministrator opdaterer"), this);
     cbAdministrator->setObjectName(QStringLiteral("cbAdministrator"));
-    cbAdministrator->setChecked(startup::GetSkjulOpdateringsbillede());
+    cbAdministrator->setChecked(GlobalData().GetSkjulOpdateringsbillede());
     layout->addWidget(cbAdministrator);
     auto *row = new QHBoxLayout;
     btnAccept = new QPushButton(QStringLiteral("Opdatér nuværende installation"), this);
@@ -148,7 +147,7 @@ TFAutomatiskOpdatering::TFAutomatiskOpdatering(QWidget *owner, bool mandatory, b
 
 void TFAutomatiskOpdatering::administratorChanged()
 {
-    startup::SetSkjulOpdateringsbillede(cbAdministrator->isChecked());
+    GlobalData().SetSkjulOpdateringsbillede(cbAdministrator->isChecked());
     if (mandatory)
         btnAccept->setEnabled(!cbAdministrator->isChecked());
 }
@@ -201,16 +200,19 @@ TAutomatiskOpdatering::TAutomatiskOpdatering(QWidget *owner, int major, int mino
 {
     terminateRequested = false;
     const TVersion running{major, minor, release};
-    const TVersion lastRun{startup::GetLocalVersionMajor(), startup::GetLocalVersionMinor(),
-                           startup::GetLocalVersionRelease()};
-    startup::SetLocalVersion(major, minor, release);
+    TGlobalData &global = GlobalData();
+    const TVersion lastRun{global.GetLocalVersionMajor(), global.GetLocalVersionMinor(),
+                           global.GetLocalVersionRelease()};
+    global.SetLocalVersionMajor(major);
+    global.SetLocalVersionMinor(minor);
+    global.SetLocalVersionRelease(release);
     const TVindropConnect *connection = DM().SchoolConnection.get();
     if (!connection)
         return;
     const TVersion announced{connection->VersionMajor, connection->VersionMinor,
                              connection->VersionRelease};
     const TUpdateCase kind =
-        DecideUpdate(running, announced, lastRun, startup::GetSkjulOpdateringsbillede());
+        DecideUpdate(running, announced, lastRun, GlobalData().GetSkjulOpdateringsbillede());
     if (kind == TUpdateCase::None)
         return;
     TFAutomatiskOpdatering window(owner, kind == TUpdateCase::Mandatory,
