@@ -4,6 +4,7 @@
 #include "core/db/query.h"
 #include "core/db/sql_params.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/log/log_repository.h"
 #include "core/search/zop_search.h"
@@ -259,7 +260,8 @@ TPupilPrintData::~TPupilPrintData() = default;
 void TPupilPrintData::BuildPupilPrintSql(const QString &PupilIds, QString &Sql) const
 {
     QString clause = QStringLiteral("P1.ID");
-    SplitIdList(PupilIds, clause);
+    QStringList pieces;
+    TDMCommon::SplitIdList(PupilIds, 2, pieces, clause);
     const int kommune = Bruger().Skole ? Bruger().Skole->KommuneId : 0;
     Sql = WidePupilSelect(QStringLiteral("P1"), true, kommune) + clause;
 }

@@ -1,6 +1,7 @@
 #include "core/search/zop_search.h"
 
 #include "core/db/dataset.h"
+#include "core/dm/dm_common.h"
 #include "core/net/country_settings.h"
 #include "core/printdata/mem_data.h"
 #include "core/user/bruger.h"
@@ -27,7 +28,7 @@ QString checkedId(const QString &id)
 {
     const QString t = id.trimmed();
     if (!isWholeNumber(t))
-        throw std::invalid_argument("Ugyldigt id: " + id.toStdString());
+        throw std::invalid_argument(TDMCommon::IdListError(id).toStdString());
     return t;
 }
 
@@ -200,45 +201,6 @@ QDate workDateOf(const QDateTime &d)
 }
 
 } // namespace
-
-QStringList SplitIdsIntoGroups(const QStringList &Ids, int GroupSize)
-{
-    QStringList groups;
-    QStringList current;
-    for (const QString &id : Ids) {
-        current << checkedId(id);
-        if (current.size() == GroupSize) {
-            groups << current.join(u',');
-            current.clear();
-        }
-    }
-    if (!current.isEmpty())
-        groups << current.join(u',');
-    return groups;
-}
-
-void SplitIdList(const QString &Ids, QString &Clause, int MaxLength)
-{
-    QStringList pieces;
-    QString piece;
-    for (const QString &raw : Ids.split(u',', Qt::SkipEmptyParts)) {
-        const QString id = checkedId(raw);
-        if (!piece.isEmpty() && piece.size() + 1 + id.size() > MaxLength) {
-            pieces << piece;
-            piece.clear();
-        }
-        piece += (piece.isEmpty() ? QString() : QStringLiteral(",")) + id;
-    }
-    if (!piece.isEmpty())
-        pieces << piece;
-    if (pieces.isEmpty())
-        return;
-    const QString field = Clause;
-    QStringList conditions;
-    for (const QString &p : pieces)
-        conditions << u' ' + field + QStringLiteral(" IN (") + p + QStringLiteral(") ");
-    Clause = conditions.join(QStringLiteral(" OR "));
-}
 
 TZopSearch::TZopSearch()
 {
@@ -592,8 +554,11 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
 QString TZopSearch::GetPersonsByIdsSql(const QStringList &PersonIds) const
 {
     QString where = QStringLiteral("( P.ID = -1");
-    for (const QString &group : SplitIdsIntoGroups(PersonIds, 1450))
-        where += QStringLiteral(" OR P.ID IN (") + group + QStringLiteral(") ");
+    const QString ids = PersonIds.join(u',');
+    if (!ids.trimmed().isEmpty()) {
+        for (const QString &group : TDMCommon::SplitIdsIntoGroups(ids, 1450))
+            where += QStringLiteral(" OR P.ID IN (") + group + QStringLiteral(") ");
+    }
     where += QStringLiteral(" ) AND ((eh.holdid is null and h.id is null) or ((eh.holdid is not "
                             "null) and (h.id is not null)))");
     return WidePupilSelect(QStringLiteral("P"), false, 0) + where;

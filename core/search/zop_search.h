@@ -39,11 +39,3 @@ public:
 // membership at :WORKDATE, the packed persons from HENT_FORAELDER_TIL_LISTE and the school
 // district only for pupils of the municipality KommuneId.
 QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId);
-
-// Groups of at most GroupSize whole-number ids, each a comma list. Raises std::invalid_argument
-// for an id that is not a whole number.
-QStringList SplitIdsIntoGroups(const QStringList &Ids, int GroupSize);
-// The conditions " <Clause> IN (<ids>) " for pieces of about MaxLength characters, joined by
-// " OR "; Clause unchanged for no ids. Raises std::invalid_argument for an id that is not a whole
-// number.
-void SplitIdList(const QString &Ids, QString &Clause, int MaxLength = 7500);

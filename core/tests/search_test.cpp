@@ -136,23 +136,17 @@ TEST(SearchBuilder, SplittingTexts)
               (QStringList{"P1.A", "P1.B", "P1.C", "X || ' ' || Y"}));
 }
 
-TEST(SearchIds, GroupsAndPiecesOfWholeNumbers)
+TEST(SearchIds, PersonsByIdsGoInGroupsOfWholeNumbers)
 {
     QStringList ids;
     for (int i = 1; i <= 3000; ++i)
         ids << QString::number(i);
-    const QStringList groups = SplitIdsIntoGroups(ids, 1450);
-    ASSERT_EQ(groups.size(), 3);
-    EXPECT_EQ(groups[2].count(u',') + 1, 100);
-    EXPECT_THROW(SplitIdsIntoGroups({"1", "2) OR (1=1"}, 1450), std::invalid_argument);
-
-    QString clause = "P1.ID";
-    SplitIdList("1,2,3", clause);
-    EXPECT_EQ(clause, " P1.ID IN (1,2,3) ");
-    clause = "P1.ID";
-    SplitIdList(ids.join(','), clause, 7500);
-    EXPECT_EQ(clause.count("IN ("), 2);
-    EXPECT_THROW(SplitIdList("1,x", clause), std::invalid_argument);
+    TZopSearch search;
+    const QString sql = search.GetPersonsByIdsSql(ids);
+    EXPECT_EQ(sql.count("P.ID IN ("), 3);
+    EXPECT_TRUE(sql.contains("P.ID IN (2901,"));
+    EXPECT_TRUE(search.GetPersonsByIdsSql({}).contains("( P.ID = -1 ) AND"));
+    EXPECT_THROW(search.GetPersonsByIdsSql({"1", "2) OR (1=1"}), std::invalid_argument);
 }
 
 // Pupils of school 1 (and one of school 3) in classes of the school year 2026 at 1 December

@@ -6,6 +6,7 @@
 #include "core/net/country_settings.h"
 #include "core/net/endpoints.h"
 #include "util/phone_format.h"
+#include "util/private_folder.h"
 #include "util/registry.h"
 #include "util/utc_dates.h"
 
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <stdexcept>
 
 namespace {
@@ -680,16 +680,15 @@ QString TBruger::CreateTempFolder()
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty() || !QFileInfo(base).isDir())
         base = QDir::tempPath();
-    QTemporaryDir dir(base + QStringLiteral("/ZOP%1-XXXXXX").arg(BrugerId));
-    if (!dir.isValid())
+    QString error;
+    const QString path =
+        util::MakePrivateTempFolder(base + QStringLiteral("/ZOP%1-XXXXXX").arg(BrugerId), error);
+    if (path.isEmpty())
         throw std::runtime_error(
             QStringLiteral("Den midlertidige mappe kunne ikke oprettes i %1: %2")
-                .arg(QDir::toNativeSeparators(base), dir.errorString())
+                .arg(QDir::toNativeSeparators(base), error)
                 .toStdString());
-    dir.setAutoRemove(false);
-    QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
-    TempFolder = QDir::toNativeSeparators(dir.path() + '/');
+    TempFolder = QDir::toNativeSeparators(path + '/');
     return TempFolder;
 }
 

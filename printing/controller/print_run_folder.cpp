@@ -1,9 +1,10 @@
 #include "printing/controller/print_run_folder.h"
 
+#include "util/private_folder.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <stdexcept>
 
 #ifdef Q_OS_UNIX
@@ -49,15 +50,14 @@ QString CreatePrintRunFolder(int udskriftId)
     if (!makeOwnFolder(zop) || !makeOwnFolder(udskrift))
         pattern = QDir(temp).filePath(QStringLiteral("Zop-Udskrift-%1-XXXXXX").arg(udskriftId));
 
-    QTemporaryDir dir(pattern);
-    if (!dir.isValid())
+    QString error;
+    const QString path = util::MakePrivateTempFolder(pattern, error);
+    if (path.isEmpty())
         throw std::runtime_error(
             QStringLiteral("Udskriftens midlertidige mappe kan ikke oprettes: %1")
-                .arg(dir.errorString())
+                .arg(error)
                 .toStdString());
-    dir.setAutoRemove(false);
-    QFile::setPermissions(dir.path(), kOwnerOnly);
-    return QDir::cleanPath(dir.path()) + QLatin1Char('/');
+    return QDir::cleanPath(path) + QLatin1Char('/');
 }
 
 } // namespace printing
