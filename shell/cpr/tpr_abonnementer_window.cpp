@@ -5,7 +5,6 @@
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
-#include "core/dm/form_settings.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
 #include "shell/dialog_service.h"
@@ -33,7 +32,7 @@ QString TfrmTPRAbonnementer::SelectSQL()
 
 TfrmTPRAbonnementer::TfrmTPRAbonnementer(QWidget *Owner, db::Database &Database,
                                          db::Transaction &Read, db::Transaction &Write, int SkoleId)
-    : QDialog(Owner)
+    : TBaseForm(Owner)
     , database(Database)
     , read(Read)
     , write(Write)
@@ -106,12 +105,10 @@ void TfrmTPRAbonnementer::ShowTab(int index)
 
 void TfrmTPRAbonnementer::Load()
 {
-    if (TDM::Instance())
-        RestoreWindowSettings(this);
     ShowTab(pcAbonnementer->currentIndex());
     LogGridParagraf19(*cxgAbonnementer, QStringLiteral("CPRNR"), LogRepository,
-                      CreateParagraf19Log(Bruger().GetAktuelSkoleKode().toInt(),
-                                          QStringLiteral("Visning af cpr abonnement liste")));
+                      ::CreateParagraf19Log(Bruger().GetAktuelSkoleKode().toInt(),
+                                            QStringLiteral("Visning af cpr abonnement liste")));
 }
 
 void TfrmTPRAbonnementer::actFjernAbonnementExecute()
@@ -139,13 +136,6 @@ void TfrmTPRAbonnementer::actFjernAbonnementExecute()
     } catch (const EDBException &e) {
         Dialogs().error(e.Message);
     }
-}
-
-void TfrmTPRAbonnementer::done(int result)
-{
-    if (TDM::Instance())
-        SaveWindowSettings(this);
-    QDialog::done(result);
 }
 
 void ShowTPRAbonnementer(QWidget *Owner)

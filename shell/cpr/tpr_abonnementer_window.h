@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/log/log_repository.h"
+#include "shell/forms/base_form.h"
 
 #include <memory>
-#include <QDialog>
 
 namespace db {
 class Database;
@@ -20,7 +19,7 @@ class QTabWidget;
 // "CPR Abonnementer": the current CPR-register subscriptions of the school, those of its pupils
 // (in a base class or on the waiting list) on one tab and those of other persons on the other;
 // a subscription of a person who is in no class can be removed.
-class TfrmTPRAbonnementer : public QDialog
+class TfrmTPRAbonnementer : public TBaseForm
 {
     Q_OBJECT
 
@@ -46,9 +45,6 @@ public:
 
     void actFjernAbonnementExecute();
 
-protected:
-    void done(int result) override;
-
 private:
     void ShowTab(int index);
 
@@ -61,7 +57,6 @@ private:
     QTabWidget *pcAbonnementer;
     grid::GridView *cxgAbonnementer;
     QAction *actFjernAbonnement;
-    TLogRepository LogRepository;
 };
 
 // Opens the window on the school database for the current school.

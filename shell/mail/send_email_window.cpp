@@ -107,7 +107,7 @@ QVariant TMailPersonModel::headerData(int section, Qt::Orientation orientation, 
 }
 
 TfrmSendEmail::TfrmSendEmail(QWidget *Owner)
-    : QDialog(Owner)
+    : TBaseForm(Owner)
     , persons(new TMailPersonModel(TMailPersonModel::Order::ByEmailThenName, this))
     , cxgPersoner(new grid::GridView(this))
     , pnlModtagere(new QWidget(this))
@@ -118,6 +118,8 @@ TfrmSendEmail::TfrmSendEmail(QWidget *Owner)
     setObjectName(QStringLiteral("frmSendEmail"));
     setWindowTitle(QStringLiteral("Vælg modtagere"));
     setMinimumSize(580, 409);
+    // Opens at its designed size centred on its owner each time.
+    RememberLayout = false;
 
     cxgPersoner->setObjectName(QStringLiteral("cxgPersoner"));
     cxgPersoner->setSourceModel(persons);

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "core/mail/mail_rules.h"
+#include "shell/forms/base_form.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 #include <QStringList>
 #include <vector>
 
@@ -44,7 +44,7 @@ private:
 
 // "Vælg modtagere": the persons distributed over To, Cc and Bcc, then handed to the user's mail
 // program as a mailto: address; when no mail program starts, the addresses are shown to copy.
-class TfrmSendEmail : public QDialog
+class TfrmSendEmail : public TBaseForm
 {
     Q_OBJECT
 

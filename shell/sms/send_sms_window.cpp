@@ -2,7 +2,6 @@
 
 #include "core/db/database.h"
 #include "core/dm/dm.h"
-#include "core/dm/form_settings.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
@@ -94,7 +93,7 @@ QVariant TSmsModtagerModel::headerData(int section, Qt::Orientation orientation,
 }
 
 TfrmSendSMS::TfrmSendSMS(QWidget *Owner, db::Database &Database, db::Transaction &Transaction)
-    : QDialog(Owner)
+    : TBaseForm(Owner)
     , database(Database)
     , transaction(Transaction)
     , prisPrDel(DefaultSmsPris())
@@ -183,8 +182,6 @@ void TfrmSendSMS::Load()
     edPris->setText(priceText(pris));
     model->setRows(HentSmsModtagere(database, transaction, PersonIds));
     CollectNumbers();
-    if (TDM::Instance())
-        RestoreWindowSettings(this);
     memBesked->setFocus();
 }
 
@@ -228,13 +225,6 @@ void TfrmSendSMS::actSendSmsExecute()
         return;
     }
     accept();
-}
-
-void TfrmSendSMS::done(int result)
-{
-    if (TDM::Instance())
-        SaveWindowSettings(this);
-    QDialog::done(result);
 }
 
 int ShowSendSMS(QWidget *Owner, const QString &PersonIds)

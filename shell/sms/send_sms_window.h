@@ -2,9 +2,9 @@
 
 #include "core/db/decimal.h"
 #include "core/sms/sms_rules.h"
+#include "shell/forms/base_form.h"
 
 #include <QAbstractTableModel>
-#include <QDialog>
 #include <QStringList>
 #include <vector>
 
@@ -46,7 +46,7 @@ private:
 
 // "Send SMS": one text message to the persons of PersonIds, priced per number and started
 // 160 characters, posted to the SMS service of the current school.
-class TfrmSendSMS : public QDialog
+class TfrmSendSMS : public TBaseForm
 {
     Q_OBJECT
 
@@ -65,9 +65,6 @@ public:
 
     void actFjernExecute();
     void actSendSmsExecute();
-
-protected:
-    void done(int result) override;
 
 private:
     void CollectNumbers();

@@ -35,7 +35,7 @@ QLineEdit *passwordEdit(QWidget *parent, const char *name)
 
 TfrmSkiftPassword::TfrmSkiftPassword(QWidget *Owner, int UserId, int Level, int TeacherId,
                                      bool TeacherMode)
-    : QDialog(Owner)
+    : TBaseForm(Owner)
     , UserId(UserId)
     , Level(Level)
     , TeacherMode(TeacherMode)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/forms/base_form.h"
+
 #include <QString>
 
 class QLabel;
@@ -9,7 +10,7 @@ class QPushButton;
 
 // Changes one user's password through the shared database, after the current password where it
 // is asked for, the strength rule and the history.
-class TfrmSkiftPassword : public QDialog
+class TfrmSkiftPassword : public TBaseForm
 {
     Q_OBJECT
 public:

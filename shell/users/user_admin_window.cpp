@@ -19,7 +19,7 @@
 #include <QVBoxLayout>
 
 TfrmBrugerAdministration::TfrmBrugerAdministration(QWidget *Owner)
-    : QDialog(Owner)
+    : TBaseForm(Owner)
 {
     setObjectName(QStringLiteral("frmBrugerAdministration"));
     setWindowTitle(QStringLiteral("ZOP Brugeradministration"));

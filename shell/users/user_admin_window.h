@@ -1,9 +1,7 @@
 #pragma once
 
-#include "core/log/log_repository.h"
 #include "core/users/user_service.h"
-
-#include <QDialog>
+#include "shell/forms/base_form.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -14,7 +12,7 @@ class QTableWidget;
 
 // The users of the signed-in user's customer unit: create, edit, delete, and for the unit's
 // administrator the contact data of the unit's own support desk.
-class TfrmBrugerAdministration : public QDialog
+class TfrmBrugerAdministration : public TBaseForm
 {
     Q_OBJECT
 public:
@@ -34,7 +32,6 @@ private:
     const TBrugerListeRaekke *selectedRow() const;
     void loadSupport();
 
-    TLogRepository LogRepository;
     QList<TBrugerListeRaekke> rows;
     TKommunalSupport support;
     QTabWidget *pcMain;

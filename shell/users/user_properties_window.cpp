@@ -146,7 +146,7 @@ bool TSchoolGrid::dropSchools(const QMimeData *data)
 
 TfrmBrugerEgenskaber::TfrmBrugerEgenskaber(QWidget *Owner, bool Creating, bool Teacher, int UserId,
                                            int TeacherId, const QString &Initialer)
-    : QDialog(Owner)
+    : TBaseForm(Owner)
     , creating(Creating)
     , teacher(Teacher)
     , teacherId(TeacherId)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/users/user_service.h"
+#include "shell/forms/base_form.h"
 
-#include <QDialog>
 #include <QString>
 #include <QTableWidget>
 
@@ -44,7 +44,7 @@ private:
 };
 
 // Creates or edits one user of the client: name, level, active flag, password and schools.
-class TfrmBrugerEgenskaber : public QDialog
+class TfrmBrugerEgenskaber : public TBaseForm
 {
     Q_OBJECT
 public:
