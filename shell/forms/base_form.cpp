@@ -151,7 +151,9 @@ TBaseForm::TBaseForm(QWidget *Owner)
                       .arg(user.GetAktuelSkoleId());
     if (RESTParams().ApiHost.isEmpty())
         return;
-    openingInstitution = InstitutionCodeOf(user.GetAktuelSkoleKode());
+    // The user administration opens before any school is chosen; its record names no school.
+    const QString code = user.GetAktuelSkoleKode();
+    openingInstitution = code.isEmpty() ? -1 : InstitutionCodeOf(code);
     logOpening = true;
 }
 
@@ -209,7 +211,10 @@ void TBaseForm::LogWindowOpened()
     logOpening = false;
     const QString text =
         openingText + QStringLiteral("Har åbnet vindue %1").arg(RunTimeClassName(*this));
-    LogRepository.SendApplicationLog(::CreateApplicationLog(openingInstitution, text));
+    auto record = ::CreateApplicationLog(openingInstitution, text);
+    if (record && openingInstitution < 0)
+        record->InstitutionCodes.clear();
+    LogRepository.SendApplicationLog(std::move(record));
 }
 
 void WriteStatsLog(const QString &Title, const QString &Skolekode)

@@ -107,11 +107,21 @@ TEST_F(BaseFormTest, WithoutAnApiHostNothingIsSentAndABadSchoolCodeStopsTheWindo
     }
     EXPECT_TRUE(received(applicationLogPath).isEmpty());
 
+    // Before any school is chosen (the administrator's user administration) the window opens
+    // and its record names no school.
     RESTParams().ApiHost = service->host();
+    {
+        openDemo();
+    }
+    const QList<QByteArray> lines = received(applicationLogPath);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(jsonOf(lines[0])["_institution_codes"].toString(), "") << lines[0].toStdString();
+
+    Bruger().AktuelSkoleKode = "28O"; // a damaged remembered code
     EXPECT_THROW(TfrmDemo(nullptr, dm.pFIBDatabase, dm.pFIBTransactionRead), std::invalid_argument);
+    Bruger().AktuelSkoleKode.clear();
     Bruger().Skole = std::make_unique<TSkole>(1);
     Bruger().Skole->Skolekode = 280;
-    EXPECT_TRUE(received(applicationLogPath).isEmpty());
 }
 
 TEST_F(BaseFormTest, TheLayoutIsSavedOnCloseAndRestoredOnShowAfterARestart)
