@@ -127,22 +127,16 @@ void TCPRService::KontrollerAbonnement(int elevId)
     if (!Enabled())
         return;
     db::Transaction &tr = updateTransaction();
-    try {
-        db::Query q(Database, tr,
-                    QStringLiteral("SELECT STATUS FROM SP_ABONNER_PERSON_KONTROL(:ABONNENTIDENT, "
-                                   ":ELEVID, :KLIENT_OPLYSNINGER)"));
-        tr.startIfNeeded();
-        q.setParam(QStringLiteral("ABONNENTIDENT"), SubscriberIdent);
-        q.setParam(QStringLiteral("ELEVID"), elevId);
-        q.setParam(QStringLiteral("KLIENT_OPLYSNINGER"), KlientOplysninger());
-        q.execQuery();
-        q.close();
-        tr.commit();
-    } catch (...) {
-        if (tr.active())
-            tr.rollback();
-        throw;
-    }
+    db::TransactionGuard guard(tr);
+    db::Query q(Database, tr,
+                QStringLiteral("SELECT STATUS FROM SP_ABONNER_PERSON_KONTROL(:ABONNENTIDENT, "
+                               ":ELEVID, :KLIENT_OPLYSNINGER)"));
+    q.setParam(QStringLiteral("ABONNENTIDENT"), SubscriberIdent);
+    q.setParam(QStringLiteral("ELEVID"), elevId);
+    q.setParam(QStringLiteral("KLIENT_OPLYSNINGER"), KlientOplysninger());
+    q.execQuery();
+    q.close();
+    guard.commit();
 }
 
 void TCPRService::FjernForaeldreAbonnement(int elevPersonId, const QDate &workDate)
