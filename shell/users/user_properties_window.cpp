@@ -430,7 +430,12 @@ void TfrmBrugerEgenskaber::OfferCodeLetter(const QString &Password)
     TUdskriftKodebrev letter(this);
     letter.UserName = edBrugernavn->text();
     letter.Password = Password;
-    letter.Print();
+    // The password is stored already; a letter that cannot print must not undo that.
+    try {
+        letter.Print();
+    } catch (const std::exception &e) {
+        Dialogs().error(textOf(e), QStringLiteral("Udskriv kodebrev"));
+    }
 }
 
 void TfrmBrugerEgenskaber::LevelChanged(int index)
