@@ -72,10 +72,31 @@ TEST_F(StartupTest, AnAdministratorOfLevelZeroGetsOnlyTheUserAdministration)
     logins.push_back({"demo.administrator", demoPassword});
     auto form = makeForm();
     tests::ScriptedModals modals;
-    modals.expect("frmBrugerAdministration", [](QDialog &d) { d.reject(); });
+    QString operatorId, refusal = "not run";
+    modals.expect("frmBrugerAdministration", [&](QDialog &d) {
+        // The shared database came through the relay; its attachment acts for the administrator,
+        // so a change within the administrator's rights goes through without further ado.
+        TDM &dm = DM();
+        operatorId = TDBHelper::SelectValue("SELECT RDB$GET_CONTEXT('USER_SESSION', "
+                                            "'ZOP_OPERATOR_ID') FROM RDB$DATABASE",
+                                            dm.trZOPSharedRead)
+                         .toString();
+        dm.trZOPSharedWrite.startIfNeeded();
+        try {
+            TDBHelper::ExecuteSQL("UPDATE TBRUGER SET LOGIN_FORSOG = 0 WHERE ID = 3",
+                                  dm.trZOPSharedWrite);
+            dm.trZOPSharedWrite.commit();
+            refusal.clear();
+        } catch (const EDBException &e) {
+            refusal = e.Message;
+        }
+        d.reject();
+    });
 
     EXPECT_FALSE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
     EXPECT_EQ(modals.windowsShown(), 1);
+    EXPECT_EQ(operatorId, "1");
+    EXPECT_EQ(refusal, "");
     EXPECT_TRUE(terminated);
     EXPECT_FALSE(form->Started());
     EXPECT_EQ(DM().SharedAcquireCount, 0);

@@ -1,8 +1,8 @@
 #include "core/dm/dm.h"
 
 #include "core/db/query.h"
-#include "core/net/country_settings.h"
 #include "core/net/authentication.h"
+#include "core/net/country_settings.h"
 #include "core/relay/vindrop_connect.h"
 #include "shell/dialog_service.h"
 
@@ -306,14 +306,39 @@ db::Database &TDM::AcquireSharedDb()
         try {
             if (!connection->Connect(dbZOPShared))
                 throw std::runtime_error("Unable to connect to shared database.");
+            IdentifySharedOperator();
         } catch (...) {
             SharedTicketObtained = false;
+            try {
+                if (dbZOPShared.connected())
+                    dbZOPShared.disconnect();
+            } catch (...) {
+                // The attempt's own error is the one to report.
+            }
             throw;
         }
         SharedConnection = std::move(connection);
     }
     ++SharedAcquireCount;
     return dbZOPShared;
+}
+
+bool TDM::IdentifySharedOperator()
+{
+    const auto *login = dynamic_cast<const TAuthenticationZopLogin *>(Login);
+    const int userId = AuthenticationTicketShared.BrugerId;
+    if (!login || login->Password.isEmpty() || userId <= 0)
+        return false;
+    db::Transaction tr(&dbZOPShared, db::Transaction::readParams);
+    db::TransactionGuard guard(tr);
+    db::Query q(&dbZOPShared, &tr, "SELECT STATUS FROM SP_ZOP_OPERATOR(:BRUGERID, :ADGANGSKODE)");
+    q.setParam("BRUGERID", userId);
+    q.setParam("ADGANGSKODE", login->Password);
+    q.execQuery();
+    const bool identified = !q.eof() && q.fieldByName("STATUS").asInteger() == 0;
+    q.close();
+    guard.commit();
+    return identified;
 }
 
 void TDM::ReleaseSharedDb()

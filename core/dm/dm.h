@@ -112,6 +112,12 @@ public:
     // relay, the last release disconnects.
     db::Database &AcquireSharedDb();
     void ReleaseSharedDb();
+    // Every user reaches the shared database with the same login, so the connecting acquisition
+    // tells the database which user the attachment acts for (the shared ticket's user, proved by
+    // the kept sign-in's password); the database refuses changes of users, their schools and
+    // passwords from a client attachment that has not. False when the proof was refused or no
+    // password is known: the attachment may then read, but change no user.
+    bool IdentifySharedOperator();
 
     int AddSharedLogEntry(const QString &networkId, int eventTypeId, int unitId,
                           const QString &eventText);

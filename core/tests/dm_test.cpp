@@ -172,7 +172,8 @@ TEST_F(DataModuleTest, LookupsOpenOnTheSchoolDatabase)
 class SharedAcquisitionTest : public DataModuleTest
 {
 protected:
-    class FakeLogin : public TAuthenticationBase
+    // Answers with the test's ticket; its password is the one the data module proves.
+    class FakeLogin : public TAuthenticationZopLogin
     {
     public:
         TAuthenticationTicket Authenticate(const QString &index) override
@@ -196,10 +197,84 @@ protected:
         dm.Login = &login;
     }
 
+    // A user of unit 4711, put in before the server has the file, which no embedded attachment
+    // may have open then.
+    void addUser(int id, const QString &name, int level, const QString &password)
+    {
+        if (!shared.database().connected())
+            shared.database().connect();
+        shared.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+                                   "VALUES (%1, 4711, '%2', ZOP_KODE('%3'), %4)")
+                        .arg(id)
+                        .arg(name, password)
+                        .arg(level));
+        shared.database().disconnect();
+    }
+
+    // Runs one change in the data module's shared write transaction; the refusal, or empty.
+    QString change(const QString &sql)
+    {
+        dm.trZOPSharedWrite.startIfNeeded();
+        try {
+            TDBHelper::ExecuteSQL(sql, dm.trZOPSharedWrite);
+            dm.trZOPSharedWrite.commit();
+        } catch (const EDBException &e) {
+            return e.Message;
+        }
+        return {};
+    }
+
     tests::TestDatabase shared{local::SchemaKind::Shared};
     local::RelayFarEnd farEnd;
     FakeLogin login;
 };
+
+TEST_F(SharedAcquisitionTest, TheConnectingAcquisitionTellsTheDatabaseWhoTheUserIs)
+{
+    addUser(7, "lise", 1, "Lise2026kodeAB");
+    addUser(8, "ole", 2, "Ole2026kodeABC");
+    const QString unidentified =
+        "Ændringen er afvist: forbindelsen har ikke oplyst, hvilken bruger den handler for.";
+    const struct
+    {
+        int ticketUser;
+        QString password;
+        bool identified;
+        int changedUser;
+        QString refusal;
+    } cases[] = {
+        {7, "Lise2026kodeAB", true, 8, ""},
+        // A password that no longer holds (changed elsewhere) proves nothing.
+        {7, "Gammel2025kode", false, 8, unidentified},
+        {7, "", false, 8, unidentified},
+        // The ticket's user must be the one the password belongs to.
+        {8, "Lise2026kodeAB", false, 8, unidentified},
+        // Identified, but a level 2 may not change a level 1.
+        {8, "Ole2026kodeABC", true, 7, "Du har ikke rettigheder til at ændre denne bruger."},
+    };
+    for (const auto &c : cases) {
+        dm.SharedTicketObtained = false; // each case signs in afresh
+        login.ticket.BrugerId = c.ticketUser;
+        login.Password = c.password;
+        dm.AcquireSharedDb();
+        db::Query q(&dm.dbZOPShared, &dm.trZOPSharedRead,
+                    "SELECT RDB$GET_CONTEXT('USER_SESSION', 'ZOP_OPERATOR_ID') FROM RDB$DATABASE");
+        q.execQuery();
+        EXPECT_EQ(q.field(0).asString(), c.identified ? QString::number(c.ticketUser) : QString())
+            << c.ticketUser << " " << c.password.toStdString();
+        q.close();
+        // Reading works either way.
+        EXPECT_EQ(
+            TDBHelper::SelectValue("SELECT COUNT(*) FROM TBRUGER", dm.trZOPSharedRead).toInt(), 2);
+        EXPECT_EQ(change(QStringLiteral("UPDATE TBRUGER SET LOGIN_FORSOG = LOGIN_FORSOG + 1 "
+                                        "WHERE ID = %1")
+                             .arg(c.changedUser)),
+                  c.refusal)
+            << c.ticketUser << " " << c.password.toStdString();
+        dm.ReleaseSharedDb();
+    }
+    EXPECT_EQ(dm.SharedAcquireCount, 0);
+}
 
 TEST_F(SharedAcquisitionTest, NestedAcquisitionsConnectOnceAndTheLastReleaseDisconnects)
 {
@@ -270,14 +345,9 @@ TEST_F(SharedAcquisitionTest, SessionLogEntriesShareOneSession)
 
 TEST_F(SharedAcquisitionTest, ChangePasswordStoresTheCodeOrSaysTheUserIsMissing)
 {
-    // The server has the file; the user row goes in through it.
-    db::Database &sharedDb = dm.AcquireSharedDb();
-    TDBHelper::ExecuteSQL(
-        "INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (7, 4711, 'lise', 1)",
-        dm.trZOPSharedWrite);
-    dm.trZOPSharedWrite.commit();
-    (void)sharedDb;
-    dm.ReleaseSharedDb();
+    addUser(7, "lise", 1, "Lise2026kodeAB");
+    login.ticket.BrugerId = 7;
+    login.Password = "Lise2026kodeAB";
     EXPECT_EQ(dm.ChangePassword(7, "NytKodeord2024"), SelfKeyedRc4("NytKodeord2024"));
     try {
         dm.ChangePassword(99, "NytKodeord2024");
@@ -295,7 +365,8 @@ namespace {
 TEST(DataModulePupilTypes, AnEmptyRowThenTheClassTypesWithAPupilDesignation)
 {
     tests::TestDatabase school;
-    school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (1, 'Normal', 'Almindelig elev')");
+    school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (1, 'Normal', "
+                "'Almindelig elev')");
     school.exec("INSERT INTO TKLASSETYPE (ID, NAVN, ELEVBETEGNELSE) VALUES (2, 'Hold', NULL)");
     TDM dm;
     school.attach(dm.pFIBDatabase);

@@ -8,6 +8,7 @@
 #include "core/users/user_service.h"
 #include "printing/code_letter.h"
 #include "printing/engine/result_codes.h"
+#include "tests/support/private_server.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/user_admin_fixture.h"
@@ -180,6 +181,72 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
 
     // A wrong password identifies no one.
     EXPECT_FALSE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, "forkert"));
+}
+
+// Clients reach the shared database through the server, as the relay brings them, all with one
+// login; the schema scripts and the demo initialisation open the file itself.
+TEST(UserGuard, AClientAttachmentThatNamesNoUserMayChangeNoUserSchoolOrPassword)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+                "VALUES (1, 417, 'ADMIN', ZOP_KODE('Admin2026kodeX'), 0)");
+    shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+                "VALUES (2, 417, 'ole', ZOP_KODE('Ole2026kodeABC'), 2)");
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (1, 101)");
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (2, 102)");
+    // The server's own work is not checked.
+    shared.exec("UPDATE TBRUGER SET LOGIN_FORSOG = 5 WHERE ID = 2");
+    EXPECT_EQ(shared.scalar("SELECT LOGIN_FORSOG FROM TBRUGER WHERE ID = 2").toInt(), 5);
+    shared.database().disconnect();
+
+    db::Database client;
+    client.setDatabaseName(tests::privateServerConnection(shared.path()));
+    client.setParams(
+        {"user_name=SYSDBA", "password=" + tests::privateServerPassword(), "lc_ctype=ISO8859_1"});
+    client.connect();
+    const auto run = [&client](const QString &sql) -> QString {
+        db::Transaction tr(client, db::Transaction::writeParams);
+        db::TransactionGuard guard(tr);
+        try {
+            db::Query q(client, tr, sql);
+            q.execQuery();
+            q.close();
+            guard.commit();
+        } catch (const EDBException &e) {
+            return e.Message;
+        }
+        return {};
+    };
+    const auto value = [&client](const QString &sql) {
+        db::Transaction tr(client, db::Transaction::readParams);
+        db::Query q(client, tr, sql);
+        q.execQuery();
+        return q.field(0).asString();
+    };
+    const QString changes[] = {
+        "UPDATE TBRUGER SET LOGIN_FORSOG = 0 WHERE ID = 2",
+        "SELECT STATUS FROM SP_SKIFTADGANGSKODE(2, 'Ny2026kodeABC')",
+        "INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (3, 417, 'ny', 2)",
+        "EXECUTE PROCEDURE SP_BRUGERTILSKOLE_NEW_DI 2, '101', 0",
+        "DELETE FROM TBRUGERTILSKOLE WHERE BRUGERID = 2",
+    };
+    for (const QString &sql : changes)
+        EXPECT_EQ(run(sql), "Ændringen er afvist: forbindelsen har ikke oplyst, hvilken bruger den "
+                            "handler for.")
+            << sql.toStdString();
+    EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT ID || ':' || LOGIN_FORSOG || ':' || HASHKODE "
+                    "AS R FROM TBRUGER ORDER BY ID)"),
+              "1:0:" + SelfKeyedRc4("Admin2026kodeX") + " 2:5:" + SelfKeyedRc4("Ole2026kodeABC"));
+    EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT BRUGERID || ':' || SKOLEKODE AS R "
+                    "FROM TBRUGERTILSKOLE ORDER BY BRUGERID)"),
+              "1:101 2:102");
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TPW_HISTORIK"), "0");
+
+    // Identified as the administrator, the same attachment may make each change.
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(client, 1, "Admin2026kodeX"));
+    for (const QString &sql : changes)
+        EXPECT_EQ(run(sql), "") << sql.toStdString();
+    client.disconnect();
 }
 
 TEST_F(UsersTest, TheSharedDatabaseChecksTheSchoolsOfAUser)
