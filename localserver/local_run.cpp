@@ -166,6 +166,9 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         ini.setValue("main/params", params);
         ini.setValue("index/shared/database", QStringLiteral("127.0.0.1:") + shared);
         ini.setValue("index/shared/params", params);
+        // The demo administrator plays the maker's support as well, so that the templates common
+        // to all schools can be edited in the local run.
+        ini.setValue("support/user-ids", 1);
         ini.setValue("version/major", 3);
         ini.setValue("version/minor", 28);
         ini.setValue("version/release", 5);

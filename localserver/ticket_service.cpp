@@ -111,6 +111,13 @@ TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &confi
     for (const QString &index : config.children(QStringLiteral("index")))
         s.indexDatabases[index] = {config.value(QStringLiteral("index/%1/database").arg(index)),
                                    config.value(QStringLiteral("index/%1/params").arg(index))};
+    for (const QString &id :
+         config.value(QStringLiteral("support/user-ids")).split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        s.supportUserIds << id.trimmed().toInt(&ok);
+        if (!ok)
+            throw std::runtime_error("support/user-ids skal være brugernes id'er adskilt af komma");
+    }
     s.versionMajor = config.intValue(QStringLiteral("version/major"), 0);
     s.versionMinor = config.intValue(QStringLiteral("version/minor"), 0);
     s.versionRelease = config.intValue(QStringLiteral("version/release"), 0);
@@ -285,13 +292,18 @@ Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &targe
     text("ServerKey", settings.relayKey);
     text("ClientProxyHost", settings.relayHost);
     json.AddInteger(QStringLiteral("ClientProxyPort"), settings.relayPort);
+    const bool support = settings.supportUserIds.contains(user.id);
+    QString params = target.params;
+    if (support)
+        params += (params.isEmpty() ? QString() : QStringLiteral(";")) +
+                  QStringLiteral("sql_role_name=ZOP_SUPPORT");
     text("Database", target.database);
-    text("DatabaseParams", target.params);
+    text("DatabaseParams", params);
     json.AddInteger(QStringLiteral("LicensId"), user.unitId);
     json.AddInteger(QStringLiteral("BrugerId"), user.id);
     text("ClientExternalIp", clientAddress);
-    json.AddBoolean(QStringLiteral("InHouseAccess"), false);
-    json.AddInteger(QStringLiteral("InHouseAppAccess"), 0);
+    json.AddBoolean(QStringLiteral("InHouseAccess"), support);
+    json.AddInteger(QStringLiteral("InHouseAppAccess"), support ? 1 : 0);
     return {200, TpzJSON::ToText(&json)};
 }
 

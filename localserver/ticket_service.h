@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,9 @@ struct TicketServiceSettings
 
     TicketDatabase mainDatabase;                  // the ticket without an index
     QMap<QString, TicketDatabase> indexDatabases; // the tickets with an index
+    // The maker's support staff (TBRUGER ids): their tickets have in-house access and connect
+    // with the role ZOP_SUPPORT, which may edit the templates common to all schools.
+    QList<int> supportUserIds;
 
     int versionMajor = 0;
     int versionMinor = 0;
@@ -45,9 +49,9 @@ struct TicketServiceSettings
     // Keys: ticket/listen, ticket/port, ticket/certificate, ticket/key (the last two default to
     // <folder>/ticket-cert.pem and <folder>/ticket-key.pem), users/database, users/params,
     // relay/host, relay/port, relay/key (a random key of this run when absent), main/database,
-    // main/params, index/<value>/database, index/<value>/params, version/major, version/minor,
-    // version/release, version/info-url, version/update-url. Parameters are separated by ";"
-    // (in the ini file such a value is quoted).
+    // main/params, index/<value>/database, index/<value>/params, support/user-ids (separated
+    // by ","), version/major, version/minor, version/release, version/info-url, version/update-url.
+    // Parameters are separated by ";" (in the ini file such a value is quoted).
     static TicketServiceSettings fromConfig(const LocalConfig &config);
 };
 

@@ -151,6 +151,35 @@ TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
                     .startsWith("failed: Du kan ikke logge ind(404)"));
 }
 
+TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
+{
+    local::TicketServiceSettings settings = service->settings();
+    settings.supportUserIds = {1};
+    service = std::make_unique<local::TicketService>(settings);
+    service->start();
+    login.AuthHost = service->host();
+
+    const struct
+    {
+        QString user, password, index, params;
+        bool inHouse;
+    } cases[] = {
+        {"mette", goodPassword, "", "user_name=ZOP;password=x;sql_role_name=ZOP_SUPPORT", true},
+        {"mette", goodPassword, "ZOPSHARED", "user_name=ZOPS;sql_role_name=ZOP_SUPPORT", true},
+        // The same name in another unit is another user.
+        {"Mette", "Anden2026kode", "ZOPSHARED", "user_name=ZOPS", false},
+        {"snart", goodPassword, "ZOPSHARED", "user_name=ZOPS", false},
+    };
+    for (const auto &c : cases) {
+        login.UserName = c.user;
+        login.Password = c.password;
+        const TAuthenticationTicket ticket = login.Authenticate(c.index);
+        EXPECT_EQ(ticket.DatabaseParams, c.params) << c.user.toStdString();
+        EXPECT_EQ(ticket.InHouseAccess, c.inHouse) << c.user.toStdString();
+        EXPECT_EQ(ticket.InHouseAppAccess != 0, c.inHouse) << c.user.toStdString();
+    }
+}
+
 TEST_F(TicketServiceTest, AnExpiredPasswordIsChangedInTheSameRequest)
 {
     EXPECT_EQ(signIn("gammel", goodPassword, "Vinter2027xy"), "ticket 4");
@@ -208,7 +237,8 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
               "[main]\ndatabase = localhost:/srv/school.fdb\n"
               "params = \"user_name=ZOP;password=pw;lc_ctype=ISO8859_1\"\n"
               "[relay]\nport = 3060\nkey = abc\n"
-              "[index]\nZOPSHARED/database = localhost:/srv/shared.fdb\n");
+              "[index]\nZOPSHARED/database = localhost:/srv/shared.fdb\n"
+              "[support]\nuser-ids = 1, 6\n");
     ini.close();
 
     const auto config = local::LocalConfig::fromArguments(
@@ -221,6 +251,7 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
     EXPECT_EQ(settings.port, 9443);
     EXPECT_EQ(settings.certificateFile, dir.file("data/ticket-cert.pem"));
     EXPECT_EQ(settings.indexDatabases.value("ZOPSHARED").database, "localhost:/srv/shared.fdb");
+    EXPECT_EQ(settings.supportUserIds, (QList<int>{1, 6}));
 
     // Without a configured key each run makes its own.
     const auto withoutKey =
@@ -233,6 +264,9 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
     EXPECT_THROW(local::LocalConfig::fromArguments({"--relay.port"}), std::runtime_error);
     EXPECT_THROW(local::TicketServiceSettings::fromConfig(local::LocalConfig::fromArguments(
                      {"--users.database=a", "--main.database=b", "--relay.port=x"})),
+                 std::runtime_error);
+    EXPECT_THROW(local::TicketServiceSettings::fromConfig(local::LocalConfig::fromArguments(
+                     {"--users.database=a", "--main.database=b", "--support.user-ids=1,mette"})),
                  std::runtime_error);
 }
 
