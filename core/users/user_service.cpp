@@ -110,13 +110,6 @@ void postAudit(const QString &message, const QList<QPair<QString, QVariant>> &me
     PostFlatAuditLog(message, std::move(json), QString::number(Bruger().BrugerId), actorContext);
 }
 
-QString operatorText()
-{
-    return QStringLiteral("%1 (id: %2)")
-        .arg(GetBrugerNavn(Bruger().BrugerId))
-        .arg(Bruger().BrugerId);
-}
-
 } // namespace
 
 bool TBrugerService::IdentifyOperator(db::Database &shared)
