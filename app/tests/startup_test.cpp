@@ -117,7 +117,8 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_FALSE(form->Item("bbEksportForvalt")->isVisible());
     EXPECT_EQ(form->Item("smSkole")->text(), "Skole");
     // Windows of later parts are in the menu but cannot be opened yet.
-    EXPECT_FALSE(form->Item("bbIndstillinger")->isEnabled());
+    EXPECT_FALSE(form->Item("bbGendanVinduer")->isEnabled());
+    EXPECT_TRUE(form->Item("bbIndstillinger")->isEnabled());
     EXPECT_TRUE(form->Item("bbVaelgSkole")->isEnabled());
 
     WaitForLogPosts(std::chrono::seconds(10));
