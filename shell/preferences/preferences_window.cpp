@@ -165,7 +165,7 @@ TFormPreferences::TFormPreferences(QWidget *Owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcIndstillinger, 1);
     layout->addLayout(buttons);
-    resize(720, 560);
+    resize(760, 680);
 }
 
 TFormPreferences::~TFormPreferences() = default;
@@ -318,7 +318,7 @@ QGroupBox *TFormPreferences::buildKategoriGruppe(const QString &Caption, bool Su
         auto *box = new QCheckBox(Summary ? k.SumTekst : k.DagTekst, group);
         box->setObjectName(QString::fromLatin1(prefix) + QString::number(k.Bit));
         Boxes.append({k.Bit, box});
-        grid->addWidget(box, row % 7, row / 7);
+        grid->addWidget(box, row, 0);
         ++row;
     }
     MarkAll = new QPushButton(QStringLiteral("Markér alle kategorier"), group);
@@ -408,9 +408,11 @@ QWidget *TFormPreferences::buildServicerapport()
     dates->addRow(QStringLiteral("Født fra"), deFoedtFra);
     dates->addRow(QStringLiteral("Født til"), deFoedtTil);
 
+    auto *reports = new QHBoxLayout;
+    reports->addWidget(dag);
+    reports->addWidget(sum);
     auto *layout = new QVBoxLayout(page);
-    layout->addWidget(dag);
-    layout->addWidget(sum);
+    layout->addLayout(reports);
     layout->addWidget(pnlFoedselsdato);
     layout->addStretch();
     return page;
@@ -484,7 +486,6 @@ QWidget *TFormPreferences::buildKarakterer()
     auto *groups = new QHBoxLayout;
     groups->addWidget(web);
     groups->addWidget(blad);
-    groups->addWidget(udgivelse);
     auto *editors = new QHBoxLayout;
     editors->addWidget(btnKaraktermaske);
     editors->addWidget(btnRetFag);
@@ -493,6 +494,7 @@ QWidget *TFormPreferences::buildKarakterer()
     layout->addLayout(antal);
     layout->addWidget(cbArbejdsindsats);
     layout->addLayout(groups);
+    layout->addWidget(udgivelse);
     layout->addWidget(cbFravaerKarakterblad);
     layout->addLayout(editors);
     layout->addStretch();
