@@ -14,8 +14,10 @@
 #include "util/registry.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -138,7 +140,8 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_FALSE(form->Item("bbEksportForvalt")->isVisible());
     EXPECT_EQ(form->Item("smSkole")->text(), "Skole");
     // Windows of later parts are in the menu but cannot be opened yet.
-    EXPECT_FALSE(form->Item("bbIndstillinger")->isEnabled());
+    EXPECT_FALSE(form->Item("bbGendanVinduer")->isEnabled());
+    EXPECT_TRUE(form->Item("bbIndstillinger")->isEnabled());
     EXPECT_TRUE(form->Item("bbVaelgSkole")->isEnabled());
 
     WaitForLogPosts(std::chrono::seconds(10));
@@ -277,6 +280,29 @@ TEST_F(StartupTest, TheWorkDateItemOpensTheWorkDateWindowAndTheStatusBarFollows)
     EXPECT_EQ(Bruger().Arbejdsdato, yesterday);
     EXPECT_EQ(Bruger().Skoleaar, SchoolYearOf(yesterday));
     EXPECT_NE(form->StatusbarText(2), before);
+}
+
+TEST_F(StartupTest, TheSettingsItemOpensThePreferencesOnTheDemoSchool)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    auto form = makeForm();
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+
+    tests::ScriptedModals modals;
+    modals.expect("FormPreferences", [&](QDialog &d) {
+        EXPECT_EQ(d.findChild<QLineEdit *>("edSkolenavn")->text(), "Skovbakkeskolen");
+        EXPECT_EQ(d.findChild<QLineEdit *>("edAdresse")->text(), "Skovbakkevej 12");
+        // The demo school's report settings and transport criteria.
+        EXPECT_TRUE(d.findChild<QCheckBox *>("cbDag2")->isChecked());
+        EXPECT_TRUE(d.findChild<QCheckBox *>("cbSum8192")->isChecked());
+        EXPECT_EQ(d.findChild<grid::GridView *>("cxgBefordring")->model()->rowCount(), 2);
+        tests::clickButton(d, "btnAnnuller");
+    });
+    form->Item("bbIndstillinger")->trigger();
+    EXPECT_EQ(modals.windowsShown(), 1);
+    EXPECT_EQ(DM().SharedAcquireCount, 0);
 }
 
 TEST_F(StartupTest, ShutDownAfterAStartLeavesNoTemporaryFolderConnectionOrLogPost)

@@ -20,6 +20,7 @@
 #include "shell/main/school_chooser.h"
 #include "shell/main/startup_glue.h"
 #include "shell/main/update_check.h"
+#include "shell/preferences/preferences_window.h"
 #include "shell/users/user_admin_window.h"
 #include "shell/workdate/work_date_dialog.h"
 #include "util/registry.h"
@@ -44,7 +45,7 @@
 namespace {
 
 // The items whose windows this program already has; every other item waits for its window.
-const QStringList wiredItems = {"bbArbejdsdato", "bbVaelgSkole", "bbAfslut"};
+const QStringList wiredItems = {"bbIndstillinger", "bbArbejdsdato", "bbVaelgSkole", "bbAfslut"};
 
 QString colourName(quint32 tcolor)
 {
@@ -305,6 +306,7 @@ void TMainForm::buildMenus()
                   {"bbGendanVinduer", "Gendan vindueindstillinger"},
                   {"", ""},
                   {"bbAfslut", "Afslut"}});
+    connect(items["bbIndstillinger"], &QAction::triggered, this, [this] { ShowPreferences(this); });
     items["bbArbejdsdato"]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
     connect(items["bbArbejdsdato"], &QAction::triggered, this, &TMainForm::ShowWorkDateDialog);
     connect(items["bbVaelgSkole"], &QAction::triggered, this, [this] {

@@ -1,0 +1,6 @@
+-- FOTOGRAF_PW: the access code a school hands to its photographer, ten decimal digits.
+CREATE TABLE FOTOGRAF_PW (
+    SKOLEKODE INTEGER NOT NULL,
+    ADGANGSKODE VARCHAR(10) NOT NULL,
+    CONSTRAINT PK_FOTOGRAF_PW PRIMARY KEY (SKOLEKODE)
+);
