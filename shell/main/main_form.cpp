@@ -20,8 +20,11 @@
 #include "shell/main/school_chooser.h"
 #include "shell/main/startup_glue.h"
 #include "shell/main/update_check.h"
+#include "shell/main/web_access_token.h"
+#include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
 #include "shell/workdate/work_date_dialog.h"
+#include "util/guid.h"
 #include "util/registry.h"
 
 #include <chrono>
@@ -44,7 +47,9 @@
 namespace {
 
 // The items whose windows this program already has; every other item waits for its window.
-const QStringList wiredItems = {"bbArbejdsdato", "bbVaelgSkole", "bbAfslut"};
+const QStringList wiredItems = {
+    "bbArbejdsdato", "bbVaelgSkole",         "bbAfslut",
+    "bbWebFravaer",  "bbWebTekstopgivelser", "bbWebSkolebestyrelsesvalg"};
 
 QString colourName(quint32 tcolor)
 {
@@ -440,6 +445,11 @@ void TMainForm::buildMenus()
     items["bbWebFravaer"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     items["bbWebTekstopgivelser"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
     items["bbWebSkolebestyrelsesvalg"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    connect(items["bbWebFravaer"], &QAction::triggered, this, &TMainForm::mniFravaerClick);
+    connect(items["bbWebTekstopgivelser"], &QAction::triggered, this,
+            &TMainForm::mniTekstopgivelserClick);
+    connect(items["bbWebSkolebestyrelsesvalg"], &QAction::triggered, this,
+            &TMainForm::mniSkolebestyrelsesvalg1Click);
 
     QMenu *hjaelp = addMenu(nullptr, "smHjaelp", QStringLiteral("&Hjælp"));
     fill(hjaelp, {{"bbVersionsnyheder", "Versionsnyheder..."}, {"bbOmZop", "Om Zop..."}});
@@ -1296,6 +1306,35 @@ void TMainForm::RefreshPostButton()
     }
     if (count < 100)
         timerBeskeder.start();
+}
+
+void TMainForm::OpenWebModule(const QString &ModuleName)
+{
+    const QString guid = NewGuidString();
+    const TWebModuleHosts hosts =
+        WebModuleHosts(ModuleName, DM().IsTestEnvironment, CountrySettings().IsGreenland(),
+                       TWebDomains::FromEndpoints());
+    TDM &dm = DM();
+    db::Database &shared = dm.AcquireSharedDb();
+    try {
+        WriteWebAccessToken(shared, {guid, dm.AuthenticationTicketMain.BrugerId,
+                                     dm.AuthenticationTicketMain.LicensId,
+                                     QDateTime::currentDateTime(), hosts.RedirectSite});
+    } catch (...) {
+        dm.ReleaseSharedDb();
+        throw;
+    }
+    dm.ReleaseSharedDb();
+    // The address carries the token: it is handed to the browser and never logged.
+    QString failure;
+    try {
+        if (!Shell().openUrl(WebLoginAddress(hosts.LoginHost, guid)))
+            failure = QStringLiteral("Standardbrowseren kunne ikke åbne adressen.");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty())
+        Dialogs().error(QStringLiteral("Problemer ved åbning af browser: %1").arg(failure));
 }
 
 void TMainForm::SendNoteAlarms()

@@ -88,6 +88,12 @@ public:
     void timTransactionMonitorTimer();
     void ShutDown();
 
+    // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
+    void OpenWebModule(const QString &ModuleName);
+    void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }
+    void mniTekstopgivelserClick() { OpenWebModule(QStringLiteral("tekstopgivelser")); }
+    void mniSkolebestyrelsesvalg1Click() { OpenWebModule(QStringLiteral("skolebestyrelsesvalg")); }
+
     QTimer keepAliveTimer, AutoLukZopTimer, timerBeskeder, timTransactionMonitor;
 
     // What the start-up calls in windows and services of other parts; each may be replaced.
