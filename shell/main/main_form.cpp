@@ -21,6 +21,7 @@
 #include "shell/main/startup_glue.h"
 #include "shell/main/update_check.h"
 #include "shell/main/web_access_token.h"
+#include "shell/messages/besked_system.h"
 #include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
 #include "shell/workdate/work_date_dialog.h"
@@ -92,7 +93,9 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
         date = Bruger().Arbejdsdato;
         return true;
     };
-    AntalUlaesteBeskeder = [](const QString &, const QDateTime &) { return 0; };
+    AntalUlaesteBeskeder = [](const QString &schoolCode, const QDateTime &since) {
+        return ::AntalUlaesteBeskeder(schoolCode.toInt(), since);
+    };
     RunUpdateCheck = [](QWidget *owner) {
         TAutomatiskOpdatering check(owner, VersionMajor, VersionMinor, VersionRelease);
     };
