@@ -22,6 +22,7 @@
 #include "shell/main/update_check.h"
 #include "shell/main/web_access_token.h"
 #include "shell/messages/besked_system.h"
+#include "shell/messages/besked_window.h"
 #include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
 #include "shell/workdate/work_date_dialog.h"
@@ -96,6 +97,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
     AntalUlaesteBeskeder = [](const QString &schoolCode, const QDateTime &since) {
         return ::AntalUlaesteBeskeder(schoolCode.toInt(), since);
     };
+    ShowPostkasse = [](QWidget *owner) { ShowBesked(owner); };
     RunUpdateCheck = [](QWidget *owner) {
         TAutomatiskOpdatering check(owner, VersionMajor, VersionMinor, VersionRelease);
     };
@@ -166,7 +168,10 @@ void TMainForm::buildWindow()
             auto *b = new QPushButton(caption, p);
             b->setObjectName(objectName);
             b->setMinimumHeight(48);
-            b->setEnabled(false); // their windows come with their own parts
+            // The other windows come with their own parts.
+            b->setEnabled(objectName == QLatin1String("bbtnPost"));
+            if (objectName == QLatin1String("bbtnPost"))
+                connect(b, &QPushButton::clicked, this, &TMainForm::bbtnPostClick);
             row->addWidget(b);
             buttons.insert(objectName + QLatin1Char('@') + QLatin1String(name), b);
         }
@@ -1309,6 +1314,13 @@ void TMainForm::RefreshPostButton()
     }
     if (count < 100)
         timerBeskeder.start();
+}
+
+void TMainForm::bbtnPostClick()
+{
+    if (ShowPostkasse)
+        ShowPostkasse(this);
+    RefreshPostButton();
 }
 
 void TMainForm::OpenWebModule(const QString &ModuleName)
