@@ -48,26 +48,27 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
         QString sql;
         QString expected;
     } cases[] = {
+        // Ids clear of the templates the schema ships.
         {&school,
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
-         "VALUES (1, 1, 900, 'Fælles')",
+         "VALUES (901, 1, 900, 'Fælles')",
          refused},
         {&support,
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
-         "VALUES (1, 1, 900, 'Fælles')",
+         "VALUES (901, 1, 900, 'Fælles')",
          "ok"},
         {&school,
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN) "
-         "VALUES (2, 3, 900, 280, 'Skolens')",
+         "VALUES (902, 3, 900, 280, 'Skolens')",
          "ok"},
-        {&school, "UPDATE SKABELON SET NAVN = 'Rettet' WHERE ID = 2", "ok"},
-        {&school, "UPDATE SKABELON SET WEB = 1 WHERE ID = 1", refused},
-        {&school, "UPDATE SKABELON SET EJER_TYPE_ID = 1, SKOLEKODE = NULL WHERE ID = 2", refused},
-        {&school, "UPDATE SKABELON SET EJER_TYPE_ID = 3, SKOLEKODE = 280 WHERE ID = 1", refused},
-        {&school, "DELETE FROM SKABELON WHERE ID = 1", refused},
-        {&support, "UPDATE SKABELON SET WEB = 1 WHERE ID = 1", "ok"},
-        {&support, "DELETE FROM SKABELON WHERE ID = 1", "ok"},
-        {&school, "DELETE FROM SKABELON WHERE ID = 2", "ok"},
+        {&school, "UPDATE SKABELON SET NAVN = 'Rettet' WHERE ID = 902", "ok"},
+        {&school, "UPDATE SKABELON SET WEB = 1 WHERE ID = 901", refused},
+        {&school, "UPDATE SKABELON SET EJER_TYPE_ID = 1, SKOLEKODE = NULL WHERE ID = 902", refused},
+        {&school, "UPDATE SKABELON SET EJER_TYPE_ID = 3, SKOLEKODE = 280 WHERE ID = 901", refused},
+        {&school, "DELETE FROM SKABELON WHERE ID = 901", refused},
+        {&support, "UPDATE SKABELON SET WEB = 1 WHERE ID = 901", "ok"},
+        {&support, "DELETE FROM SKABELON WHERE ID = 901", "ok"},
+        {&school, "DELETE FROM SKABELON WHERE ID = 902", "ok"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(run(*c.session, c.sql), c.expected) << c.sql.toStdString();
