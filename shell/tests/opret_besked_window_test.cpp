@@ -97,8 +97,7 @@ TEST_F(OpretBeskedTest, SavingAndOpeningAskBeforeTheyOverwriteAnything)
     EXPECT_FALSE(w.Modified());
     EXPECT_EQ(status(), "");
     ASSERT_EQ(files.requests().size(), 2u);
-    EXPECT_EQ(files.requests()[0].filter,
-              "Rich Text Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt");
+    EXPECT_EQ(files.requests()[0].filter, "Rich Text Files (*.rtf)|*.rtf|Text Files (*.txt)|*.txt");
     EXPECT_EQ(files.requests()[0].defaultExt, "rtf");
 
     // Opening over a body asks first; No keeps it.
