@@ -133,14 +133,21 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
 
     const QString certificate = dir.absoluteFilePath(QStringLiteral("ticket-cert.pem"));
     const QString key = dir.absoluteFilePath(QStringLiteral("ticket-key.pem"));
-    MakeSelfSignedCertificate(certificate, key, {"127.0.0.1", "localhost"});
+    // The web applications' hosts are the module names below localhost, which browsers send to
+    // this machine.
+    QStringList names = {QStringLiteral("127.0.0.1"), QStringLiteral("localhost")};
+    for (const char *module : {"fravaer", "tekstopgivelser", "skolebestyrelsesvalg"})
+        for (const char *country : {"", "-gl"})
+            names << QStringLiteral("%1%2.localhost")
+                         .arg(QLatin1String(module), QLatin1String(country));
+    MakeSelfSignedCertificate(certificate, key, names);
 
     const QString sysdbaPassword = newDemoPassword();
     QByteArray relayKey(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(relayKey.data()),
                                           relayKey.size() / int(sizeof(quint32)));
     const quint16 firebirdPort = freePort(), relayPort = freePort(), ticketPort = freePort(),
-                  logPort = freePort();
+                  logPort = freePort(), webPort = freePort();
     const QString params =
         QStringLiteral("user_name=SYSDBA;password=%1;lc_ctype=ISO8859_1").arg(sysdbaPassword);
 
@@ -157,6 +164,7 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         ini.setValue("ticket/certificate", certificate);
         ini.setValue("ticket/key", key);
         ini.setValue("log/port", logPort);
+        ini.setValue("web/port", webPort);
         // The ticket service reads the users through our own server: a file that the server has
         // open cannot be opened by an embedded engine at the same time.
         ini.setValue("users/database",
@@ -190,6 +198,8 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
             client.setValue(QStringLiteral("Endpoints/ApiTestHost") + country, logHost);
             client.setValue(QStringLiteral("Endpoints/AppTestHost") + country, logHost);
         }
+        client.setValue(QStringLiteral("Endpoints/WebTestDomain"),
+                        QStringLiteral("localhost:%1").arg(webPort));
         client.setValue("TRUSTEDCAFILE", certificate);
         client.sync();
         if (client.status() != QSettings::NoError)

@@ -6,6 +6,7 @@
 #include "localserver/log_service.h"
 #include "localserver/relay_far_end.h"
 #include "localserver/ticket_service.h"
+#include "localserver/web_login_service.h"
 
 #include <csignal>
 #include <cstdio>
@@ -82,9 +83,13 @@ int runServe(const QStringList &arguments)
         rest.start();
         std::printf("cpr and sms service: https://%s/ (requests in %s)\n", qPrintable(rest.host()),
                     qPrintable(rest.recordFile()));
+        WebLoginService web(WebLoginServiceSettings::fromConfig(config));
+        web.start();
+        std::printf("web login: https://<modul>.localhost:%d/Login/LoginFromZop/\n", web.port());
         std::fflush(stdout);
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        web.stop();
         rest.stop();
         logs.stop();
         tickets.stop();

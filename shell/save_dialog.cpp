@@ -46,6 +46,26 @@ public:
         return SaveDialogChoice{dialog.selectedFiles().constFirst(),
                                 int(filters.indexOf(dialog.selectedNameFilter())) + 1};
     }
+
+    std::optional<SaveDialogChoice> askOpenFileName(const SaveDialogRequest &request) override
+    {
+        QFileDialog dialog(QApplication::activeWindow(), request.title);
+        if (QGuiApplication::platformName() != u"windows")
+            dialog.setOption(QFileDialog::DontUseNativeDialog);
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setSizeGripEnabled(true);
+        const QStringList filters = qtNameFilters(request.filter);
+        dialog.setNameFilters(filters);
+        if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
+            dialog.selectNameFilter(filters[request.filterIndex - 1]);
+        if (!request.fileName.isEmpty())
+            dialog.selectFile(request.fileName);
+        if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return SaveDialogChoice{dialog.selectedFiles().constFirst(),
+                                int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+    }
 };
 
 FileDialogService defaultService;

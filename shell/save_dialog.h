@@ -23,14 +23,17 @@ struct SaveDialogChoice
     int filterIndex = 1; // the filter chosen, from 1
 };
 
-// Every save-file dialog of the program goes through the installed service, so that tests can
-// choose the file instead of facing a modal window.
+// Every save-file and open-file dialog of the program goes through the installed service, so that
+// tests can choose the file instead of facing a modal window.
 class SaveDialogService
 {
 public:
     virtual ~SaveDialogService() = default;
     // The chosen file and filter, or nothing when the user cancels.
     virtual std::optional<SaveDialogChoice> askSaveFileName(const SaveDialogRequest &request) = 0;
+    // The same for a file to be read: only an existing file can be chosen, and nothing is asked
+    // about overwriting.
+    virtual std::optional<SaveDialogChoice> askOpenFileName(const SaveDialogRequest &request) = 0;
 };
 
 // Installs `service` (not owned) and returns the one it replaces; nullptr reinstalls the default,

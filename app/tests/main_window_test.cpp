@@ -36,6 +36,28 @@ TEST(MainWindow, ThePostButtonsCountUnreadMessagesAndStopRefreshingAtAHundred)
     EXPECT_TRUE(form.timerBeskeder.isActive());
 }
 
+TEST(MainWindow, ThePostButtonOpensTheMailboxAndCountsAgainAfterwards)
+{
+    tests::TempSettings settings;
+    TDM dm;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    int opened = 0;
+    form.ShowPostkasse = [&opened](QWidget *) { ++opened; };
+    form.AntalUlaesteBeskeder = [&opened](const QString &, const QDateTime &) {
+        return opened == 0 ? 5 : 2;
+    };
+    const QList<QPushButton *> posts = form.findChildren<QPushButton *>("bbtnPost");
+    ASSERT_EQ(posts.size(), 3);
+    for (QPushButton *post : posts) {
+        EXPECT_TRUE(post->isEnabled());
+        post->click();
+    }
+    EXPECT_EQ(opened, 3);
+    for (QPushButton *post : posts)
+        EXPECT_EQ(post->text(), "Post (2)");
+}
+
 TEST(MainWindow, TheTimersOfWorkNeverRunBeforeTheStartUpAndShutDownWorksWithNothingOpen)
 {
     tests::TempSettings settings;

@@ -64,6 +64,23 @@ QString TEndpoint::AppTestHostGl()
     return endpoint("AppTestHostGl", "app.test.vindrop.gl");
 }
 
+QString TEndpoint::WebTestDomain()
+{
+    return endpoint("WebTestDomain", "test.vindrop.dk");
+}
+QString TEndpoint::WebDomainGl()
+{
+    return endpoint("WebDomainGl", "vindrop.gl");
+}
+QString TEndpoint::WebDomainDk()
+{
+    return endpoint("WebDomainDk", "vindrop.dk");
+}
+QString TEndpoint::LoginDomainDk()
+{
+    return endpoint("LoginDomainDk", "vindroplogin.dk");
+}
+
 QString TEndpoint::ServiceStatusUrl()
 {
     return endpoint("ServiceStatusUrl", "https://status.vindrop.dk");

@@ -21,6 +21,14 @@ public:
     static QString AppHostGl();
     static QString AppTestHostGl();
 
+    // The domains of the web applications that the client opens signed in: one test domain for
+    // both countries, the web domains of Greenland and Denmark, and the Danish login pages'
+    // domain of its own.
+    static QString WebTestDomain();
+    static QString WebDomainGl();
+    static QString WebDomainDk();
+    static QString LoginDomainDk();
+
     // The address of the maker's service-status page, named in the sign-in failure text.
     static QString ServiceStatusUrl();
 };

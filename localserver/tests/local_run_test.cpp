@@ -5,8 +5,8 @@
 #include "localserver/schema_tool.h"
 #include "tests/support/temp_dir.h"
 
-#include <gtest/gtest.h>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QSettings>
 
@@ -58,6 +58,9 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     EXPECT_EQ(client.value("Endpoints/AuthTestHostDk").toString(),
               "127.0.0.1:" + server.value("ticket/port").toString());
     EXPECT_TRUE(QFile::exists(client.value("TRUSTEDCAFILE").toString()));
+    // The web applications' test domain is the local login page below localhost.
+    EXPECT_EQ(client.value("Endpoints/WebTestDomain").toString(),
+              "localhost:" + server.value("web/port").toString());
     const QString sysdba = server.value("firebird/password").toString();
     EXPECT_FALSE(sysdba.isEmpty());
     EXPECT_TRUE(server.value("main/params").toString().contains(sysdba));

@@ -48,6 +48,7 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
         QString sql;
         QString expected;
     } cases[] = {
+        // Ids clear of the templates the schema ships.
         {&school,
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
          "VALUES (901, 1, 900, 'Fælles')",

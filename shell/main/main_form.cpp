@@ -20,9 +20,14 @@
 #include "shell/main/school_chooser.h"
 #include "shell/main/startup_glue.h"
 #include "shell/main/update_check.h"
+#include "shell/main/web_access_token.h"
+#include "shell/messages/besked_system.h"
+#include "shell/messages/besked_window.h"
 #include "shell/preferences/preferences_window.h"
+#include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
 #include "shell/workdate/work_date_dialog.h"
+#include "util/guid.h"
 #include "util/registry.h"
 
 #include <chrono>
@@ -45,7 +50,13 @@
 namespace {
 
 // The items whose windows this program already has; every other item waits for its window.
-const QStringList wiredItems = {"bbIndstillinger", "bbArbejdsdato", "bbVaelgSkole", "bbAfslut"};
+const QStringList wiredItems = {"bbIndstillinger",
+                                "bbArbejdsdato",
+                                "bbVaelgSkole",
+                                "bbAfslut",
+                                "bbWebFravaer",
+                                "bbWebTekstopgivelser",
+                                "bbWebSkolebestyrelsesvalg"};
 
 QString colourName(quint32 tcolor)
 {
@@ -88,7 +99,10 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
         date = Bruger().Arbejdsdato;
         return true;
     };
-    AntalUlaesteBeskeder = [](const QString &, const QDateTime &) { return 0; };
+    AntalUlaesteBeskeder = [](const QString &schoolCode, const QDateTime &since) {
+        return ::AntalUlaesteBeskeder(schoolCode.toInt(), since);
+    };
+    ShowPostkasse = [](QWidget *owner) { ShowBesked(owner); };
     RunUpdateCheck = [](QWidget *owner) {
         TAutomatiskOpdatering check(owner, VersionMajor, VersionMinor, VersionRelease);
     };
@@ -159,7 +173,10 @@ void TMainForm::buildWindow()
             auto *b = new QPushButton(caption, p);
             b->setObjectName(objectName);
             b->setMinimumHeight(48);
-            b->setEnabled(false); // their windows come with their own parts
+            // The other windows come with their own parts.
+            b->setEnabled(objectName == QLatin1String("bbtnPost"));
+            if (objectName == QLatin1String("bbtnPost"))
+                connect(b, &QPushButton::clicked, this, &TMainForm::bbtnPostClick);
             row->addWidget(b);
             buttons.insert(objectName + QLatin1Char('@') + QLatin1String(name), b);
         }
@@ -442,6 +459,11 @@ void TMainForm::buildMenus()
     items["bbWebFravaer"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     items["bbWebTekstopgivelser"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
     items["bbWebSkolebestyrelsesvalg"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    connect(items["bbWebFravaer"], &QAction::triggered, this, &TMainForm::mniFravaerClick);
+    connect(items["bbWebTekstopgivelser"], &QAction::triggered, this,
+            &TMainForm::mniTekstopgivelserClick);
+    connect(items["bbWebSkolebestyrelsesvalg"], &QAction::triggered, this,
+            &TMainForm::mniSkolebestyrelsesvalg1Click);
 
     QMenu *hjaelp = addMenu(nullptr, "smHjaelp", QStringLiteral("&Hjælp"));
     fill(hjaelp, {{"bbVersionsnyheder", "Versionsnyheder..."}, {"bbOmZop", "Om Zop..."}});
@@ -1298,6 +1320,42 @@ void TMainForm::RefreshPostButton()
     }
     if (count < 100)
         timerBeskeder.start();
+}
+
+void TMainForm::bbtnPostClick()
+{
+    if (ShowPostkasse)
+        ShowPostkasse(this);
+    RefreshPostButton();
+}
+
+void TMainForm::OpenWebModule(const QString &ModuleName)
+{
+    const QString guid = NewGuidString();
+    const TWebModuleHosts hosts =
+        WebModuleHosts(ModuleName, DM().IsTestEnvironment, CountrySettings().IsGreenland(),
+                       TWebDomains::FromEndpoints());
+    TDM &dm = DM();
+    db::Database &shared = dm.AcquireSharedDb();
+    try {
+        WriteWebAccessToken(shared, {guid, dm.AuthenticationTicketMain.BrugerId,
+                                     dm.AuthenticationTicketMain.LicensId,
+                                     QDateTime::currentDateTime(), hosts.RedirectSite});
+    } catch (...) {
+        dm.ReleaseSharedDb();
+        throw;
+    }
+    dm.ReleaseSharedDb();
+    // The address carries the token: it is handed to the browser and never logged.
+    QString failure;
+    try {
+        if (!Shell().openUrl(WebLoginAddress(hosts.LoginHost, guid)))
+            failure = QStringLiteral("Standardbrowseren kunne ikke åbne adressen.");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty())
+        Dialogs().error(QStringLiteral("Problemer ved åbning af browser: %1").arg(failure));
 }
 
 void TMainForm::SendNoteAlarms()

@@ -88,6 +88,14 @@ public:
     void timTransactionMonitorTimer();
     void ShutDown();
 
+    // The "Post" buttons: the mailbox, then the counter again.
+    void bbtnPostClick();
+    // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
+    void OpenWebModule(const QString &ModuleName);
+    void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }
+    void mniTekstopgivelserClick() { OpenWebModule(QStringLiteral("tekstopgivelser")); }
+    void mniSkolebestyrelsesvalg1Click() { OpenWebModule(QStringLiteral("skolebestyrelsesvalg")); }
+
     QTimer keepAliveTimer, AutoLukZopTimer, timerBeskeder, timTransactionMonitor;
 
     // What the start-up calls in windows and services of other parts; each may be replaced.
@@ -98,6 +106,8 @@ public:
     std::function<bool(QWidget *owner, QDate &date)> AskWorkDate;
     // The unread school messages of the last six months.
     std::function<int(const QString &schoolCode, const QDateTime &since)> AntalUlaesteBeskeder;
+    // The mailbox window, shown modally.
+    std::function<void(QWidget *owner)> ShowPostkasse;
     // The update check after the connection (runs the update window when one is due).
     std::function<void(QWidget *owner)> RunUpdateCheck;
     // Builds the economy system's menu under "&Økonomi" (the economy system's own part).

@@ -39,4 +39,10 @@ ScriptedSaveDialogs::askSaveFileName(const shell::SaveDialogRequest &request)
     return choice;
 }
 
+std::optional<shell::SaveDialogChoice>
+ScriptedSaveDialogs::askOpenFileName(const shell::SaveDialogRequest &request)
+{
+    return askSaveFileName(request);
+}
+
 } // namespace tests

@@ -8,9 +8,9 @@
 
 namespace tests {
 
-// Stands in for the save dialog service while it lives: each dialog takes the next scripted
-// choice (or cancel) and is recorded. A dialog without a scripted choice fails the test and is
-// cancelled; choices never asked for fail the test at the end.
+// Stands in for the save dialog service while it lives: each dialog, for saving or for opening,
+// takes the next scripted choice (or cancel) and is recorded. A dialog without a scripted choice
+// fails the test and is cancelled; choices never asked for fail the test at the end.
 class ScriptedSaveDialogs : public shell::SaveDialogService
 {
 public:
@@ -27,6 +27,8 @@ public:
 
     std::optional<shell::SaveDialogChoice>
     askSaveFileName(const shell::SaveDialogRequest &request) override;
+    std::optional<shell::SaveDialogChoice>
+    askOpenFileName(const shell::SaveDialogRequest &request) override;
 
 private:
     std::deque<std::optional<shell::SaveDialogChoice>> script;

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <QString>
+#include <QStringList>
+
+namespace local {
+
+class LocalConfig;
+
+struct WebLoginServiceSettings
+{
+    QString listenAddress = QStringLiteral("127.0.0.1");
+    int port = 0; // 0: a free port
+    QString certificateFile;
+    QString keyFile;
+    // The shared database that holds ZOPWEBACCESSTOKEN.
+    QString usersDatabase;
+    QStringList usersDatabaseParams;
+
+    // Keys: web/listen, web/port (default 8446), web/certificate and web/key (default the ticket
+    // service's), users/database, users/params.
+    static WebLoginServiceSettings fromConfig(const LocalConfig &config);
+};
+
+// The web applications' login page, on every module host at once:
+//   GET /Login/LoginFromZop/?loginGuid=<36 characters>
+// takes the token row of that id out of ZOPWEBACCESSTOKEN in one statement, so a token signs in
+// once, and answers a small page naming the user and the site; an unknown or used token gets 403,
+// a malformed one 400.
+class WebLoginService
+{
+public:
+    explicit WebLoginService(WebLoginServiceSettings settings);
+    ~WebLoginService();
+    WebLoginService(const WebLoginService &) = delete;
+    WebLoginService &operator=(const WebLoginService &) = delete;
+
+    // Listens in a thread of its own; raises std::runtime_error when it cannot.
+    void start();
+    void stop();
+
+    int port() const;
+    QString host() const; // "<listen address>:<port>"
+    const WebLoginServiceSettings &settings() const;
+
+    // The page shown for an accepted token.
+    static QString AcceptedPage(const QString &userName, const QString &redirectSite);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace local

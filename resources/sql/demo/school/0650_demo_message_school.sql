@@ -1,0 +1,14 @@
+-- The demo school's neighbour, to which the demo messages go, and the web applications that the
+-- local run can open signed in.
+
+UPDATE OR INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, ADRESSE1, POSTNR, KOMMUNEID,
+    ADMIN_KOMMUNE, FORVALTNING, EJERFORHOLD, HOVEDSKOLE, ZOPBRUGER, DELETED)
+VALUES (2, 751002, 'Vestergårdsskolen', 1, 'Vestergårdsvej 3', 8210, 751, 751, 0, 2, 0, 1, 0)
+MATCHING (ID);
+
+UPDATE OR INSERT INTO FEATURE_SETTINGS (NAVN, BOOLVALUE) VALUES ('ZopWebAccessTokenFravaer', 1)
+MATCHING (NAVN);
+UPDATE OR INSERT INTO FEATURE_SETTINGS (NAVN, BOOLVALUE)
+VALUES ('ZopWebAccessTokenTekstopgivelser', 1) MATCHING (NAVN);
+UPDATE OR INSERT INTO FEATURE_SETTINGS (NAVN, BOOLVALUE)
+VALUES ('ZopWebAccessTokenSkolebestyrelsesvalg', 1) MATCHING (NAVN);

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QTextDocument;
+
+// Rich text of the messages as RTF: the subset the composer writes (bold, italic, underline, font
+// and size, a colour table, paragraph alignment, bullets, "\'hh" and "\uN" characters), read into
+// a QTextDocument and written back from one. The reader takes RTF of other writers too: what it
+// does not know it skips, and the text around it stays; it never fails on malformed or truncated
+// input.
+class RtfDocument
+{
+public:
+    // Replaces the document's contents with the RTF text.
+    static void read(const QString &rtf, QTextDocument &document);
+    // The document as RTF (ASCII only: every other character is escaped).
+    static QString write(const QTextDocument &document);
+
+    // A message body into the document: rich text when it begins with "{\rtf", else plain text.
+    static void setBody(const QString &body, QTextDocument &document);
+};
