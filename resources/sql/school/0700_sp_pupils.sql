@@ -84,7 +84,7 @@ BEGIN
             INTO :NODE, :TEKST
         DO
         BEGIN
-            N = N + 1; ID = N; PID = 20; CAPTION = TEKST; PARAM1 = NODE; PARAM2 = 0;
+            N = N + 1; ID = N; PID = 20; CAPTION = TRIM(TEKST); PARAM1 = NODE; PARAM2 = 0;
             SUSPEND;
         END
         -- The administration works from searches: the window opens on the last node.
