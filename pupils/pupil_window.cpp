@@ -708,15 +708,19 @@ void TFPupils::updateClassCaption()
         pGridCaption->clear();
         return;
     }
-    db::Query dsluKlasseLaerer(DM().pFIBDatabase, DM().pFIBTransactionRead,
-                               QStringLiteral("SELECT ALLE_KLASSE_LAERER_CONCAT FROM "
-                                              "HENT_KLASSENS_LAERER_CONCAT(:HOLDID)"));
-    dsluKlasseLaerer.setParam(QStringLiteral("HOLDID"), CategoryParam(2));
-    dsluKlasseLaerer.execQuery();
+    // Kept prepared: the caption follows every class the user rests on.
+    if (!dsluKlasseLaerer)
+        dsluKlasseLaerer =
+            std::make_unique<db::Query>(DM().pFIBDatabase, DM().pFIBTransactionRead,
+                                        QStringLiteral("SELECT ALLE_KLASSE_LAERER_CONCAT FROM "
+                                                       "HENT_KLASSENS_LAERER_CONCAT(:HOLDID)"));
+    dsluKlasseLaerer->setParam(QStringLiteral("HOLDID"), CategoryParam(2));
+    dsluKlasseLaerer->execQuery();
     const QString laerere =
-        dsluKlasseLaerer.eof()
+        dsluKlasseLaerer->eof()
             ? QString()
-            : dsluKlasseLaerer.fieldByName(QStringLiteral("ALLE_KLASSE_LAERER_CONCAT")).asString();
+            : dsluKlasseLaerer->fieldByName(QStringLiteral("ALLE_KLASSE_LAERER_CONCAT")).asString();
+    dsluKlasseLaerer->close();
     pGridCaption->setText(ClassCaptionText(currentCategoryCaption(), laerere));
     pGridCaption->show();
 }

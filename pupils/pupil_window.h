@@ -25,6 +25,7 @@ class TStamkortPage;
 namespace db {
 class DataSet;
 class DataSetModel;
+class Query;
 } // namespace db
 namespace grid {
 class GridView;
@@ -177,6 +178,7 @@ private:
     std::unique_ptr<db::DataSetModel> soegningModel;
     std::unique_ptr<TControlHints> hints;
     std::unique_ptr<TPupilPrintData> printData;
+    std::unique_ptr<db::Query> dsluKlasseLaerer;
     db::DataSet *srcPupils;
     db::DataSet *srcElevData = nullptr;
     int shownPage = -1;
