@@ -365,8 +365,10 @@ void TStamkortPage::showTown()
 
 void TStamkortPage::showCprColour()
 {
+    // An empty card (no pupil) has no number to find fault with.
+    const bool hasRow = dsStamdata.active() && !dsStamdata.isEmpty();
     QPalette palette = dbmedCPRNR->palette();
-    palette.setColor(QPalette::Base, CprTextValid(dbmedCPRNR->text())
+    palette.setColor(QPalette::Base, !hasRow || CprTextValid(dbmedCPRNR->text())
                                          ? QApplication::palette().color(QPalette::Base)
                                          : InvalidCprColour());
     dbmedCPRNR->setPalette(palette);
@@ -386,7 +388,10 @@ void TStamkortPage::ApplyRecordRules()
     const TStamkortFlags flags{valueOf(dsStamdata, "CPR_AUTOUPDATE").toInt() == 1,
                                valueOf(dsStamdata, "TPR_ABO_AKTIVT").toInt() == 1, egenDatabase};
     const bool active = CprStatusActive(flags);
-    lblStamkortCPR_UPDATE->setText(active ? QStringLiteral("AKTIV") : QStringLiteral("INAKTIV"));
+    const bool hasRow = dsStamdata.active() && !dsStamdata.isEmpty();
+    lblStamkortCPR_UPDATE->setText(!hasRow  ? QString()
+                                   : active ? QStringLiteral("AKTIV")
+                                            : QStringLiteral("INAKTIV"));
     lblStamkortCPR_UPDATE->setStyleSheet(active ? QStringLiteral("color: green;")
                                                 : QStringLiteral("color: red;"));
 

@@ -336,6 +336,7 @@ void TFPupils::buildWindow()
     split->addWidget(left);
     split->addWidget(pcMain);
     split->setStretchFactor(1, 1);
+    split->setSizes({480, 620}); // room for the grid's six columns
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
