@@ -208,6 +208,16 @@ struct CprSmsService::Impl
             return answerText(response, 400, QStringLiteral("Ugyldig SMS-besked"));
         answerText(response, 200, QString());
     }
+
+    // The register is asked to send the person again; the request itself is all there is here.
+    static void tprUpdate(const httplib::Request &request, httplib::Response &response)
+    {
+        QString cpr = QString::fromStdString(request.get_param_value("cprnr"));
+        cpr.remove(u'-');
+        if (!isDigits(cpr, 10))
+            return answerText(response, 400, QStringLiteral("Ugyldigt CPR-nummer til TprUpdate"));
+        answerText(response, 200, QString());
+    }
 };
 
 CprSmsService::CprSmsService(CprSmsServiceSettings settings)
@@ -260,6 +270,10 @@ void CprSmsService::start()
     server.Post(R"(/(\d+)/CprDirekte)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::cprDirekte);
+                });
+    server.Post(R"(/REST/(\d+)/TprUpdate/?)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, &Impl::tprUpdate);
                 });
     server.Post(R"(/REST/(\d+)/SMSBesked)",
                 [impl](const httplib::Request &request, httplib::Response &response) {

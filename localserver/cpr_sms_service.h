@@ -45,6 +45,8 @@ struct CprSmsRequest
 //        the check-digit rule and was not handed out before in this run;
 //   POST /<school code>/CprDirekte            {"cprnr": "ten digits", "institutionskode": code}
 //   POST /REST/<school code>/SMSBesked        {"Tekst": text, "Telefonnumre": ["number", ...]}
+//   POST /REST/<school code>/TprUpdate/?cprnr=ten digits ("-" allowed), empty body: the person is
+//        to be read again from the register;
 // A caller without a valid identity gets 401, a malformed request 400. Every request is kept in
 // order, in memory and as a line of <folder>/requests.jsonl.
 class CprSmsService

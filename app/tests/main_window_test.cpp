@@ -1,9 +1,15 @@
+#include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/user/bruger.h"
+#include "pupils/pupil_window.h"
 #include "shell/main/main_form.h"
+#include "tests/support/scripted_modals.h"
 #include "tests/support/temp_settings.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -71,6 +77,36 @@ TEST(MainWindow, TheTimersOfWorkNeverRunBeforeTheStartUpAndShutDownWorksWithNoth
     form.ShutDown();
     EXPECT_TRUE(terminated);
     EXPECT_FALSE(form.timTransactionMonitor.isActive());
+}
+
+TEST(MainWindow, ThePupilButtonAndF10OpenThePupilWindow)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    Bruger().SkoleaarId = 102;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedModals modals;
+    int categories = 0;
+    for (int i = 0; i < 2; ++i)
+        modals.expect("FPupils", [&categories](QDialog &d) {
+            categories = static_cast<TFPupils &>(d).Categories().recordCount();
+            d.reject();
+        });
+    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnElever");
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_TRUE(buttons.first()->isEnabled());
+    buttons.first()->click();
+    QTest::keyClick(&form, Qt::Key_F10);
+    EXPECT_EQ(modals.windowsShown(), 2);
+    EXPECT_GT(categories, 0);
+    form.ShutDown();
+    Bruger().AktuelSkoleId = 0;
+    Bruger().SkoleaarId = 0;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/json/json_value.h"
 #include "util/guid.h"
 
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -10,11 +11,12 @@ namespace {
 std::unique_ptr<TpzJSONlist> distinctList(const QStringList &values)
 {
     auto list = std::make_unique<TpzJSONlist>();
-    QStringList seen;
+    // A set, since a grid's record may name thousands of persons.
+    QSet<QString> seen;
     for (const QString &value : values) {
         if (value.isEmpty() || seen.contains(value))
             continue;
-        seen.append(value);
+        seen.insert(value);
         list->Add(TpzJSONstring::NewFrom(value));
     }
     return list;

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QSet>
 #include <stdexcept>
 
 namespace {
@@ -50,11 +51,12 @@ QString joinRows(const grid::GridView &view, const QList<int> &rows, const QStri
 std::unique_ptr<TpzJSONlist> distinctStrings(const QStringList &values)
 {
     auto list = std::make_unique<TpzJSONlist>();
-    QStringList seen;
+    // A set, since a grid's record may name thousands of persons.
+    QSet<QString> seen;
     for (const QString &value : values) {
         if (value.isEmpty() || seen.contains(value))
             continue;
-        seen << value;
+        seen.insert(value);
         list->Add(TpzJSONstring::NewFrom(value));
     }
     return list;
@@ -146,10 +148,13 @@ QStringList DistinctColumnValues(const QString &FieldName, const db::DataSet &Da
 {
     const int column = fieldIndexOf(DataSet, FieldName);
     QStringList values;
+    QSet<QString> seen;
     for (int row = qMax(DataSet.recNo(), 0); row < DataSet.recordCount(); ++row) {
         const QString text = textOf(DataSet.value(row, column));
-        if (!text.isEmpty() && !values.contains(text))
+        if (!text.isEmpty() && !seen.contains(text)) {
+            seen.insert(text);
             values << text;
+        }
     }
     return values;
 }

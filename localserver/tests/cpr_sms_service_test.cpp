@@ -56,6 +56,9 @@ TEST(CprSmsService, AnswersWellFormedRequestsAndRecordsEveryOne)
         {"/281/CprDirekte", R"({"cprnr":"0304151235","institutionskode":280})", true, 400},
         {"/280/CprDirekte", R"({"cprnr":"030415123","institutionskode":280})", true, 400},
         {"/280/CprDirekte", "ikke json", true, 400},
+        {"/REST/280/TprUpdate/?cprnr=140313-4020", "", true, 200},
+        {"/REST/280/TprUpdate/?cprnr=14031340", "", true, 400},
+        {"/REST/280/TprUpdate/?cprnr=1403134020", "", false, 401},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rest.post(c.path, c.body, c.identity), c.expected) << c.body.toStdString();

@@ -15,6 +15,7 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/login/login_dialog.h"
 #include "shell/main/school_chooser.h"
@@ -201,6 +202,18 @@ void TMainForm::buildWindow()
                                           {"bbtnPlaceringer", "Placeringer [F12]"},
                                           {"bbtnPost", "Post"},
                                           {"btnForvaltningPersonale", "Personale [F9]"}});
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnElever"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this] {
+            try {
+                ShowElever(this, nullptr);
+            } catch (const EDBException &e) {
+                Dialogs().error(e.Message);
+            } catch (const std::exception &e) {
+                Dialogs().error(QString::fromUtf8(e.what()));
+            }
+        });
+    }
 
     auto *body = new QWidget(central);
     auto *bodyLayout = new QVBoxLayout(body);

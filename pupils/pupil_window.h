@@ -1,0 +1,198 @@
+#pragma once
+
+#include "pupils/pupil_rules.h"
+#include "shell/forms/base_form.h"
+
+#include <memory>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TControlHints;
+class TCprPage;
+class TPupilPrintData;
+class TStamkortPage;
+
+namespace db {
+class DataSet;
+class DataSetModel;
+class Query;
+} // namespace db
+namespace grid {
+class GridView;
+class TreeList;
+} // namespace grid
+
+// "Elever": the register of the school's pupils. A tree of categories and the grid of the chosen
+// category's pupils on the left, the page control with the focused pupil's 20 tabs on the right.
+// Lists and tabs load through two one-shot timers, so that only the node or pupil the user rests
+// on is loaded, and only the active tab.
+class TFPupils : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TFPupils(QWidget *Owner);
+    ~TFPupils() override;
+
+    // Interfaces of the window.
+    void ShowPersonList(const QStringList &PersonIds);
+    void ShowPersonListAndRefresh(const QStringList &PersonIds);
+    void LoadCategories();
+    void ReloadCategories();
+    void LoadPupilList();
+    void UpdateTotals();
+    void ReloadPupilsKeepSelection();
+    void LocateCategoryKind(int Kind);
+
+    void LoadTab(int PageIndex = -1);
+    void LoadTabChoice();
+    void SaveTabChoice();
+    void ApplyTabVisibility();
+    void ApplyCountryLayout();
+    void LogTabView();
+    void FindPupilSchoolYear();
+
+    bool SaveCurrentTab();
+    void CancelCurrentTab();
+    // False when the user chose to stay with the edited pupil.
+    bool AskSaveBeforePupilChange();
+    void LoadMasterCard();
+    void LoadCprTab();
+
+    // What the timers and controls call.
+    void TimerCategoriesTimer();
+    void timerPupilsTimer();
+    void actQuickSearchExecute();
+    void ToggleYoungestOldest();
+    void btnStamkortGemClick();
+    void btnStamkortAnnullerClick();
+    void actCPR_TPRSaveChangesExecute();
+    void actCPR_TPRDiscardChangesExecute();
+    void btnGennemtvingCPRClick();
+    // Asks before a change of tab; false keeps the tab.
+    bool pcMainPageChanging(int NewIndex);
+
+    // The shown list: the category list or the search and person list.
+    db::DataSet &Pupils() const { return *srcPupils; }
+    db::DataSet &Categories() const { return *dsCategories; }
+    db::DataSet *ElevData() const { return srcElevData; }
+    bool ActiveTabIs(int PageIndex) const;
+    int CurrentPupilId() const;
+    int CategoryParam(int Index) const; // PARAM1..PARAM3 of the current node; 0 when none
+
+    // The window's state that the tabs and commands read.
+    int SkoleaarId = 0;
+    int SkoleId = 0;
+    bool VisYngsteAeldste = false;
+    int YngsteAeldsteHoldId = -1;
+    TQuickSearchInput QuickSearchTexts;
+    QString SearchDescription;
+    int LastEnrolledPersonId = 0;
+    QStringList WorkedIds, NoPayerNames, NoPayerIds;
+    QStringList LoggedTabs;
+    bool SearchMode = false;
+    QList<bool> TabChoice; // by page index
+
+    // Widgets by their component names.
+    grid::TreeList *cxtCategories;
+    grid::GridView *cxgEleverdbtv;
+    QWidget *pSearch;
+    QLineEdit *edSearchFornavn;
+    QLineEdit *edSearchEfternavn;
+    QLineEdit *edSearchCPR;
+    QLineEdit *edSearchKlassetrin;
+    QAction *actQuickSearch;
+    QLabel *pGridCaption;
+    QWidget *pTotaler;
+    QLabel *lblSamletAntal;
+    QLabel *lblAntalPiger;
+    QLabel *lblAntalDrenge;
+    QLabel *lblYngsteCaption;
+    QLabel *lblAntalYngste;
+    QLabel *lblAeldsteCaption;
+    QLabel *lblAntalAeldste;
+    QPushButton *btnIndskrivElev;
+    QPushButton *btnUdmeldElev;
+    QPushButton *btnSearch;
+    QStatusBar *StatusBar;
+    QLabel *StatusPanelWorkDate;
+    QLabel *StatusPanel3;
+    QTabWidget *pcMain;
+    QMenu *pmPageControl;
+    QList<QAction *> TabChooserItems; // by page index
+    TStamkortPage *Stamkort;
+    TCprPage *Cpr;
+    QTimer *TimerCategories;
+    QTimer *timerPupils;
+
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
+private:
+    void buildWindow();
+    void buildTabs();
+    void srcCategoriesDataChange();
+    void srcPupilsDataChange();
+    void categoriesOpened();
+    void showPupils(db::DataSet &List);
+    void updateClassCaption();
+    void showTotals(const TPupilTotals &Totals);
+    void showYoungestOldestCaptions();
+    void pcMainChange(int Index);
+    void currentChanged(int Index);
+    void gridSortChanged();
+    void gridKey(QKeyEvent *Event, bool &Handled);
+    void gridDoubleClicked();
+    void windowKey(QKeyEvent *Event, bool &Handled);
+    void moveToVisibleTab(int Step);
+    void toggleQuickSearch(bool MoveToSearchNode);
+    void categoryHint(const QPoint &At);
+    void refreshPupilRow();
+    void refreshSavedPupil(int PersonId);
+    void sendListRecord(const QString &ShortMessage, const QString &FullMessage);
+    void FormShow();
+    void FormClose();
+    TElevTabContext tabContext() const;
+    QString currentCategoryCaption() const;
+    void setStatusText(const QString &Text);
+    void clearStatusText();
+
+    std::unique_ptr<db::DataSet> dsCategories;
+    std::unique_ptr<db::DataSet> dsPupilsInClass;
+    std::unique_ptr<db::DataSet> dsSoegning;
+    std::unique_ptr<db::DataSetModel> categoriesModel;
+    std::unique_ptr<db::DataSetModel> pupilsInClassModel;
+    std::unique_ptr<db::DataSetModel> soegningModel;
+    std::unique_ptr<TControlHints> hints;
+    std::unique_ptr<TPupilPrintData> printData;
+    std::unique_ptr<db::Query> dsluKlasseLaerer;
+    db::DataSet *srcPupils;
+    db::DataSet *srcElevData = nullptr;
+    int shownPage = -1;
+    int lastPupilId = -1;
+    bool moveToLastCategory = false;
+    int suspendCategories = 0;
+    bool returningToEditedPupil = false;
+    bool changingPage = false;
+    bool loading = false;
+    bool shownOnce = false;
+    QString oldCprNr;
+    QString lastHint;
+    TYoungestOldest yngsteAeldste;
+};
+
+// Opens the pupil window modally; with PersonIds it shows exactly those persons.
+void ShowElever(QWidget *Owner, const QStringList *PersonIds);

@@ -1,0 +1,614 @@
+#include "core/db/dataset.h"
+#include "core/dm/dm.h"
+#include "core/user/bruger.h"
+#include "pupils/master_card.h"
+#include "pupils/pupil_window.h"
+#include "shell/grid/grid_view.h"
+#include "shell/grid/tree_list.h"
+#include "tests/support/cpr_sms_server.h"
+#include "tests/support/log_test_service.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
+#include "tests/support/test_database.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QDate workDate(2026, 12, 1);
+
+// The current user at the demo school (id 1, school year 2026/27 with id 102) on the demo
+// database.
+void signInAtDemoSchool(int schoolId, int schoolYearId, bool forvaltning)
+{
+    TBruger &bruger = Bruger();
+    bruger.AktuelSkoleId = schoolId;
+    bruger.Skole->Id = schoolId;
+    bruger.Skole->Skolenavn = QStringLiteral("Skovbakkeskolen");
+    bruger.Skole->KommuneNavn = QStringLiteral("Aarhus");
+    bruger.Skole->Forvaltning = forvaltning;
+    bruger.Skole->Hovedskole = false;
+    bruger.Skole->Ejerforhold = 1;
+    bruger.SkoleaarId = schoolYearId;
+    bruger.Skoleaar = 2026;
+    bruger.Arbejdsdato = workDate;
+}
+
+void signOut()
+{
+    TBruger &bruger = Bruger();
+    bruger.Arbejdsdato = QDate::currentDate();
+    bruger.AktuelSkoleId = 0;
+    bruger.SkoleaarId = 0;
+    bruger.Skole->Forvaltning = false;
+}
+
+TFPupils &pupils(QDialog &d)
+{
+    return static_cast<TFPupils &>(d);
+}
+
+QStringList gridIds(TFPupils &w)
+{
+    QStringList ids;
+    for (const int row : w.cxgEleverdbtv->sourceRowsInViewOrder())
+        ids << w.cxgEleverdbtv->value(row, "ID").toString();
+    return ids;
+}
+
+// Chooses a node of the tree and lets the category timer fire.
+void chooseCategory(TFPupils &w, const QString &caption)
+{
+    ASSERT_TRUE(w.Categories().locate("CAPTION", caption)) << caption.toStdString();
+    EXPECT_TRUE(w.TimerCategories->isActive());
+    w.TimerCategoriesTimer();
+}
+
+// Moves to the pupil and rests there until the pupil timer fires.
+void restOnPupil(TFPupils &w, int id)
+{
+    ASSERT_TRUE(w.Pupils().locate("ID", id)) << id;
+    if (w.timerPupils->isActive())
+        w.timerPupilsTimer();
+}
+
+class PupilWindowTest : public tests::LogServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        tests::LogServiceTest::SetUp();
+        school.attach(dm.pFIBDatabase);
+        signInAtDemoSchool(1, 102, false);
+    }
+    void TearDown() override
+    {
+        signOut();
+        tests::LogServiceTest::TearDown();
+    }
+
+    // The §19 records with this short message, in the order sent.
+    QList<QJsonObject> records(const QString &shortMessage) const
+    {
+        QList<QJsonObject> found;
+        for (const QByteArray &line : received("/api/ZopLog/Paragraf19Log")) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o["short_message"].toString() == shortMessage)
+                found << o;
+        }
+        return found;
+    }
+    static QStringList persons(const QJsonObject &record)
+    {
+        QStringList list;
+        for (const QJsonValue &v : record["_persons"].toArray())
+            list << v.toString();
+        return list;
+    }
+    // The CPR number as a record of a shown list names it, and as a record of one person does.
+    QString cprTextOf(int id)
+    {
+        return school.scalar(QStringLiteral("SELECT CPRNR FROM TPERSON WHERE ID = %1").arg(id))
+            .toString();
+    }
+    QString cprOf(int id) { return cprTextOf(id).remove(u'-'); }
+
+    void open(const std::function<void(TFPupils &)> &step, const QStringList *personIds = nullptr)
+    {
+        modals.expect("FPupils", [&step](QDialog &d) {
+            step(pupils(d));
+            if (d.isVisible())
+                d.reject();
+        });
+        ShowElever(nullptr, personIds);
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::ScriptedDialogs dialogs;
+    tests::ScriptedModals modals;
+};
+
+} // namespace
+
+TEST_F(PupilWindowTest, APersonListShowsExactlyThosePersonsAndIsLoggedOnce)
+{
+    const QStringList ids{"2003", "1001", "2013"};
+    open(
+        [&](TFPupils &w) {
+            EXPECT_EQ(w.TimerCategories->interval(), 300);
+            EXPECT_EQ(w.timerPupils->interval(), 300);
+            // The list is shown when the category timer of the first tree load fires.
+            EXPECT_TRUE(w.TimerCategories->isActive());
+            w.TimerCategoriesTimer();
+            EXPECT_EQ(w.CategoryParam(1), 1);
+            EXPECT_EQ(gridIds(w), ids);
+            EXPECT_FALSE(w.TimerCategories->isActive());
+        },
+        &ids);
+    const QList<QJsonObject> shown = records("Visning af udsøgte elever");
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(persons(shown[0]), (QStringList{cprTextOf(2003), cprTextOf(1001), cprTextOf(2013)}));
+    EXPECT_EQ(shown[0]["full_message"].toString(),
+              "Visning af udsøgte elever på kategorien Søgeresultat");
+    EXPECT_EQ(shown[0]["_zop_Category"].toString(), "Søgeresultat");
+    EXPECT_EQ(shown[0]["_zop_type"].toString(), "Grid");
+    EXPECT_TRUE(records("Visning af elevliste").isEmpty());
+}
+
+TEST_F(PupilWindowTest, ClassListsCountAndCaptionWhileHeadingsLoadNothing)
+{
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN) VALUES "
+                "(160, 102, '9.X', 1, 9)");
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer(); // the first node, a heading
+        EXPECT_TRUE(gridIds(w).isEmpty());
+
+        chooseCategory(w, "3.A");
+        // Kim has no recorded sex: girls and boys do not add up to the total.
+        EXPECT_EQ(gridIds(w), (QStringList{"2009", "2011", "2002", "2006"}));
+        EXPECT_EQ(w.lblSamletAntal->text(), "4");
+        EXPECT_EQ(w.lblAntalPiger->text(), "0");
+        EXPECT_EQ(w.lblAntalDrenge->text(), "3");
+        EXPECT_TRUE(w.pGridCaption->isVisibleTo(&w));
+        EXPECT_EQ(w.pGridCaption->text(), "Klasse: 3.A    lærer(e): Camilla Krogh");
+        EXPECT_EQ(w.Pupils().fieldByName("KLASSEBETEGNELSE").asString(), "3.A");
+
+        chooseCategory(w, "Klasser");
+        EXPECT_EQ(gridIds(w).size(), 4); // the heading left the list as it was
+
+        chooseCategory(w, "Tysk 7"); // a team shows the pupils' own classes
+        EXPECT_EQ(gridIds(w), (QStringList{"2001", "2003"}));
+        EXPECT_EQ(w.Pupils().fieldByName("KLASSEBETEGNELSE").asString(), "7.B");
+
+        chooseCategory(w, "9.X");
+        EXPECT_TRUE(gridIds(w).isEmpty());
+        EXPECT_EQ(w.lblSamletAntal->text(), "0");
+        EXPECT_EQ(w.lblAntalPiger->text(), "0");
+        EXPECT_EQ(w.lblAntalDrenge->text(), "0");
+        w.timerPupilsTimer();
+        EXPECT_FALSE(w.pcMain->isEnabled());
+
+        chooseCategory(w, "Observationsliste");
+        EXPECT_EQ(gridIds(w), (QStringList{"2012"}));
+    });
+    // Each record is posted on a thread of its own, so they may arrive in any order.
+    QStringList categories;
+    for (const QJsonObject &r : records("Visning af elevliste")) {
+        categories << r["_zop_Category"].toString();
+        if (categories.last() == "3.A") {
+            EXPECT_EQ(r["full_message"].toString(), "Visning af elevliste på kategorien 3.A");
+            EXPECT_EQ(persons(r).size(), 4);
+        }
+    }
+    categories.sort();
+    // An empty list shows nobody and is not logged.
+    EXPECT_EQ(categories, (QStringList{"3.A", "Observationsliste", "Tysk 7"}));
+}
+
+TEST_F(PupilWindowTest, TheRefreshNodeReloadsTheTreeWithTheOtherSchools)
+{
+    open([&](TFPupils &w) {
+        EXPECT_TRUE(w.Categories().param("AOPTIONS").isNull());
+        EXPECT_FALSE(w.Categories().locate("CAPTION", "Fremmede skoler"));
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "Vis fremmede skoler");
+        EXPECT_EQ(w.Categories().param("AOPTIONS"), QVariant(1));
+        EXPECT_EQ(w.Categories().fieldByName("CAPTION").asString(), "Fremmede skoler");
+        EXPECT_FALSE(w.TimerCategories->isActive());
+        EXPECT_TRUE(w.cxtCategories->isEnabled());
+
+        chooseCategory(w, "Søby Skole");
+        EXPECT_EQ(gridIds(w), (QStringList{"2014", "2013"}));
+    });
+    EXPECT_EQ(records("Visning af elevliste").size(), 1);
+}
+
+TEST_F(PupilWindowTest, TheQuickSearchDescribesItselfPassesNullsAndIsLogged)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        QTest::keyClick(w.cxgEleverdbtv, Qt::Key_F3);
+        EXPECT_TRUE(w.pSearch->isVisibleTo(&w));
+        EXPECT_EQ(w.CategoryParam(1), 1);
+        w.TimerCategoriesTimer(); // the search node shows the search result
+
+        QTest::keyClicks(w.edSearchKlassetrin, "5");
+        QTest::keyClick(w.edSearchKlassetrin, Qt::Key_Return);
+        EXPECT_EQ(w.StatusBar->currentMessage(), "Søgning: elev(er) på 5. trin");
+        for (const char *name : {"AFORNAVN", "AEFTERNAVN", "ACPRNR"})
+            EXPECT_TRUE(w.Pupils().param(name).isNull()) << name;
+        EXPECT_EQ(w.Pupils().param("AKLASSETRIN"), QVariant(5));
+        EXPECT_TRUE(gridIds(w).isEmpty()); // the demo school has no 5th grade
+
+        w.edSearchKlassetrin->clear();
+        QTest::keyClicks(w.edSearchEfternavn, "h*");
+        w.actQuickSearch->trigger();
+        EXPECT_EQ(gridIds(w), (QStringList{"2001", "2002"}));
+        EXPECT_EQ(w.lblSamletAntal->text(), "2");
+
+        QTest::keyClick(w.edSearchEfternavn, Qt::Key_Escape);
+        EXPECT_FALSE(w.pSearch->isVisibleTo(&w));
+        EXPECT_TRUE(w.isVisible()); // Esc in a search box closes the panel, not the window
+    });
+    QList<QJsonObject> searches = records("Kviksøg");
+    ASSERT_EQ(searches.size(), 2);
+    // Posted on threads of their own: the search for a grade is the one without persons.
+    if (!persons(searches[0]).isEmpty())
+        std::swap(searches[0], searches[1]);
+    EXPECT_EQ(searches[0]["_zop_search_criteria"].toString(),
+              "Fornavn=\"\", Efternavn=\"\", Cprnr=\"\", Trin=\"5\"");
+    EXPECT_EQ(searches[1]["_zop_search_criteria"].toString(),
+              "Fornavn=\"\", Efternavn=\"H%\", Cprnr=\"\", Trin=\"\"");
+    EXPECT_EQ(searches[1]["_zop_type"].toString(), "Søgning");
+    EXPECT_EQ(persons(searches[1]), (QStringList{cprOf(2001), cprOf(2002)}));
+}
+
+TEST_F(PupilWindowTest, AnAdministrationShowsItsSchoolsAndHidesWhatIsNotItsOwn)
+{
+    const int schoolYear = school.scalar("SELECT ID FROM TSKOLEAR WHERE SKOLEID = 9").toInt();
+    signInAtDemoSchool(9, schoolYear, true);
+    open([&](TFPupils &w) {
+        EXPECT_FALSE(w.btnIndskrivElev->isVisibleTo(&w));
+        EXPECT_EQ(w.btnUdmeldElev->text(), "Overfør elev");
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgAULA));
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgHoldProever));
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgGrupper));
+        EXPECT_TRUE(w.pcMain->isTabVisible(pgStamkort));
+        EXPECT_FALSE(w.lblYngsteCaption->isVisibleTo(&w));
+        EXPECT_TRUE(w.pTotaler->toolTip().isEmpty());
+        // The administration opens on its last node, the search result.
+        w.TimerCategoriesTimer();
+        EXPECT_EQ(w.Categories().fieldByName("CAPTION").asString(), "Søgeresultat");
+
+        chooseCategory(w, "Skovbakkeskolen");
+        EXPECT_EQ(gridIds(w).size(), 11);
+        EXPECT_FALSE(w.pGridCaption->isVisibleTo(&w));
+        // Asta lives in the municipality and goes to another municipality's school.
+        chooseCategory(w, "Anden kommunes folkeskole");
+        EXPECT_EQ(gridIds(w), (QStringList{"2013"}));
+        chooseCategory(w, "Bosat uden for kommunen");
+        EXPECT_FALSE(gridIds(w).contains("2011"));
+        EXPECT_TRUE(gridIds(w).contains("2001"));
+    });
+}
+
+TEST_F(PupilWindowTest, ChangingPupilWithAnEditedMasterCardAsksAndFollowsTheAnswer)
+{
+    const struct
+    {
+        shell::Answer answer;
+        QVariant stored;
+        int currentAfter;
+        bool stillEditing;
+    } cases[] = {
+        {shell::Answer::Yes, "Will", 2011, false},
+        {shell::Answer::No, QVariant(), 2011, false},
+        // Cancel keeps the edits and stays with the edited pupil.
+        {shell::Answer::Cancel, QVariant(), 2009, true},
+    };
+    for (const auto &c : cases) {
+        school.exec("UPDATE TPERSON SET KALDENAVN = NULL WHERE ID = 2009");
+        open([&](TFPupils &w) {
+            w.TimerCategoriesTimer();
+            chooseCategory(w, "3.A");
+            restOnPupil(w, 2009);
+            ASSERT_EQ(w.Stamkort->PersonId(), 2009);
+            QTest::keyClicks(w.Stamkort->dbedKALDENAVN, "Will");
+            EXPECT_TRUE(w.Stamkort->Editing());
+            EXPECT_TRUE(w.Stamkort->btnStamkortGem->isEnabled());
+
+            dialogs.expectQuestion("Der er ændringer, vil du gemme?", c.answer);
+            ASSERT_TRUE(w.Pupils().locate("ID", 2011));
+            EXPECT_EQ(w.CurrentPupilId(), c.currentAfter);
+            EXPECT_EQ(w.Stamkort->Editing(), c.stillEditing);
+            EXPECT_EQ(w.timerPupils->isActive(), !c.stillEditing);
+            if (c.stillEditing) {
+                EXPECT_EQ(w.Stamkort->dbedKALDENAVN->text(), "Will");
+                EXPECT_EQ(w.Stamkort->PersonId(), 2009);
+                w.Stamkort->btnStamkortAnnuller->click();
+            } else {
+                w.timerPupilsTimer();
+                EXPECT_EQ(w.Stamkort->PersonId(), 2011);
+            }
+        });
+        EXPECT_EQ(school.scalar("SELECT KALDENAVN FROM TPERSON WHERE ID = 2009"), c.stored)
+            << int(c.answer);
+        dialogs.verifyAndClear();
+    }
+}
+
+TEST_F(PupilWindowTest, OnlyTheActiveTabIsLoadedOncePerRestAndLoggedOncePerVisit)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        EXPECT_TRUE(w.timerPupils->isActive());
+        EXPECT_FALSE(w.Stamkort->dsStamdata.active());
+        w.timerPupilsTimer();
+        EXPECT_EQ(w.Stamkort->PersonId(), 2001);
+
+        // Scrolling through the list loads nothing until the user rests.
+        for (const int id : {2005, 2010, 2007}) {
+            ASSERT_TRUE(w.Pupils().locate("ID", id));
+            EXPECT_TRUE(w.timerPupils->isActive());
+            EXPECT_EQ(w.Stamkort->PersonId(), 2001);
+        }
+        w.timerPupilsTimer();
+        EXPECT_EQ(w.Stamkort->PersonId(), 2007);
+        EXPECT_FALSE(w.Cpr->dsCPRInfo.active());
+
+        w.pcMain->setCurrentIndex(pgCPR);
+        EXPECT_TRUE(w.Cpr->dsCPRInfo.active());
+        EXPECT_FALSE(w.Stamkort->dsStamdata.active());
+        w.pcMain->setCurrentIndex(pgStamkort);
+        EXPECT_EQ(w.Stamkort->PersonId(), 2007);
+        EXPECT_FALSE(w.Cpr->dsCPRInfo.active());
+        w.pcMain->setCurrentIndex(pgFamilie); // a tab whose frame comes later loads nothing
+        EXPECT_FALSE(w.Stamkort->dsStamdata.active());
+        EXPECT_EQ(w.ElevData(), nullptr);
+    });
+    QStringList seen;
+    for (const QJsonObject &r : records("Visning af faneblad")) {
+        EXPECT_EQ(r["_zop_type"].toString(), "Faneblad");
+        seen << r["_zop_page"].toString() + ":" + persons(r).join(",");
+    }
+    seen.sort(); // posted on threads of their own, in any order
+    QStringList expected{"tbsPersonData:" + cprOf(2001), "tbsPersonData:" + cprOf(2007),
+                         "tbsCPR:" + cprOf(2007), "tbsFamily:" + cprOf(2007)};
+    expected.sort();
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(PupilWindowTest, SavingTheHomePhoneAsksOnceAndUpdatesTheHousehold)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        restOnPupil(w, 2001);
+        TStamkortPage &card = *w.Stamkort;
+
+        // Only the work phone: no question about the household.
+        QTest::keyClicks(card.edtStamTlfArb, "86 00 00 01");
+        EXPECT_TRUE(card.Editing());
+        card.btnStamkortGem->click();
+        EXPECT_FALSE(card.Editing());
+        EXPECT_TRUE(dialogs.questionTexts().isEmpty());
+
+        card.edtStamTlfHjem->clear();
+        QTest::keyClicks(card.edtStamTlfHjem, "98 77 66 55");
+        dialogs.expectQuestion(
+            "Telefon hjem er ændret. \r\nSkal Telefon hjem ændres for alle på samme adresse?",
+            shell::Answer::Yes);
+        card.btnStamkortGem->click();
+        EXPECT_EQ(dialogs.questionTexts().size(), 1);
+
+        // A bad e-mail address is refused with the validator's message and nothing is written.
+        QTest::keyClicks(card.dbedEMAIL, "ikke en adresse");
+        card.btnStamkortGem->click();
+        EXPECT_TRUE(card.Editing());
+        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
+        EXPECT_TRUE(dialogs.messageTexts().last().startsWith("Email adressen er ugyldig"));
+        card.btnStamkortAnnuller->click();
+        EXPECT_FALSE(card.Editing());
+    });
+    EXPECT_EQ(school.scalar("SELECT TLF_ARB FROM TPERSON WHERE ID = 2001").toString(),
+              "86 00 00 01");
+    // Emma, her parents and her brother live at Fjordvej 12; Freja lives elsewhere.
+    for (const int id : {2001, 1001, 1002, 2002})
+        EXPECT_EQ(
+            school.scalar(QStringLiteral("SELECT TLF_HJEM FROM TPERSON WHERE ID = %1").arg(id))
+                .toString(),
+            "98 77 66 55")
+            << id;
+    EXPECT_TRUE(school.scalar("SELECT TLF_HJEM FROM TPERSON WHERE ID = 2003").isNull());
+    EXPECT_TRUE(school.scalar("SELECT EMAIL FROM TPERSON WHERE ID = 2001").isNull());
+}
+
+TEST_F(PupilWindowTest, TheMasterCardHidesSecretNumbersAndProtectedAddresses)
+{
+    school.exec("UPDATE TPERSON SET NVNADRBESKHAENSTART = CURRENT_DATE + 1 WHERE ID = 2010");
+    school.exec("UPDATE TPERSON SET NVNADRBESKHAENSTART = CURRENT_DATE - 1 WHERE ID = 2005");
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        TStamkortPage &card = *w.Stamkort;
+        restOnPupil(w, 2005);
+        for (QLineEdit *phone : {card.edtStamTlfHjem, card.edtStamTlfMobil, card.edtStamTlfArb}) {
+            EXPECT_EQ(phone->echoMode(), QLineEdit::Password);
+            EXPECT_EQ(phone->toolTip(), "Hemmeligt nummer");
+        }
+        EXPECT_EQ(card.dbedADRESSE1->echoMode(), QLineEdit::Password);
+        EXPECT_EQ(card.dbedPOSTNR->toolTip(), "Hemmelig adresse");
+        // Hovering shows one box at a time.
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(card.edtStamTlfMobil, &enter);
+        EXPECT_EQ(card.edtStamTlfMobil->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(card.edtStamTlfHjem->echoMode(), QLineEdit::Password);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(card.edtStamTlfMobil, &leave);
+        EXPECT_EQ(card.edtStamTlfMobil->echoMode(), QLineEdit::Password);
+
+        restOnPupil(w, 2010); // protected from tomorrow
+        EXPECT_EQ(card.dbedADRESSE1->echoMode(), QLineEdit::Normal);
+        EXPECT_EQ(card.edtStamTlfMobil->echoMode(), QLineEdit::Normal);
+        EXPECT_TRUE(card.dbedADRESSE1->toolTip().isEmpty());
+        EXPECT_EQ(card.lblStamkortCPR_UPDATE->text(), "INAKTIV");
+        EXPECT_FALSE(card.dbedFORNAVN->isReadOnly());
+
+        chooseCategory(w, "3.A");
+        restOnPupil(w, 2002); // kept up to date from the register
+        EXPECT_EQ(card.lblStamkortCPR_UPDATE->text(), "AKTIV");
+        EXPECT_TRUE(card.dbedFORNAVN->isReadOnly());
+        EXPECT_TRUE(card.dbedADRESSE1->isReadOnly());
+        EXPECT_TRUE(card.dbmedCPRNR->isReadOnly());
+        EXPECT_EQ(card.lblTPROpdateres->text(), "Opdateres fra CPR");
+    });
+}
+
+TEST_F(PupilWindowTest, TheTabChoiceIsStoredAndTheYoungestOldestSwitchIsRemembered)
+{
+    dm.SetUserSetting("ElevTotaler", "1");
+    open([&](TFPupils &w) {
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgNotat));
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgAULA));
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgAbonnement)); // no economy link
+        EXPECT_EQ(w.pcMain->currentIndex(), pgStamkort);
+        w.TabChooserItems[pgNotat]->trigger();
+        EXPECT_EQ(dm.GetUserSetting("ElevPageControl"), "262143");
+        EXPECT_TRUE(w.pcMain->isTabVisible(pgNotat));
+
+        // Unticking AULA while it is the active tab moves to the master card.
+        w.TabChooserItems[pgAULA]->trigger();
+        w.pcMain->setCurrentIndex(pgAULA);
+        w.TabChooserItems[pgAULA]->trigger();
+        EXPECT_EQ(w.pcMain->currentIndex(), pgStamkort);
+        EXPECT_FALSE(w.pcMain->isTabVisible(pgAULA));
+
+        // Ctrl+Right and Ctrl+Left skip hidden tabs ("Abonnement" without the economy link).
+        w.pcMain->setCurrentIndex(pgTelefonnumre);
+        QTest::keyClick(w.pcMain, Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgBetalingskommuner);
+        QTest::keyClick(w.pcMain, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgTelefonnumre);
+
+        // The youngest and oldest counts of a class; an only child counts in both.
+        w.TimerCategoriesTimer();
+        EXPECT_TRUE(w.lblYngsteCaption->isVisibleTo(&w));
+        EXPECT_TRUE(w.lblAntalYngste->text().isEmpty()); // a heading is no class
+        chooseCategory(w, "7.B");
+        EXPECT_EQ(w.lblAntalYngste->text(), "2");
+        EXPECT_EQ(w.lblAntalAeldste->text(), "5");
+        chooseCategory(w, "Tysk 7");
+        EXPECT_TRUE(w.lblAntalYngste->text().isEmpty());
+        chooseCategory(w, "7.B"); // counted before: shown again
+        EXPECT_EQ(w.lblAntalAeldste->text(), "5");
+
+        QTest::mouseDClick(w.pTotaler, Qt::LeftButton);
+        EXPECT_FALSE(w.VisYngsteAeldste);
+        EXPECT_FALSE(w.lblYngsteCaption->isVisibleTo(&w));
+    });
+    EXPECT_EQ(dm.GetUserSetting("ElevTotaler"), "0");
+}
+
+TEST_F(PupilWindowTest, TheCprTabSavesItsSettingsAndKnowsAPupilWhoMovedAway)
+{
+    school.exec("UPDATE TPERSON SET STATUS = 100 WHERE ID = 2009");
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "3.A");
+        w.pcMain->setCurrentIndex(pgCPR);
+        TCprPage &cpr = *w.Cpr;
+        restOnPupil(w, 2009);
+        EXPECT_FALSE(cpr.btnGennemtvingCPR->isEnabled());
+        EXPECT_FALSE(cpr.dbcbCPR_AUTOUPDATE->isEnabled());
+        EXPECT_TRUE(cpr.lblFraflyttetTPR->isVisibleTo(&w));
+
+        restOnPupil(w, 2002);
+        EXPECT_TRUE(cpr.btnGennemtvingCPR->isEnabled());
+        EXPECT_FALSE(cpr.lblFraflyttetTPR->isVisibleTo(&w));
+        EXPECT_EQ(cpr.dbedLAST_UPDATE->text(), "30-11-2026");
+        EXPECT_EQ(cpr.dbedTILFLYTDTO->text(), "2. jun. 2017");
+        EXPECT_FALSE(cpr.btnCPRGem->isEnabled());
+        cpr.dbcbNVNADRBESK_LISTER->click();
+        EXPECT_TRUE(cpr.btnCPRGem->isEnabled());
+        cpr.btnCPRGem->click();
+        EXPECT_FALSE(cpr.Editing());
+        EXPECT_EQ(w.CurrentPupilId(), 2002);
+
+        // A pending change asks when the tab changes; Cancel keeps the tab.
+        cpr.dbcbCPR_AUTOUPDATE->click();
+        dialogs.expectQuestion("Der er ændringer, vil du gemme?", shell::Answer::Cancel);
+        w.pcMain->setCurrentIndex(pgStamkort);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgCPR);
+        EXPECT_TRUE(cpr.Editing());
+        dialogs.expectQuestion("Der er ændringer, vil du gemme?", shell::Answer::No);
+        w.pcMain->setCurrentIndex(pgStamkort);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgStamkort);
+    });
+    EXPECT_EQ(school.scalar("SELECT NVNADRBESK_LISTER FROM TPERSON WHERE ID = 2002").toInt(), 1);
+    EXPECT_EQ(school.scalar("SELECT CPR_AUTOUPDATE FROM TPERSON WHERE ID = 2002").toInt(), 1);
+}
+
+namespace {
+
+// The forced CPR update against the local CPR service.
+class ForcedCprUpdateTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        signInAtDemoSchool(1, 102, false);
+        Bruger().Skole->Skolekode = 280;
+    }
+    void TearDown() override { signOut(); }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::CprSmsServer server{true};
+    tests::ScriptedDialogs dialogs;
+    tests::ScriptedModals modals;
+};
+
+} // namespace
+
+TEST_F(ForcedCprUpdateTest, ThePupilIsPostedToTheRestHostAndARefusalIsShown)
+{
+    modals.expect("FPupils", [&](QDialog &d) {
+        TFPupils &w = pupils(d);
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "3.A");
+        w.pcMain->setCurrentIndex(pgCPR);
+        restOnPupil(w, 2006);
+        w.Cpr->btnGennemtvingCPR->click();
+        EXPECT_TRUE(w.Cpr->btnGennemtvingCPR->isEnabled());
+
+        server.signInWith("forkert-kode");
+        dialogs.expectError("Unauthorized(401)");
+        w.Cpr->btnGennemtvingCPR->click();
+        EXPECT_TRUE(w.Cpr->btnGennemtvingCPR->isEnabled());
+        d.reject();
+    });
+    ShowElever(nullptr, nullptr);
+    const auto requests = server.received();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests[0].method, "POST");
+    EXPECT_EQ(requests[0].path, "/REST/280/TprUpdate/?cprnr=121216-4075");
+    EXPECT_EQ(requests[0].status, 200);
+    EXPECT_TRUE(requests[0].body.isEmpty());
+    EXPECT_EQ(requests[1].status, 401);
+}

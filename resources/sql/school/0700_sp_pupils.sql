@@ -1,0 +1,592 @@
+-- The pupil window: its category tree, the pupil lists of a category, the quick search, person
+-- lists, the youngest/oldest counts of a class, the class's teachers, and the master card with
+-- its CPR-register columns.
+
+-- Alias names, the CPR register's update flags and the date of the last move.
+ALTER TABLE TPERSON
+    ADD FORNAVN_ALIAS VARCHAR(100),
+    ADD EFTERNAVN_ALIAS VARCHAR(100),
+    ADD CPR_AUTOUPDATE SMALLINT DEFAULT 0,
+    ADD CPR_NEEDUPDATE SMALLINT DEFAULT 0,
+    ADD LAST_UPDATE TIMESTAMP,
+    ADD UPDATE_BIT_VECTOR VARCHAR(10),
+    ADD TILFLYTDTO DATE;
+
+CREATE INDEX IX_THOLD_SKOLEARID ON THOLD (SKOLEARID);
+CREATE INDEX IX_TSKOLEAR_SKOLEAR ON TSKOLEAR (SKOLEAR);
+
+SET TERM ^ ;
+
+-- The nodes of the pupil window's tree for the school of the school year ASKOLEARID at
+-- AWORKDATE. PARAM1 says what a node is: 0 a heading, 1 the search result, 2 the observation
+-- list, 3 a year group (PARAM2 the grade), 4 a school of an administration (PARAM2 its id),
+-- 5 a class (PARAM2 its id), 6 every pupil of the school, 7 a team (PARAM2 its id), 8 a school of
+-- another municipality or owner (PARAM2 its id), 10 to 17 the administration's lists, 99 the
+-- node that loads the other schools. The other schools are listed only with AOPTIONS = 1,
+-- because finding them reads every school's classes.
+CREATE PROCEDURE SP_CATEGORIES (
+    ASKOLEARID INTEGER,
+    AWORKDATE TIMESTAMP,
+    AOPTIONS INTEGER,
+    AGRONLAND INTEGER)
+RETURNS (
+    ID INTEGER,
+    PID INTEGER,
+    CAPTION VARCHAR(100),
+    PARAM1 INTEGER,
+    PARAM2 INTEGER,
+    PARAM3 INTEGER)
+AS
+DECLARE SKOLEID INTEGER;
+DECLARE SKOLEAR INTEGER;
+DECLARE FORVALTNING SMALLINT;
+DECLARE KOMMUNE INTEGER;
+DECLARE D DATE;
+DECLARE N INTEGER;
+DECLARE NODE INTEGER;
+DECLARE TEKST VARCHAR(100);
+BEGIN
+    D = CAST(COALESCE(AWORKDATE, CURRENT_TIMESTAMP) AS DATE);
+    SELECT SA.SKOLEID, SA.SKOLEAR FROM TSKOLEAR SA WHERE SA.ID = :ASKOLEARID
+        INTO :SKOLEID, :SKOLEAR;
+    SELECT COALESCE(S.FORVALTNING, 0), COALESCE(S.ADMIN_KOMMUNE, S.KOMMUNEID) FROM TSKOLE S
+        WHERE S.ID = :SKOLEID INTO :FORVALTNING, :KOMMUNE;
+    FORVALTNING = COALESCE(FORVALTNING, 0);
+    N = 1000;
+    PARAM3 = 0;
+
+    IF (FORVALTNING = 1) THEN
+    BEGIN
+        ID = 10; PID = 255; CAPTION = 'Skoler'; PARAM1 = 0; PARAM2 = 0;
+        SUSPEND;
+        FOR SELECT S.ID, S.SKOLENAVN FROM TSKOLE S
+            WHERE S.DELETED = 0 AND COALESCE(S.FORVALTNING, 0) = 0
+              AND (S.KOMMUNEID = :KOMMUNE OR S.ADMIN_KOMMUNE = :KOMMUNE)
+            ORDER BY S.SKOLENAVN
+            INTO :NODE, :TEKST
+        DO
+        BEGIN
+            N = N + 1; ID = N; PID = 10; CAPTION = TEKST; PARAM1 = 4; PARAM2 = NODE;
+            SUSPEND;
+        END
+        ID = 20; PID = 255; CAPTION = 'Lister'; PARAM1 = 0; PARAM2 = 0;
+        SUSPEND;
+        FOR SELECT K, T FROM (
+                SELECT 10 AS K, 'Bor ikke med forældre' AS T FROM RDB$DATABASE
+                UNION ALL SELECT 11, 'Ugyldig kommunekode' FROM RDB$DATABASE
+                UNION ALL SELECT 12, 'Bosat uden for kommunen' FROM RDB$DATABASE
+                UNION ALL SELECT 13, 'Anden kommunes folkeskole' FROM RDB$DATABASE
+                UNION ALL SELECT 14, 'Privat børneskole' FROM RDB$DATABASE
+                UNION ALL SELECT 15, 'Efterskole' FROM RDB$DATABASE
+                UNION ALL SELECT 16, 'Betalingskommune' FROM RDB$DATABASE
+                UNION ALL SELECT 17, 'Bopæl med betalingskommune' FROM RDB$DATABASE
+                UNION ALL SELECT 2, 'Observationsliste' FROM RDB$DATABASE)
+            INTO :NODE, :TEKST
+        DO
+        BEGIN
+            N = N + 1; ID = N; PID = 20; CAPTION = TRIM(TEKST); PARAM1 = NODE; PARAM2 = 0;
+            SUSPEND;
+        END
+        -- The administration works from searches: the window opens on the last node.
+        ID = 1; PID = 255; CAPTION = 'Søgeresultat'; PARAM1 = 1; PARAM2 = 0;
+        SUSPEND;
+        EXIT;
+    END
+
+    ID = 10; PID = 255; CAPTION = 'Klasser'; PARAM1 = 0; PARAM2 = 0;
+    SUSPEND;
+    FOR SELECT H.ID, H.BETEGNELSE FROM THOLD H
+        WHERE H.SKOLEARID = :ASKOLEARID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+        ORDER BY COALESCE(H.KLASSETRIN, H.FRA_KLASSETRIN), H.BETEGNELSE
+        INTO :NODE, :TEKST
+    DO
+    BEGIN
+        N = N + 1; ID = N; PID = 10; CAPTION = TEKST; PARAM1 = 5; PARAM2 = NODE;
+        SUSPEND;
+    END
+
+    ID = 20; PID = 255; CAPTION = IIF(AGRONLAND = 1, 'Klassetrin', 'Årgange'); PARAM1 = 0;
+    PARAM2 = 0;
+    SUSPEND;
+    FOR SELECT DISTINCT COALESCE(H.KLASSETRIN, H.FRA_KLASSETRIN) FROM THOLD H
+        WHERE H.SKOLEARID = :ASKOLEARID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+          AND COALESCE(H.KLASSETRIN, H.FRA_KLASSETRIN) IS NOT NULL
+        ORDER BY 1
+        INTO :NODE
+    DO
+    BEGIN
+        N = N + 1; ID = N; PID = 20; PARAM1 = 3; PARAM2 = NODE;
+        CAPTION = NODE || IIF(AGRONLAND = 1, '. klassetrin', '. årgang');
+        SUSPEND;
+    END
+
+    ID = 30; PID = 255; CAPTION = 'Hold'; PARAM1 = 0; PARAM2 = 0;
+    SUSPEND;
+    FOR SELECT H.ID, H.BETEGNELSE FROM THOLD H
+        WHERE H.SKOLEARID = :ASKOLEARID AND COALESCE(H.STAMKLASSE, 0) = 0 AND H.DELETED = 0
+        ORDER BY H.BETEGNELSE
+        INTO :NODE, :TEKST
+    DO
+    BEGIN
+        N = N + 1; ID = N; PID = 30; CAPTION = TEKST; PARAM1 = 7; PARAM2 = NODE;
+        SUSPEND;
+    END
+
+    ID = 40; PID = 255; CAPTION = 'Lister'; PARAM1 = 0; PARAM2 = 0;
+    SUSPEND;
+    N = N + 1; ID = N; PID = 40; CAPTION = 'Alle elever'; PARAM1 = 6; PARAM2 = 0;
+    SUSPEND;
+    N = N + 1; ID = N; PID = 40; CAPTION = 'Observationsliste'; PARAM1 = 2; PARAM2 = 0;
+    SUSPEND;
+
+    ID = 1; PID = 255; CAPTION = 'Søgeresultat'; PARAM1 = 1; PARAM2 = 0;
+    SUSPEND;
+
+    IF (AOPTIONS = 1) THEN
+    BEGIN
+        ID = 50; PID = 255; CAPTION = 'Fremmede skoler'; PARAM1 = 0; PARAM2 = 0;
+        SUSPEND;
+        FOR SELECT S.ID, S.SKOLENAVN FROM TSKOLE S
+            WHERE S.DELETED = 0 AND S.ID <> :SKOLEID AND COALESCE(S.FORVALTNING, 0) = 0
+              AND EXISTS (SELECT 1 FROM TSKOLEAR SA
+                          INNER JOIN THOLD H ON H.SKOLEARID = SA.ID AND H.STAMKLASSE = 1
+                              AND H.DELETED = 0
+                          INNER JOIN TELEVTILHOLD EH ON EH.HOLDID = H.ID AND EH.FRA_DATO <= :D
+                              AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D)
+                          WHERE SA.SKOLEID = S.ID AND SA.SKOLEAR = :SKOLEAR)
+            ORDER BY S.SKOLENAVN
+            INTO :NODE, :TEKST
+        DO
+        BEGIN
+            N = N + 1; ID = N; PID = 50; CAPTION = TEKST; PARAM1 = 8; PARAM2 = NODE;
+            SUSPEND;
+        END
+    END
+    ELSE
+    BEGIN
+        ID = 60; PID = 255; CAPTION = 'Vis fremmede skoler'; PARAM1 = 99; PARAM2 = 0;
+        SUSPEND;
+    END
+END^
+
+-- The pupil's base class at the date in the school year SKOLEAR (at any school): its
+-- designation, grade and school code; all null when the pupil is in no class then.
+CREATE PROCEDURE SP_ELEV_STAMKLASSE (ELEVID INTEGER, D DATE, SKOLEAR INTEGER)
+RETURNS (
+    KLASSETRIN INTEGER,
+    KLASSEBETEGNELSE VARCHAR(100),
+    SKOLEKODE INTEGER)
+AS
+BEGIN
+    KLASSETRIN = NULL;
+    KLASSEBETEGNELSE = NULL;
+    SKOLEKODE = NULL;
+    SELECT FIRST 1 COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN), H.BETEGNELSE, S.SKOLEKODE
+    FROM TELEVTILHOLD EH
+    INNER JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+    INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID AND SA.SKOLEAR = :SKOLEAR
+    INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
+    WHERE EH.ELEVID = :ELEVID AND EH.FRA_DATO <= :D AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D)
+    ORDER BY EH.FRA_DATO DESC, EH.ID DESC
+    INTO :KLASSETRIN, :KLASSEBETEGNELSE, :SKOLEKODE;
+    SUSPEND;
+END^
+
+-- The pupils of one node of SP_CATEGORIES (its PARAM1, PARAM2 and PARAM3) for the school year
+-- ASKOLEARID at AWORKDATE, by last and first name:
+--   3 year group, 6 every pupil, 5 class, 7 team (with the pupil's own class), 4 and 8 a school:
+--     the pupils in the classes at the work date;
+--   2 observation list: children born between AOBSFRADATO and AOBSTILDATO (an empty bound is
+--     open) who live in the school's municipality, have been pupils or have parents registered,
+--     and are in no class at the work date;
+--   10 to 17 (an administration, for its municipality; 12 to 15 as of 5 September of the school
+--     year): 10 pupils who live with none of their parents, 11 pupils with an unknown
+--     municipality, 12 pupils of the municipality's schools living elsewhere, children living in
+--     the municipality at 13 another municipality's public school, 14 a private school,
+--     15 a boarding school; 16 pupils paid for by the municipality, 17 children living in the
+--     municipality with a paying municipality.
+-- SKOLEDISTRIKT is the pupil's school district, STATUS the civil-register status; SKOLEKODE the
+-- code of the pupil's school, or of the current school for a child in no class.
+CREATE PROCEDURE SP_PUPILS (
+    ASKOLEARID INTEGER,
+    AWORKDATE TIMESTAMP,
+    AOBSFRADATO DATE,
+    AOBSTILDATO DATE,
+    PARAM1 INTEGER,
+    PARAM2 INTEGER,
+    PARAM3 INTEGER)
+RETURNS (
+    ID INTEGER,
+    FORNAVN VARCHAR(100),
+    EFTERNAVN VARCHAR(100),
+    CPRNR VARCHAR(11),
+    KLASSETRIN INTEGER,
+    KLASSEBETEGNELSE VARCHAR(100),
+    SKOLEDISTRIKT INTEGER,
+    STATUS SMALLINT,
+    SKOLEKODE INTEGER,
+    KON SMALLINT,
+    FOEDEDATO DATE)
+AS
+DECLARE SKOLEID INTEGER;
+DECLARE SKOLEAR INTEGER;
+DECLARE KOMMUNE INTEGER;
+DECLARE EGENKODE INTEGER;
+DECLARE D DATE;
+DECLARE D5 DATE;
+DECLARE TEAM SMALLINT;
+BEGIN
+    D = CAST(COALESCE(AWORKDATE, CURRENT_TIMESTAMP) AS DATE);
+    SELECT SA.SKOLEID, SA.SKOLEAR FROM TSKOLEAR SA WHERE SA.ID = :ASKOLEARID
+        INTO :SKOLEID, :SKOLEAR;
+    SELECT COALESCE(S.ADMIN_KOMMUNE, S.KOMMUNEID), S.SKOLEKODE FROM TSKOLE S WHERE S.ID = :SKOLEID
+        INTO :KOMMUNE, :EGENKODE;
+    D5 = CAST(SKOLEAR || '-09-05' AS DATE);
+
+    IF (PARAM1 IN (5, 7)) THEN
+    BEGIN
+        SELECT IIF(H.STAMKLASSE = 1, 0, 1) FROM THOLD H WHERE H.ID = :PARAM2 INTO :TEAM;
+        FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN),
+                   H.BETEGNELSE, P.SKOLEKOD, P.STATUS, S.SKOLEKODE, P.KON, P.FOEDDTO
+            FROM TELEVTILHOLD EH
+            INNER JOIN THOLD H ON H.ID = EH.HOLDID
+            INNER JOIN TPERSON P ON P.ID = EH.ELEVID AND P.DELETED = 0
+            INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+            INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
+            WHERE EH.HOLDID = :PARAM2 AND EH.FRA_DATO <= :D
+              AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D)
+            ORDER BY P.EFTERNAVN, P.FORNAVN, P.ID
+            INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :KLASSETRIN, :KLASSEBETEGNELSE,
+                 :SKOLEDISTRIKT, :STATUS, :SKOLEKODE, :KON, :FOEDEDATO
+        DO
+        BEGIN
+            IF (TEAM = 1) THEN
+                SELECT KLASSETRIN, KLASSEBETEGNELSE, COALESCE(SKOLEKODE, :SKOLEKODE)
+                FROM SP_ELEV_STAMKLASSE(:ID, :D, :SKOLEAR)
+                INTO :KLASSETRIN, :KLASSEBETEGNELSE, :SKOLEKODE;
+            SUSPEND;
+        END
+        EXIT;
+    END
+
+    IF (PARAM1 IN (3, 4, 6, 8)) THEN
+    BEGIN
+        FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN),
+                   H.BETEGNELSE, P.SKOLEKOD, P.STATUS, S.SKOLEKODE, P.KON, P.FOEDDTO
+            FROM TSKOLEAR SA
+            INNER JOIN THOLD H ON H.SKOLEARID = SA.ID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+            INNER JOIN TELEVTILHOLD EH ON EH.HOLDID = H.ID AND EH.FRA_DATO <= :D
+                AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D)
+            INNER JOIN TPERSON P ON P.ID = EH.ELEVID AND P.DELETED = 0
+            INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
+            WHERE (:PARAM1 IN (3, 6) AND SA.ID = :ASKOLEARID
+                   AND (:PARAM1 = 6 OR COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN) = :PARAM2))
+               OR (:PARAM1 IN (4, 8) AND SA.SKOLEID = :PARAM2 AND SA.SKOLEAR = :SKOLEAR)
+            ORDER BY P.EFTERNAVN, P.FORNAVN, P.ID
+            INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :KLASSETRIN, :KLASSEBETEGNELSE,
+                 :SKOLEDISTRIKT, :STATUS, :SKOLEKODE, :KON, :FOEDEDATO
+        DO
+            SUSPEND;
+        EXIT;
+    END
+
+    IF (PARAM1 = 2) THEN
+    BEGIN
+        FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.SKOLEKOD, P.STATUS, P.KON, P.FOEDDTO
+            FROM TPERSON P
+            WHERE P.DELETED = 0 AND P.KOMKOD = :KOMMUNE
+              AND (:AOBSFRADATO IS NULL OR P.FOEDDTO >= :AOBSFRADATO)
+              AND (:AOBSTILDATO IS NULL OR P.FOEDDTO <= :AOBSTILDATO)
+              AND (EXISTS (SELECT 1 FROM TELEVTILHOLD E WHERE E.ELEVID = P.ID)
+                   OR EXISTS (SELECT 1 FROM TPERSONRELATION R WHERE R.HOVEDPERSONID = P.ID
+                              AND R.FORALDRE = 1 AND R.DELETED = 0))
+              AND NOT EXISTS (SELECT 1 FROM TELEVTILHOLD EH
+                              INNER JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1
+                                  AND H.DELETED = 0
+                              WHERE EH.ELEVID = P.ID AND EH.FRA_DATO <= :D
+                                AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D))
+            ORDER BY P.EFTERNAVN, P.FORNAVN, P.ID
+            INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :SKOLEDISTRIKT, :STATUS, :KON, :FOEDEDATO
+        DO
+        BEGIN
+            KLASSETRIN = NULL;
+            KLASSEBETEGNELSE = NULL;
+            SKOLEKODE = EGENKODE;
+            SUSPEND;
+        END
+        EXIT;
+    END
+
+    IF (PARAM1 BETWEEN 10 AND 17) THEN
+    BEGIN
+        IF (PARAM1 IN (10, 11, 16)) THEN
+            D5 = D;
+        FOR SELECT DISTINCT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.SKOLEKOD, P.STATUS, P.KON,
+                   P.FOEDDTO
+            FROM TPERSON P
+            INNER JOIN TELEVTILHOLD EH ON EH.ELEVID = P.ID AND EH.FRA_DATO <= :D5
+                AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D5)
+            INNER JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+            INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID AND SA.SKOLEAR = :SKOLEAR
+            INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID AND COALESCE(S.FORVALTNING, 0) = 0
+            WHERE P.DELETED = 0 AND (
+                (:PARAM1 = 10 AND :KOMMUNE IN (S.KOMMUNEID, S.ADMIN_KOMMUNE)
+                 AND NOT EXISTS (SELECT 1 FROM TPERSONRELATION R WHERE R.HOVEDPERSONID = P.ID
+                                 AND R.FORALDRE = 1 AND R.DELETED = 0 AND R.SAMBOENDE = 1))
+             OR (:PARAM1 = 11 AND :KOMMUNE IN (S.KOMMUNEID, S.ADMIN_KOMMUNE)
+                 AND NOT EXISTS (SELECT 1 FROM TKOMMUNE K WHERE K.ID = P.KOMKOD))
+             OR (:PARAM1 = 12 AND :KOMMUNE IN (S.KOMMUNEID, S.ADMIN_KOMMUNE)
+                 AND P.KOMKOD IS DISTINCT FROM :KOMMUNE)
+             OR (:PARAM1 = 13 AND P.KOMKOD = :KOMMUNE AND COALESCE(S.EJERFORHOLD, 0) <> 5
+                 AND COALESCE(S.SKOLETYPEID, 0) <> 123
+                 AND :KOMMUNE NOT IN (COALESCE(S.KOMMUNEID, 0), COALESCE(S.ADMIN_KOMMUNE, 0)))
+             OR (:PARAM1 = 14 AND P.KOMKOD = :KOMMUNE AND S.EJERFORHOLD = 5
+                 AND COALESCE(S.SKOLETYPEID, 0) <> 123)
+             OR (:PARAM1 = 15 AND P.KOMKOD = :KOMMUNE AND S.SKOLETYPEID = 123)
+             OR (:PARAM1 IN (16, 17) AND EXISTS (SELECT 1 FROM BETALINGS_KOMMUNER BK
+                     WHERE BK.ELEVID = P.ID AND BK.FRA_DATO <= :D
+                       AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :D)
+                       AND (:PARAM1 = 17 OR BK.KOMMUNEID = :KOMMUNE))
+                 AND (:PARAM1 = 16 OR P.KOMKOD = :KOMMUNE)))
+            ORDER BY P.EFTERNAVN, P.FORNAVN, P.ID
+            INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :SKOLEDISTRIKT, :STATUS, :KON, :FOEDEDATO
+        DO
+        BEGIN
+            SELECT KLASSETRIN, KLASSEBETEGNELSE, COALESCE(SKOLEKODE, :EGENKODE)
+            FROM SP_ELEV_STAMKLASSE(:ID, :D5, :SKOLEAR)
+            INTO :KLASSETRIN, :KLASSEBETEGNELSE, :SKOLEKODE;
+            SUSPEND;
+        END
+    END
+END^
+
+-- The pupils of the school ASKOLEID who are in one of its classes at AWORKDATE and match every
+-- given criterion: first and last name (upper case LIKE patterns, matching from the start), the
+-- CPR number without "-" (a pattern as well) and the grade. A null criterion matches everyone.
+CREATE PROCEDURE SP_LIGHT_SEARCH (
+    AFORNAVN VARCHAR(100),
+    AEFTERNAVN VARCHAR(100),
+    ACPRNR VARCHAR(20),
+    AKLASSETRIN INTEGER,
+    AWORKDATE TIMESTAMP,
+    ASKOLEID INTEGER)
+RETURNS (
+    ID INTEGER,
+    FORNAVN VARCHAR(100),
+    EFTERNAVN VARCHAR(100),
+    CPRNR VARCHAR(11),
+    KLASSETRIN INTEGER,
+    KLASSEBETEGNELSE VARCHAR(100),
+    SKOLEDISTRIKT INTEGER,
+    SKOLEKODE INTEGER,
+    KON SMALLINT,
+    FOEDDTO DATE)
+AS
+DECLARE D DATE;
+BEGIN
+    D = CAST(COALESCE(AWORKDATE, CURRENT_TIMESTAMP) AS DATE);
+    FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN),
+               H.BETEGNELSE, P.SKOLEKOD, S.SKOLEKODE, P.KON, P.FOEDDTO
+        FROM TSKOLEAR SA
+        INNER JOIN THOLD H ON H.SKOLEARID = SA.ID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+        INNER JOIN TELEVTILHOLD EH ON EH.HOLDID = H.ID AND EH.FRA_DATO <= :D
+            AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D)
+        INNER JOIN TPERSON P ON P.ID = EH.ELEVID AND P.DELETED = 0
+        INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
+        WHERE SA.SKOLEID = :ASKOLEID
+          AND (:AFORNAVN IS NULL OR UPPER(P.FORNAVN) LIKE :AFORNAVN || '%')
+          AND (:AEFTERNAVN IS NULL OR UPPER(P.EFTERNAVN) LIKE :AEFTERNAVN || '%')
+          AND (:ACPRNR IS NULL OR REPLACE(P.CPRNR, '-', '') LIKE :ACPRNR || '%')
+          AND (:AKLASSETRIN IS NULL OR COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN) = :AKLASSETRIN)
+        ORDER BY P.EFTERNAVN, P.FORNAVN, P.ID
+        INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :KLASSETRIN, :KLASSEBETEGNELSE, :SKOLEDISTRIKT,
+             :SKOLEKODE, :KON, :FOEDDTO
+    DO
+        SUSPEND;
+END^
+
+-- The persons of PERSONIDS (ids separated by commas, in that order, each once) that exist, each
+-- with the base class it is in at WORKDATE (the latest started, at any school; empty when none).
+-- Entries that are not ids are skipped.
+CREATE PROCEDURE SP_HENT_ELEV_OG_KLASSE (PERSONIDS BLOB SUB_TYPE TEXT, WORKDATE TIMESTAMP)
+RETURNS (
+    ID INTEGER,
+    FORNAVN VARCHAR(100),
+    EFTERNAVN VARCHAR(100),
+    CPRNR VARCHAR(11),
+    KLASSETRIN INTEGER,
+    KLASSEBETEGNELSE VARCHAR(100),
+    SKOLEDISTRIKT INTEGER,
+    STATUS SMALLINT,
+    SKOLEKODE INTEGER,
+    KON SMALLINT,
+    FOEDEDATO DATE)
+AS
+DECLARE D DATE;
+DECLARE L INTEGER;
+DECLARE S INTEGER;
+DECLARE E INTEGER;
+DECLARE TEKST VARCHAR(30);
+DECLARE SEEN VARCHAR(32000);
+DECLARE PERSON INTEGER;
+BEGIN
+    D = CAST(COALESCE(WORKDATE, CURRENT_TIMESTAMP) AS DATE);
+    L = COALESCE(CHAR_LENGTH(PERSONIDS), 0);
+    S = 1;
+    SEEN = ',';
+    WHILE (S <= L) DO
+    BEGIN
+        E = POSITION(',', PERSONIDS, S);
+        IF (E = 0) THEN
+            E = L + 1;
+        TEKST = TRIM(CAST(SUBSTRING(PERSONIDS FROM S FOR MINVALUE(E - S, 30)) AS VARCHAR(30)));
+        S = E + 1;
+        IF (TEKST SIMILAR TO '[0-9]{1,9}' AND POSITION(',' || TEKST || ',' IN SEEN) = 0) THEN
+        BEGIN
+            PERSON = CAST(TEKST AS INTEGER);
+            IF (CHAR_LENGTH(SEEN) < 31980) THEN
+                SEEN = SEEN || TEKST || ',';
+            FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.SKOLEKOD, P.STATUS, P.KON, P.FOEDDTO
+                FROM TPERSON P WHERE P.ID = :PERSON AND P.DELETED = 0
+                INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :SKOLEDISTRIKT, :STATUS, :KON, :FOEDEDATO
+            DO
+            BEGIN
+                KLASSETRIN = NULL;
+                KLASSEBETEGNELSE = NULL;
+                SKOLEKODE = NULL;
+                SELECT FIRST 1 COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN), H.BETEGNELSE,
+                       SK.SKOLEKODE
+                FROM TELEVTILHOLD EH
+                INNER JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+                INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+                INNER JOIN TSKOLE SK ON SK.ID = SA.SKOLEID
+                WHERE EH.ELEVID = :PERSON AND EH.FRA_DATO <= :D
+                  AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D)
+                ORDER BY EH.FRA_DATO DESC, EH.ID DESC
+                INTO :KLASSETRIN, :KLASSEBETEGNELSE, :SKOLEKODE;
+                SUSPEND;
+            END
+        END
+    END
+END^
+
+-- One row per pupil of the class HOLDID at WORKDATE: STATUS bit 0 when the pupil is the youngest
+-- and bit 1 when the oldest of the siblings at the class's school (an only child is both).
+CREATE PROCEDURE SP_KLASSE_YNGST_AELDST (HOLDID INTEGER, WORKDATE DATE)
+RETURNS (
+    ELEVID INTEGER,
+    STATUS INTEGER)
+AS
+DECLARE SKOLEID INTEGER;
+BEGIN
+    SELECT SA.SKOLEID FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+        WHERE H.ID = :HOLDID INTO :SKOLEID;
+    FOR SELECT EH.ELEVID FROM TELEVTILHOLD EH
+        INNER JOIN TPERSON P ON P.ID = EH.ELEVID AND P.DELETED = 0
+        WHERE EH.HOLDID = :HOLDID AND EH.FRA_DATO <= :WORKDATE
+          AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :WORKDATE)
+        INTO :ELEVID
+    DO
+    BEGIN
+        STATUS = 0;
+        SELECT STATUS FROM SP_ELEV_YNGST_AELDST(:ELEVID, :WORKDATE, :SKOLEID) INTO :STATUS;
+        SUSPEND;
+    END
+END^
+
+-- ALLE_KLASSE_LAERER_CONCAT: the names of the class's teachers, the primary teacher first,
+-- joined by ", "; empty when it has none.
+CREATE PROCEDURE HENT_KLASSENS_LAERER_CONCAT (HOLDID INTEGER)
+RETURNS (ALLE_KLASSE_LAERER_CONCAT VARCHAR(2000))
+AS
+DECLARE NAVN VARCHAR(210);
+BEGIN
+    ALLE_KLASSE_LAERER_CONCAT = '';
+    FOR SELECT TRIM(COALESCE(L.FORNAVN, '') || ' ' || COALESCE(L.EFTERNAVN, ''))
+        FROM THOLDTILLARER HL
+        INNER JOIN TLARER L ON L.ID = HL.LARERID AND COALESCE(L.SLETTET, 0) = 0
+        WHERE HL.HOLDID = :HOLDID
+        ORDER BY COALESCE(HL.PRIMAER, 0) DESC, L.FORNAVN, L.EFTERNAVN
+        INTO :NAVN
+    DO
+    BEGIN
+        IF (ALLE_KLASSE_LAERER_CONCAT <> '') THEN
+            ALLE_KLASSE_LAERER_CONCAT = ALLE_KLASSE_LAERER_CONCAT || ', ';
+        ALLE_KLASSE_LAERER_CONCAT = ALLE_KLASSE_LAERER_CONCAT || NAVN;
+    END
+    SUSPEND;
+END^
+
+-- The master card of a person. TPR_ABO_AKTIVT is 1 when a school with a database of its own
+-- (PRIVATSKOLE = 1) holds a current CPR-register subscription of the person's number, else 0.
+CREATE PROCEDURE SP_PERSON_STAMDATA_HENT (PERSONID INTEGER, PRIVATSKOLE SMALLINT)
+RETURNS (
+    ID INTEGER,
+    FORNAVN VARCHAR(100),
+    EFTERNAVN VARCHAR(100),
+    FORNAVN_ALIAS VARCHAR(100),
+    EFTERNAVN_ALIAS VARCHAR(100),
+    CPRNR VARCHAR(11),
+    KALDENAVN VARCHAR(100),
+    ADRESSE1 VARCHAR(100),
+    ADRESSE2 VARCHAR(100),
+    POSTNR INTEGER,
+    EMAIL VARCHAR(255),
+    CPR_AUTOUPDATE SMALLINT,
+    TPR_ABO_AKTIVT SMALLINT,
+    NVNADRBESKHAENSTART DATE,
+    KOMMENTAR VARCHAR(1000),
+    TLFNRBESK SMALLINT,
+    TLF_HJEM VARCHAR(30),
+    TLF_MOBIL VARCHAR(30),
+    TLF_ARB VARCHAR(30))
+AS
+BEGIN
+    FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.FORNAVN_ALIAS, P.EFTERNAVN_ALIAS, P.CPRNR,
+               P.KALDENAVN, P.ADRESSE1, P.ADRESSE2, P.POSTNR, P.EMAIL,
+               COALESCE(P.CPR_AUTOUPDATE, 0), P.NVNADRBESKHAENSTART, P.KOMMENTAR,
+               COALESCE(P.TLFNRBESK, 0), P.TLF_HJEM, P.TLF_MOBIL, P.TLF_ARB
+        FROM TPERSON P WHERE P.ID = :PERSONID
+        INTO :ID, :FORNAVN, :EFTERNAVN, :FORNAVN_ALIAS, :EFTERNAVN_ALIAS, :CPRNR, :KALDENAVN,
+             :ADRESSE1, :ADRESSE2, :POSTNR, :EMAIL, :CPR_AUTOUPDATE, :NVNADRBESKHAENSTART,
+             :KOMMENTAR, :TLFNRBESK, :TLF_HJEM, :TLF_MOBIL, :TLF_ARB
+    DO
+    BEGIN
+        TPR_ABO_AKTIVT = 0;
+        IF (PRIVATSKOLE = 1 AND EXISTS (SELECT 1 FROM TTPR_ABONNEMENT A
+                WHERE A.CPRNR = REPLACE(:CPRNR, '-', '')
+                  AND (A.FRA_DATO IS NULL OR A.FRA_DATO <= CURRENT_DATE)
+                  AND (A.TIL_DATO IS NULL OR A.TIL_DATO >= CURRENT_DATE))) THEN
+            TPR_ABO_AKTIVT = 1;
+        SUSPEND;
+    END
+END^
+
+-- Gives TLFHJ_FOR_UPDATE as home phone to the persons who live at the pupil's address (the same
+-- first address line, ignoring case and blanks, and postcode) and are the pupil, its related
+-- persons or its siblings.
+CREATE PROCEDURE TLFHJEM_UPDATE_FOR_ALLE_PAA_ADR (
+    PERSON_ID INTEGER,
+    WORKDATE DATE,
+    SKOLEAR INTEGER,
+    SKOLE_ID INTEGER,
+    TLFHJ_FOR_UPDATE VARCHAR(30))
+AS
+DECLARE ADR VARCHAR(100);
+DECLARE PNR INTEGER;
+DECLARE REL INTEGER;
+BEGIN
+    SELECT UPPER(TRIM(COALESCE(ADRESSE1, ''))), POSTNR FROM TPERSON WHERE ID = :PERSON_ID
+        INTO :ADR, :PNR;
+    IF (ADR IS NULL OR ADR = '') THEN
+        EXIT;
+    UPDATE TPERSON SET TLF_HJEM = :TLFHJ_FOR_UPDATE WHERE ID = :PERSON_ID;
+    FOR SELECT DISTINCT REL_ID FROM SP_FIND_RELATIONS(:PERSON_ID, :WORKDATE, :SKOLEAR, :SKOLE_ID)
+        INTO :REL
+    DO
+        UPDATE TPERSON P SET P.TLF_HJEM = :TLFHJ_FOR_UPDATE
+        WHERE P.ID = :REL AND P.DELETED = 0 AND UPPER(TRIM(COALESCE(P.ADRESSE1, ''))) = :ADR
+          AND P.POSTNR IS NOT DISTINCT FROM :PNR;
+END^
+
+SET TERM ; ^
