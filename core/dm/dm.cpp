@@ -3,6 +3,7 @@
 #include "core/db/query.h"
 #include "core/net/authentication.h"
 #include "core/net/country_settings.h"
+#include "core/printdata/pupil_print_data.h"
 #include "core/relay/vindrop_connect.h"
 #include "shell/dialog_service.h"
 
@@ -96,6 +97,7 @@ TDM::TDM()
 
 TDM::~TDM()
 {
+    PupilPrintDataInstance.reset(); // its statements before the connections they run on
     db::setErrorHook(previousHook);
     if (current == this)
         current = nullptr;

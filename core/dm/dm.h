@@ -20,6 +20,7 @@ class QComboBox;
 class QLineEdit;
 class QWidget;
 class TAuthenticationBase;
+class TPupilPrintData;
 class TVindropConnect;
 
 namespace db {
@@ -172,6 +173,10 @@ public:
     std::function<void()> TerminateApplication;
     // Makes the relay connection of a ticket; tests replace it to connect without a relay.
     std::function<std::unique_ptr<TVindropConnect>(const TAuthenticationTicket &)> MakeConnection;
+
+    // The print data that PupilPrintData() hands out; it is bound to this module's databases, so
+    // it goes with the module.
+    std::unique_ptr<TPupilPrintData> PupilPrintDataInstance;
 
 private:
     void setUpLookups();

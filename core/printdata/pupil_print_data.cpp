@@ -514,11 +514,10 @@ void TPupilPrintData::CprRemoveParentSubscriptions(int PupilPersonId, const QDat
 
 TPupilPrintData &PupilPrintData()
 {
-    static std::unique_ptr<TPupilPrintData> instance;
-    static TDM *owner = nullptr;
-    if (!instance || owner != &DM()) {
-        instance = std::make_unique<TPupilPrintData>(DM());
-        owner = &DM();
-    }
-    return *instance;
+    // Kept by the data module, not in a static: a static outlived the module it was made for, and
+    // a later module at the same address would have been handed the stale one.
+    TDM &dm = DM();
+    if (!dm.PupilPrintDataInstance)
+        dm.PupilPrintDataInstance = std::make_unique<TPupilPrintData>(dm);
+    return *dm.PupilPrintDataInstance;
 }
