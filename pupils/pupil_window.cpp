@@ -12,6 +12,7 @@
 #include "core/net/rest_factory.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "pupils/events_frame.h"
 #include "pupils/master_card.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
@@ -360,6 +361,7 @@ void TFPupils::buildTabs()
     Stamkort =
         new TStamkortPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     Cpr = new TCprPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
+    frHaendelser = new TfrHaendelser(pcMain);
     Stamkort->PrintData = printData.get();
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
 
@@ -373,6 +375,9 @@ void TFPupils::buildTabs()
             layout->addWidget(Stamkort);
         } else if (tab.PageIndex == pgCPR) {
             layout->addWidget(Cpr);
+        } else if (tab.PageIndex == pgHaendelser) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frHaendelser);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -957,6 +962,9 @@ void TFPupils::LoadTab(int PageIndex)
     case pgCPR:
         srcElevData = &Cpr->dsCPRInfo;
         LoadCprTab();
+        break;
+    case pgHaendelser:
+        frHaendelser->LoadPerson(CurrentPupilId());
         break;
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)

@@ -19,6 +19,7 @@ class QTimer;
 class QWidget;
 class TControlHints;
 class TCprPage;
+class TfrHaendelser;
 class TPupilPrintData;
 class TStamkortPage;
 
@@ -132,6 +133,7 @@ public:
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
+    TfrHaendelser *frHaendelser;
     QTimer *TimerCategories;
     QTimer *timerPupils;
 

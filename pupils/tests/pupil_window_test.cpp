@@ -1,6 +1,7 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "pupils/events_frame.h"
 #include "pupils/master_card.h"
 #include "pupils/pupil_window.h"
 #include "shell/grid/grid_view.h"
@@ -611,4 +612,22 @@ TEST_F(ForcedCprUpdateTest, ThePupilIsPostedToTheRestHostAndARefusalIsShown)
     EXPECT_EQ(requests[0].status, 200);
     EXPECT_TRUE(requests[0].body.isEmpty());
     EXPECT_EQ(requests[1].status, 401);
+}
+
+TEST_F(PupilWindowTest, TheEventsTabShowsTheEventsOfThePupilRestedOn)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        w.timerPupilsTimer();
+        EXPECT_FALSE(w.frHaendelser->dsHaendelser.active()); // not loaded while not shown
+        w.pcMain->setCurrentIndex(pgHaendelser);
+        EXPECT_EQ(w.frHaendelser->parentWidget(), w.pcMain->widget(pgHaendelser));
+        EXPECT_EQ(w.frHaendelser->PersonId, 2001);
+        EXPECT_EQ(w.frHaendelser->dsHaendelser.recordCount(), 2);
+        restOnPupil(w, 2007);
+        EXPECT_EQ(w.frHaendelser->PersonId, 2007);
+        EXPECT_EQ(w.frHaendelser->dsHaendelser.recordCount(), 1);
+        EXPECT_TRUE(w.frHaendelser->actFjern->isEnabled());
+    });
 }
