@@ -13,6 +13,7 @@
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "pupils/master_card.h"
+#include "pupils/notes_frame.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -362,6 +363,9 @@ void TFPupils::buildTabs()
     Cpr = new TCprPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     Stamkort->PrintData = printData.get();
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
+    // The last of the tab frames.
+    frNotat = new TfrNotat(pcMain);
+    frNotat->ResetLoaded();
 
     pmPageControl = new QMenu(this);
     pmPageControl->setObjectName(QStringLiteral("pmPageControl"));
@@ -373,6 +377,9 @@ void TFPupils::buildTabs()
             layout->addWidget(Stamkort);
         } else if (tab.PageIndex == pgCPR) {
             layout->addWidget(Cpr);
+        } else if (tab.PageIndex == pgNotat) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frNotat);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -958,6 +965,9 @@ void TFPupils::LoadTab(int PageIndex)
         srcElevData = &Cpr->dsCPRInfo;
         LoadCprTab();
         break;
+    case pgNotat:
+        frNotat->LoadPerson(CurrentPupilId());
+        break;
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)
             FindPupilSchoolYear();
@@ -1065,7 +1075,8 @@ bool TFPupils::pcMainPageChanging(int NewIndex)
 
 void TFPupils::pcMainChange(int Index)
 {
-    Q_UNUSED(Index);
+    if (Index == pgNotat)
+        frNotat->ShowNotatColumn();
     LogTabView();
 }
 

@@ -19,6 +19,7 @@ class QTimer;
 class QWidget;
 class TControlHints;
 class TCprPage;
+class TfrNotat;
 class TPupilPrintData;
 class TStamkortPage;
 
@@ -132,6 +133,7 @@ public:
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
+    TfrNotat *frNotat;
     QTimer *TimerCategories;
     QTimer *timerPupils;
 
