@@ -347,11 +347,12 @@ void TfrNotat::LoadPerson(int ElevId)
 void TfrNotat::logViewed()
 {
     db::DataSet person(&DM().pFIBDatabase, &DM().pFIBTransactionRead);
+    // The notes name no school: the pupil is seen at the current school.
     person.setSelectSQL(QStringLiteral(
-        "SELECT P.CPRNR, S.SKOLEKODE FROM TPERSON P LEFT JOIN TSKOLE S ON S.ID = :SKOLEID "
+        "SELECT P.CPRNR, CAST(:SKOLEKODE AS VARCHAR(20)) AS SKOLEKODE FROM TPERSON P "
         "WHERE P.ID = :ID"));
     person.setParam(QStringLiteral("ID"), ElevId);
-    person.setParam(QStringLiteral("SKOLEID"), Bruger().GetAktuelSkoleId());
+    person.setParam(QStringLiteral("SKOLEKODE"), Bruger().GetAktuelSkoleKode());
     person.open();
     LogTabViewed(person, QStringLiteral("CPRNR"), nullptr, QStringLiteral("SKOLEKODE"));
 }

@@ -95,15 +95,23 @@ TEST_F(NotesFrameTest, LoadingShowsThePupilsNotesAndTheCategoriesOfThisYearsMain
     EXPECT_EQ(frame->dsElevNotat.recordCount(), 1);
     EXPECT_EQ(frame->dsElevNotat.fieldByName("KATEGORI").asString(), "Gammel kategori");
 
-    const QList<QByteArray> sent = received("/api/ZopLog/Paragraf19Log");
-    ASSERT_EQ(sent.size(), 2);
-    const QJsonObject first = QJsonDocument::fromJson(sent[0]).object();
-    EXPECT_EQ(first["full_message"].toString(),
-              "anne (brugerid: 4711) - Aktuel skole 280 - har set faneblad frNotat i frNotat "
-              "vindue");
-    ASSERT_EQ(first["persons"].toArray().size(), 1);
-    EXPECT_EQ(first["persons"].toArray()[0].toString(),
-              school.scalar("SELECT CPRNR FROM TPERSON WHERE ID = 2001").toString().remove('-'));
+    // Each record is posted on a thread of its own, so they may arrive in either order.
+    QStringList persons;
+    for (const QByteArray &line : received("/api/Log/Paragraf19Log")) {
+        const QJsonObject record = QJsonDocument::fromJson(line).object();
+        EXPECT_EQ(record["short_message"].toString(),
+                  "anne (brugerid: 4711) - Aktuel skole 280 - har set faneblad frNotat i frNotat "
+                  "vindue");
+        EXPECT_EQ(record["institution_codes2"].toArray(), QJsonArray{"280"});
+        EXPECT_EQ(record["ZopClientFormClassName"].toString(), "TfrNotat");
+        for (const QJsonValue &v : record["persons"].toArray())
+            persons << v.toString();
+    }
+    persons.sort();
+    QStringList expected{school.scalar("SELECT CPRNR FROM TPERSON WHERE ID = 2001").toString(),
+                         school.scalar("SELECT CPRNR FROM TPERSON WHERE ID = 2012").toString()};
+    expected.sort();
+    EXPECT_EQ(persons, expected);
 }
 
 TEST_F(NotesFrameTest, EnteredCategoriesLoseApostrophesAndIgnoreLetterCase)
