@@ -14,6 +14,7 @@
 #include "core/user/bruger.h"
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
+#include "pupils/notes_frame.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -364,6 +365,9 @@ void TFPupils::buildTabs()
     frHaendelser = new TfrHaendelser(pcMain);
     Stamkort->PrintData = printData.get();
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
+    // The last of the tab frames.
+    frNotat = new TfrNotat(pcMain);
+    frNotat->ResetLoaded();
 
     pmPageControl = new QMenu(this);
     pmPageControl->setObjectName(QStringLiteral("pmPageControl"));
@@ -378,6 +382,9 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgHaendelser) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frHaendelser);
+        } else if (tab.PageIndex == pgNotat) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frNotat);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -966,6 +973,9 @@ void TFPupils::LoadTab(int PageIndex)
     case pgHaendelser:
         frHaendelser->LoadPerson(CurrentPupilId());
         break;
+    case pgNotat:
+        frNotat->LoadPerson(CurrentPupilId());
+        break;
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)
             FindPupilSchoolYear();
@@ -1073,7 +1083,8 @@ bool TFPupils::pcMainPageChanging(int NewIndex)
 
 void TFPupils::pcMainChange(int Index)
 {
-    Q_UNUSED(Index);
+    if (Index == pgNotat)
+        frNotat->ShowNotatColumn();
     LogTabView();
 }
 

@@ -20,6 +20,7 @@ class QWidget;
 class TControlHints;
 class TCprPage;
 class TfrHaendelser;
+class TfrNotat;
 class TPupilPrintData;
 class TStamkortPage;
 
@@ -134,6 +135,7 @@ public:
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
     TfrHaendelser *frHaendelser;
+    TfrNotat *frNotat;
     QTimer *TimerCategories;
     QTimer *timerPupils;
 
