@@ -13,6 +13,7 @@
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "pupils/master_card.h"
+#include "pupils/phone_frame.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -361,6 +362,10 @@ void TFPupils::buildTabs()
         new TStamkortPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     Cpr = new TCprPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     Stamkort->PrintData = printData.get();
+    Telefon = new TfrTelefon(pcMain);
+    Telefon->SetWorkDate(Bruger().Arbejdsdato);
+    Telefon->SetSkoleAar(Bruger().Skoleaar);
+    Telefon->SetSkoleId(Bruger().GetAktuelSkoleId());
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
 
     pmPageControl = new QMenu(this);
@@ -373,6 +378,9 @@ void TFPupils::buildTabs()
             layout->addWidget(Stamkort);
         } else if (tab.PageIndex == pgCPR) {
             layout->addWidget(Cpr);
+        } else if (tab.PageIndex == pgTelefonnumre) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(Telefon);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -958,6 +966,11 @@ void TFPupils::LoadTab(int PageIndex)
         srcElevData = &Cpr->dsCPRInfo;
         LoadCprTab();
         break;
+    case pgTelefonnumre:
+        Telefon->LoadPerson(CurrentPupilId());
+        // The numbers are the pupil's and the family's, so each pupil's view is logged.
+        LogTabView();
+        break;
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)
             FindPupilSchoolYear();
@@ -1047,6 +1060,8 @@ void TFPupils::currentChanged(int Index)
 
 bool TFPupils::pcMainPageChanging(int NewIndex)
 {
+    if (shownPage == pgTelefonnumre && !Telefon->FrameExit())
+        return false;
     if (editing(srcElevData)) {
         const shell::Answer answer =
             Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
@@ -1240,6 +1255,8 @@ void TFPupils::btnStamkortAnnullerClick()
 
 bool TFPupils::AskSaveBeforePupilChange()
 {
+    if (ActiveTabIs(pgTelefonnumre))
+        return Telefon->FrameExit();
     int editedPupil = 0;
     if (ActiveTabIs(pgStamkort) && Stamkort->Editing())
         editedPupil = Stamkort->PersonId();

@@ -21,6 +21,7 @@ class TControlHints;
 class TCprPage;
 class TPupilPrintData;
 class TStamkortPage;
+class TfrTelefon;
 
 namespace db {
 class DataSet;
@@ -132,6 +133,7 @@ public:
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
+    TfrTelefon *Telefon;
     QTimer *TimerCategories;
     QTimer *timerPupils;
 
