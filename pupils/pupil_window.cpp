@@ -15,6 +15,7 @@
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
 #include "pupils/notes_frame.h"
+#include "pupils/phone_frame.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -364,6 +365,10 @@ void TFPupils::buildTabs()
     Cpr = new TCprPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     frHaendelser = new TfrHaendelser(pcMain);
     Stamkort->PrintData = printData.get();
+    Telefon = new TfrTelefon(pcMain);
+    Telefon->SetWorkDate(Bruger().Arbejdsdato);
+    Telefon->SetSkoleAar(Bruger().Skoleaar);
+    Telefon->SetSkoleId(Bruger().GetAktuelSkoleId());
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
     // The last of the tab frames.
     frNotat = new TfrNotat(pcMain);
@@ -385,6 +390,9 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgNotat) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frNotat);
+        } else if (tab.PageIndex == pgTelefonnumre) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(Telefon);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -976,6 +984,11 @@ void TFPupils::LoadTab(int PageIndex)
     case pgNotat:
         frNotat->LoadPerson(CurrentPupilId());
         break;
+    case pgTelefonnumre:
+        Telefon->LoadPerson(CurrentPupilId());
+        // The numbers are the pupil's and the family's, so each pupil's view is logged.
+        LogTabView();
+        break;
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)
             FindPupilSchoolYear();
@@ -1065,6 +1078,8 @@ void TFPupils::currentChanged(int Index)
 
 bool TFPupils::pcMainPageChanging(int NewIndex)
 {
+    if (shownPage == pgTelefonnumre && !Telefon->FrameExit())
+        return false;
     if (editing(srcElevData)) {
         const shell::Answer answer =
             Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
@@ -1259,6 +1274,8 @@ void TFPupils::btnStamkortAnnullerClick()
 
 bool TFPupils::AskSaveBeforePupilChange()
 {
+    if (ActiveTabIs(pgTelefonnumre))
+        return Telefon->FrameExit();
     int editedPupil = 0;
     if (ActiveTabIs(pgStamkort) && Stamkort->Editing())
         editedPupil = Stamkort->PersonId();

@@ -23,6 +23,7 @@ class TfrHaendelser;
 class TfrNotat;
 class TPupilPrintData;
 class TStamkortPage;
+class TfrTelefon;
 
 namespace db {
 class DataSet;
@@ -136,6 +137,7 @@ public:
     TCprPage *Cpr;
     TfrHaendelser *frHaendelser;
     TfrNotat *frNotat;
+    TfrTelefon *Telefon;
     QTimer *TimerCategories;
     QTimer *timerPupils;
 

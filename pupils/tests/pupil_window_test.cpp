@@ -3,6 +3,7 @@
 #include "core/user/bruger.h"
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
+#include "pupils/phone_frame.h"
 #include "pupils/pupil_window.h"
 #include "shell/grid/grid_view.h"
 #include "shell/grid/tree_list.h"
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -630,4 +632,39 @@ TEST_F(PupilWindowTest, TheEventsTabShowsTheEventsOfThePupilRestedOn)
         EXPECT_EQ(w.frHaendelser->dsHaendelser.recordCount(), 1);
         EXPECT_TRUE(w.frHaendelser->actFjern->isEnabled());
     });
+}
+
+TEST_F(PupilWindowTest, ThePhoneTabLoadsThePupilAndSavesWhenLeft)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "3.A");
+        restOnPupil(w, 2009);
+        w.pcMain->setCurrentIndex(pgTelefonnumre);
+        ASSERT_EQ(w.pcMain->currentIndex(), pgTelefonnumre);
+        TfrTelefon &frame = *w.Telefon;
+        EXPECT_EQ(frame.PersonId, 2009);
+        EXPECT_TRUE(frame.isVisibleTo(&w));
+        QAbstractItemModel &model = *frame.cxgTelefonnumre->model();
+        int mobile = -1;
+        for (int row = 0; row < model.rowCount(); ++row)
+            if (model.index(row, 2).data().toString() == "William Andersen" &&
+                model.index(row, 3).data().toString() == "Mobil")
+                mobile = row;
+        ASSERT_GE(mobile, 0);
+
+        // An invalid number keeps the user on the tab.
+        model.setData(model.index(mobile, 4), "1212;1212", Qt::EditRole);
+        w.pcMain->setCurrentIndex(pgStamkort);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgTelefonnumre);
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Mobil, 1212;1212\r\n"));
+
+        model.setData(model.index(mobile, 4), "30 11 22 44", Qt::EditRole);
+        w.pcMain->setCurrentIndex(pgStamkort);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgStamkort);
+        EXPECT_TRUE(dialogs.questionTexts().isEmpty());
+    });
+    EXPECT_EQ(school.scalar("SELECT TLF_MOBIL FROM TPERSON WHERE ID = 2009").toString(),
+              "30 11 22 44");
 }
