@@ -30,18 +30,6 @@ const int maxIndhold = 200;
 
 const QString dateFormat = QStringLiteral("dd-MM-yyyy");
 
-// Runs a handler of a control: errors reach the user instead of the event loop.
-template <typename F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const EDBException &e) {
-        Dialogs().error(e.Message);
-    } catch (const std::exception &e) {
-        Dialogs().error(QString::fromUtf8(e.what()));
-    }
-}
-
 // The grid's rows; what the editors hand back goes through the frame's rules.
 class NotatModel : public db::DataSetModel
 {
@@ -61,7 +49,7 @@ public:
         if (role != Qt::EditRole || !index.isValid())
             return false;
         bool stored = false;
-        guarded([&] {
+        shell::showErrorsOf([&] {
             if (!frame->MoveToRow(index.row()))
                 return;
             switch (index.column()) {
@@ -215,7 +203,7 @@ protected:
         QTableView::currentChanged(current, previous);
         if (current.isValid() && (!previous.isValid() || current.row() != previous.row())) {
             bool moved = false;
-            guarded([&] { moved = frame->MoveToRow(current.row()); });
+            shell::showErrorsOf([&] { moved = frame->MoveToRow(current.row()); });
             if (!moved && previous.isValid())
                 QMetaObject::invokeMethod(
                     this, [this, previous] { setCurrentIndex(previous); }, Qt::QueuedConnection);
@@ -282,11 +270,12 @@ TfrNotat::TfrNotat(QWidget *Owner)
     actGem = new QAction(QStringLiteral("&Gem"), this);
     actGem->setObjectName(QStringLiteral("actGem"));
     addAction(actGem);
-    connect(actGem, &QAction::triggered, this, [this] { guarded([this] { actGemExecute(); }); });
+    connect(actGem, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actGemExecute(); }); });
     connect(btnGem, &QPushButton::clicked, actGem, &QAction::trigger);
     connect(actGem, &QAction::changed, btnGem, [this] { btnGem->setEnabled(actGem->isEnabled()); });
     connect(btnFortryd, &QPushButton::clicked, this,
-            [this] { guarded([this] { btnFortrydClick(); }); });
+            [this] { shell::showErrorsOf([this] { btnFortrydClick(); }); });
 
     pmNotat = new QMenu(this);
     pmNotat->setObjectName(QStringLiteral("pmNotat"));
@@ -299,8 +288,9 @@ TfrNotat::TfrNotat(QWidget *Owner)
     pmiNotatpreview->setCheckable(true);
     pmiNotatpreview->setChecked(true);
     connect(pmiOpretNotat, &QAction::triggered, this,
-            [this] { guarded([this] { OpretNotat(); }); });
-    connect(pmiSletNotat, &QAction::triggered, this, [this] { guarded([this] { SletNotat(); }); });
+            [this] { shell::showErrorsOf([this] { OpretNotat(); }); });
+    connect(pmiSletNotat, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { SletNotat(); }); });
     connect(pmiNotatpreview, &QAction::toggled, this, [this](bool on) { SetNotatPreview(on); });
     connect(cxgNotat, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmNotat->popup(cxgNotat->viewport()->mapToGlobal(at)); });

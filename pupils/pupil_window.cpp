@@ -65,18 +65,6 @@ public:
     ~HourGlass() { QApplication::restoreOverrideCursor(); }
 };
 
-// Runs a handler of a control: errors reach the user instead of the event loop.
-template <typename F> void guarded(F &&f)
-{
-    try {
-        f();
-    } catch (const EDBException &e) {
-        Dialogs().error(e.Message);
-    } catch (const std::exception &e) {
-        Dialogs().error(QString::fromUtf8(e.what()));
-    }
-}
-
 bool editing(const db::DataSet *ds)
 {
     return ds &&
@@ -170,9 +158,9 @@ TFPupils::TFPupils(QWidget *Owner)
         t->setInterval(50);
     }
     connect(TimerCategories, &QTimer::timeout, this,
-            [this] { guarded([this] { TimerCategoriesTimer(); }); });
+            [this] { shell::showErrorsOf([this] { TimerCategoriesTimer(); }); });
     connect(timerPupils, &QTimer::timeout, this,
-            [this] { guarded([this] { timerPupilsTimer(); }); });
+            [this] { shell::showErrorsOf([this] { timerPupilsTimer(); }); });
 
     buildWindow();
     buildTabs();
@@ -183,7 +171,7 @@ TFPupils::TFPupils(QWidget *Owner)
     for (db::DataSet *ds : {dsPupilsInClass.get(), dsSoegning.get()}) {
         connect(ds, &db::DataSet::currentChanged, this, [this, ds] {
             if (ds == srcPupils)
-                guarded([this] { srcPupilsDataChange(); });
+                shell::showErrorsOf([this] { srcPupilsDataChange(); });
         });
     }
 
@@ -260,7 +248,7 @@ void TFPupils::buildWindow()
     actQuickSearch = new QAction(QStringLiteral("&Kvik søg"), this);
     actQuickSearch->setObjectName(QStringLiteral("actQuickSearch"));
     connect(actQuickSearch, &QAction::triggered, this,
-            [this] { guarded([this] { actQuickSearchExecute(); }); });
+            [this] { shell::showErrorsOf([this] { actQuickSearchExecute(); }); });
     auto *btnKvikSoeg = new QPushButton(actQuickSearch->text(), pSearch);
     btnKvikSoeg->setObjectName(QStringLiteral("btnKvikSoeg"));
     connect(btnKvikSoeg, &QPushButton::clicked, actQuickSearch, &QAction::trigger);
@@ -413,32 +401,32 @@ void TFPupils::buildTabs()
         connect(item, &QAction::triggered, this, [this, tab] {
             // Abonnement has no bit; its tick mark counts with the next click on another item.
             if (tab.PageIndex != pgAbonnement)
-                guarded([this] { SaveTabChoice(); });
+                shell::showErrorsOf([this] { SaveTabChoice(); });
         });
     }
     pcMain->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(pcMain->tabBar(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint &at) { pmPageControl->popup(pcMain->tabBar()->mapToGlobal(at)); });
     connect(pcMain, &QTabWidget::currentChanged, this,
-            [this](int index) { guarded([this, index] { currentChanged(index); }); });
+            [this](int index) { shell::showErrorsOf([this, index] { currentChanged(index); }); });
     shownPage = pcMain->currentIndex();
 
     connect(Stamkort->btnStamkortGem, &QPushButton::clicked, this,
-            [this] { guarded([this] { btnStamkortGemClick(); }); });
+            [this] { shell::showErrorsOf([this] { btnStamkortGemClick(); }); });
     connect(Stamkort->btnStamkortAnnuller, &QPushButton::clicked, this,
-            [this] { guarded([this] { btnStamkortAnnullerClick(); }); });
+            [this] { shell::showErrorsOf([this] { btnStamkortAnnullerClick(); }); });
     auto *actSave = new QAction(QStringLiteral("&Gem"), this);
     actSave->setObjectName(QStringLiteral("actCPR_TPRSaveChanges"));
     auto *actDiscard = new QAction(QStringLiteral("&Annullér"), this);
     actDiscard->setObjectName(QStringLiteral("actCPR_TPRDiscardChanges"));
     connect(actSave, &QAction::triggered, this,
-            [this] { guarded([this] { actCPR_TPRSaveChangesExecute(); }); });
+            [this] { shell::showErrorsOf([this] { actCPR_TPRSaveChangesExecute(); }); });
     connect(actDiscard, &QAction::triggered, this,
-            [this] { guarded([this] { actCPR_TPRDiscardChangesExecute(); }); });
+            [this] { shell::showErrorsOf([this] { actCPR_TPRDiscardChangesExecute(); }); });
     connect(Cpr->btnCPRGem, &QPushButton::clicked, actSave, &QAction::trigger);
     connect(Cpr->btnCPRAnnuller, &QPushButton::clicked, actDiscard, &QAction::trigger);
     connect(Cpr->btnGennemtvingCPR, &QPushButton::clicked, this,
-            [this] { guarded([this] { btnGennemtvingCPRClick(); }); });
+            [this] { shell::showErrorsOf([this] { btnGennemtvingCPRClick(); }); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -476,7 +464,7 @@ void TFPupils::done(int result)
             return;
         if (answer == shell::Answer::Yes) {
             bool saved = false;
-            guarded([this, &saved] { saved = SaveCurrentTab(); });
+            shell::showErrorsOf([this, &saved] { saved = SaveCurrentTab(); });
             if (!saved)
                 return;
         } else {
@@ -1450,7 +1438,7 @@ bool TFPupils::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     }
     if (type == QEvent::MouseButtonDblClick && Watched == pTotaler) {
-        guarded([this] { ToggleYoungestOldest(); });
+        shell::showErrorsOf([this] { ToggleYoungestOldest(); });
         return true;
     }
     if (type == QEvent::MouseButtonRelease && Watched->objectName() == u"lblSearchClose") {
@@ -1471,7 +1459,7 @@ bool TFPupils::eventFilter(QObject *Watched, QEvent *Event)
         return false;
     }
     bool handled = false;
-    guarded([&] {
+    shell::showErrorsOf([&] {
         windowKey(key, handled);
         if (!handled && (widget == cxgEleverdbtv || cxgEleverdbtv->isAncestorOf(widget)))
             gridKey(key, handled);

@@ -1,5 +1,7 @@
 #include "shell/dialog_service.h"
 
+#include "core/db/db_error.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -150,4 +152,15 @@ DialogService *setDialogService(DialogService *service)
 shell::DialogService &Dialogs()
 {
     return shell::installed ? *shell::installed : shell::defaultService();
+}
+
+void shell::showErrorsOf(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const EDBException &e) {
+        Dialogs().error(e.Message);
+    } catch (const std::exception &e) {
+        Dialogs().error(QString::fromUtf8(e.what()));
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 namespace shell {
@@ -38,6 +39,9 @@ public:
 // Installs `service` (not owned) and returns the one it replaces; nullptr reinstalls the default,
 // which shows QMessageBox windows with Danish buttons over the active window.
 DialogService *setDialogService(DialogService *service);
+
+// Runs a control's handler; its errors reach the user in an error box instead of the event loop.
+void showErrorsOf(const std::function<void()> &handler);
 
 } // namespace shell
 
