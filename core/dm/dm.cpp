@@ -343,6 +343,16 @@ bool TDM::IdentifySharedOperator()
     return identified;
 }
 
+TSharedDbHold::TSharedDbHold(TDM &dm)
+    : dm(dm)
+    , db(dm.AcquireSharedDb())
+{}
+
+TSharedDbHold::~TSharedDbHold()
+{
+    dm.ReleaseSharedDb();
+}
+
 void TDM::ReleaseSharedDb()
 {
     --SharedAcquireCount;
@@ -359,27 +369,12 @@ void TDM::ReleaseSharedDb()
     }
 }
 
-namespace {
-
-// Releases the shared database when the scope ends, also after an error.
-class SharedDbUse
-{
-public:
-    explicit SharedDbUse(TDM &dm)
-        : dm(dm)
-        , db(dm.AcquireSharedDb())
-    {}
-    ~SharedDbUse() { dm.ReleaseSharedDb(); }
-    TDM &dm;
-    db::Database &db;
-};
-
-} // namespace
+namespace {} // namespace
 
 int TDM::AddSharedLogEntry(const QString &networkId, int eventTypeId, int unitId,
                            const QString &eventText)
 {
-    SharedDbUse shared(*this);
+    TSharedDbHold shared(*this);
     db::Query qLog_add(&shared.db, &trZOPSharedWrite,
                        "SELECT EVENT_ID, OUT_SESSION_ID AS SESSION_ID FROM SP_LOG_ADD_ENTRY("
                        ":SESSION_ID, :EVENT_TYPE_ID, :NETVAERKS_ID, :EVENT_TEKST, :UNIT_ID)");
@@ -404,7 +399,7 @@ int TDM::AddSharedLog(int eventTypeId, const QString &eventText, int unitId)
 
 QString TDM::ChangePassword(int userId, const QString &newPassword)
 {
-    SharedDbUse shared(*this);
+    TSharedDbHold shared(*this);
     trZOPSharedWrite.startIfNeeded();
     db::Query q(&shared.db, &trZOPSharedWrite,
                 "SELECT STATUS, HASHKODE FROM SP_SKIFTADGANGSKODE(:BRUGERID, :NYADGANGSKODE)");

@@ -194,6 +194,19 @@ private:
 // The data module the program runs with.
 TDM &DM();
 
+// One acquisition of the shared database for a scope, released also after an error.
+class TSharedDbHold
+{
+public:
+    explicit TSharedDbHold(TDM &dm = DM());
+    ~TSharedDbHold();
+    TSharedDbHold(const TSharedDbHold &) = delete;
+    TSharedDbHold &operator=(const TSharedDbHold &) = delete;
+
+    TDM &dm;
+    db::Database &db;
+};
+
 // Tests the school connection; closes the asking window, with one message per window, when it is
 // gone.
 bool CheckDatabaseConnection(QWidget *form);

@@ -466,12 +466,8 @@ void TPupilPrintData::LogParagraf19Search(const QString &Message, const db::Data
         TLogRepository().SendParagraf19Log(std::move(record));
     }
 
-    db::Database &shared = dm.AcquireSharedDb();
-    struct Release
-    {
-        TDM &dm;
-        ~Release() { dm.ReleaseSharedDb(); }
-    } release{dm};
+    TSharedDbHold hold(dm);
+    db::Database &shared = hold.db;
     db::TransactionGuard guard(dm.trZOPSharedWrite);
     db::Query purge(shared, dm.trZOPSharedWrite,
                     QStringLiteral("DELETE FROM BRUGERLOG WHERE LOGTIME < DATEADD(-6 MONTH TO "

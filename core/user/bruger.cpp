@@ -55,19 +55,6 @@ bool isGreenland()
     return CountrySettings().IsGreenland();
 }
 
-// Releases the shared database when the scope ends, also after an error.
-class SharedDbUse
-{
-public:
-    SharedDbUse()
-        : db(DM().AcquireSharedDb())
-    {}
-    ~SharedDbUse() { DM().ReleaseSharedDb(); }
-    SharedDbUse(const SharedDbUse &) = delete;
-    SharedDbUse &operator=(const SharedDbUse &) = delete;
-    db::Database &db;
-};
-
 // The columns of a school row with the names of its joins; the caller adds the condition.
 const QString schoolSelect = QStringLiteral(
     "SELECT S.*, ST.BETEGNELSE AS SKOLETYPE_BETEGNELSE, K.NAVN AS KOMMUNE_NAVN, P.BYNAVN "
@@ -80,7 +67,7 @@ const QString schoolSelect = QStringLiteral(
 // rolled back and raised with the caller's text on any error.
 template <typename Fn> bool changeUser(bool commit, const QString &failureText, Fn &&run)
 {
-    SharedDbUse shared;
+    TSharedDbHold shared;
     db::Transaction &tr = DM().trZOPSharedWrite;
     try {
         tr.startIfNeeded();
@@ -228,7 +215,7 @@ bool TSkole::Load()
     TDM &dm = DM();
     bool found = false;
     {
-        SharedDbUse shared;
+        TSharedDbHold shared;
         {
             db::Query q(dm.GetConnectedDatabase(), dm.pFIBTransactionRead,
                         schoolSelect + QStringLiteral("WHERE S.ID = :ID AND S.DELETED = 0 AND ") +
@@ -588,7 +575,7 @@ bool TBruger::IsValidWorkDate(const QDate &date) const
 
 bool TBruger::UserNameExists(int unitId, const QString &userName)
 {
-    SharedDbUse shared;
+    TSharedDbHold shared;
     db::Query q(shared.db, DM().trZOPSharedRead,
                 "SELECT COUNT(*) AS ANTAL FROM TBRUGER WHERE UNITID = :UNITID AND DELETED = 0 "
                 "AND UPPER(NAVN) = :BRUGERNAVN");

@@ -84,12 +84,8 @@ void TSletZopBrugerCommand::Execute()
     const QString operatorName = GetBrugerNavn(OperatorId);
     const QString userName = GetBrugerNavn(UserId);
     TDM &dm = DM();
-    db::Database &shared = dm.AcquireSharedDb();
-    struct Release
-    {
-        TDM &dm;
-        ~Release() { dm.ReleaseSharedDb(); }
-    } release{dm};
+    TSharedDbHold hold(dm);
+    db::Database &shared = hold.db;
 
     TBrugerService::IdentifyOperator(shared);
     db::Transaction tr(&dm.pFIBDatabase, db::Transaction::writeParams);
@@ -134,12 +130,8 @@ void RunCommand(TBaseCommand *Command, const QString &ErrorMessage)
 QString GetBrugerNavn(int UserId)
 {
     TDM &dm = DM();
-    db::Database &shared = dm.AcquireSharedDb();
-    struct Release
-    {
-        TDM &dm;
-        ~Release() { dm.ReleaseSharedDb(); }
-    } release{dm};
+    TSharedDbHold hold(dm);
+    db::Database &shared = hold.db;
     db::Query q(&shared, &dm.trZOPSharedRead, "SELECT b.NAVN FROM TBRUGER b where b.Id = :Id");
     q.setParam("Id", UserId);
     q.execQuery();

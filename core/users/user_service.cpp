@@ -83,18 +83,6 @@ QString SuggestionQuestion(const QString &password)
 
 namespace {
 
-// The shared database for one call: acquired now, released at the end of the scope.
-struct SharedDb
-{
-    SharedDb()
-        : dm(DM())
-        , db(dm.AcquireSharedDb())
-    {}
-    ~SharedDb() { dm.ReleaseSharedDb(); }
-    TDM &dm;
-    db::Database &db;
-};
-
 const QString actorContext = QStringLiteral("ZOPSHARED.TBRUGER.ID");
 
 // A flat audit post as the signed-in user; members are numbers or texts, in order.
@@ -136,13 +124,13 @@ bool TBrugerService::IdentifyOperator(db::Database &shared, int userId, const QS
 
 int TBrugerService::NewUserId()
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     return DM().GetNextGeneratorValue(QStringLiteral("TBRUGER_ID_GEN"), &shared.db);
 }
 
 TBrugerData TBrugerService::LoadUser(int userId)
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                 "SELECT ID, UNITID, NAVN, NIVEAU, AKTIV, LOGIN_FORSOG FROM TBRUGER "
                 "WHERE ID = :ID AND DELETED = 0");
@@ -163,7 +151,7 @@ TBrugerData TBrugerService::LoadUser(int userId)
 
 QList<QPair<int, QString>> TBrugerService::Levels()
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                 "SELECT ID, NIVEAUNAVN FROM TBRUGERNIVEAU ORDER BY ID");
     q.execQuery();
@@ -175,7 +163,7 @@ QList<QPair<int, QString>> TBrugerService::Levels()
 
 bool TBrugerService::UserNameExists(int unitId, const QString &name, int exceptUserId)
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                 "SELECT COUNT(*) FROM TBRUGER WHERE UNITID = :UNITID AND DELETED = 0 "
                 "AND UPPER(NAVN) = UPPER(:NAVN) AND ID <> :ID");
@@ -190,7 +178,7 @@ bool TBrugerService::CheckCurrentPassword(int userId, const QString &password)
 {
     if (password.isEmpty())
         return false;
-    SharedDb shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                 "SELECT B.HASHKODE FROM TBRUGER B WHERE B.ID = :BRUGERID");
     q.setParam("BRUGERID", userId);
@@ -203,7 +191,7 @@ void TBrugerService::CreateUser(const TBrugerData &user, const QString &password
 {
     const QString failed = QStringLiteral("Det var ikke muligt at oprette brugeren. Hvis problemet "
                                           "fortsætte, kontakt da Vindrop support!");
-    SharedDb shared;
+    TSharedDbHold shared;
     IdentifyOperator(shared.db);
     const QString operatorName = GetBrugerNavn(Bruger().BrugerId);
     {
@@ -270,7 +258,7 @@ void TBrugerService::CreateUser(const TBrugerData &user, const QString &password
 
 void TBrugerService::SaveUser(const TBrugerData &user)
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     IdentifyOperator(shared.db);
     const QString operatorName = GetBrugerNavn(Bruger().BrugerId);
     {
@@ -303,7 +291,7 @@ void TBrugerService::SaveUser(const TBrugerData &user)
 int TBrugerService::ChangePassword(int userId, const QString &newPassword)
 {
     TDM &dm = DM();
-    SharedDb shared;
+    TSharedDbHold shared;
     IdentifyOperator(shared.db);
     const QString userName = GetBrugerNavn(userId);
     const QString operatorName = GetBrugerNavn(Bruger().BrugerId);
@@ -350,7 +338,7 @@ int TBrugerService::ChangePassword(int userId, const QString &newPassword)
 
 QString TBrugerService::SetPasswordNow(int userId, const QString &newPassword)
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     IdentifyOperator(shared.db);
     const QString code = DM().ChangePassword(userId, newPassword);
     rememberOwnPassword(userId, newPassword);
@@ -369,7 +357,7 @@ void TBrugerService::rememberOwnPassword(int userId, const QString &password)
 
 QStringList TBrugerService::UserSchoolCodes(int userId)
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                 "SELECT SKOLEKODE FROM TBRUGERTILSKOLE WHERE BRUGERID = :BRUGERID "
                 "ORDER BY SKOLEKODE");
@@ -386,7 +374,7 @@ QStringList TBrugerService::AvailableSchoolCodes(int userId, const QStringList &
     const QStringList has = UserSchoolCodes(userId);
     QStringList excluded;
     {
-        SharedDb shared;
+        TSharedDbHold shared;
         db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                     "SELECT SKOLEKODE FROM TEKSKLUDERBRUGERFRASKOLE WHERE BRUGERID = :BRUGERID");
         q.setParam("BRUGERID", userId);
@@ -405,7 +393,7 @@ QStringList TBrugerService::AvailableSchoolCodes(int userId, const QStringList &
 void TBrugerService::ChangeSchools(int userId, const QStringList &codes, bool remove)
 {
     TDM &dm = DM();
-    SharedDb shared;
+    TSharedDbHold shared;
     IdentifyOperator(shared.db);
     const QString userName = GetBrugerNavn(userId);
     const QString operatorName = Bruger().Navn;
@@ -436,7 +424,7 @@ void TBrugerService::ChangeSchools(int userId, const QStringList &codes, bool re
 
 QList<TBrugerListeRaekke> TBrugerService::UnitUsers(int unitId)
 {
-    SharedDb shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
                 "SELECT B.ID, B.NAVN, B.AKTIV, B.NIVEAU, BN.NIVEAUNAVN, "
                 "(SELECT MAX(PWH.STARTDATO) FROM TPW_HISTORIK PWH WHERE PWH.BRUGERID = B.ID) "

@@ -14,19 +14,6 @@
 
 namespace {
 
-// Holds one acquisition of the shared database for a scope.
-class SharedDbHold
-{
-public:
-    SharedDbHold()
-        : db(DM().AcquireSharedDb())
-    {}
-    ~SharedDbHold() { DM().ReleaseSharedDb(); }
-    SharedDbHold(const SharedDbHold &) = delete;
-    SharedDbHold &operator=(const SharedDbHold &) = delete;
-    db::Database &db;
-};
-
 const QString supportOnly = QStringLiteral("Kun Vindrops support kan sende beskeder som support.");
 
 } // namespace
@@ -51,7 +38,7 @@ void SendBesked(int FraSkolekode, int TilSkolekode, const QString &Emne, const Q
 {
     if (const QString reason = ValidateBesked(Emne, Indhold); !reason.isEmpty())
         throw std::invalid_argument(reason.toStdString());
-    SharedDbHold shared;
+    TSharedDbHold shared;
     try {
         db::Transaction transaction(shared.db, db::Transaction::writeParams);
         db::TransactionGuard guard(transaction);
@@ -73,7 +60,7 @@ void SendBesked(int FraSkolekode, int TilSkolekode, const QString &Emne, const Q
 
 int AntalUlaesteBeskeder(int Skolekode, const QDateTime &FraDato)
 {
-    SharedDbHold shared;
+    TSharedDbHold shared;
     db::Query q(&shared.db, &DM().trZOPSharedRead,
                 "SELECT COUNT(*) AS ANTALULAESTE FROM TBESKED WHERE TIL_SKOLEKODE = :SKOLEKODE "
                 "AND MODTAGER_SLETTET = 0 AND LAESTDATO IS NULL AND SENDDATO >= :FRADATO");

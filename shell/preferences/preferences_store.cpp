@@ -18,24 +18,11 @@ QVariant textOrNull(const QString &text)
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-// Holds one acquisition of the shared database, released also after an error.
-class SharedDatabase
-{
-public:
-    SharedDatabase()
-        : db(DM().AcquireSharedDb())
-    {}
-    ~SharedDatabase() { DM().ReleaseSharedDb(); }
-    SharedDatabase(const SharedDatabase &) = delete;
-    SharedDatabase &operator=(const SharedDatabase &) = delete;
-    db::Database &db;
-};
-
 // Runs one statement on the shared database in a committed transaction of its own, so that the
 // change stands whatever the window does afterwards.
 template <typename Bind> void execSharedCommitted(const QString &sql, Bind &&bind)
 {
-    SharedDatabase shared;
+    TSharedDbHold shared;
     db::Transaction tr(&shared.db, db::Transaction::writeParams);
     db::TransactionGuard guard(tr);
     db::Query q(shared.db, tr, sql);
@@ -203,7 +190,7 @@ bool ReadVisPlovi2Grundkalender()
 
 QString ReadFotografAdgangskode(int Skolekode)
 {
-    SharedDatabase shared;
+    TSharedDbHold shared;
     db::Query q(shared.db, DM().trZOPSharedRead,
                 "SELECT ADGANGSKODE FROM FOTOGRAF_PW WHERE SKOLEKODE = :SKOLEKODE");
     q.setParam("SKOLEKODE", Skolekode);

@@ -81,12 +81,8 @@ bool TfrmSkiftPassword::CheckCurrentPassword(const QString &Password) const
 bool TfrmSkiftPassword::CheckNewPassword(const QString &Password) const
 {
     TDM &dm = DM();
-    db::Database &shared = dm.AcquireSharedDb();
-    struct Release
-    {
-        TDM &dm;
-        ~Release() { dm.ReleaseSharedDb(); }
-    } release{dm};
+    TSharedDbHold hold(dm);
+    db::Database &shared = hold.db;
     return THandlePassword::CheckPassword(Password, UserId, true, shared);
 }
 
