@@ -1256,15 +1256,11 @@ void TMainForm::keepAliveTimerEvent()
         db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionRead, "SELECT FIRST 1 * FROM TDUMMY");
         q.execQuery();
     }
-    dm.AcquireSharedDb();
-    try {
-        db::Query q(&dm.dbZOPShared, &dm.trZOPSharedRead, "SELECT FIRST 1 * FROM TDUMMY");
+    {
+        TSharedDbHold shared(dm);
+        db::Query q(&shared.db, &dm.trZOPSharedRead, "SELECT FIRST 1 * FROM TDUMMY");
         q.execQuery();
-    } catch (...) {
-        dm.ReleaseSharedDb();
-        throw;
     }
-    dm.ReleaseSharedDb();
     if (switches.ShowKeepAlive)
         UpdateStatusbar(0, QStringLiteral("Keep alive: ") +
                                QTime::currentTime().toString(QStringLiteral("HH:mm")));
@@ -1349,16 +1345,12 @@ void TMainForm::OpenWebModule(const QString &ModuleName)
         WebModuleHosts(ModuleName, DM().IsTestEnvironment, CountrySettings().IsGreenland(),
                        TWebDomains::FromEndpoints());
     TDM &dm = DM();
-    db::Database &shared = dm.AcquireSharedDb();
-    try {
-        WriteWebAccessToken(shared, {guid, dm.AuthenticationTicketMain.BrugerId,
-                                     dm.AuthenticationTicketMain.LicensId,
-                                     QDateTime::currentDateTime(), hosts.RedirectSite});
-    } catch (...) {
-        dm.ReleaseSharedDb();
-        throw;
+    {
+        TSharedDbHold shared(dm);
+        WriteWebAccessToken(shared.db, {guid, dm.AuthenticationTicketMain.BrugerId,
+                                        dm.AuthenticationTicketMain.LicensId,
+                                        QDateTime::currentDateTime(), hosts.RedirectSite});
     }
-    dm.ReleaseSharedDb();
     // The address carries the token: it is handed to the browser and never logged.
     QString failure;
     try {
