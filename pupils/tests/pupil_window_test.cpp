@@ -610,7 +610,7 @@ TEST_F(ForcedCprUpdateTest, ThePupilIsPostedToTheRestHostAndARefusalIsShown)
     const auto requests = server.received();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].path, "/REST/280/TprUpdate/?cprnr=121216-4075");
+    EXPECT_EQ(requests[0].path, "/REST/280/TprUpdate/?cprnr=1212164077");
     EXPECT_EQ(requests[0].status, 200);
     EXPECT_TRUE(requests[0].body.isEmpty());
     EXPECT_EQ(requests[1].status, 401);
