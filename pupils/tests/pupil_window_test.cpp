@@ -20,11 +20,13 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -896,4 +898,65 @@ TEST_F(PupilWindowTest, TheGridShowsBirthDatesAndTheCardTenDigitCprNumbers)
         EXPECT_TRUE(TPersonNummerHelper::IsValid(cpr)) << cpr.toStdString();
     }
     EXPECT_GT(count, 20);
+}
+
+TEST_F(PupilWindowTest, EveryEditorTakesNoMoreThanItsColumnHolds)
+{
+    const auto columnLength = [&](const char *table, const char *column) {
+        return school
+            .scalar(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                   "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                   "WHERE R.RDB$RELATION_NAME = '%1' AND R.RDB$FIELD_NAME = '%2'")
+                        .arg(QLatin1String(table), QLatin1String(column)))
+            .toInt();
+    };
+    open([&](TFPupils &w) {
+        TStamkortPage &card = *w.Stamkort;
+        const struct
+        {
+            QLineEdit *box;
+            const char *column;
+            int size; // as the master card's fields are
+        } boxes[] = {
+            {card.dbedFORNAVN, "FORNAVN", 50},     {card.dbedEFTERNAVN, "EFTERNAVN", 50},
+            {card.dbedKALDENAVN, "KALDENAVN", 50}, {card.dbedADRESSE1, "ADRESSE1", 50},
+            {card.dbedADRESSE2, "ADRESSE2", 50},   {card.dbedEMAIL, "EMAIL", 255},
+            {card.edtStamTlfHjem, "TLF_HJEM", 30}, {card.edtStamTlfMobil, "TLF_MOBIL", 30},
+            {card.edtStamTlfArb, "TLF_ARB", 30},
+        };
+        for (const auto &b : boxes) {
+            EXPECT_EQ(b.box->maxLength(), b.size) << b.column;
+            EXPECT_GE(columnLength("TPERSON", b.column), b.size) << b.column;
+        }
+        EXPECT_EQ(columnLength("TPERSON", "EMAIL"), 255);
+
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        restOnPupil(w, 2001);
+        card.dbmKOMMENTAR->setPlainText(QString(600, u'x'));
+        EXPECT_EQ(card.dbmKOMMENTAR->toPlainText().size(), 500);
+        EXPECT_GE(columnLength("TPERSON", "KOMMENTAR"), 500);
+        card.btnStamkortGem->click();
+        EXPECT_FALSE(card.Editing());
+
+        // The grids' editors: a note's category and a phone number.
+        const auto editorLength = [](QAbstractItemView &view, int column) {
+            QWidget parent;
+            const QModelIndex index = view.model()->index(0, column);
+            std::unique_ptr<QWidget> editor(
+                view.itemDelegateForIndex(index)->createEditor(&parent, {}, index));
+            auto *line = qobject_cast<QLineEdit *>(editor.get());
+            if (auto *combo = qobject_cast<QComboBox *>(editor.get()))
+                line = combo->lineEdit();
+            return line ? line->maxLength() : -1;
+        };
+        w.pcMain->setTabVisible(pgNotat, true);
+        w.pcMain->setCurrentIndex(pgNotat);
+        EXPECT_EQ(editorLength(*w.frNotat->cxgNotat, 0), columnLength("TELEVNOTAT", "KATEGORI"));
+        w.pcMain->setCurrentIndex(pgTelefonnumre);
+        EXPECT_EQ(editorLength(*w.Telefon->cxgTelefonnumre, 4),
+                  columnLength("TPERSON", "TLF_MOBIL"));
+    });
+    EXPECT_EQ(school.scalar("SELECT CHAR_LENGTH(KOMMENTAR) FROM TPERSON WHERE ID = 2001").toInt(),
+              500);
 }
