@@ -87,8 +87,8 @@ TfrAdresse::TfrAdresse(QWidget *Owner)
     cxgAdresse->setKeyField(QStringLiteral("ID"));
     cxgAdresse->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cxgAdresse->setColumns({
-        {QStringLiteral("FRA_DATO"), QStringLiteral("Fra"), datoFormat, true, 75},
-        {QStringLiteral("TIL_DATO"), QStringLiteral("Til"), datoFormat, true, 75},
+        {QStringLiteral("FRA_DATO"), QStringLiteral("Fra"), datoFormat, true, 88},
+        {QStringLiteral("TIL_DATO"), QStringLiteral("Til"), datoFormat, true, 88},
         {QStringLiteral("NAVN"), QStringLiteral("Kommune"), {}, true, 120},
         {QStringLiteral("DISTRIKT"), QStringLiteral("Distrikt"), {}, true, 55},
         {QStringLiteral("ADRESSE_1"), QStringLiteral("Adresse"), {}, true, 180},
@@ -175,7 +175,6 @@ TfrBetalingsKommuner::TfrBetalingsKommuner(QWidget *Owner)
     , forhold(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead))
     , dsHistorikBetalingskommuner(*perioder)
     , dsKommunaleForhold(*forhold)
-    , read(&DM().pFIBTransactionRead)
     , write(&DM().pFIBTransactionWrite)
 {
     setObjectName(QStringLiteral("frBetalingsKommuner"));
@@ -207,8 +206,8 @@ TfrBetalingsKommuner::TfrBetalingsKommuner(QWidget *Owner)
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setColumns({
             {QStringLiteral("KOMMUNE_NAVN"), QStringLiteral("Kommune"), {}, true, 160},
-            {QStringLiteral("FRA_DATO"), QStringLiteral("Fra"), datoFormat, true, 75},
-            {QStringLiteral("TIL_DATO"), QStringLiteral("Til"), datoFormat, true, 75},
+            {QStringLiteral("FRA_DATO"), QStringLiteral("Fra"), datoFormat, true, 88},
+            {QStringLiteral("TIL_DATO"), QStringLiteral("Til"), datoFormat, true, 88},
         });
         g->horizontalHeader()->setStretchLastSection(true);
         return g;
@@ -260,7 +259,6 @@ TfrBetalingsKommuner::~TfrBetalingsKommuner()
 
 void TfrBetalingsKommuner::SetTransactions(db::Transaction &Read, db::Transaction &Write)
 {
-    read = &Read;
     write = &Write;
     dsHistorikBetalingskommuner.setTransaction(&Read);
     dsHistorikBetalingskommuner.setUpdateTransaction(&Write);

@@ -103,7 +103,6 @@ private:
     bool runUntilWritten(TFOpretBetalHistorik &Dialog, bool New);
     void reopen(const QVariant &FocusId);
 
-    db::Transaction *read;
     db::Transaction *write;
     std::unique_ptr<TPeriodeModel> periodeModel;
     std::unique_ptr<TPeriodeModel> forholdModel;

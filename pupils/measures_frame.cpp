@@ -86,8 +86,8 @@ TfrTiltag::TfrTiltag(QWidget *Owner)
     const QString dato = QStringLiteral("dd.MM.yyyy");
     cxgTiltag->setColumns({
         {QStringLiteral("TILTAG_TYPE_TEKST"), QStringLiteral("Tiltag"), {}, true, 150},
-        {QStringLiteral("FRA_DATO"), QStringLiteral("Fra"), dato, true, 75},
-        {QStringLiteral("TIL_DATO"), QStringLiteral("Til"), dato, true, 75},
+        {QStringLiteral("FRA_DATO"), QStringLiteral("Fra"), dato, true, 88},
+        {QStringLiteral("TIL_DATO"), QStringLiteral("Til"), dato, true, 88},
         {QStringLiteral("HENVISNINGS_AARSAG"), QStringLiteral("Henvisningsårsag"), {}, true, 180},
         {QStringLiteral("TOTAL_TIMER"), QStringLiteral("Total timer"), {}, true, 70},
         {QStringLiteral("NOTAT"), QStringLiteral("Notat"), {}, true, 200},
