@@ -205,6 +205,11 @@ TEST_F(UsersTest, OnTheClientLoginALevelTwoUserCannotRaiseItselfNorWriteCodesHis
         {"UPDATE TBRUGER SET OPTIONS_BITVECTOR = 4 WHERE ID = 5",
          "Du kan kun give brugeren rettigheder, du selv har."},
         {"UPDATE TBRUGER SET OPTIONS_BITVECTOR = 0 WHERE ID = 5", ""},
+        // The transaction's own context does not make user 2 one it has just created.
+        {"EXECUTE BLOCK AS DECLARE R INTEGER; BEGIN "
+         "R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ZOP_NY_BRUGER_2', '1'); "
+         "UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 2; END",
+         "Du har ikke rettigheder til at ændre denne bruger."},
         {"UPDATE TBRUGER SET HASHKODE = ZOP_KODE('Egen2026kodeXY') WHERE ID = 3", direct},
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'kort1A')", "Adgangskoden er ikke sikker nok."},
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'alleslillebogstaver2026')",
