@@ -57,7 +57,11 @@ public:
     QDate TidligsteTilDato() const { return graenser.Tidligst; }
     QDate SenesteTilDato() const { return graenser.Senest; }
 
+public Q_SLOTS:
+    // The show handler; subclasses fill their own fields after the base.
     virtual void FormShow();
+
+public:
     void btnOKClick();
 
     shell::DateEdit *deFraDato;
