@@ -1,7 +1,7 @@
+#include "app/web_access_token.h"
 #include "core/net/https_client.h"
 #include "localserver/local_config.h"
 #include "localserver/web_login_service.h"
-#include "shell/main/web_access_token.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "util/guid.h"
