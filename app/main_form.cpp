@@ -767,13 +767,7 @@ bool TMainForm::FormShow()
 
 void TMainForm::end()
 {
-    if (sharedHeld) {
-        sharedHeld = false;
-        try {
-            DM().ReleaseSharedDb();
-        } catch (...) {
-        }
-    }
+    sharedHold.reset();
     ShutDown();
 }
 
@@ -895,16 +889,13 @@ bool TMainForm::runStartup()
     }
     // 19
     bool refused = false;
-    dm.AcquireSharedDb();
-    sharedHeld = true;
+    sharedHold.emplace(dm);
     const bool userOk = CheckUserAfterSignIn(loginDialog.get(), ticket.BrugerId, refused);
-    sharedHeld = false;
-    dm.ReleaseSharedDb();
+    sharedHold.reset();
     if (!userOk || refused)
         return false;
     // 20
-    dm.AcquireSharedDb();
-    sharedHeld = true;
+    sharedHold.emplace(dm);
     bruger.LoadSettings();
     if (bruger.StartMaximized)
         setWindowState(windowState() | Qt::WindowMaximized);
@@ -966,8 +957,7 @@ bool TMainForm::runStartup()
     QApplication::restoreOverrideCursor();
     UpdateStatusbar(0, QString());
     // 29
-    sharedHeld = false;
-    dm.ReleaseSharedDb();
+    sharedHold.reset();
     // 30-32
     SendNoteAlarms();
     ApplyLayout();

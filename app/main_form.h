@@ -2,9 +2,11 @@
 
 #include "app/menu_layout.h"
 #include "app/startup_switches.h"
+#include "core/dm/dm.h"
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QHash>
 #include <QMainWindow>
 #include <QTimer>
@@ -148,7 +150,7 @@ private:
     bool startupRan = false;
     bool started = false;
     bool shutDownDone = false;
-    bool sharedHeld = false;
+    std::optional<TSharedDbHold> sharedHold; // through the start-up
     int brugerId = -1;
     QString logFileName;
 

@@ -348,7 +348,11 @@ TSharedDbHold::TSharedDbHold(TDM &dm)
 
 TSharedDbHold::~TSharedDbHold()
 {
-    dm.ReleaseSharedDb();
+    try {
+        dm.ReleaseSharedDb();
+    } catch (...) {
+        // A destructor cannot report; an unbalanced count is the data module's to mend.
+    }
 }
 
 void TDM::ReleaseSharedDb()
