@@ -33,20 +33,6 @@ QString textOf(const QVariant &value)
     return db::Value(value).asString();
 }
 
-std::unique_ptr<TpzJSONlist> distinctStrings(const QStringList &values)
-{
-    auto list = std::make_unique<TpzJSONlist>();
-    // A set, since a grid's record may name thousands of persons.
-    QSet<QString> seen;
-    for (const QString &value : values) {
-        if (value.isEmpty() || seen.contains(value))
-            continue;
-        seen.insert(value);
-        list->Add(TpzJSONstring::NewFrom(value));
-    }
-    return list;
-}
-
 int currentSchoolCode()
 {
     return Bruger().GetAktuelSkoleKode().toInt();
@@ -102,8 +88,8 @@ void TLogRepository::LogParagraf19Json(const QStringList &InstitutionCodes,
 {
     if (!Json)
         Json = std::make_unique<TpzJSONobject>();
-    Json->AddNode(QStringLiteral("persons"), distinctStrings(Persons));
-    Json->AddNode(QStringLiteral("institution_codes2"), distinctStrings(InstitutionCodes));
+    Json->AddNode(QStringLiteral("persons"), DistinctJsonStrings(Persons));
+    Json->AddNode(QStringLiteral("institution_codes2"), DistinctJsonStrings(InstitutionCodes));
     Json->AddNode(QStringLiteral("ZopClientFormClassName"), TpzJSONstring::NewFrom(FormClassName));
     Json->AddNode(QStringLiteral("Brugernavn"), TpzJSONstring::NewFrom(Bruger().Navn));
     Json->AddInteger(QStringLiteral("BrugerId"), Bruger().BrugerId);
