@@ -88,7 +88,10 @@ void TLogRepository::LogParagraf19Json(const QStringList &InstitutionCodes,
 {
     if (!Json)
         Json = std::make_unique<TpzJSONobject>();
-    Json->AddNode(QStringLiteral("persons"), DistinctJsonStrings(Persons));
+    QStringList persons;
+    for (const QString &person : Persons)
+        persons << PersonText(person);
+    Json->AddNode(QStringLiteral("persons"), DistinctJsonStrings(persons));
     Json->AddNode(QStringLiteral("institution_codes2"), DistinctJsonStrings(InstitutionCodes));
     Json->AddNode(QStringLiteral("ZopClientFormClassName"), TpzJSONstring::NewFrom(FormClassName));
     Json->AddNode(QStringLiteral("Brugernavn"), TpzJSONstring::NewFrom(Bruger().Navn));
