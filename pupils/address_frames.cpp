@@ -9,6 +9,7 @@
 #include "pupils/period_dialogs.h"
 #include "pupils/period_model.h"
 #include "shell/dialog_service.h"
+#include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
@@ -227,7 +228,7 @@ TfrBetalingsKommuner::TfrBetalingsKommuner(QWidget *Owner)
     btnRediger = ButtonForAction(actRediger, this, "btnRediger");
     btnFjern = ButtonForAction(actFjern, this, "btnFjern");
     btnOpret = ButtonForAction(actOpret, this, "btnOpret");
-    DM().StyleDangerButton(btnFjern);
+    StyleDangerButton(btnFjern);
     pnlKommune = new QWidget(this);
     pnlKommune->setObjectName(QStringLiteral("pnlKommune"));
     auto *kommuneLayout = new QVBoxLayout(pnlKommune);

@@ -10,6 +10,7 @@
 #include "pupils/period_model.h"
 #include "pupils/period_rules.h"
 #include "shell/dialog_service.h"
+#include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
@@ -103,7 +104,7 @@ TfrTiltag::TfrTiltag(QWidget *Owner)
     btnOpret = ButtonForAction(actOpret, this, "btnOpret");
     btnRediger = ButtonForAction(actRediger, this, "btnRediger");
     btnFjern = ButtonForAction(actFjern, this, "btnFjern");
-    DM().StyleDangerButton(btnFjern);
+    StyleDangerButton(btnFjern);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnOpret);
     buttons->addWidget(btnRediger);
