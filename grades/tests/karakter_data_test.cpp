@@ -339,7 +339,7 @@ TEST_F(KarakterDataTest, ListsAndProtocolsShowAMissingGradeAsTwoBars)
     data().OpenProveliste(ds, 2001, " ORDER BY EFTERNAVN");
     ASSERT_EQ(ds.recordCount(), 3);
     ds.last();
-    EXPECT_EQ(ds.fieldByName("EFTERNAVN").asString(), "Holm");
+    EXPECT_EQ(ds.fieldByName("EFTERNAVN").asString(), "Lassen");
     EXPECT_EQ(ds.fieldByName("PRV_KARAKTER_DISCIPLIN_1").asString(), "02");
     EXPECT_EQ(ds.fieldByName("DISCIPLIN_TEKST_1").asString(), "Skriftlig");
 }
@@ -507,6 +507,157 @@ TEST_F(KarakterDataTest, CertificateOffsetsAreSignedTextsOfTheUser)
     EXPECT_EQ(u.GetAfgangsbevisOffsetY(), 12);
     u.WriteValue("AFGANGSBEVIS_OFFSETY", "2,5");
     EXPECT_EQ(u.GetAfgangsbevisOffsetY(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KarakterDataTest, AnExamsRowsCarryItsDisciplineAndStoreTheExamGrade)
+{
+    db::DataSet ds;
+    data().OpenKarakterProve(ds, 2001, QDate(2026, 12, 1));
+    ASSERT_EQ(ds.recordCount(), 6); // three pupils, the two written disciplines of Danish
+    ASSERT_TRUE(ds.locate("PERSON_ID;KARAKTER_MASK_ID", {2205, 2026451}));
+    EXPECT_EQ(ds.fieldByName("PRV_KARAKTER").asString(), "02");
+    EXPECT_EQ(ds.fieldByName("SYGEPROEVE").asInteger(), 1);
+    EXPECT_TRUE(ds.fieldByName("SP1_KARAKTER").isNull());
+    ds.edit();
+    ds.setFieldValue("PRV_KARAKTER", "4");
+    ds.setFieldValue("SYGEPROEVE", 0);
+    ds.post();
+    commit();
+    // The standpoint grade the exam window did not show is kept.
+    EXPECT_EQ(value("SELECT SP1_KARAKTER || '/' || PRV_KARAKTER || '/' || SYGEPROEVE FROM "
+                    "TKARAKTER WHERE PERSON_ID = 2205 AND KARAKTER_MASK_ID = 2026451"),
+              "4/4/0");
+
+    db::DataSet header, discipliner;
+    data().OpenProveInfo(header, discipliner, 2001);
+    EXPECT_EQ(header.fieldByName("FAG_TEKST").asString(), "Dansk");
+    EXPECT_EQ(header.fieldByName("PROVELOKALER").asString(), "Aulaen");
+    ASSERT_EQ(discipliner.recordCount(), 2);
+    EXPECT_EQ(discipliner.fieldByName("DISCIPLIN_TEKST").asString(), "Skriftlig");
+}
+
+TEST_F(KarakterDataTest, StatementsSpecialCertificateAndTeamCompletion)
+{
+    db::DataSet ds;
+    data().OpenUdtalelser(ds, 2203, 2026, 1, 9);
+    ASSERT_TRUE(ds.locate("FAG_ID", 2001));
+    EXPECT_EQ(ds.fieldByName("SPS_UDTALELSE").asString(),
+              "Lukas har en sikker skriftlig fremstilling.");
+    ASSERT_TRUE(ds.locate("FAG_ID", 2003));
+    ds.edit();
+    ds.setFieldValue("SP1_UDTALELSE", "God udtale.");
+    ds.post();
+    commit();
+    EXPECT_EQ(value("SELECT SP1_UDTALELSE FROM TKARAKTER_UDTALELSE WHERE PERSON_ID = 2203 AND "
+                    "FAG_ID = 2003 AND SKOLEAR = 2026 AND KLASSETRIN = 9"),
+              "God udtale.");
+    data().OpenUdtalelserAfgangsbevisBilag(ds, 2203);
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.fieldByName("FAG_TEKST").asString(), "Dansk");
+
+    data().OpenKarakterSpecial(ds, 2203, 2026);
+    ASSERT_TRUE(ds.locate("FAG_ID", 2001));
+    EXPECT_TRUE(ds.fieldByName("KLASSE8").isNull());
+    EXPECT_EQ(ds.fieldByName("KLASSE9").asInteger(), 0);
+    ds.edit();
+    ds.setFieldValue("KLASSE9", 1);
+    ds.post();
+    commit();
+    EXPECT_EQ(value("SELECT KLASSE9 FROM TKARAKTER_SPECIAL WHERE PERSON_ID = 2203 AND FAG_ID = "
+                    "2001"),
+              1);
+
+    data().OpenHoldlisteKontrol(ds, 1, QDate(2026, 12, 1));
+    ASSERT_TRUE(ds.locate("HOLD_ID", 2011));
+    EXPECT_EQ(ds.fieldByName("LARER_NAVN").asString(), "Anne Holm");
+    EXPECT_EQ(ds.fieldByName("SP1_AFGIVET").asInteger(), 0); // two disciplines lack SP1
+    EXPECT_EQ(ds.fieldByName("SP1_FAERDIG").asInteger(), 1);
+    ds.edit();
+    ds.setFieldValue("SPS_FAERDIG", 1);
+    ds.post();
+    EXPECT_EQ(ds.fieldByName("SPS_FAERDIG").asInteger(), 1); // refreshed in the write transaction
+    commit();
+    EXPECT_EQ(value("SELECT SPS_FAERDIG FROM KARAKTER_FAERDIG_HOLD WHERE HOLD_ID = 2011"), 1);
+}
+
+TEST_F(KarakterDataTest, ScalesMasksAndSubjects)
+{
+    db::DataSet ds;
+    data().OpenElevSkalaer(ds, 2203);
+    ASSERT_EQ(ds.recordCount(), 2);
+    ds.first();
+    EXPECT_EQ(ds.fieldByName("SKOLEAR").asInteger(), 2025);
+    EXPECT_EQ(ds.fieldByName("PROVE").asString(), "12|10|7|4|02|00|-3");
+    EXPECT_EQ(ds.fieldByName("ARBEJDSINDSATS_SKALA_NAVN").asString(), "Arbejdsindsats");
+
+    data().OpenKarakterMask(ds, 1, 2026, 8, 1);
+    EXPECT_TRUE(ds.locate("ID", 2026420));  // the school's own German
+    EXPECT_FALSE(ds.locate("ID", 2026421)); // no discipline
+    data().OpenKarakterMask(ds, 3, 2026, 8, 1);
+    EXPECT_FALSE(ds.locate("ID", 2026420));
+
+    db::Query q;
+    data().CopyKarakterMask(q, 2026, 2027, 9, 9, 0);
+    commit();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TKARAKTER_MASK WHERE SKOLEAR = 2027 AND KLASSETRIN = 9"),
+              11);
+
+    data().OpenFag(ds, 1, 2026);
+    EXPECT_TRUE(ds.locate("FAGKODE", "TY"));
+    EXPECT_FALSE(ds.locate("FAGKODE", "HJ")); // ended in 2014
+    data().OpenDiscipliner(ds);
+    EXPECT_FALSE(ds.locate("BETEGNELSE", "Orden"));
+    data().Open07Discipliner(ds);
+    EXPECT_EQ(ds.fieldByName("FAG_ID").asInteger(), 2001);
+
+    data().OpenKlasserMedKarakterMask(q, 1, 2026);
+    QStringList classes;
+    for (; !q.eof(); q.next())
+        classes << q.fieldByName("BETEGNELSE").asString();
+    EXPECT_EQ(classes, QStringList({"7.B", "8.A", "9.A", "10.A"}));
+
+    data().OpenKarakterSkalaMask(ds, 2007, 9);
+    ASSERT_EQ(ds.recordCount(), 1);
+    EXPECT_EQ(ds.fieldByName("KARAKTER_SKALA_STANDPUNKT").asInteger(), 4);
+}
+
+TEST_F(KarakterDataTest, PrintVariablesTeamAveragesAndCertificateLookUps)
+{
+    db::DataSet ds;
+    data().OpenUdskriftVars(ds, 2203);
+    EXPECT_EQ(ds.fieldByName("KLASSE").asString(), "9.A");
+    EXPECT_EQ(ds.fieldByName("SKOLEAR8").asString(), "2025/26");
+    EXPECT_EQ(ds.fieldByName("LERER8").asString(), "Camilla Krogh");
+    EXPECT_EQ(ds.fieldByName("KARAKTERBLAD").asString(), "Lukas har været elevrådsformand.");
+    EXPECT_EQ(ds.fieldByName("SKOLEKODE").asInteger(), 751001);
+
+    data().OpenGennemsnitHold(ds, 2011);
+    ASSERT_TRUE(ds.locate("DISCIPLIN_ID", 2001));
+    EXPECT_EQ(ds.fieldByName("GNS_SP1_KARAKTER").asString(), "7.0");
+    EXPECT_EQ(ds.fieldByName("GNS_PRV_KARAKTER").asString(), "2.0"); // "U" is no grade
+
+    data().OpenHoldInfo(ds, 2012);
+    EXPECT_EQ(ds.fieldByName("FAG_TEKST").asString(), "Matematik");
+    EXPECT_EQ(ds.fieldByName("LERER_EFTERNAVN").asString(), "Krogh");
+
+    data().OpenAfgangsbevisTyper(ds);
+    QStringList numbers;
+    for (ds.first(); !ds.eof(); ds.next())
+        numbers << ds.fieldByName("BESTILLINGSNUMMER").asString();
+    EXPECT_EQ(numbers, QStringList({"9001", "1001", "0059"}));
+    data().OpenUdstedendeSkoler(ds);
+    EXPECT_TRUE(ds.locate("SKOLENAVN", "Skovbakkeskolen"));
+    EXPECT_EQ(ds.fieldByName("BYNAVN").asString(), "Aarhus V");
+
+    db::Query q;
+    data().OpenIndstillinger(q);
+    EXPECT_EQ(q.fieldByName("STANDPUNKTSKARAKTERER_ANTAL").asInteger(), 3);
+    EXPECT_EQ(q.fieldByName("ARBEJDSINDSATS_AKTIVT").asInteger(), 1);
+    EXPECT_EQ(TKarakterData::CreateKategoriListe().size(), 9);
 }
 
 } // namespace
