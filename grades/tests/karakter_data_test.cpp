@@ -210,7 +210,7 @@ TEST_F(KarakterDataTest, ATeamRowStoresTheNineProjectFlags)
     data().OpenKarakterHold(ds, 2021, QDate(2026, 12, 1));
     ASSERT_TRUE(ds.locate("PERSON_ID", 2204));
     EXPECT_EQ(ds.fieldByName("KARAKTER_MASK_ID").asInteger(), 2026460);
-    EXPECT_EQ(ds.fieldByName("CPRNR").asString(), "220911-4136");
+    EXPECT_EQ(ds.fieldByName("CPRNR").asString(), "2209114006");
     ds.edit();
     ds.setFieldValue("SP1_KARAKTER", "12");
     for (const char *flag : flags)
@@ -461,7 +461,7 @@ TEST_F(KarakterDataTest, CertificatesAreArchivedOnlyWhenTheProcedureSucceeds)
     QStringList values;
     for (; !q.eof(); q.next())
         values << q.fieldByName("VARDI").asString();
-    EXPECT_EQ(values, QStringList({"Lukas Frost", "150211-4125", "Skovbakkeskolen", "10", "",
+    EXPECT_EQ(values, QStringList({"Lukas Frost", "1502114049", "Skovbakkeskolen", "10", "",
                                    "Birgitte Holm", "20.06.2027"}));
     q.close();
     commit();

@@ -1,10 +1,25 @@
 -- Grades: disciplines, scales and their choice per class level, the grade mask, the grade rows,
 -- statements, special certificates, remarks, the team completion marks and the views over them.
 
--- The subjects' columns the grade module reads; TFAG itself belongs to the look-ups.
-ALTER TABLE TFAG
-    ADD KMD_KORT_BETEGNELSE VARCHAR(20),
-    ADD LANG_BETEGNELSE_ENGELSK VARCHAR(100);
+-- The subjects' columns the grade module reads; TFAG itself belongs to the look-ups, and the
+-- subject windows may have added them already.
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+    DECLARE COL VARCHAR(31);
+    DECLARE DEF VARCHAR(100);
+BEGIN
+    FOR SELECT C, D FROM (
+        SELECT 'KMD_KORT_BETEGNELSE' AS C, 'VARCHAR(20)' AS D FROM RDB$DATABASE
+        UNION ALL SELECT 'LANG_BETEGNELSE_ENGELSK', 'VARCHAR(100)' FROM RDB$DATABASE)
+        INTO :COL, :DEF
+    DO
+        IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS F
+                        WHERE F.RDB$RELATION_NAME = 'TFAG' AND F.RDB$FIELD_NAME = :COL)) THEN
+            EXECUTE STATEMENT 'ALTER TABLE TFAG ADD ' || COL || ' ' || DEF;
+END^
+
+SET TERM ; ^
 
 CREATE TABLE TDISCIPLIN (
     ID INTEGER NOT NULL,
