@@ -658,6 +658,62 @@ TEST_F(KarakterDataTest, PrintVariablesTeamAveragesAndCertificateLookUps)
     EXPECT_EQ(q.fieldByName("STANDPUNKTSKARAKTERER_ANTAL").asInteger(), 3);
     EXPECT_EQ(q.fieldByName("ARBEJDSINDSATS_AKTIVT").asInteger(), 1);
     EXPECT_EQ(TKarakterData::CreateKategoriListe().size(), 9);
+
+    // The main school and its department, each with its school year.
+    db::Query departments(&dm.pFIBDatabase, &dm.pFIBTransactionRead,
+                          "SELECT SKOLE_ID, SKOLEAR_ID FROM KATEGORIER_HOVEDSKOLE(1, 2026)");
+    QStringList schools;
+    for (departments.execQuery(); !departments.eof(); departments.next())
+        schools << departments.fieldByName("SKOLE_ID").asString();
+    EXPECT_EQ(schools, QStringList({"1", "2"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KarakterDataTest, TheAveragesCountThePupilsOfEachCategory)
+{
+    // 9.A: Lukas and Oskar are boys, Nanna a girl with special lessons; all speak Danish and
+    // none is taught Danish as a second language.
+    const struct
+    {
+        int nuancering;
+        int antal;
+    } cases[] = {{0, 3}, {1, 2}, {2, 1}, {3, 0}, {4, 3}, {5, 1}, {6, 2}, {7, 0}, {8, 3}};
+    ASSERT_EQ(std::size(cases), size_t(TKarakterData::CreateKategoriListe().size()));
+    for (const auto &c : cases) {
+        db::DataSet ds;
+        data().OpenGennemsnit(ds, 2026, 1, 9, c.nuancering, 0);
+        const bool found = ds.locate("FAG_ID;DISCIPLIN_ID", {2001, 2001});
+        EXPECT_EQ(found ? ds.fieldByName("ANTAL_SP").asInteger() : 0, c.antal)
+            << TKarakterData::CreateKategoriListe()[c.nuancering].toStdString();
+    }
+}
+
+TEST_F(KarakterDataTest, SeparatedTextsAreSplitInOrder)
+{
+    const struct
+    {
+        QString text;
+        QString separator;
+        QStringList elements;
+    } cases[] = {
+        {"12|10|7|4|02|00|-3", "|", {"12", "10", "7", "4", "02", "00", "-3"}},
+        {"1, \"Holm, Anne\" ,3", ",", {"1", "Holm, Anne", "3"}},
+        {"a,,b", ",", {"a", "", "b"}},
+        {"", ",", {}},
+    };
+    for (const auto &c : cases) {
+        db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionRead,
+                    "SELECT ELEMENT FROM SP_UTIL_COMMA_TEXT(:TEKST, :SEPARATOR) ORDER BY NR");
+        q.setParam("TEKST", c.text);
+        q.setParam("SEPARATOR", c.separator);
+        QStringList elements;
+        for (q.execQuery(); !q.eof(); q.next())
+            elements << q.fieldByName("ELEMENT").asString();
+        EXPECT_EQ(elements, c.elements) << c.text.toStdString();
+    }
 }
 
 } // namespace
