@@ -521,8 +521,8 @@ void TKarakterData::OpenHoldInfo(db::DataSet &dataSet, int holdId)
 
 void TKarakterData::OpenProveliste(db::DataSet &dataSet, int proveId, const QString &orderBy)
 {
-    bind(dataSet,
-         QStringLiteral("SELECT * FROM SP_KARAKTER_PROVELISTE(:PROVE_ID, :WORKDATE)") + orderBy);
+    bind(dataSet, QStringLiteral("SELECT * FROM SP_KARAKTER_PROVELISTE(:PROVE_ID, :WORKDATE)") +
+                      KarakterCheckedOrderBy(orderBy));
     dataSet.setParam("PROVE_ID", proveId);
     dataSet.setParam("WORKDATE", workDate());
     dataSet.open();

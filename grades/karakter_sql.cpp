@@ -2,6 +2,8 @@
 
 #include "core/db/db_helper.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 QString KarakterGemSql(TKarakterGemForm form)
@@ -34,11 +36,26 @@ QVariant KarakterHoldParam(int holdId)
     return holdId == 0 ? QVariant() : QVariant(holdId);
 }
 
+QString KarakterCheckedOrderBy(const QString &orderBy)
+{
+    if (orderBy.trimmed().isEmpty())
+        return QString();
+    static const QRegularExpression clause(
+        QStringLiteral("^\\s*ORDER\\s+BY\\s+[A-Z_][A-Z0-9_]*(\\s+(ASC|DESC))?"
+                       "(\\s*,\\s*[A-Z_][A-Z0-9_]*(\\s+(ASC|DESC))?)*\\s*$"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!clause.match(orderBy).hasMatch())
+        throw std::invalid_argument(
+            QStringLiteral("Ugyldig sortering: \"%1\".").arg(orderBy.trimmed()).toStdString());
+    return orderBy;
+}
+
 QString KarakterHoldlisteSql(const QString &orderBy)
 {
     QString sql = QStringLiteral("SELECT * FROM SP_KARAKTER_HOLDLISTE(:HOLD_ID, :WORKDATE)");
-    if (!orderBy.trimmed().isEmpty())
-        sql += orderBy + QStringLiteral(", SORTORDER");
+    const QString checked = KarakterCheckedOrderBy(orderBy);
+    if (!checked.isEmpty())
+        sql += checked + QStringLiteral(", SORTORDER");
     return sql;
 }
 

@@ -16,6 +16,11 @@ QString KarakterGemSql(TKarakterGemForm form);
 // A team id as the average procedures take it: 0 (every team) goes as NULL.
 QVariant KarakterHoldParam(int holdId);
 
+// The print sorting's ordering clause as it may join a select: empty, or " ORDER BY " and column
+// names, each with ASC or DESC if any. The clause comes from stored sort criteria, so anything
+// else raises a Danish error and never reaches the statement.
+QString KarakterCheckedOrderBy(const QString &orderBy);
+
 // The team list's select with the print sorting's ordering clause; a clause gets the mask's order
 // as its last key, so the rows of one pupil keep the order of the subjects.
 QString KarakterHoldlisteSql(const QString &orderBy);

@@ -68,6 +68,12 @@ TEST(KarakterSql, ArgumentRules)
     };
     for (const auto &o : orderings)
         EXPECT_EQ(KarakterHoldlisteSql(o.orderBy), o.expected) << o.orderBy.toStdString();
+    for (const QString bad :
+         {" ORDER BY 1; DELETE FROM TKARAKTER", " ORDER BY EFTERNAVN, (SELECT 1)", " WHERE 1 = 1",
+          " ORDER BY EFTERNAVN --"})
+        EXPECT_THROW(KarakterHoldlisteSql(bad), std::invalid_argument) << bad.toStdString();
+    EXPECT_EQ(KarakterCheckedOrderBy(" ORDER BY EFTERNAVN DESC, FORNAVN"),
+              " ORDER BY EFTERNAVN DESC, FORNAVN");
 
     EXPECT_EQ(KarakterIdListClause("HOLD_ID", {}), "");
     EXPECT_EQ(KarakterIdListClause("HOLD_ID", {"2011", " 12 "}), "(HOLD_ID IN (2011,12))");
