@@ -406,7 +406,8 @@ TEST(PersonSearchDemo, TheDemoSchoolsPupilsAreFound)
         return found;
     };
     TZopSearch all;
-    EXPECT_EQ(names(all).size(), 10); // eleven pupils; Karl Mortensen is deceased
+    // Eleven pupils and the three of the export files; Karl Mortensen is deceased.
+    EXPECT_EQ(names(all).size(), 13);
     TZopSearch obrien;
     obrien.AddCriteria("Efternavn", "o'brien", 0);
     EXPECT_EQ(names(obrien), QStringList{"Freja"});
