@@ -15,6 +15,7 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "exports/school_export.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/login/login_dialog.h"
@@ -57,7 +58,8 @@ const QStringList wiredItems = {"bbIndstillinger",
                                 "bbAfslut",
                                 "bbWebFravaer",
                                 "bbWebTekstopgivelser",
-                                "bbWebSkolebestyrelsesvalg"};
+                                "bbWebSkolebestyrelsesvalg",
+                                "bbDantekBibliomatik"};
 
 QString colourName(quint32 tcolor)
 {
@@ -395,6 +397,9 @@ void TMainForm::buildMenus()
                         {"bbEksportKvartalsrapport", "Kvartalsrapport..."},
                         {"bbSendelevbilledertilskoleintra",
                          "Send elev- og personalebilleder til Aula og SkoleIntra"}});
+    connect(items["bbDantekBibliomatik"], &QAction::triggered, this, [] {
+        shell::showErrorsOf([] { TEksportSkole(DM().GetConnectedDatabase()).Execute(); });
+    });
 
     QMenu *prover = addMenu(nullptr, "smProver", QStringLiteral("&Prøver"), "lnkProver");
     fill(prover, {{"bbOpretProver", "Opret prøver..."},
