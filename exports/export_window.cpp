@@ -12,6 +12,7 @@
 #include "shell/dialog_service.h"
 #include "shell/modal_runner.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -53,14 +54,12 @@ void TformEksport::buildWindow()
     lvFilformater = new QListWidget(this);
     lvFilformater->setObjectName(QStringLiteral("lvFilformater"));
     lvFilformater->setSelectionMode(QAbstractItemView::SingleSelection);
-    lvFilformater->setSortingEnabled(true);
     left->addWidget(lvFilformater, 3);
     left->addWidget(new QLabel(QStringLiteral("Beskrivelse af filformat"), this));
     mmBeskrivelse = new QPlainTextEdit(this);
     mmBeskrivelse->setObjectName(QStringLiteral("mmBeskrivelse"));
     mmBeskrivelse->setReadOnly(true);
     mmBeskrivelse->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    mmBeskrivelse->setLineWrapMode(QPlainTextEdit::NoWrap);
     mmBeskrivelse->setStyleSheet(QStringLiteral("QPlainTextEdit { background-color: silver; }"));
     left->addWidget(mmBeskrivelse, 2);
 
@@ -115,7 +114,14 @@ void TformEksport::FormCreate()
     const TSkole *skole = Bruger().Skole.get();
     formats = EksportFormater(skole && skole->IsBoardingSchool(), CountrySettings().IsGreenland());
     lvFilformater->clear();
-    for (int i = 0; i < formats.size(); ++i) {
+    // Alphabetical as people read it: "Dantek" before "DDElibra".
+    QList<int> order;
+    for (int i = 0; i < formats.size(); ++i)
+        order.append(i);
+    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
+        return formats[a].Caption.compare(formats[b].Caption, Qt::CaseInsensitive) < 0;
+    });
+    for (int i : order) {
         auto *item = new QListWidgetItem(formats[i].Caption);
         item->setData(Qt::UserRole, i);
         // A format whose producer the program does not have yet cannot be chosen.

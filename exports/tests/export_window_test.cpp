@@ -333,8 +333,9 @@ TEST_F(ExportWindowTest, TheListShowsEveryFormatSortedAndOnlyTheBuiltOnesCanBeCh
         for (int i = 0; i < w.lvFilformater->count(); ++i)
             captions << w.lvFilformater->item(i)->text();
         QStringList sorted = captions;
-        sorted.sort();
+        sorted.sort(Qt::CaseInsensitive);
         EXPECT_EQ(captions, sorted);
+        EXPECT_LT(captions.indexOf("Dantek BiblioMatik"), captions.indexOf("DDElibra"));
         EXPECT_EQ(captions.contains("SU"), c.su);
         EXPECT_EQ(captions.contains("Elevoplysninger til SkoleIntra"), c.skoleIntra);
         EXPECT_FALSE(w.ChooseFormat("BOSS"));
@@ -393,4 +394,93 @@ TEST_F(ExportWindowTest, TheSchoolsDantekFileCancelledWritesAndLogsNothing)
     TEksportSkole eksport(dm.pFIBDatabase);
     EXPECT_FALSE(eksport.Execute());
     EXPECT_TRUE(exportRecords().isEmpty());
+}
+
+TEST_F(ExportWindowTest, Integra1AsksTheDatabaseForProtectionAndWritesDosLetters)
+{
+    dialogs.expectQuestion("", shell::Answer::Yes);
+    ASSERT_TRUE(run("Integra 1", {"2005", "2010", "2971"}));
+    const QList<QByteArray> lines = fileLines("EADATA.DAT");
+    ASSERT_EQ(lines.size(), 3);
+    QHash<QByteArray, QByteArray> byCpr;
+    for (const QByteArray &l : lines)
+        byCpr.insert(l.mid(4, 11), l);
+    // Ida's address protection began in 2025, and her phone number is protected.
+    const QByteArray ida = byCpr.value(cpr(2005).toLatin1());
+    EXPECT_TRUE(ida.startsWith("&000" + cpr(2005).toLatin1() + "&1017.B&201Jensen,Ida&208751"));
+    EXPECT_FALSE(ida.contains("&203"));
+    EXPECT_FALSE(ida.contains("&207"));
+    // Clara's begins in 2027.
+    EXPECT_TRUE(byCpr.value(cpr(2010).toLatin1()).contains("&203Strandvej 44&2058832"));
+    EXPECT_EQ(byCpr.value("120318-4006"),
+              "&000120318-4006&1013.b&201\x8Flund,S\x9Bren&203Vej 1; st.&206Baghuset&2058210"
+              "&206Aarhus V&20786 10 20 30&208751&&M01soeren@example.dk");
+}
+
+TEST_F(ExportWindowTest, TheLeavingDateIsTheEndOfTheLastMainClassAtTheSchool)
+{
+    // Pupil 2971 is in 3.b until 30 June 2027; each case adds memberships to that.
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN) VALUES "
+                "(3090, 102, '4.b', 1, 4)");
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN) VALUES "
+                "(3091, 301, '4.x', 1, 4)");
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE) VALUES "
+                "(3092, 102, 'Kor', 0)");
+    const auto leaving = [&] {
+        return school.scalar("SELECT DATO FROM SP_UTIL_AFGANGSFOERINGSDATO(2971, '2026-12-01')")
+            .toDate();
+    };
+    const struct
+    {
+        const char *name;
+        QString membership; // HOLDID, FRA_DATO, TIL_DATO
+        QDate expected;
+    } cases[] = {
+        {"the current class's end", "", QDate(2027, 6, 30)},
+        {"a team does not count", "3092, '2027-01-01', '2027-12-31'", QDate(2027, 6, 30)},
+        {"another school's class does not count", "3091, '2027-07-01', '2028-06-30'",
+         QDate(2027, 6, 30)},
+        {"a later class at the school", "3090, '2027-07-01', '2028-06-30'", QDate(2028, 6, 30)},
+        {"an open later class", "3090, '2028-07-01', NULL", QDate()},
+    };
+    int id = 3090;
+    for (const auto &c : cases) {
+        if (!c.membership.isEmpty())
+            school.exec(QStringLiteral("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, "
+                                       "TIL_DATO) VALUES (%1, 2971, %2)")
+                            .arg(id++)
+                            .arg(c.membership));
+        EXPECT_EQ(leaving(), c.expected) << c.name;
+    }
+    EXPECT_TRUE(
+        school.scalar("SELECT DATO FROM SP_UTIL_AFGANGSFOERINGSDATO(2001, '2026-12-01')").isNull());
+}
+
+TEST_F(ExportWindowTest, ThePupilWindowsOpenerReadsTheSelectionWithTheParents)
+{
+    tests::ScriptedModals modals;
+    TPupilPrintData printData(dm);
+    QStringList fields;
+    modals.expect("formEksport", [&](QDialog &d) {
+        auto &w = static_cast<TformEksport &>(d);
+        fields = w.Selection.fields();
+        EXPECT_EQ(w.Selection.count(), 5);
+        EXPECT_EQ(w.PersonIds, "2971,2972,2973,2002,2009");
+        w.SetFolder(folder);
+        ASSERT_TRUE(w.ChooseFormat("Aleph Skolebibliotek"));
+        dialogs.expectQuestion("", shell::Answer::Yes);
+        w.btnOK->click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        if (!qEnvironmentVariableIsEmpty("ZOP_SCREENSHOTS"))
+            w.grab().save(qEnvironmentVariable("ZOP_SCREENSHOTS") + "/formEksport.png");
+    });
+    dm.pFIBTransactionRead.startIfNeeded();
+    dm.pFIBTransactionRead.commit();
+    ShowEksportForPupils(nullptr, {"2971", "2972", "2973", "2002", "2009"}, printData.IBDElever);
+    EXPECT_TRUE(fields.contains("FAR", Qt::CaseInsensitive));
+    EXPECT_TRUE(fields.contains("MOR", Qt::CaseInsensitive));
+    const QList<QByteArray> lines = fileLines("Aleph_751001.txt");
+    ASSERT_EQ(lines.size(), 6);
+    EXPECT_EQ(lines[0], "Headerlinie");
+    EXPECT_TRUE(dm.pFIBTransactionRead.active());
 }
