@@ -4,10 +4,12 @@
 #include "pupils/pupil_window.h"
 #include "shell/main/main_form.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -107,6 +109,26 @@ TEST(MainWindow, ThePupilButtonAndF10OpenThePupilWindow)
     form.ShutDown();
     Bruger().AktuelSkoleId = 0;
     Bruger().SkoleaarId = 0;
+}
+
+TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().Skole->Skolekode = 751001;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedSaveDialogs saveDialogs;
+    saveDialogs.cancelNext();
+    QAction *item = form.findChild<QAction *>("bbDantekBibliomatik");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(saveDialogs.requests().size(), 1u);
+    EXPECT_EQ(saveDialogs.requests()[0].filter, "(*.csv)|*.csv");
+    form.ShutDown();
+    Bruger().Skole->Skolekode = 0;
 }
 
 } // namespace

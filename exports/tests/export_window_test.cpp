@@ -384,6 +384,7 @@ TEST_F(ExportWindowTest, TheSchoolsDantekFileHasEveryPupilWithAPostCodeAndMunici
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0]["full_message"].toString(), "DantekBibliomatik Eksport");
     EXPECT_EQ(persons(records[0]).size(), expected);
+    EXPECT_TRUE(persons(records[0]).contains("120318-4006"));
 }
 
 TEST_F(ExportWindowTest, TheSchoolsDantekFileCancelledWritesAndLogsNothing)
