@@ -485,3 +485,23 @@ TEST_F(ExportWindowTest, ThePupilWindowsOpenerReadsTheSelectionWithTheParents)
     EXPECT_EQ(lines[0], "Headerlinie");
     EXPECT_TRUE(dm.pFIBTransactionRead.active());
 }
+
+TEST_F(ExportWindowTest, AProducerThatFailsPartWayOffersNothingAndLogsNothing)
+{
+    // Integra 1 asks the database for each pupil's protection; the second pupil's number is too
+    // long for the database, after the first pupil's line was made.
+    TformEksport w(nullptr, ExportSelection({"CPRNR", "KLASSETRIN", "EFTERNAVN"},
+                                            {{"120318-4006", 1, "Ålund"},
+                                             {"1203184006120318400612", 2, "For lang"}}));
+    w.SetFolder(folder);
+    ASSERT_TRUE(w.ChooseFormat("Integra 1"));
+    w.btnOK->click();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, shell::MessageKind::Error);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("truncation"))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(w.Lines.isEmpty());
+    EXPECT_FALSE(QFile::exists(QDir(folder).filePath("EADATA.DAT")));
+    EXPECT_TRUE(exportRecords().isEmpty());
+}
