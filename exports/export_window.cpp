@@ -286,8 +286,12 @@ void ShowEksportForPupils(QWidget *Owner, const QStringList &PersonIds, db::Data
     {
         ~RestartRead()
         {
-            if (TDM *dm = TDM::Instance(); dm && !dm->pFIBTransactionRead.active())
-                dm->pFIBTransactionRead.start();
+            try {
+                if (TDM *dm = TDM::Instance(); dm && !dm->pFIBTransactionRead.active())
+                    dm->pFIBTransactionRead.start();
+            } catch (...) {
+                // A lost connection has its own handler; the opener's error stays the one shown.
+            }
         }
     } restart;
     TZopSearch search;

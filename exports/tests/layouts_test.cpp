@@ -4,6 +4,9 @@
 #include "exports/export_util.h"
 #include "exports/library_exports.h"
 
+#include "core/memtable/memtable.h"
+#include "core/printdata/mem_data.h"
+
 #include <gtest/gtest.h>
 #include <QDate>
 
@@ -362,5 +365,30 @@ TEST(EksportFormater, TheIntegraTablesAreThirtyNineWide)
         EXPECT_EQ(lines[6].trimmed(), "CPR nr.                (10)");
         EXPECT_EQ(lines.contains(QString("Institutionsnavn       (255)").leftJustified(39)),
                   f.Caption == "Integra v. 8");
+    }
+}
+
+TEST(ExportSelection, CopiesEitherKindOfMemoryTable)
+{
+    TMemData mem;
+    mem.SetFields({"PID", "Cprnr"});
+    mem.SetValue(mem.AppendRow(), "PID", 7);
+    mem.SetValue(mem.AppendRow(), "CPRNR", "120318-4006");
+    memtable::MemTable table;
+    table.addField("PID", memtable::FieldType::Integer);
+    table.addField("Cprnr", memtable::FieldType::String);
+    table.open();
+    table.append();
+    table.setFieldValue("PID", 7);
+    table.post();
+    table.append();
+    table.setFieldValue("CPRNR", "120318-4006");
+    table.post();
+    for (const ExportSelection &s :
+         {ExportSelection::FromMemData(mem), ExportSelection::FromMemTable(table)}) {
+        ASSERT_EQ(s.count(), 2);
+        EXPECT_EQ(s.value(0, "pid").toInt(), 7);
+        EXPECT_TRUE(s.at(1).isNull("PID"));
+        EXPECT_EQ(s.columnTexts("CPRNR"), QStringList{"120318-4006"});
     }
 }
