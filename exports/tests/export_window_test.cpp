@@ -43,6 +43,8 @@ protected:
         bruger.SkoleaarId = 102;
         bruger.Skoleaar = 2026;
         bruger.Arbejdsdato = workDate;
+        // The register never hands out a number that fails the check; a typing error can.
+        school.exec("UPDATE TPERSON SET CPRNR = '0202104001' WHERE ID = 2972");
         folder = dir.file("ud");
         QDir().mkpath(folder);
     }
@@ -123,7 +125,7 @@ TEST_F(ExportWindowTest, IntegraVersionsOnTheDemoSchool)
 {
     const QStringList ids = {"2971", "2972", "2973"};
     const QByteArray soeren =
-        EncodeWindows1252("120318-4006;03b;Ålund;Søren;;Vej 1  st.;Baghuset;8210;"
+        EncodeWindows1252("1203184006;03b;Ålund;Søren;;Vej 1  st.;Baghuset;8210;"
                           "86 10 20 30;2027-06-30;soeren@example.dk;");
     const struct
     {
@@ -132,12 +134,12 @@ TEST_F(ExportWindowTest, IntegraVersionsOnTheDemoSchool)
         QByteArray first;
     } cases[] = {
         {"Integra 2", true,
-         EncodeWindows1252("120318-4006;3.b;Ålund;Søren;;Vej 1  st.,Baghuset;Aarhus V;8210;86 10 "
+         EncodeWindows1252("1203184006;3.b;Ålund;Søren;;Vej 1  st.,Baghuset;Aarhus V;8210;86 10 "
                            "20 30;2027-06-30;soeren@example.dk;")},
         {"Integra v. 5", false, soeren},
         {"Integra v. 6", false, soeren},
         {"Integra v. 8", false,
-         EncodeWindows1252("120318-4006;03b;Ålund;Søren;;Vej 1  st.;Baghuset;8210;86 10 20 "
+         EncodeWindows1252("1203184006;03b;Ålund;Søren;;Vej 1  st.;Baghuset;8210;86 10 20 "
                            "30;2027-06-30;Skovbakkeskolen;soeren@example.dk;")},
     };
     for (const auto &c : cases) {
@@ -148,11 +150,10 @@ TEST_F(ExportWindowTest, IntegraVersionsOnTheDemoSchool)
         EXPECT_EQ(lines.size(), c.invalidCprWritten ? 3 : 2) << c.caption.toStdString();
         bool hasInvalid = false;
         for (const QByteArray &l : lines)
-            hasInvalid = hasInvalid || l.startsWith("020210-4001;");
+            hasInvalid = hasInvalid || l.startsWith("0202104001;");
         EXPECT_EQ(hasInvalid, c.invalidCprWritten) << c.caption.toStdString();
         if (c.caption != "Integra 2")
-            EXPECT_TRUE(
-                lines.last().startsWith("230711-4006;10a;Kj\xE6r;Astrid;c/o Mona Kj\xE6r;"));
+            EXPECT_TRUE(lines.last().startsWith("2307114006;10a;Kj\xE6r;Astrid;c/o Mona Kj\xE6r;"));
     }
     EXPECT_TRUE(dialogs.shown().empty());
 }
@@ -203,7 +204,7 @@ TEST_F(ExportWindowTest, TheCommonWriteStepAsksAndNoLeavesTheFileAndTheDialog)
     EXPECT_EQ(lines[0], "Headerlinie");
     // Sorted by class: grade 3, track "A" before "b".
     EXPECT_TRUE(lines[1].startsWith(cpr(2002).toLatin1() + "\tHansen\tOliver\t"));
-    EXPECT_EQ(lines[2], EncodeWindows1252("120318-4006\tÅlund\tSøren\tVej 1; st.\t8210\tAarhus "
+    EXPECT_EQ(lines[2], EncodeWindows1252("1203184006\tÅlund\tSøren\tVej 1; st.\t8210\tAarhus "
                                           "V\t86 10 20 30\t3.b\t751001\t"));
     for (const auto &s : dialogs.shown())
         EXPECT_EQ(s.caption, "Ekporter data");
@@ -221,8 +222,8 @@ TEST_F(ExportWindowTest, DDElibraBlanksAddressesWhoseProtectionHasBegun)
         EXPECT_EQ(r.mid(183, 1), "0");
         byCpr.insert(r.left(10), r);
     }
-    EXPECT_TRUE(byCpr.value(cpr(2005).remove('-').toLatin1()).mid(44, 129).trimmed().isEmpty());
-    EXPECT_EQ(byCpr.value(cpr(2010).remove('-').toLatin1()).mid(78, 36).trimmed(), "Strandvej 44");
+    EXPECT_TRUE(byCpr.value(cpr(2005).toLatin1()).mid(44, 129).trimmed().isEmpty());
+    EXPECT_EQ(byCpr.value(cpr(2010).toLatin1()).mid(78, 36).trimmed(), "Strandvej 44");
     EXPECT_EQ(byCpr.value("1203184006").mid(148, 25).trimmed(), "8210 Aarhus V");
 
     dialogs.expectQuestion(
@@ -373,9 +374,9 @@ TEST_F(ExportWindowTest, TheSchoolsDantekFileHasEveryPupilWithAPostCodeAndMunici
                 "NULL OR E.TIL_DATO >= '2026-12-01')")
             .toInt();
     EXPECT_EQ(lines.size(), expected);
-    EXPECT_FALSE(text.contains("020210-4001")); // no post code
+    EXPECT_FALSE(text.contains("0202104001")); // no post code
     EXPECT_TRUE(
-        lines.contains("\"120318-4006\",\"Søren\",\"Ålund\",\"12-03-2018\",\"Vej 1; "
+        lines.contains("\"1203184006\",\"Søren\",\"Ålund\",\"12-03-2018\",\"Vej 1; "
                        "st.\",\"Baghuset\",\"Aarhus V\",\"8210\",\"Aarhus\",\"751\",\"86 10 "
                        "20 30\",\"\",\"soeren@example.dk\",\"\",\"\",\"\",\"\",\"\",\"\",\"\","
                        "\"\",\"0\",\"3.b\""));
@@ -384,7 +385,7 @@ TEST_F(ExportWindowTest, TheSchoolsDantekFileHasEveryPupilWithAPostCodeAndMunici
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0]["full_message"].toString(), "DantekBibliomatik Eksport");
     EXPECT_EQ(persons(records[0]).size(), expected);
-    EXPECT_TRUE(persons(records[0]).contains("120318-4006"));
+    EXPECT_TRUE(persons(records[0]).contains("1203184006"));
 }
 
 TEST_F(ExportWindowTest, TheSchoolsDantekFileCancelledWritesAndLogsNothing)
@@ -405,7 +406,7 @@ TEST_F(ExportWindowTest, Integra1AsksTheDatabaseForProtectionAndWritesDosLetters
     ASSERT_EQ(lines.size(), 3);
     QHash<QByteArray, QByteArray> byCpr;
     for (const QByteArray &l : lines)
-        byCpr.insert(l.mid(4, 11), l);
+        byCpr.insert(l.mid(4, 10), l);
     // Ida's address protection began in 2025, and her phone number is protected.
     const QByteArray ida = byCpr.value(cpr(2005).toLatin1());
     EXPECT_TRUE(ida.startsWith("&000" + cpr(2005).toLatin1() + "&1017.B&201Jensen,Ida&208751"));
@@ -413,8 +414,8 @@ TEST_F(ExportWindowTest, Integra1AsksTheDatabaseForProtectionAndWritesDosLetters
     EXPECT_FALSE(ida.contains("&207"));
     // Clara's begins in 2027.
     EXPECT_TRUE(byCpr.value(cpr(2010).toLatin1()).contains("&203Strandvej 44&2058832"));
-    EXPECT_EQ(byCpr.value("120318-4006"),
-              "&000120318-4006&1013.b&201\x8Flund,S\x9Bren&203Vej 1; st.&206Baghuset&2058210"
+    EXPECT_EQ(byCpr.value("1203184006"),
+              "&0001203184006&1013.b&201\x8Flund,S\x9Bren&203Vej 1; st.&206Baghuset&2058210"
               "&206Aarhus V&20786 10 20 30&208751&&M01soeren@example.dk");
 }
 
@@ -491,7 +492,7 @@ TEST_F(ExportWindowTest, AProducerThatFailsPartWayOffersNothingAndLogsNothing)
     // Integra 1 asks the database for each pupil's protection; the second pupil's number is too
     // long for the database, after the first pupil's line was made.
     TformEksport w(nullptr, ExportSelection({"CPRNR", "KLASSETRIN", "EFTERNAVN"},
-                                            {{"120318-4006", 1, "Ålund"},
+                                            {{"1203184006", 1, "Ålund"},
                                              {"1203184006120318400612", 2, "For lang"}}));
     w.SetFolder(folder);
     ASSERT_TRUE(w.ChooseFormat("Integra 1"));
