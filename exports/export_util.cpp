@@ -175,16 +175,22 @@ bool TEksportUtil::WriteLinesToFile(QStringList &Lines, const QString &FileName)
         Dialogs().information(QString::fromUtf8(IngenDataText));
         return false;
     }
-    QByteArray bytes;
-    for (const QString &line : std::as_const(Lines))
-        bytes += EncodeWindows1252(line) + "\r\n";
+    const QStringList lines = Lines;
     Lines.clear();
+    WriteExportFile(lines, FileName);
+    return true;
+}
+
+void WriteExportFile(const QStringList &Lines, const QString &FileName)
+{
+    QByteArray bytes;
+    for (const QString &line : Lines)
+        bytes += EncodeWindows1252(line) + "\r\n";
     QSaveFile file(FileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         throw std::runtime_error(QStringLiteral("Filen %1 kunne ikke skrives: %2")
                                      .arg(QDir::toNativeSeparators(FileName), file.errorString())
                                      .toStdString());
-    return true;
 }
 
 void PlaceFixedField(const QString &Text, QString &Line, int Position, int Width)

@@ -65,6 +65,10 @@ public:
     static bool WriteLinesToFile(QStringList &Lines, const QString &FileName);
 };
 
+// The lines (none too), each ended by CR LF, in the Windows code page, written whole or not at
+// all; a failure raises std::runtime_error with a Danish message.
+void WriteExportFile(const QStringList &Lines, const QString &FileName);
+
 // Text padded with blanks or cut to Width, placed over Line from the 1-based Position (Line is
 // first padded with blanks to reach it).
 void PlaceFixedField(const QString &Text, QString &Line, int Position, int Width);

@@ -167,10 +167,10 @@ bool TformEksport::ChooseFormat(const QString &Caption)
 
 void TformEksport::SetFolder(const QString &Path)
 {
-    folder = Path;
     const QModelIndex index = folderModel->index(Path);
     if (index.isValid())
         tvMapper->setCurrentIndex(index);
+    // The tree knows only folders that exist; the run checks the folder it is given.
     folder = Path;
 }
 

@@ -4,7 +4,6 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/user/bruger.h"
-#include "exports/codepage.h"
 #include "exports/export_selection.h"
 #include "shell/dialog_service.h"
 #include "util/cpr_number.h"
@@ -13,7 +12,6 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
-#include <QSaveFile>
 #include <stdexcept>
 
 namespace EksportFelter {
@@ -50,19 +48,6 @@ QDate dateOf(const QVariant &v)
 QString integerText(const ExportRow &Row, const QString &Name)
 {
     return Row.isNull(Name) ? QString() : QString::number(Row.value(Name).toLongLong());
-}
-
-// Writes the lines whole, also none, in the Windows code page with CR LF.
-void writeWhole(const QStringList &Lines, const QString &FileName)
-{
-    QByteArray bytes;
-    for (const QString &line : Lines)
-        bytes += EncodeWindows1252(line) + "\r\n";
-    QSaveFile file(FileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw std::runtime_error(QStringLiteral("Filen %1 kunne ikke skrives: %2")
-                                     .arg(QDir::toNativeSeparators(FileName), file.errorString())
-                                     .toStdString());
 }
 
 QString inFolder(const QString &Folder, const QString &Name)
@@ -111,7 +96,7 @@ void exportIntegraFile(int Version, const QString &FileName, db::Database &Datab
                 lines.append(Integra5Line(row, Version == 8));
         }
     }
-    writeWhole(lines, FileName);
+    WriteExportFile(lines, FileName);
 }
 
 void exportIntegra(int Version, TEksportRun &Run)
@@ -343,7 +328,7 @@ bool ExportDDElibraFile(const QString &Folder, const ExportSelection &DataSet,
     for (const ExportRow &row : DataSet.inOrder())
         lines.append(DDElibraRecord(row, WorkDate));
     try {
-        writeWhole(lines, inFolder(Folder, QStringLiteral("DDElibra.txt")));
+        WriteExportFile(lines, inFolder(Folder, QStringLiteral("DDElibra.txt")));
     } catch (const std::exception &) {
         Dialogs().showMessage(
             QStringLiteral("Der opstod en fejl under eksporten, hvorfor eksportfilen kan være "
