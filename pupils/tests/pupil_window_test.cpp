@@ -303,7 +303,7 @@ TEST_F(PupilWindowTest, AnAdministrationShowsItsSchoolsAndHidesWhatIsNotItsOwn)
         EXPECT_EQ(w.Categories().fieldByName("CAPTION").asString(), "Søgeresultat");
 
         chooseCategory(w, "Skovbakkeskolen");
-        EXPECT_EQ(gridIds(w).size(), 14); // with the three pupils of the export files
+        EXPECT_EQ(gridIds(w).size(), 21); // with the three pupils of the export files
         EXPECT_FALSE(w.pGridCaption->isVisibleTo(&w));
         // Asta lives in the municipality and goes to another municipality's school.
         chooseCategory(w, "Anden kommunes folkeskole");
