@@ -188,3 +188,8 @@ QString TFieldKalender::DayTypeText(int dayType)
                                         "Ferie",           "Weekend",  "Søgnehelligdag"};
     return dayType >= 0 && dayType < 7 ? QString::fromUtf8(texts[dayType]) : QString();
 }
+
+memtable::MemTable *TFieldKalender::DataSet() const
+{
+    return table.data();
+}

@@ -42,7 +42,7 @@ public:
     bool IsReadOnly() const { return ReadOnly; }
 
     void SetDataSet(memtable::MemTable *table);
-    memtable::MemTable *DataSet() const { return table; }
+    memtable::MemTable *DataSet() const;
     void SetDataField(const QString &name);
     QString DataField() const { return field; }
 
