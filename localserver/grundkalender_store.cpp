@@ -2,7 +2,6 @@
 
 #include "core/db/db_helper.h"
 #include "core/json/json_value.h"
-#include "enrolment/calendar_days.h"
 
 #include <algorithm>
 #include <QJsonArray>
@@ -46,6 +45,24 @@ int intMember(const TpzJSONobject &object, QStringView name)
     return ok ? value : 0;
 }
 
+// The weekday-or-not public holidays of a calendar year, as the service knows them (Easter by
+// Gauss' rule; Store bededag until 2023).
+QList<QDate> publicHolidays(int year)
+{
+    const int a = year % 19, d = (19 * a + 24) % 30;
+    const int e = (2 * (year % 4) + 4 * (year % 7) + 6 * d + 5) % 7;
+    QDate easter = 22 + d + e <= 31 ? QDate(year, 3, 22 + d + e) : QDate(year, 4, d + e - 9);
+    if (easter.month() == 4 &&
+        (easter.day() == 26 || (easter.day() == 25 && d == 28 && e == 6 && a > 10)))
+        easter = easter.addDays(-7);
+    QList<QDate> days{QDate(year, 1, 1), QDate(year, 12, 25), QDate(year, 12, 26)};
+    for (const int offset : {-3, -2, 0, 1, 39, 49, 50})
+        days << easter.addDays(offset);
+    if (year <= 2023)
+        days << easter.addDays(26);
+    return days;
+}
+
 } // namespace
 
 GrundkalenderStore::GrundkalenderStore(std::function<QDate()> today)
@@ -56,15 +73,17 @@ QString GrundkalenderStore::DemoMask(int schoolYear)
 {
     QString mask(366, u'0');
     const QDate start(schoolYear, 8, 1);
+    const QList<QDate> holidays = publicHolidays(schoolYear) + publicHolidays(schoolYear + 1);
     for (QDate d = start; d <= QDate(schoolYear + 1, 7, 31); d = d.addDays(1)) {
         QChar digit = u'0';
         const bool schoolHoliday =
             (d.weekNumber() == 42 && d.year() == schoolYear) ||
             (d.weekNumber() == 7 && d.year() == schoolYear + 1) ||
             (d >= QDate(schoolYear, 12, 23) && d <= QDate(schoolYear + 1, 1, 2)) || d.month() == 7;
-        if (kwcal::IsWeekdayHoliday(d))
+        const bool weekend = d.dayOfWeek() >= 6;
+        if (holidays.contains(d) && !weekend)
             digit = u'6';
-        else if (kwcal::IsWeekend(d))
+        else if (weekend)
             digit = u'5';
         else if (schoolHoliday)
             digit = u'4';
