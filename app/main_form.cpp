@@ -21,6 +21,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
+#include "grades/karakter.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
@@ -907,7 +908,8 @@ bool TMainForm::runStartup()
     // 22
     dm.AddSharedLogEntry(dm.SchoolConnection->ClientExternalIp, 0, dm.SchoolConnection->UnitId,
                          QString::number(bruger.BrugerId));
-    // 23: the grade facade comes with the grades.
+    // 23
+    karakter = std::make_unique<TKarakter>(dm.pFIBDatabase);
     // 24
     if (bruger.Niveau == 0) {
         loginDialog->hide();
@@ -1383,6 +1385,8 @@ void TMainForm::ShutDown()
     if (shutDownDone)
         return;
     shutDownDone = true;
+    // Before the connections go: what no grade window committed is rolled back on them.
+    karakter.reset();
     TDM *dm = TDM::Instance();
     // Each step runs with whatever exists: a failed start-up may have no user, no school and no
     // connection.

@@ -8,6 +8,7 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "grades/karakter.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/private_server.h"
@@ -135,6 +136,8 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_TRUE(form->AutoLukZopTimer.isActive());
     EXPECT_EQ(DM().SharedAcquireCount, 0);
     EXPECT_TRUE(QDir(Bruger().TempFolder).exists());
+    ASSERT_NE(TKarakter::Instance(), nullptr);
+    EXPECT_EQ(&TKarakter::Instance()->Database(), &DM().pFIBDatabase);
     EXPECT_EQ(common.StatusBar.data(), form->statusBar());
     EXPECT_EQ(RESTParams().Password, demoPassword);
     // A public school: its own button panel and the exam menu.
@@ -325,9 +328,11 @@ TEST_F(StartupTest, ShutDownAfterAStartLeavesNoTemporaryFolderConnectionOrLogPos
     const QString temp = Bruger().TempFolder;
     QFile(temp + "/udskrift.pdf").open(QIODevice::WriteOnly);
     ASSERT_TRUE(QDir(temp).exists());
+    ASSERT_NE(TKarakter::Instance(), nullptr);
 
     form->close();
     EXPECT_TRUE(form->ShutDownDone());
+    EXPECT_EQ(TKarakter::Instance(), nullptr);
     EXPECT_TRUE(terminated);
     EXPECT_FALSE(QDir(temp).exists());
     EXPECT_FALSE(DM().pFIBDatabase.connected());

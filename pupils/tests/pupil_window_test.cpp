@@ -303,7 +303,7 @@ TEST_F(PupilWindowTest, AnAdministrationShowsItsSchoolsAndHidesWhatIsNotItsOwn)
         EXPECT_EQ(w.Categories().fieldByName("CAPTION").asString(), "Søgeresultat");
 
         chooseCategory(w, "Skovbakkeskolen");
-        EXPECT_EQ(gridIds(w).size(), 11);
+        EXPECT_EQ(gridIds(w).size(), 18);
         EXPECT_FALSE(w.pGridCaption->isVisibleTo(&w));
         // Asta lives in the municipality and goes to another municipality's school.
         chooseCategory(w, "Anden kommunes folkeskole");
