@@ -76,11 +76,18 @@ TVQ3100Kalender::TVQ3100Kalender(QWidget *parent)
     dayText = new QLabel(QStringLiteral("Særlig begivenhed"), this);
     dayText->setObjectName("lblDagTekst");
     dayText->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The totals stand 70 pixels apart from their values: a small font keeps the captions whole.
+    QFont small = font();
+    small.setPixelSize(10);
+    prevButton->setFont(small);
+    nextButton->setFont(small);
     for (const QString &key : totalKeys) {
         TotalLabels &labels = totalLabels[key];
         labels.caption = new QLabel(this);
+        labels.caption->setFont(small);
         labels.caption->setObjectName("lblTotal" + key);
         labels.value = new QLabel(this);
+        labels.value->setFont(small);
         labels.value->setObjectName("lblVaerdi" + key);
     }
 
