@@ -391,3 +391,41 @@ TEST_F(StartupTest, ANonNumericKeepAliveShowsTheHintAndKeepsThreeMinutes)
 }
 
 } // namespace
+
+TEST_F(StartupTest, ANoteWhoseAlarmHasComeReachesTheSchoolsOwnMailboxOnce)
+{
+    // The alarm came yesterday, whatever day the test runs.
+    school.exec("UPDATE TELEVNOTAT SET ALARM_DATO = CURRENT_DATE - 1 WHERE ID = 1001");
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    tests::ScriptedModals modals;
+    TDMCommon common;
+    auto form = makeForm();
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+
+    const auto alarms = [] {
+        db::Database &sharedDb = DM().AcquireSharedDb();
+        db::Query q(sharedDb, DM().trZOPSharedRead,
+                    "SELECT FRA_SKOLEKODE, TIL_SKOLEKODE, INDHOLD FROM TBESKED "
+                    "WHERE EMNE = 'NOTAT ALARM'");
+        q.execQuery();
+        QStringList found;
+        for (; !q.eof(); q.next())
+            found << q.field(0).asString() + ">" + q.field(1).asString() + ":" +
+                         q.field(2).asString();
+        DM().ReleaseSharedDb();
+        return found;
+    };
+    const QStringList sent = alarms();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first(), "751001>751001:\r\n\r\n0511204089 \tNoah Nielsen \t0.A , Sundhed,  "
+                            "Notat:  Husk samtale om briller");
+    db::Query flag(DM().pFIBDatabase, DM().pFIBTransactionRead,
+                   "SELECT BESKED_AFSENDT FROM TELEVNOTAT WHERE ID = 1001");
+    flag.execQuery();
+    EXPECT_EQ(flag.field(0).asInteger(), 1);
+
+    form->SendNoteAlarms();
+    EXPECT_EQ(alarms().size(), 1);
+}
