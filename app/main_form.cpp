@@ -20,6 +20,7 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "enrolment/grundkalender_form.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
 #include "pupils/pupil_window.h"
@@ -371,6 +372,8 @@ void TMainForm::buildMenus()
                  {"bbTeams", "&Aula teams..."},
                  {"", ""},
                  {"bbFjernbefordringforhelekommunen1", "Fjern befordring for hele kommunen"}});
+    connect(items["bbGrundkalender"], &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { ShowGrundkalender(this); }); });
     QMenu *fremskriv = addMenu(skole, "smFremskriv", QStringLiteral("&Fremskriv"));
     fill(fremskriv, {{"bbFremskrivSkoleaar", "Skoleår..."}, {"bbGrupper2", "Grupper..."}});
     QMenu *tiltag = addMenu(fremskriv, "bbTiltagFremskriv", QStringLiteral("Tiltag"));

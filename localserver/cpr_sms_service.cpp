@@ -5,6 +5,7 @@
 #include "core/db/query.h"
 #include "core/json/json_value.h"
 #include "localserver/caller_identity.h"
+#include "localserver/grundkalender_store.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "util/cpr_number.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <type_traits>
 
 namespace local {
 
@@ -81,6 +83,7 @@ struct CprSmsService::Impl
 {
     CprSmsServiceSettings settings;
     HttpsListener listener;
+    GrundkalenderStore calendars;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
     QList<CprSmsRequest> requests;
     QStringList handedOut;
@@ -132,6 +135,9 @@ struct CprSmsService::Impl
         else if (!schoolOfCallersUnit(*caller, code.toInt(), settings.usersDatabase,
                                       settings.usersDatabaseParams))
             answerText(response, 403, QStringLiteral("Skolen hører ikke til din licens"));
+        else if constexpr (std::is_invocable_v<Handler, const httplib::Request &,
+                                               httplib::Response &, const CallerIdentity &>)
+            handler(request, response, *caller);
         else
             handler(request, response);
         record(request, caller ? caller->user : QString(), response.status);
@@ -185,6 +191,25 @@ struct CprSmsService::Impl
         if (!ok)
             return answerText(response, 400, QStringLiteral("Ugyldig SMS-besked"));
         answerText(response, 200, QString());
+    }
+
+    static void answer(httplib::Response &response, const GrundkalenderReply &reply)
+    {
+        response.status = reply.status;
+        response.set_content(reply.body.toStdString(), reply.json
+                                                           ? "application/json; charset=utf-8"
+                                                           : "text/plain; charset=utf-8");
+    }
+
+    void listCalendars(const httplib::Request &request, httplib::Response &response,
+                       const CallerIdentity &caller)
+    {
+        const int code = QString::fromStdString(request.matches[2].str()).toInt();
+        const QDate workDate = QDate::fromString(
+            QString::fromStdString(request.get_param_value("arbejdsdato")), u"yyyy-MM-dd");
+        const bool known = code > 0 && schoolOfCallersUnit(caller, code, settings.usersDatabase,
+                                                           settings.usersDatabaseParams);
+        answer(response, calendars.list(code, workDate, known));
     }
 
     // The register is asked to send the person again; the request itself is all there is here.
@@ -257,6 +282,30 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::sms);
                 });
+    server.Get(R"(/REST/(\d+)/Grundkalender/(\d+))",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs, const CallerIdentity &caller) {
+                                   impl->listCalendars(rq, rs, caller);
+                               });
+               });
+    server.Post(R"(/REST/(\d+)/Grundkalender)", [impl](const httplib::Request &request,
+                                                       httplib::Response &response) {
+        impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+            Impl::answer(rs,
+                         impl->calendars.add(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                             QByteArray::fromStdString(rq.body)));
+        });
+    });
+    server.Put(R"(/REST/(\d+)/Grundkalender/(\d+))", [impl](const httplib::Request &request,
+                                                            httplib::Response &response) {
+        impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+            Impl::answer(rs,
+                         impl->calendars.change(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                                QString::fromStdString(rq.matches[2].str()).toInt(),
+                                                QByteArray::fromStdString(rq.body)));
+        });
+    });
     d->listener.start(s.listenAddress, s.port, name);
 }
 

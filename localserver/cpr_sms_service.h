@@ -47,6 +47,11 @@ struct CprSmsRequest
 //   POST /REST/<school code>/SMSBesked        {"Tekst": text, "Telefonnumre": ["number", ...]}
 //   POST /REST/<school code>/TprUpdate/?cprnr=ten digits ("-" allowed), empty body: the person is
 //        to be read again from the register;
+//   GET  /REST/<school code>/Grundkalender/<school code>?arbejdsdato=yyyy-mm-dd: the school's base
+//        calendars, the work date's school year first; an empty list for an unknown school;
+//   POST /REST/<school code>/Grundkalender?arbejdsdato=..  a new calendar: 201 with its Id;
+//   PUT  /REST/<school code>/Grundkalender/<id>?arbejdsdato=..  changes the mask of the school's
+//        own calendar; a read-only one is refused with 403 (see GrundkalenderStore);
 // A caller without a valid identity gets 401, a malformed request 400. Every request is kept in
 // order, in memory and as a line of <folder>/requests.jsonl.
 class CprSmsService

@@ -201,7 +201,8 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         const QString ticketHost = QStringLiteral("127.0.0.1:%1").arg(ticketPort);
         const QString logHost = QStringLiteral("127.0.0.1:%1").arg(logPort);
         const QString restHost = QStringLiteral("127.0.0.1:%1").arg(restPort);
-        // The API host carries the log records; the REST host the CPR register and SMS calls.
+        // The API host carries the log records; the REST host the CPR register, SMS and base
+        // calendar calls.
         for (const char *country : {"Dk", "Gl"}) {
             client.setValue(QStringLiteral("Endpoints/AuthTestHost") + country, ticketHost);
             client.setValue(QStringLiteral("Endpoints/ApiTestHost") + country, logHost);
