@@ -281,7 +281,8 @@ void TKwCalendar::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), palette().color(QPalette::Base));
     const bool modern = style == tsModern;
-    const QLocale locale;
+    // The program speaks Danish whatever the machine's locale.
+    const QLocale locale(QLocale::Danish, QLocale::Denmark);
     for (int column = 0; column < 7; ++column) {
         QRect cell = CellRect(column, 0);
         const int weekday = WeekdayOfColumn(column, startOfWeek);
