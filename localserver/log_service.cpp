@@ -1,5 +1,6 @@
 #include "localserver/log_service.h"
 
+#include "localserver/caller_identity.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/self_signed_certificate.h"
@@ -29,6 +30,11 @@ LogServiceSettings LogServiceSettings::fromConfig(const LocalConfig &config)
     s.keyFile = config.path(QStringLiteral("log/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.usersDatabase = config.value(QStringLiteral("users/database"));
+    s.usersDatabaseParams = config
+                                .value(QStringLiteral("users/params"),
+                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
+                                .split(u';', Qt::SkipEmptyParts);
     return s;
 }
 
@@ -42,7 +48,8 @@ struct LogService::Impl
     {
         std::lock_guard lock(fileMutex);
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return false;
         QByteArray line(body.data(), qsizetype(body.size()));
         line += '\n';
@@ -89,6 +96,11 @@ void LogService::start()
         const QString file = fileOf(path);
         server->Post(path.toStdString(),
                      [this, file](const httplib::Request &request, httplib::Response &response) {
+                         if (!identifyCaller(request, d->settings.usersDatabase,
+                                             d->settings.usersDatabaseParams)) {
+                             response.status = 401;
+                             return;
+                         }
                          response.status = d->append(file, request.body) ? 200 : 500;
                      });
     }
