@@ -152,7 +152,8 @@ private:
                 if (tableFont >= 0)
                     fonts.insert(tableFont, fontName.trimmed());
                 fontName.clear();
-            } else {
+            } else if (c.unicode() >= 0x20) {
+                // Control characters are no part of a name, as they are none of the text.
                 fontName += c;
             }
             break;

@@ -219,6 +219,8 @@ TEST(RtfDocument, WhatIsReadIsWrittenSoThatItReadsAlike)
     const QString cases[] = {
         // A font name of letters outside the code page, and the stand-in after \u.
         QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fnil SansΩMono;}}\\f0 Hej}"),
+        // A font name of nothing but a control character, which the writer leaves out.
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fnil Sans;}{\\f1\\fnil \x03;}}\\f1 Hej}"),
         // Alternating formats, as in a body of many short runs.
         "{\\rtf1 " + QStringLiteral("\\b a\\b0 b").repeated(1000) + "}",
     };
