@@ -2,6 +2,7 @@
 
 #include "core/db/query.h"
 #include "core/db/statement.h"
+#include "util/variants.h"
 
 #include <cstring>
 
@@ -11,19 +12,7 @@ namespace {
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return isDecimalVariant(v);
-    }
+    return isNumericVariant(v) || isDecimalVariant(v);
 }
 
 bool sameValue(const QVariant &have, const QVariant &want, const DataSet::LocateOptions &o)
@@ -49,7 +38,9 @@ bool sameValue(const QVariant &have, const QVariant &want, const DataSet::Locate
 class DataSetStatementUser : public StatementUser
 {
 public:
-    explicit DataSetStatementUser(std::unique_ptr<detail::Statement> &s) : stmt(s) {}
+    explicit DataSetStatementUser(std::unique_ptr<detail::Statement> &s)
+        : stmt(s)
+    {}
     void releaseHandles() override
     {
         if (stmt)
@@ -554,9 +545,11 @@ void DataSet::refreshRecord()
     Query q(dbPtr, updateTransaction(), refreshSql);
     q.prepare();
     for (const QString &name : q.paramNames()) {
-        const QString fieldName = name.startsWith("OLD_") && fieldIndex(name) < 0 ? name.mid(4) : name;
+        const QString fieldName =
+            name.startsWith("OLD_") && fieldIndex(name) < 0 ? name.mid(4) : name;
         const int index = fieldIndex(fieldName);
-        q.setParam(name, index >= 0 && index < storedCount ? values[size_t(index)] : params.value(name));
+        q.setParam(name,
+                   index >= 0 && index < storedCount ? values[size_t(index)] : params.value(name));
     }
     q.execQuery();
     if (q.eof()) {
