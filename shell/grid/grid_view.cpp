@@ -526,9 +526,10 @@ QVariant GridView::summaryValue(const QString &field) const
         if (v.metaType() == QMetaType::fromType<db::Decimal>()) {
             const db::Decimal d = v.value<db::Decimal>();
             const int scale = std::max(d.scale, amount ? amount->scale : 0);
-            const qint64 a = amount ? amount->rescaled(scale).units : 0;
-            qint64 sum;
-            overflow |= __builtin_add_overflow(a, d.rescaled(scale).units, &sum);
+            const auto a = amount ? amount->tryRescaled(scale) : db::Decimal(0, scale);
+            const auto b = d.tryRescaled(scale);
+            qint64 sum = 0;
+            overflow |= !a || !b || __builtin_add_overflow(a->units, b->units, &sum);
             amount = db::Decimal(sum, scale);
         } else if (isWholeNumber(v)) {
             overflow |= __builtin_add_overflow(whole, v.toLongLong(), &whole);
@@ -545,8 +546,8 @@ QVariant GridView::summaryValue(const QString &field) const
         if (anyReal)
             return {}; // amounts are never mixed with floating point
         qint64 sum;
-        const qint64 extra = db::Decimal(whole, 0).rescaled(amount->scale).units;
-        if (__builtin_add_overflow(amount->units, extra, &sum))
+        const auto extra = db::Decimal(whole, 0).tryRescaled(amount->scale);
+        if (!extra || __builtin_add_overflow(amount->units, extra->units, &sum))
             return {};
         return QVariant::fromValue(db::Decimal(sum, amount->scale));
     }
