@@ -33,6 +33,7 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
     s.keyFile = config.path(QStringLiteral("rest/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = config
                                 .value(QStringLiteral("users/params"),
@@ -218,6 +219,32 @@ struct CprSmsService::Impl
             return answerText(response, 400, QStringLiteral("Ugyldigt CPR-nummer til TprUpdate"));
         answerText(response, 200, QString());
     }
+
+    QString ploviFolder() const
+    {
+        return settings.ploviFolder.isEmpty()
+                   ? QDir(settings.folder).filePath(QStringLiteral("plovi"))
+                   : settings.ploviFolder;
+    }
+
+    // The school's file as it lies: the client is the one to judge its contents.
+    void ploviHold(const httplib::Request &request, httplib::Response &response) const
+    {
+        const QString code = QString::fromStdString(request.matches[1].str());
+        const QDate date = QDate::fromString(
+            QString::fromStdString(request.get_param_value("arbejdsdato")), u"yyyy-MM-dd");
+        if (!date.isValid())
+            return answerText(response, 400, QStringLiteral("Ugyldig arbejdsdato"));
+        QByteArray body = "[]";
+        QFile in(QDir(ploviFolder()).filePath(code + QStringLiteral(".json")));
+        if (in.exists()) {
+            if (!in.open(QIODevice::ReadOnly))
+                return answerText(response, 500, QStringLiteral("Holdfilen kan ikke læses"));
+            body = in.readAll();
+        }
+        response.status = 200;
+        response.set_content(body.toStdString(), "application/json; charset=utf-8");
+    }
 };
 
 CprSmsService::CprSmsService(CprSmsServiceSettings settings)
@@ -275,6 +302,11 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::tprUpdate);
                 });
+    server.Get(R"(/REST/(\d+)/PloviHold/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->ploviHold(rq, rs); });
+               });
     server.Post(R"(/REST/(\d+)/SMSBesked)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::sms);
@@ -311,6 +343,11 @@ QList<CprSmsRequest> CprSmsService::received() const
 QString CprSmsService::recordFile() const
 {
     return d->recordFile();
+}
+
+QString CprSmsService::ploviFolder() const
+{
+    return d->ploviFolder();
 }
 
 } // namespace local

@@ -70,7 +70,7 @@ CREATE TABLE THOLD (
     CONSTRAINT PK_THOLD PRIMARY KEY (ID)
 );
 
-CREATE GENERATOR GEN_THOLD_ID;
+CREATE GENERATOR THOLD_ID_GEN;
 
 -- A pupil's membership of a class or team; TIL_DATO null: until further notice.
 CREATE TABLE TELEVTILHOLD (
