@@ -1,5 +1,7 @@
 #include "shell/grid/grid_view.h"
 
+#include <QLabel>
+
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
@@ -81,6 +83,15 @@ GridView::GridView(QWidget *parent)
     , footer(new SummaryFooter(this))
 {
     footer->hide();
+    auto *box = new QLabel(QStringLiteral("Træk en kolonneoverskrift hertil for at gruppere efter "
+                                          "den kolonne"),
+                           this);
+    box->setObjectName(QStringLiteral("groupByBox"));
+    box->setMargin(4);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Mid);
+    groupBox = box;
+    groupBox->hide();
     setModel(proxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -221,13 +232,33 @@ bool GridView::footerVisible() const
     return !footer->isHidden();
 }
 
+void GridView::setGroupByBoxVisible(bool on)
+{
+    groupBox->setVisible(on);
+    updateGeometries();
+}
+
+bool GridView::groupByBoxVisible() const
+{
+    return !groupBox->isHidden();
+}
+
 void GridView::updateGeometries()
 {
     QTableView::updateGeometries();
     const int footerHeight = footer->isHidden() ? 0 : footer->preferredHeight();
     const QMargins m = viewportMargins();
-    if (m.bottom() != footerHeight)
-        setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    const int boxHeight = groupBox->isHidden() ? 0 : groupBox->sizeHint().height();
+    const int top = headerHeight + boxHeight;
+    if (m.bottom() != footerHeight || m.top() != top)
+        setViewportMargins(m.left(), top, m.right(), footerHeight);
+    if (boxHeight > 0) {
+        const QRect vp = viewport()->geometry();
+        groupBox->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), boxHeight);
+        horizontalHeader()->setGeometry(vp.left(), vp.top() - headerHeight, vp.width(),
+                                        headerHeight);
+    }
     if (footerHeight > 0) {
         const QRect vp = viewport()->geometry();
         footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight);
