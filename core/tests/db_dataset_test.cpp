@@ -209,7 +209,7 @@ TEST_F(DataSetTest, CachedUpdatesWaitForApplyAndSurviveAFailedOne)
     // A refused apply leaves every edit pending.
     base.exec("CREATE EXCEPTION EX_NEJ 'Nej tak'");
     base.exec("CREATE TRIGGER TELEV_BI FOR TELEV BEFORE INSERT AS BEGIN EXCEPTION EX_NEJ; END");
-    EXPECT_THROW(ds.applyUpdates(write), db::EDBException);
+    EXPECT_THROW(ds.applyUpdates(write), EDBException);
     write.rollback();
     EXPECT_TRUE(ds.updatesPending());
     EXPECT_EQ(names(), "Annika2,anne,Dan");

@@ -1,6 +1,8 @@
 #include "shell/grid/grid_view.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QStyledItemDelegate>
 
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -58,6 +60,42 @@ protected:
 private:
     GridView *grid;
 };
+
+namespace {
+
+// The combo box of a lookup column: the column's entries, the chosen key written to the model.
+class LookupDelegate : public QStyledItemDelegate
+{
+public:
+    LookupDelegate(grid::LookupItems items, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , items(std::move(items))
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("lookupEditor"));
+        for (const auto &[key, text] : items())
+            combo->addItem(text, key);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentData(), Qt::EditRole);
+    }
+
+private:
+    grid::LookupItems items;
+};
+
+} // namespace
 
 namespace {
 
@@ -179,6 +217,22 @@ void GridView::applyColumnSetup()
     const int n = proxy->columnCount();
     if (n == 0)
         return;
+    bool lookups = false;
+    for (int c = 0; c < n; ++c) {
+        const Column *col = proxy->columnOf(c);
+        QAbstractItemDelegate *old = itemDelegateForColumn(c);
+        if (col && col->lookup) {
+            setItemDelegateForColumn(c, new LookupDelegate(col->lookup, this));
+            lookups = true;
+        } else {
+            setItemDelegateForColumn(c, nullptr);
+        }
+        if (old)
+            old->deleteLater();
+    }
+    if (lookups)
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed);
     const QList<Column> &cols = proxy->columns();
     if (!cols.isEmpty()) {
         for (int c = 0; c < n; ++c)

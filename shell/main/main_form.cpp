@@ -1,5 +1,7 @@
 #include "shell/main/main_form.h"
 
+#include "classes/class_window.h"
+
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
@@ -213,6 +215,14 @@ void TMainForm::buildWindow()
                 Dialogs().error(QString::fromUtf8(e.what()));
             }
         });
+    }
+
+    for (const char *name : {"bbtnKlasser", "bbtnPlaceringer"}) {
+        for (QPushButton *b : findChildren<QPushButton *>(QLatin1String(name))) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this,
+                    [this] { shell::showErrorsOf([this] { ShowKlasser(this); }); });
+        }
     }
 
     auto *body = new QWidget(central);
