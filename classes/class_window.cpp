@@ -529,6 +529,17 @@ void TfrmKlasser::buildWindow()
             &grid::GridView::setGroupByBoxVisible);
     cxgKlasser->addActions(
         {actOpretKlasse, actSletKlasse, actAutoBreddeKlasser, actGrupperingKlasser});
+    auto *autoBreddeLaerere = new QAction(QStringLiteral("Automatisk bredde"), this);
+    autoBreddeLaerere->setObjectName(QStringLiteral("actAutoBreddeLaerere"));
+    autoBreddeLaerere->setCheckable(true);
+    connect(autoBreddeLaerere, &QAction::toggled, cxgLaerere, &grid::GridView::setAutoColumnWidth);
+    auto *grupperingLaerere = new QAction(QStringLiteral("Vis grupperingspanel"), this);
+    grupperingLaerere->setObjectName(QStringLiteral("actGrupperingLaerere"));
+    grupperingLaerere->setCheckable(true);
+    connect(grupperingLaerere, &QAction::toggled, cxgLaerere,
+            &grid::GridView::setGroupByBoxVisible);
+    cxgLaerere->setContextMenuPolicy(Qt::ActionsContextMenu);
+    cxgLaerere->addActions({autoBreddeLaerere, grupperingLaerere});
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));

@@ -2,6 +2,7 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/memtable/memtable.h"
+#include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/cpr_sms_server.h"
@@ -18,11 +19,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -346,6 +349,57 @@ TEST_F(ClassWindowTest, TheChosenTypeFollowsTheSchoolTypeRules)
         EXPECT_EQ(w.Klasser().fieldByName("KLASSETYPEID").asInteger(), 1);
         EXPECT_EQ(w.cxdblucbKlasseType->currentData().toInt(), 1);
     });
+}
+
+TEST_F(ClassWindowTest, ARefusedSaveKeepsTheEditsAndClosingThrowsThemAway)
+{
+    school.exec("CREATE EXCEPTION EX_KLASSE_NEJ 'Klassen er låst'");
+    school.exec("CREATE TRIGGER THOLD_NEJ FOR THOLD BEFORE UPDATE AS BEGIN IF (NEW.KLASSELOKALE = "
+                "'Kælder') THEN EXCEPTION EX_KLASSE_NEJ; END");
+    open([&](TfrmKlasser &w) {
+        ASSERT_TRUE(w.Klasser().locate("ID", 102));
+        typeInto(w.edKlasselokale, "Kælder");
+        w.btnGem->click();
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Klassen er låst"));
+        dialogs.verifyAndClear();
+        EXPECT_TRUE(w.HarAendringer());
+        EXPECT_EQ(w.Klasser().fieldByName("KLASSELOKALE").asString(), "Kælder");
+        EXPECT_FALSE(DM().pFIBTransactionWrite.active());
+        typeInto(w.edKlasselokale, "Loft");
+        // The close box discards.
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 102").toString(), "Lokale 102");
+    EXPECT_FALSE(dm.pFIBTransactionWrite.active());
+}
+
+TEST_F(ClassWindowTest, GreenlandAsksToCarryTheLevelOverAndADeclinedChangeRollsItBack)
+{
+    struct Denmark
+    {
+        ~Denmark() { CountrySettings().Country = 0; }
+    } afterwards;
+    CountrySettings().Country = 1;
+    school.exec("UPDATE THOLD SET KLASSETYPEID = 4 WHERE ID = 102");
+    open([&](TfrmKlasser &w) {
+        EXPECT_TRUE(w.pcKlasse->isTabVisible(w.pcKlasse->indexOf(w.tsAndet)));
+        EXPECT_TRUE(w.cxdblucbHenvisningsaarsag->isHidden());
+        ASSERT_TRUE(w.Klasser().locate("ID", 102));
+        dialogs.expectQuestion("Vil du opdatere klassens elever med klassetrinet 4?", Answer::Yes);
+        w.seKlassetrin->setValue(4);
+        EXPECT_TRUE(w.rgGLNiveau->isHidden());
+        dialogs.verifyAndClear();
+        // A changed type asks again on saving; No throws the level update away too.
+        chooseType(w, 1);
+        dialogs.expectQuestion({}, Answer::No);
+        w.btnGem->click();
+        EXPECT_FALSE(w.HarAendringer());
+        EXPECT_FALSE(DM().pFIBTransactionWrite.active()); // nothing waits for the next save
+    });
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 102 AND ELEVKLASSETRIN = 3")
+                  .toInt(),
+              4);
+    EXPECT_EQ(value("SELECT KLASSETRIN FROM THOLD WHERE ID = 102").toInt(), 3);
 }
 
 // The planning system's teams of school 280 from the local REST service.
