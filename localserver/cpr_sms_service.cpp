@@ -6,6 +6,7 @@
 #include "core/json/json_value.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
+#include "localserver/plovi_hold.h"
 #include "util/cpr_number.h"
 
 #include <cstdio>
@@ -227,23 +228,13 @@ struct CprSmsService::Impl
                    : settings.ploviFolder;
     }
 
-    // The school's file as it lies: the client is the one to judge its contents.
     void ploviHold(const httplib::Request &request, httplib::Response &response) const
     {
-        const QString code = QString::fromStdString(request.matches[1].str());
-        const QDate date = QDate::fromString(
-            QString::fromStdString(request.get_param_value("arbejdsdato")), u"yyyy-MM-dd");
-        if (!date.isValid())
-            return answerText(response, 400, QStringLiteral("Ugyldig arbejdsdato"));
-        QByteArray body = "[]";
-        QFile in(QDir(ploviFolder()).filePath(code + QStringLiteral(".json")));
-        if (in.exists()) {
-            if (!in.open(QIODevice::ReadOnly))
-                return answerText(response, 500, QStringLiteral("Holdfilen kan ikke læses"));
-            body = in.readAll();
-        }
-        response.status = 200;
-        response.set_content(body.toStdString(), "application/json; charset=utf-8");
+        const PloviHoldAnswer answer =
+            AnswerPloviHold(ploviFolder(), QString::fromStdString(request.matches[1].str()),
+                            QString::fromStdString(request.get_param_value("arbejdsdato")));
+        response.status = answer.status;
+        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
+#include "localserver/plovi_hold.h"
 #include "localserver/self_signed_certificate.h"
 
 #include <httplib.h>
@@ -29,6 +30,10 @@ LogServiceSettings LogServiceSettings::fromConfig(const LocalConfig &config)
     s.keyFile = config.path(QStringLiteral("log/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"),
+                                QDir(config.path(QStringLiteral("rest/folder"),
+                                                 QDir(folder).filePath(QStringLiteral("rest"))))
+                                    .filePath(QStringLiteral("plovi")));
     return s;
 }
 
@@ -91,6 +96,17 @@ void LogService::start()
                      [this, file](const httplib::Request &request, httplib::Response &response) {
                          response.status = d->append(file, request.body) ? 200 : 500;
                      });
+    }
+    if (!s.ploviFolder.isEmpty()) {
+        const QString folder = s.ploviFolder;
+        server->Get(R"(/REST/(\d+)/PloviHold/?)", [folder](const httplib::Request &request,
+                                                           httplib::Response &response) {
+            const PloviHoldAnswer answer =
+                AnswerPloviHold(folder, QString::fromStdString(request.matches[1].str()),
+                                QString::fromStdString(request.get_param_value("arbejdsdato")));
+            response.status = answer.status;
+            response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        });
     }
     d->listener.start(s.listenAddress, s.port, QStringLiteral("Logtjenesten"));
 }

@@ -17,14 +17,19 @@ struct LogServiceSettings
     // Made at the first start when missing, as the ticket service does.
     QString certificateFile;
     QString keyFile;
+    // The planning system's teams, as the REST service answers them, for a run whose API host is
+    // this service; empty: none.
+    QString ploviFolder;
 
     // Keys: log/listen, log/port (default 8444), log/folder (default <folder>/log),
-    // log/certificate and log/key (default the ticket service's certificate and key).
+    // log/certificate and log/key (default the ticket service's certificate and key),
+    // rest/plovi-folder (default the REST service's).
     static LogServiceSettings fromConfig(const LocalConfig &config);
 };
 
 // The log service: every POST on one of the client's log paths is appended, body unchanged, as
-// one line to the file of that path ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl").
+// one line to the file of that path ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl"). With a
+// plovi folder it answers GET /REST/<school code>/PloviHold/ as the REST service does.
 class LogService
 {
 public:
