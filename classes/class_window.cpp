@@ -20,6 +20,7 @@
 #include "shell/wait_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -333,6 +334,11 @@ void TfrmKlasser::buildWindow()
     cxgKlasser->setMouseTracking(true);
     cxgKlasser->installEventFilter(this);
     cxgKlasser->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(cxgKlasser, &QAbstractItemView::doubleClicked, this, [this] {
+        const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
+        if ((QApplication::keyboardModifiers() & all) == all)
+            StatusPanel1->setText(klasseValue(QStringLiteral("ID")).toString());
+    });
     leftLayout->addWidget(cxgKlasser, 1);
     auto *listButtons = new QHBoxLayout;
     btnOpretKlasse = new QPushButton(QStringLiteral("Opret klasse.."), left);
@@ -1345,6 +1351,13 @@ void TfrmKlasser::keyPressEvent(QKeyEvent *Event)
     if (hints && hints->KeyDown(Event->key(), Event->modifiers()))
         return;
     TBaseForm::keyPressEvent(Event);
+}
+
+void TfrmKlasser::keyReleaseEvent(QKeyEvent *Event)
+{
+    if (hints)
+        hints->KeyUp(Event->key(), Event->modifiers());
+    TBaseForm::keyReleaseEvent(Event);
 }
 
 void ShowKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)

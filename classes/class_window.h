@@ -153,6 +153,7 @@ public:
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
 
 private:
     void buildWindow();
