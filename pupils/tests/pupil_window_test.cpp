@@ -1,5 +1,7 @@
+#include "classes/class_window.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
@@ -667,4 +669,28 @@ TEST_F(PupilWindowTest, ThePhoneTabLoadsThePupilAndSavesWhenLeft)
     });
     EXPECT_EQ(school.scalar("SELECT TLF_MOBIL FROM TPERSON WHERE ID = 2009").toString(),
               "30 11 22 44");
+}
+
+TEST_F(PupilWindowTest, EditingClassesOpensTheClassesWindowAndTakesTheStatusBarBack)
+{
+    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
+    TDMCommon common;
+    open([&](TFPupils &w) {
+        w.pmKlasserPopup();
+        EXPECT_TRUE(w.miRedigerKlasser->isVisible());
+        QStatusBar *shown = nullptr;
+        modals.expect("frmKlasser", [&shown](QDialog &d) {
+            shown = TDMCommon::Instance()->StatusBar;
+            EXPECT_EQ(static_cast<TfrmKlasser &>(d).Klasser().recordCount(), 3);
+            d.reject();
+        });
+        w.miRedigerKlasser->trigger();
+        EXPECT_NE(shown, w.StatusBar);
+        EXPECT_EQ(TDMCommon::Instance()->StatusBar, w.StatusBar);
+
+        Bruger().Skole->Forvaltning = true;
+        w.pmKlasserPopup();
+        EXPECT_FALSE(w.miRedigerKlasser->isVisible());
+        Bruger().Skole->Forvaltning = false;
+    });
 }
