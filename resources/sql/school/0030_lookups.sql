@@ -10,7 +10,7 @@ CREATE TABLE TPERSON (
     CONSTRAINT PK_TPERSON PRIMARY KEY (ID)
 );
 
-CREATE GENERATOR GEN_TPERSON_ID;
+CREATE GENERATOR TPERSON_ID_GEN;
 
 -- A staff member of a school, tied to the person row that holds the name; the work e-mail and
 -- telephone numbers are the staff member's own.
