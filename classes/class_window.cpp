@@ -829,8 +829,50 @@ void TfrmKlasser::setKlasseValue(const QString &Field, const QVariant &Value)
     dsKlasser->post();
 }
 
+bool TfrmKlasser::AfslutAendringer()
+{
+    if (!HarAendringer())
+        return true;
+    if (Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
+                           QStringLiteral("Data er ændret"))) {
+        actSaveChangesExecute();
+        return !HarAendringer();
+    }
+    actDiscardChangesExecute();
+    return true;
+}
+
 void TfrmKlasser::klasserCurrentChanged()
 {
+    if (movingBack)
+        return;
+    const QVariant target = klasseValue(QStringLiteral("ID"));
+    if (!bypassLeave && HarAendringer() && shownKlasseId.isValid() && target != shownKlasseId) {
+        // The edited class is saved or discarded from its own row, then the move is made again.
+        const QVariant edited = shownKlasseId;
+        struct Flag
+        {
+            bool &flag;
+            Flag(bool &f)
+                : flag(f)
+            {
+                flag = true;
+            }
+            ~Flag() { flag = false; }
+        };
+        {
+            Flag back(movingBack);
+            dsKlasser->locate(QStringLiteral("ID"), edited);
+        }
+        if (!AfslutAendringer())
+            return;
+        {
+            Flag back(movingBack);
+            if (!target.isNull() && target.isValid())
+                dsKlasser->locate(QStringLiteral("ID"), target);
+        }
+    }
+    shownKlasseId = klasseValue(QStringLiteral("ID"));
     UpdateTimer->start();
     OldValues.Klassetrin = klasseInt(QStringLiteral("KLASSETRIN"));
     const std::optional<int> type = klasseInt(QStringLiteral("KLASSETYPEID"));
@@ -1232,15 +1274,24 @@ void TfrmKlasser::actDiscardChangesExecute()
 
 void TfrmKlasser::actOpretKlasseExecute()
 {
-    if (!dsKlasser->active())
+    if (!dsKlasser->active() || !AfslutAendringer())
         return;
     const int id = DM().GetNextGeneratorValue(QStringLiteral("THOLD_ID_GEN"));
-    dsKlasser->append();
-    dsKlasser->setFieldValue(QStringLiteral("ID"), id);
-    dsKlasser->setFieldValue(QStringLiteral("SKOLEARID"), SkoleaarId);
-    dsKlasser->setFieldValue(QStringLiteral("SKOLE_ID"), SkoleId);
-    dsKlasser->setFieldValue(QStringLiteral("KLASSETRIN"), 0);
-    dsKlasser->post();
+    {
+        bypassLeave = true;
+        struct Reset
+        {
+            bool &flag;
+            ~Reset() { flag = false; }
+        } reset{bypassLeave};
+        dsKlasser->append();
+        dsKlasser->setFieldValue(QStringLiteral("ID"), id);
+        dsKlasser->setFieldValue(QStringLiteral("SKOLEARID"), SkoleaarId);
+        dsKlasser->setFieldValue(QStringLiteral("SKOLE_ID"), SkoleId);
+        dsKlasser->setFieldValue(QStringLiteral("KLASSETRIN"), 0);
+        dsKlasser->post();
+    }
+    shownKlasseId = id;
     OldValues = {};
     OldValues.Klassetrin = 0;
     showKlasse();
@@ -1262,6 +1313,14 @@ void TfrmKlasser::actSletKlasseExecute()
     QStringList ids = cxgKlasser->selectedIds();
     if (ids.isEmpty())
         ids << klasseValue(QStringLiteral("ID")).toString();
+    if (!AfslutAendringer())
+        return;
+    bypassLeave = true;
+    struct Reset
+    {
+        bool &flag;
+        ~Reset() { flag = false; }
+    } reset{bypassLeave};
     db::Transaction &write = DM().pFIBTransactionWrite;
     write.startIfNeeded();
     const QString caption = QStringLiteral("Bekræft sletning af klasse");

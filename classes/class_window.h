@@ -6,6 +6,7 @@
 #include <optional>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class QAction;
 class QButtonGroup;
@@ -159,6 +160,9 @@ private:
     void buildWindow();
     void readSkoleaar(int SkoleaarId);
     void klasserCurrentChanged();
+    // Before another class is shown or made: the edits of the shown class are saved or thrown
+    // away, as the user answers; false when saving failed and the shown class stays.
+    bool AfslutAendringer();
     void afdelingerCurrentChanged();
     void showKlasse();
     void openTeachers();
@@ -188,6 +192,9 @@ private:
     std::unique_ptr<db::DataSetModel> laerereModel;
     std::unique_ptr<TControlHints> hints;
     bool loading = false;
+    QVariant shownKlasseId;
+    bool movingBack = false;
+    bool bypassLeave = false;
     bool closing = false;
     bool glNiveauSkjult = false;
 };

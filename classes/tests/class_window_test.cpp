@@ -373,6 +373,34 @@ TEST_F(ClassWindowTest, ARefusedSaveKeepsTheEditsAndClosingThrowsThemAway)
     EXPECT_FALSE(dm.pFIBTransactionWrite.active());
 }
 
+TEST_F(ClassWindowTest, LeavingAnEditedClassSavesOrDiscardsItFirst)
+{
+    const QString question = QStringLiteral("Der er ændringer, vil du gemme?");
+    open([&](TfrmKlasser &w) {
+        ASSERT_TRUE(w.Klasser().locate("ID", 102));
+        typeInto(w.edKlassespor, "");
+        dialogs.expectQuestion(question, Answer::Yes);
+        dialogs.expectError("Klassespor mangler.");
+        w.Klasser().locate("ID", 103);
+        dialogs.verifyAndClear();
+        EXPECT_EQ(w.Klasser().fieldByName("ID").asInteger(), 102); // the invalid class stays
+        EXPECT_EQ(w.edBetegnelse->text(), "3.A");
+
+        dialogs.expectQuestion(question, Answer::No);
+        w.Klasser().locate("ID", 103);
+        EXPECT_EQ(w.Klasser().fieldByName("ID").asInteger(), 103);
+        EXPECT_FALSE(w.HarAendringer());
+        EXPECT_EQ(w.edBetegnelse->text(), "7.B");
+
+        typeInto(w.edKlasselokale, "Lokale 7");
+        dialogs.expectQuestion(question, Answer::Yes);
+        w.actOpretKlasse->trigger(); // a new class is made after the edited one is saved
+        EXPECT_TRUE(w.edBetegnelse->text().isEmpty());
+    });
+    EXPECT_EQ(value("SELECT KLASSESPOR FROM THOLD WHERE ID = 102").toString(), "A");
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 103").toString(), "Lokale 7");
+}
+
 TEST_F(ClassWindowTest, GreenlandAsksToCarryTheLevelOverAndADeclinedChangeRollsItBack)
 {
     struct Denmark
