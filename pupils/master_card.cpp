@@ -25,8 +25,8 @@
 
 namespace {
 
-const QString nullPhone = QStringLiteral("null");
 const char *const hiddenProperty = "zopHidden";
+const int maxKommentar = 500;
 const char *const phoneFields[3] = {"TLF_HJEM", "TLF_MOBIL", "TLF_ARB"};
 
 QString textOf(const db::DataSet &ds, const char *field)
@@ -102,7 +102,6 @@ TStamkortPage::TStamkortPage(QWidget *Parent, db::Database &Database, db::Transa
     dsStamdata.setObjectName(QStringLiteral("dsStamdata"));
     dsStamdata.setSelectSQL(SelectSQL());
     dsStamdata.setUpdateSQL(UpdateSQL());
-    ForgetRememberedPhones();
 
     auto edit = [this](const char *name, int maxLength) {
         auto *e = new QLineEdit(this);
@@ -204,8 +203,15 @@ TStamkortPage::TStamkortPage(QWidget *Parent, db::Database &Database, db::Transa
         showTown();
     });
     connect(dbmKOMMENTAR, &QPlainTextEdit::textChanged, this, [this] {
+        // A memo has no length of its own: what is typed beyond the remark's size is not taken.
+        const QString text = dbmKOMMENTAR->toPlainText();
+        if (text.size() > maxKommentar) {
+            dbmKOMMENTAR->setPlainText(text.left(maxKommentar));
+            dbmKOMMENTAR->moveCursor(QTextCursor::End);
+            return;
+        }
         if (!loading)
-            fieldEdited(QStringLiteral("KOMMENTAR"), textOrNull(dbmKOMMENTAR->toPlainText()));
+            fieldEdited(QStringLiteral("KOMMENTAR"), textOrNull(text));
     });
     for (int i = 0; i < 3; ++i) {
         connect(phoneBox(i), &QLineEdit::textEdited, this, [this, i] { phoneEdited(i); });
@@ -242,7 +248,6 @@ void TStamkortPage::Load(int PersonId, bool PrivatSkole)
     egenDatabase = PrivatSkole;
     dsStamdata.setParam(QStringLiteral("ID"), PersonId);
     dsStamdata.setParam(QStringLiteral("PRIVATSKOLE"), PrivatSkole ? 1 : 0);
-    ForgetRememberedPhones();
     try {
         dsStamdata.open();
     } catch (...) {
@@ -267,12 +272,6 @@ bool TStamkortPage::Editing() const
 int TStamkortPage::PersonId() const
 {
     return valueOf(dsStamdata, "ID").toInt();
-}
-
-void TStamkortPage::ForgetRememberedPhones()
-{
-    for (QString &text : remembered)
-        text = nullPhone;
 }
 
 QString TStamkortPage::HomePhoneText() const
@@ -302,12 +301,8 @@ void TStamkortPage::phoneEdited(int Index)
 {
     if (loading)
         return;
-    // A box typed into without being entered first compares with what it showed.
-    if (remembered[Index] == nullPhone)
-        remembered[Index] =
-            TFormatTelefonnummer::FormatNumber(textOf(dsStamdata, phoneFields[Index]));
     if (TFormatTelefonnummer::StripFormatting(phoneBox(Index)->text()) !=
-        TFormatTelefonnummer::StripFormatting(remembered[Index]))
+        TFormatTelefonnummer::StripFormatting(storedPhones[Index]))
         BeginEdit();
 }
 
@@ -328,6 +323,9 @@ void TStamkortPage::ShowRecord()
     dbedEMAIL->setText(textOf(ds, "EMAIL"));
     dbmKOMMENTAR->setPlainText(textOf(ds, "KOMMENTAR"));
     storedCpr = textOf(ds, "CPRNR");
+    if (!Editing())
+        for (int i = 0; i < 3; ++i)
+            storedPhones[i] = textOf(ds, phoneFields[i]);
     storedEmail = textOf(ds, "EMAIL");
 
     const bool hasRow = ds.active() && !ds.isEmpty();
@@ -425,12 +423,6 @@ bool TStamkortPage::eventFilter(QObject *Watched, QEvent *Event)
         if (box->property(hiddenProperty).toBool())
             box->setEchoMode(QLineEdit::Password);
         break;
-    case QEvent::FocusIn:
-        for (int i = 0; i < 3; ++i) {
-            if (box == phoneBox(i))
-                remembered[i] = box->text();
-        }
-        break;
     case QEvent::FocusOut:
         if (box == dbedADRESSE1 || box == dbedADRESSE2 || box == dbedPOSTNR)
             ApplyRecordRules();
@@ -450,10 +442,13 @@ bool TStamkortPage::ValidateAndStorePhones(QString &Message)
     QString telefonFejl;
     bool failed = validator.CheckEmail(dbedEMAIL->text(), emailFejl);
 
+    // Compared with the numbers as loaded or last saved: what the box held when the user last
+    // entered it says nothing about what is stored.
     bool phonesChanged = false;
     for (int i = 0; i < 3; ++i)
         phonesChanged =
-            phonesChanged || (remembered[i] != nullPhone && phoneBox(i)->text() != remembered[i]);
+            phonesChanged || TFormatTelefonnummer::StripFormatting(phoneBox(i)->text()) !=
+                                 TFormatTelefonnummer::StripFormatting(storedPhones[i]);
     if (phonesChanged) {
         TTelefonNumre numre;
         numre.Hjem = edtStamTlfHjem->text();

@@ -56,10 +56,8 @@ public:
     // The phone boxes show their fields again and the edit is cancelled.
     void Fortryd();
 
-    // The home phone as the user last found it on entering its box; "null" when not entered
-    // since the card was loaded or saved.
-    QString RememberedHomePhone() const { return remembered[0]; }
-    void ForgetRememberedPhones();
+    // The home phone as loaded or last saved.
+    QString StoredHomePhone() const { return storedPhones[0]; }
     QString HomePhoneText() const;
     // The stored CPR number and e-mail of the row as loaded.
     QString StoredCpr() const { return storedCpr; }
@@ -103,7 +101,7 @@ private:
     void setHidden(QLineEdit *Box, bool Hidden, const QString &Hint);
     QLineEdit *phoneBox(int Index) const;
 
-    QString remembered[3];
+    QString storedPhones[3];
     QString storedCpr;
     QString storedEmail;
     bool egenDatabase = false;

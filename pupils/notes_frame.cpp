@@ -27,6 +27,7 @@ namespace {
 
 enum Column { colKategori, colIndhold, colAlarmDato };
 const int maxIndhold = 200;
+const int maxKategori = 100; // TELEVNOTAT.KATEGORI
 
 const QString dateFormat = QStringLiteral("dd-MM-yyyy");
 
@@ -93,6 +94,7 @@ public:
             auto *combo = new QComboBox(parent);
             combo->setObjectName(QStringLiteral("cbKategori"));
             combo->setEditable(true);
+            combo->lineEdit()->setMaxLength(maxKategori);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->addItems(frame->Kategorier);
             return combo;
@@ -218,8 +220,9 @@ private:
 
 TfrNotat::TfrNotat(QWidget *Owner)
     : TfrBaseFrame(Owner)
-    , data(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                         &DM().pFIBTransactionWrite))
+    , write(std::make_unique<db::Transaction>(DM().pFIBDatabase))
+    , data(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
     , dsElevNotat(*data)
 {
     setObjectName(QStringLiteral("frNotat"));
@@ -320,7 +323,8 @@ void TfrNotat::ShowNotatColumn()
 
 void TfrNotat::LoadPerson(int ElevId)
 {
-    askSavePending();
+    // The host has asked about them through the pending-edit contract.
+    DiscardPendingEdits();
     if (!KategorierLoaded)
         loadKategorier();
     SetPersonId(ElevId);
@@ -409,6 +413,10 @@ void TfrNotat::KategoriEntered(const QString &Text)
 
 bool TfrNotat::AlarmDatoEntered(const QDate &Date)
 {
+    // An editor closed without a change changes nothing, whatever the date it shows.
+    const QDate stored = dsElevNotat.fieldByName(QStringLiteral("ALARM_DATO")).asDate();
+    if (Date.isValid() == stored.isValid() && (!Date.isValid() || Date == stored))
+        return true;
     const QString fejl = ValidateAlarmDato(Date, QDate::currentDate());
     if (!fejl.isEmpty()) {
         Dialogs().error(fejl);
@@ -422,6 +430,8 @@ bool TfrNotat::AlarmDatoEntered(const QDate &Date)
 
 void TfrNotat::IndholdEntered(const QString &Text)
 {
+    if (Text.left(maxIndhold) == dsElevNotat.fieldByName(QStringLiteral("INDHOLD")).asString())
+        return;
     beginEdit();
     dsElevNotat.setFieldValue(QStringLiteral("INDHOLD"), Text.left(maxIndhold));
 }
@@ -439,9 +449,9 @@ bool TfrNotat::postRow()
     dsElevNotat.setFieldValue(QStringLiteral("ELEVID"), ElevId);
     if (dsElevNotat.state() == db::DataSet::State::Insert &&
         dsElevNotat.fieldByName(QStringLiteral("ID")).isNull()) {
-        db::Query q(DM().pFIBDatabase, DM().pFIBTransactionWrite,
+        db::Query q(DM().pFIBDatabase, *write,
                     QStringLiteral("SELECT GEN_ID(GEN_TELEVNOTAT_ID, 1) FROM RDB$DATABASE"));
-        DM().pFIBTransactionWrite.startIfNeeded();
+        write->startIfNeeded();
         q.execQuery();
         dsElevNotat.setFieldValue(QStringLiteral("ID"), q.field(0).asInteger());
     }
@@ -454,28 +464,56 @@ bool TfrNotat::postRow()
 
 void TfrNotat::actGemExecute()
 {
+    Save();
+}
+
+bool TfrNotat::Save()
+{
     if (editingRow()) {
         const QString fejl =
             ValidateNotatGem(dsElevNotat.fieldByName(QStringLiteral("KATEGORI")).asString());
         if (!fejl.isEmpty()) {
             Dialogs().error(fejl);
-            return;
+            return false;
         }
     }
-    {
-        db::TransactionGuard guard(DM().pFIBTransactionWrite);
-        if (editingRow() && !postRow())
-            return;
-        guard.commit();
-    }
+    // A failed post or commit leaves every note as typed: the rows posted before stay posted in
+    // the frame's own transaction, and the row being edited stays in edit.
+    if (editingRow() && !postRow())
+        return false;
+    if (write->active())
+        write->commit();
     Changed = false;
     reopen();
+    return true;
+}
+
+bool TfrNotat::SavePendingEdits()
+{
+    return Save();
+}
+
+void TfrNotat::DiscardPendingEdits()
+{
+    if (editingRow())
+        dsElevNotat.cancel();
+    takeBackPosted();
+    Changed = false;
+    updateButtons();
+}
+
+// What was posted and not committed is given up in the database and in the rows.
+void TfrNotat::takeBackPosted()
+{
+    if (write->active())
+        write->rollback();
 }
 
 void TfrNotat::btnFortrydClick()
 {
     if (dsElevNotat.state() == db::DataSet::State::Edit)
         dsElevNotat.cancel();
+    takeBackPosted();
     Changed = false;
     updateButtons();
 }
@@ -509,7 +547,7 @@ void TfrNotat::SletNotat()
     if (dsElevNotat.state() == db::DataSet::State::Insert) {
         dsElevNotat.cancel();
     } else {
-        db::TransactionGuard guard(DM().pFIBTransactionWrite);
+        db::TransactionGuard guard(*write);
         dsElevNotat.deleteRecord();
         guard.commit();
         // The commit saved whatever was posted before as well.
@@ -551,26 +589,8 @@ void TfrNotat::showCurrentRow()
 
 void TfrNotat::updateButtons()
 {
-    btnFortryd->setEnabled(editingRow());
+    btnFortryd->setEnabled(editingRow() || write->active());
     actGem->setEnabled(Changed);
     btnGem->setEnabled(Changed);
-}
-
-// Another pupil is about to be shown: what was edited here is saved or given up, never kept
-// half-written in the transaction.
-bool TfrNotat::askSavePending()
-{
-    if (!dsElevNotat.active() || (!Changed && !editingRow()))
-        return true;
-    if (Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
-                           QStringLiteral("Data er ændret"))) {
-        actGemExecute();
-        if (!Changed && !editingRow())
-            return true;
-    }
-    dsElevNotat.cancel();
-    if (DM().pFIBTransactionWrite.active())
-        DM().pFIBTransactionWrite.rollback();
-    Changed = false;
-    return false;
+    SetPendingEdits(dsElevNotat.active() && (Changed || editingRow()));
 }

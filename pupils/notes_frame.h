@@ -17,12 +17,15 @@ class QTableView;
 namespace db {
 class DataSet;
 class DataSetModel;
+class Transaction;
 } // namespace db
 
 class TfrNotat : public TfrBaseFrame
 {
     Q_OBJECT
 
+    // The notes' own: what the frame posts and has not saved is no other tab's to commit.
+    std::unique_ptr<db::Transaction> write;
     std::unique_ptr<db::DataSet> data; // before the reference to it
 
 public:
@@ -53,6 +56,10 @@ public:
     void IndholdEntered(const QString &Text);
 
     void actGemExecute();
+    // "&Gem": false when a note could not be saved (the user has been told); nothing is lost.
+    bool Save();
+    bool SavePendingEdits() override;
+    void DiscardPendingEdits() override;
     void btnFortrydClick();
     void OpretNotat();
     void SletNotat();
@@ -80,7 +87,7 @@ private:
     void reopen();
     void updateButtons();
     void showCurrentRow();
-    bool askSavePending();
+    void takeBackPosted();
     void logViewed();
 
     std::unique_ptr<db::DataSetModel> model;

@@ -13,9 +13,11 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -32,6 +34,23 @@ QString textOf(const db::DataSet &ds, int row, const char *field)
 {
     return ds.value(row, ds.fieldIndex(QLatin1String(field))).toString();
 }
+
+const int maxTlf = 30; // the phone columns of TPERSON
+
+// The number's editor takes no more than the database keeps.
+class TTelefonDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(maxTlf);
+        return editor;
+    }
+};
 
 } // namespace
 
@@ -155,6 +174,7 @@ TfrTelefon::TfrTelefon(QWidget *Owner)
     cxgTelefonnumre = new QTableView(this);
     cxgTelefonnumre->setObjectName(QStringLiteral("cxgTelefonnumre"));
     cxgTelefonnumre->setModel(model.get());
+    cxgTelefonnumre->setItemDelegate(new TTelefonDelegate(cxgTelefonnumre));
     cxgTelefonnumre->setSortingEnabled(false);
     cxgTelefonnumre->setEditTriggers(QAbstractItemView::AllEditTriggers);
     cxgTelefonnumre->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -256,6 +276,7 @@ void TfrTelefon::LoadPerson(int PersonId)
     SetPersonId(PersonId);
     edits.clear();
     editing = false;
+    notePending();
     HomePhone.clear();
     gbHjemTelefon->setTitle(QString());
     dsTelefonnumre.setParam(QStringLiteral("PERSONID"), PersonId);
@@ -314,6 +335,7 @@ void TfrTelefon::SetNumber(int Row, const QString &Value)
         return;
     edits.insert(key(Row), Value);
     editing = true;
+    notePending();
     btnFortryd->setEnabled(true);
     model->rowChanged(Row);
     const bool own = intOf(dsTelefonnumre, Row, "PERSONID") == PersonId;
@@ -372,6 +394,21 @@ bool TfrTelefon::FrameExit()
     return true;
 }
 
+bool TfrTelefon::SavePendingEdits()
+{
+    return FrameExit();
+}
+
+void TfrTelefon::DiscardPendingEdits()
+{
+    Fortryd();
+}
+
+void TfrTelefon::notePending()
+{
+    SetPendingEdits(!edits.isEmpty());
+}
+
 void TfrTelefon::actGemExecute()
 {
     struct Again
@@ -385,6 +422,7 @@ void TfrTelefon::actGemExecute()
                                          QStringLiteral("Data er ændret"))) {
         edits.clear();
         editing = false;
+        notePending();
         model->reset();
         updateSpans();
         return;
@@ -419,6 +457,7 @@ void TfrTelefon::WriteAll()
     guard.commit();
     edits.clear();
     editing = false;
+    notePending();
 }
 
 void TfrTelefon::reopen()
@@ -434,6 +473,7 @@ void TfrTelefon::reopen()
             edits.erase(it);
     }
     editing = !edits.isEmpty();
+    notePending();
     btnFortryd->setEnabled(editing);
     model->reset();
     updateSpans();
@@ -472,6 +512,7 @@ void TfrTelefon::Fortryd()
     cbTLFNRBESK_LISTER->setChecked(rememberedLister);
     edits.clear();
     editing = false;
+    notePending();
     btnFortryd->setEnabled(false);
     model->reset();
     updateSpans();

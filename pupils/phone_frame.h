@@ -55,6 +55,11 @@ public:
     bool FrameExit();
     bool HasChanges() const;
 
+    // The numbers typed into the grid are the pending edits; the secret flags are written at once.
+    bool SavePendingEdits() override;
+    void DiscardPendingEdits() override;
+    bool SavesWhenLeft() const override { return true; }
+
     // The number the grid's row shows for editing, and the user's edit of it.
     QString Number(int Row) const;
     void SetNumber(int Row, const QString &Value);
@@ -77,6 +82,7 @@ public:
 
 private:
     void reopen();
+    void notePending();
     void rememberChecks();
     void secretChanged();
     void updateSpans();

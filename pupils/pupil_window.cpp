@@ -106,7 +106,8 @@ QList<grid::Column> pupilGridColumns(bool distrikt)
         {QStringLiteral("KLASSETRIN"), QStringLiteral("Trin")},
         {QStringLiteral("KLASSEBETEGNELSE"), QStringLiteral("Klasse")},
         {QStringLiteral("SKOLEKODE"), QStringLiteral("SKOLEKODE"), {}, false},
-        {QStringLiteral("FOEDEDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        // The program's own date format, as every other date of the window.
+        {QStringLiteral("FOEDEDATO"), QStringLiteral("Fødselsdato")},
     };
 }
 
@@ -469,21 +470,12 @@ void TFPupils::FormShow()
 
 void TFPupils::done(int result)
 {
-    // Edits are not left behind silently when the window closes.
-    if (editing(srcElevData)) {
-        const shell::Answer answer =
-            Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
-        if (answer == shell::Answer::Cancel)
+    // Edits are not left behind silently when the window closes, whichever tab holds them.
+    if (!leaveOwnControls(LeaveReason::Close))
+        return;
+    for (TfrBaseFrame *frame : frames())
+        if (!leaveFrame(*frame, LeaveReason::Close))
             return;
-        if (answer == shell::Answer::Yes) {
-            bool saved = false;
-            shell::showErrorsOf([this, &saved] { saved = SaveCurrentTab(); });
-            if (!saved)
-                return;
-        } else {
-            CancelCurrentTab();
-        }
-    }
     FormClose();
     TBaseForm::done(result);
 }
@@ -1079,20 +1071,9 @@ void TFPupils::currentChanged(int Index)
 
 bool TFPupils::pcMainPageChanging(int NewIndex)
 {
-    if (shownPage == pgTelefonnumre && !Telefon->FrameExit())
+    // The tab widget has already switched: what is saved and checked is the tab that was left.
+    if (!leavePage(shownPage, LeaveReason::Tab))
         return false;
-    if (editing(srcElevData)) {
-        const shell::Answer answer =
-            Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
-        if (answer == shell::Answer::Cancel)
-            return false;
-        if (answer == shell::Answer::Yes) {
-            if (!SaveCurrentTab())
-                return false;
-        } else {
-            CancelCurrentTab();
-        }
-    }
     LoadTab(NewIndex);
     return true;
 }
@@ -1160,15 +1141,15 @@ bool TFPupils::SaveCurrentTab()
     if (!srcElevData)
         return false;
     if (srcElevData == &Stamkort->dsStamdata) {
-        if (ActiveTabIs(pgStamkort)) {
-            QString message;
-            if (!Stamkort->ValidateAndStorePhones(message)) {
-                if (!message.trimmed().isEmpty())
-                    Dialogs().error(message);
-                return false;
-            }
+        // The master card's data is checked whichever tab is shown by now.
+        QString message;
+        if (!Stamkort->ValidateAndStorePhones(message)) {
+            if (!message.trimmed().isEmpty())
+                Dialogs().error(message);
+            return false;
         }
         db::DataSet &ds = Stamkort->dsStamdata;
+        const QString storedHome = Stamkort->StoredHomePhone();
         const int personId = Stamkort->PersonId();
         oldCprNr.clear();
         if (editing(&ds) && Stamkort->EgenDatabase() &&
@@ -1190,10 +1171,9 @@ bool TFPupils::SaveCurrentTab()
             printData->CprSubscribe(old, yesterday, yesterday);
             printData->CprControlSubscription(personId);
         }
-        const QString remembered = Stamkort->RememberedHomePhone();
+        // Compared with the number as loaded or last saved, not as the box was last entered.
         const QString home = TFormatTelefonnummer::StripFormatting(Stamkort->HomePhoneText());
-        if (remembered != QLatin1String("null") &&
-            home != TFormatTelefonnummer::StripFormatting(remembered)) {
+        if (home != TFormatTelefonnummer::StripFormatting(storedHome)) {
             if (Dialogs().askYesNo(QStringLiteral("Telefon hjem er ændret. \r\nSkal Telefon hjem "
                                                   "ændres for alle på samme adresse?"),
                                    QString())) {
@@ -1211,7 +1191,6 @@ bool TFPupils::SaveCurrentTab()
                 guard.commit();
             }
         }
-        Stamkort->ForgetRememberedPhones();
         Stamkort->ShowRecord();
         return true;
     }
@@ -1273,48 +1252,102 @@ void TFPupils::btnStamkortAnnullerClick()
     Stamkort->Fortryd();
 }
 
+TfrBaseFrame *TFPupils::frameOfPage(int PageIndex) const
+{
+    switch (PageIndex) {
+    case pgHaendelser:
+        return frHaendelser;
+    case pgNotat:
+        return frNotat;
+    case pgTelefonnumre:
+        return Telefon;
+    default:
+        return nullptr;
+    }
+}
+
+QList<TfrBaseFrame *> TFPupils::frames() const
+{
+    return {frHaendelser, frNotat, Telefon};
+}
+
+namespace {
+
+// A save whose database error is shown to the user and counts as a failed save.
+bool saveShowingErrors(const std::function<bool()> &Save)
+{
+    bool saved = false;
+    shell::showErrorsOf([&] { saved = Save(); });
+    return saved;
+}
+
+} // namespace
+
+bool TFPupils::leavePage(int PageIndex, LeaveReason Reason)
+{
+    if (TfrBaseFrame *frame = frameOfPage(PageIndex))
+        return leaveFrame(*frame, Reason);
+    return leaveOwnControls(Reason);
+}
+
+bool TFPupils::leaveFrame(TfrBaseFrame &Frame, LeaveReason Reason)
+{
+    if (!Frame.HasPendingEdits())
+        return true;
+    if (Reason != LeaveReason::Close && Frame.SavesWhenLeft())
+        return saveShowingErrors([&Frame] { return Frame.SavePendingEdits(); });
+    const shell::Answer answer = Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
+    if (answer == shell::Answer::Cancel)
+        return false;
+    if (answer == shell::Answer::No) {
+        Frame.DiscardPendingEdits();
+        return true;
+    }
+    return saveShowingErrors([&Frame] { return Frame.SavePendingEdits(); });
+}
+
+bool TFPupils::leaveOwnControls(LeaveReason Reason)
+{
+    if (!editing(srcElevData))
+        return true;
+    const shell::Answer answer = Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
+    if (answer == shell::Answer::Cancel)
+        return false;
+    if (answer == shell::Answer::No) {
+        CancelCurrentTab();
+        return true;
+    }
+    if (Reason != LeaveReason::Pupil)
+        return saveShowingErrors([this] { return SaveCurrentTab(); });
+    // The grid has moved on: the saved pupil's row is refreshed where it stands, and the CPR
+    // tab's save reads the list again as its "&Gem" does.
+    if (srcElevData == &Cpr->dsCPRInfo)
+        return saveShowingErrors([this] {
+            actCPR_TPRSaveChangesExecute();
+            return true;
+        });
+    const int personId = Stamkort->PersonId();
+    if (!saveShowingErrors([this] { return SaveCurrentTab(); }))
+        return false;
+    refreshSavedPupil(personId);
+    return true;
+}
+
 bool TFPupils::AskSaveBeforePupilChange()
 {
-    if (ActiveTabIs(pgTelefonnumre))
-        return Telefon->FrameExit();
     int editedPupil = 0;
-    if (ActiveTabIs(pgStamkort) && Stamkort->Editing())
+    if (TfrBaseFrame *frame = frameOfPage(shownPage); frame && frame->HasPendingEdits())
+        editedPupil = frame->PersonId;
+    else if (srcElevData == &Stamkort->dsStamdata && Stamkort->Editing())
         editedPupil = Stamkort->PersonId();
-    else if (ActiveTabIs(pgCPR) && Cpr->Editing())
+    else if (srcElevData == &Cpr->dsCPRInfo && Cpr->Editing())
         editedPupil = currentValue(Cpr->dsCPRInfo, QStringLiteral("ID")).toInt();
     if (editedPupil == 0) {
-        if (ActiveTabIs(pgStamkort))
+        if (srcElevData == &Stamkort->dsStamdata)
             Stamkort->Fortryd();
         return true;
     }
-    const shell::Answer answer = Dialogs().askYesNoCancel(aendringerSporgsmaal, aendringerCaption);
-    bool keep = answer == shell::Answer::Cancel;
-    if (answer == shell::Answer::Yes) {
-        if (ActiveTabIs(pgStamkort)) {
-            bool saved = false;
-            try {
-                saved = SaveCurrentTab();
-            } catch (const EDBException &e) {
-                Dialogs().error(e.Message);
-            } catch (const std::exception &e) {
-                Dialogs().error(QString::fromUtf8(e.what()));
-            }
-            // A save that failed keeps the edits, as Cancel does.
-            keep = !saved;
-            if (saved)
-                refreshSavedPupil(editedPupil);
-        } else {
-            try {
-                Cpr->SaveChanges();
-            } catch (...) {
-                keep = true;
-                throw;
-            }
-        }
-    } else if (answer == shell::Answer::No) {
-        CancelCurrentTab();
-    }
-    if (!keep)
+    if (leavePage(shownPage, LeaveReason::Pupil))
         return true;
     // The edits stay, and so does the pupil they belong to.
     returningToEditedPupil = true;

@@ -23,6 +23,7 @@ class TfrHaendelser;
 class TfrNotat;
 class TPupilPrintData;
 class TStamkortPage;
+class TfrBaseFrame;
 class TfrTelefon;
 
 namespace db {
@@ -153,6 +154,16 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    enum class LeaveReason { Tab, Pupil, Close };
+    // The pending-edit protocol: true when the page, frame or the window's own controls may be
+    // left (nothing pending, saved, or given up by the user); false keeps the user there with
+    // every edit.
+    bool leavePage(int PageIndex, LeaveReason Reason);
+    bool leaveFrame(TfrBaseFrame &Frame, LeaveReason Reason);
+    bool leaveOwnControls(LeaveReason Reason);
+    TfrBaseFrame *frameOfPage(int PageIndex) const;
+    QList<TfrBaseFrame *> frames() const;
+
     void buildWindow();
     void buildTabs();
     void srcCategoriesDataChange();

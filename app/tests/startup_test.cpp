@@ -169,8 +169,12 @@ TEST_F(StartupTest, SeveralSchoolsShowTheChooserAndTheChosenSchoolOpens)
         for (int row = 0; row < chooser.memOffentlig->rowCount(); ++row)
             offered << chooser.cxgSkoler->value(row, "SKOLENAVN").toString();
         EXPECT_EQ(chooser.CurrentValue("SKOLEID").toInt(), 1);
+        EXPECT_TRUE(dynamic_cast<TBaseForm *>(&dialog));
+        EXPECT_EQ(chooser.cxgSkoler->currentIndex().column(),
+                  chooser.cxgSkoler->columnOfField("SKOLENAVN"));
         chooser.cxgSkoler->locateId(20);
-        tests::clickButton(dialog, "btnOK");
+        // Enter chooses wherever the focus is, even on "Annuller".
+        QTest::keyClick(dialog.findChild<QPushButton *>("btnAnnuller"), Qt::Key_Return);
     });
     auto form = makeForm();
 

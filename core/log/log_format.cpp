@@ -217,7 +217,20 @@ void TParagraf19LogFormat::AddPersons(const QStringList &List)
 
 void TParagraf19LogFormat::AddPersonsDelimited(const QString &Text, QChar Delimiter)
 {
-    Persons.append(SplitDelimitedText(Text, Delimiter));
+    for (const QString &part : SplitDelimitedText(Text, Delimiter))
+        Persons.append(PersonText(part));
+}
+
+QString PersonText(const QString &Text)
+{
+    QString digits;
+    for (const QChar c : Text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+        else if (c != u'-' && c != u' ')
+            return Text;
+    }
+    return digits.size() == 10 ? digits : Text;
 }
 
 void TParagraf19LogFormat::AddFields(TpzJSONobject &Json) const

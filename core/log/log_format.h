@@ -102,7 +102,7 @@ public:
     // Keeps the digits only, so "010203-1234" is stored as ten digits.
     void AddPerson(const QString &Cpr);
     void AddPersons(const QStringList &List);
-    // The parts are kept as they stand.
+    // Each part in the form of PersonText.
     void AddPersonsDelimited(const QString &Text, QChar Delimiter);
     void SetCriteria(const QString &Text) { Criteria = Text; }
 
@@ -181,6 +181,10 @@ bool IsSecretLogName(const QString &Name);
 
 // Delimited text: parts separated by Delimiter or blanks, double quotes group.
 QStringList SplitDelimitedText(const QString &Text, QChar Delimiter);
+
+// A CPR number as every §19 record names it, ten digits: "010203-1234" and "010203 1234" become
+// "0102031234". Any other text (an id, a foreign number) stays as it is.
+QString PersonText(const QString &Text);
 
 // 0 "P19", 1 "Audit", 2 "Access", 3 "Application"; empty for any other kind.
 QString LogTypeName(quint8 Kind);

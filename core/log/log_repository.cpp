@@ -117,7 +117,10 @@ void TLogRepository::LogParagraf19Json(const QStringList &InstitutionCodes,
 {
     if (!Json)
         Json = std::make_unique<TpzJSONobject>();
-    Json->AddNode(QStringLiteral("persons"), distinctStrings(Persons));
+    QStringList persons;
+    for (const QString &person : Persons)
+        persons << PersonText(person);
+    Json->AddNode(QStringLiteral("persons"), distinctStrings(persons));
     Json->AddNode(QStringLiteral("institution_codes2"), distinctStrings(InstitutionCodes));
     Json->AddNode(QStringLiteral("ZopClientFormClassName"), TpzJSONstring::NewFrom(FormClassName));
     Json->AddNode(QStringLiteral("Brugernavn"), TpzJSONstring::NewFrom(Bruger().Navn));

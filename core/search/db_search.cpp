@@ -47,6 +47,8 @@ bool isZeroDate(const QVariant &value)
     case QMetaType::LongLong:
     case QMetaType::Double:
         return value.toDouble() == 0;
+    case QMetaType::QString:
+        return value.toString().trimmed().isEmpty();
     default:
         return false;
     }
@@ -336,12 +338,15 @@ QString CriteriaToSql(const TDBSCriteria &Criteria)
     QString value;
     bool upper = false;
 
+    QString nullTest;
     switch (Criteria.Kind) {
     case dbs::KindDate:
+        // A date column holds no empty text: "no date" is NULL, and the engine refuses to
+        // convert '' at run time once a row has a date.
         if (!noValue && !isZeroDate(Criteria.Value))
             value = dateValueText(Criteria.Value);
         else
-            value = QStringLiteral("''");
+            nullTest = op == 1 || op == 9 ? QStringLiteral("IS NOT NULL") : OperatorText(8);
         break;
     case dbs::KindText: {
         const QString text = Criteria.Value.toString();
@@ -368,16 +373,22 @@ QString CriteriaToSql(const TDBSCriteria &Criteria)
         value = Criteria.Value.toString();
         break;
     }
-    if (op == 8)
+    // "Empty" is the empty text only for a text column; a number or a date has no empty text.
+    if (op == 7 && Criteria.Kind != dbs::KindText)
+        nullTest = OperatorText(8);
+    if (!nullTest.isEmpty())
+        value.clear();
+    else if (op == 8)
         value.clear();
     else if (op == 7)
         value = QStringLiteral("''");
+    const QString comparison = nullTest.isEmpty() ? OperatorText(op) : nullTest;
 
     const QStringList expressions = SplitCommaText(declared);
     QStringList pieces;
     for (const QString &e : expressions) {
         const QString expression = upper ? QStringLiteral("UPPER(") + e + u')' : e;
-        pieces << u'(' + expression + u' ' + OperatorText(op) + u' ' + value + u')';
+        pieces << u'(' + expression + u' ' + comparison + u' ' + value + u')';
     }
     // Several comparisons are one condition: without the parentheses an AND between two
     // criteria of the field would bind to the nearest comparisons only.

@@ -106,7 +106,7 @@ TEST_F(LogContexts, Paragraf19RecordEndsWithPersonsAndCriteria)
     record->AddField("visiblevalues", "Navn,CPR");
     record->AddPerson("010203-1234");
     record->AddPersonsDelimited("0102031234,0102031234", u',');
-    record->AddPersonsDelimited("\"1111111118\",,2222222226", u',');
+    record->AddPersonsDelimited("\"1111111118\",,222222-2226", u',');
     record->SetCriteria("klasse 7A");
 
     Members expected = head("Elevliste");
@@ -119,6 +119,25 @@ TEST_F(LogContexts, Paragraf19RecordEndsWithPersonsAndCriteria)
                         {"_criteria", "\"klasse 7A\""}};
     EXPECT_EQ(membersOf(record->ToJSON()), expected);
     EXPECT_EQ(record->ToJSON(), record->ToJSON());
+}
+
+TEST(PersonText, ACprNumberIsTenDigitsAndOtherTextsStay)
+{
+    const struct
+    {
+        const char *text;
+        const char *named;
+    } cases[] = {
+        {"010203-1234", "0102031234"},
+        {"010203 1234", "0102031234"},
+        {"0102031234", "0102031234"},
+        {"2003", "2003"},
+        {"010203-123", "010203-123"},
+        {"GL-010203-1234", "GL-010203-1234"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PersonText(c.text), c.named) << c.text;
 }
 
 TEST_F(LogContexts, AuditRecordCarriesTheValuesBeforeAndAfter)

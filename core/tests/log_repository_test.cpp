@@ -70,8 +70,8 @@ TEST_F(LogRepository, GridRecordNamesThePersonsShownAndTheVisibleColumns)
     const auto record = onlyRecord(received(p19Path));
     EXPECT_EQ(member(record.get(), "_zop_type"), "\"Grid\"");
     EXPECT_EQ(member(record.get(), "_zop_visiblevalues"), "\"Navn,CPR-nr.\"");
-    // Texts reach the record as they stand in the column.
-    EXPECT_EQ(member(record.get(), "_persons"), "[\"010203-1234\",\"1111111118\"]");
+    // A number shown with its hyphen is named as ten digits, as a record of one person names it.
+    EXPECT_EQ(member(record.get(), "_persons"), "[\"0102031234\",\"1111111118\"]");
 }
 
 TEST_F(LogRepository, GridWithInstitutionsAddsTheirCodes)

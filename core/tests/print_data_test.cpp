@@ -3,8 +3,8 @@
 #include "core/dm/dm.h"
 #include "core/json/json_value.h"
 #include "core/printdata/pupil_print_data.h"
-#include "tests/support/log_test_service.h"
 #include "core/user/bruger.h"
+#include "tests/support/log_test_service.h"
 #include "tests/support/test_database.h"
 #include "util/phone_format.h"
 
@@ -338,9 +338,9 @@ TEST_F(PrintDataTest, PersonLookUps)
     bool onLists = true;
     EXPECT_TRUE(print.GetAddressProtection("", since, onLists));
     EXPECT_FALSE(onLists);
-    EXPECT_FALSE(print.GetAddressProtection("010190-4026", since, onLists)); // Hanne
+    EXPECT_FALSE(print.GetAddressProtection("0101904026", since, onLists)); // Hanne
     EXPECT_EQ(since, QDate(2025, 1, 1));
-    EXPECT_TRUE(print.GetAddressProtection("120584-4012", since, onLists)); // Mette
+    EXPECT_TRUE(print.GetAddressProtection("1205844038", since, onLists)); // Mette
 
     EXPECT_EQ(print.GetSiblingStatus(2001), 2);
     EXPECT_EQ(print.GetSiblingStatus(2002), 1);
@@ -420,8 +420,8 @@ TEST_F(SearchLogTest, TheResultsPersonsAndCriteriaAreLoggedAndOldUserLogRowsGo)
     const QList<QByteArray> lines = received("/api/ZopLog/Paragraf19Log");
     ASSERT_EQ(lines.size(), 1);
     const QString record = QString::fromUtf8(lines[0]);
-    EXPECT_TRUE(record.contains("1403134020")) << record.toStdString();
-    EXPECT_TRUE(record.contains("0206174031")) << record.toStdString();
+    EXPECT_TRUE(record.contains("1403134038")) << record.toStdString();
+    EXPECT_TRUE(record.contains("0206174021")) << record.toStdString();
     EXPECT_TRUE(record.contains("\"EFTERNAVN='Hansen',MINID='2000'\"")) << record.toStdString();
     EXPECT_TRUE(record.contains("280101")) << record.toStdString();
     EXPECT_EQ(shared.scalar("SELECT LIST(TEKST) FROM BRUGERLOG").toString(), "ny");

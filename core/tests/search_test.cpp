@@ -55,7 +55,13 @@ TEST(SearchBuilder, CriteriaAsSql)
         {"Navn", "x", 7, true, "((P1.FORNAVN = '') )"},
         {"Adresse", "Vej 1", 0, true, "(((P1.ADRESSE1 = 'Vej 1') OR (P1.ADRESSE2 = 'Vej 1')) )"},
         {"Født", QDate(2013, 3, 4), 4, false, "((P1.FOEDDTO <= '03-04-2013') )"},
-        {"Født", 0, 0, false, "((P1.FOEDDTO = '') )"},
+        // No date is NULL, whichever way "no date" is said.
+        {"Født", 0, 0, false, "((P1.FOEDDTO IS NULL ) )"},
+        {"Født", "", 0, false, "((P1.FOEDDTO IS NULL ) )"},
+        {"Født", QDate(), 5, false, "((P1.FOEDDTO IS NULL ) )"},
+        {"Født", QDate(2013, 3, 4), 7, false, "((P1.FOEDDTO IS NULL ) )"},
+        {"Født", 0, 1, false, "((P1.FOEDDTO IS NOT NULL ) )"},
+        {"Køn", 1, 7, false, "((P1.KON IS NULL ) )"},
         {"Køn", "2", 0, false, "((P1.KON = 2) )"},
         {"Køn", QVariant(), 8, false, "((P1.KON IS NULL ) )"},
         {"Kode", "851", 1, false, "((P1.KOMKOD <> 851) )"},
@@ -419,6 +425,61 @@ TEST(PersonSearchDemo, TheDemoSchoolsPupilsAreFound)
     TZopSearch photo;
     photo.AddCriteria("Fototilladelse", 1, 0);
     EXPECT_EQ(names(photo), (QStringList{"Emma", "Freja"}));
+    Bruger().Clear();
+}
+
+// Every declared field with a value of its kind and with each way of saying "empty" runs on the
+// demo database, whose persons have birth dates: a comparison the engine refuses at run time
+// shows here, not in a user's search.
+TEST(PersonSearchDemo, EveryCriterionKindRunsOnTheDemoDatabase)
+{
+    tests::TestDatabase demo(local::SchemaKind::School, true);
+    Bruger().Arbejdsdato = QDate(2026, 12, 1);
+    Bruger().Skoleaar = 2026;
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole = std::make_unique<TSkole>(1);
+    const auto valuesOf = [](quint8 kind) -> QVariantList {
+        switch (kind) {
+        case dbs::KindDate:
+            return {QDate(2013, 3, 14), QDate(), 0, QString()};
+        case dbs::KindText:
+            return {QStringLiteral("a*"), QStringLiteral("O'Brien"), QString()};
+        default:
+            return {1, 0};
+        }
+    };
+    const TZopSearch declared;
+    int run = 0;
+    for (int i = 0; i < declared.SearchableFields.Count(); ++i) {
+        const TDBSearchableField &field = declared.SearchableFields.GetItem(i);
+        for (const QVariant &value : valuesOf(field.Kind)) {
+            for (const quint8 op : {0, 1, 3, 7, 8}) {
+                TZopSearch search;
+                search.AddCriteria(field.Name, value, op);
+                db::Transaction tr(demo.database(), db::Transaction::readParams);
+                try {
+                    db::Query q(demo.database(), tr, search.GetSql());
+                    q.setParam("WORKDATE", QDate(2026, 12, 1));
+                    q.execQuery();
+                    ++run;
+                } catch (const std::exception &e) {
+                    ADD_FAILURE() << field.Name.toStdString() << " " << int(op) << " "
+                                  << value.toString().toStdString() << ": " << e.what();
+                }
+            }
+        }
+    }
+    EXPECT_GT(run, 0);
+    // A birth date compares as a date: Emma is born on 14 March 2013.
+    TZopSearch born;
+    born.AddCriteria(QString::fromUtf8("Fødselsdato"), QDate(2013, 3, 14), 0);
+    db::Transaction tr(demo.database(), db::Transaction::readParams);
+    db::Query q(demo.database(), tr, born.GetSql());
+    q.setParam("WORKDATE", QDate(2026, 12, 1));
+    QStringList found;
+    for (q.execQuery(); !q.eof(); q.next())
+        found << q.fieldByName("FORNAVN").asString();
+    EXPECT_EQ(found, QStringList{"Emma"});
     Bruger().Clear();
 }
 

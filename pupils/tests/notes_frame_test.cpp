@@ -232,7 +232,7 @@ TEST_F(NotesFrameTest, DeletingAsksAndRemovesOnlyWithOk)
     EXPECT_EQ(frame->dsElevNotat.recordCount(), 1);
 }
 
-TEST_F(NotesFrameTest, UndoCancelsAnEditAndAnotherPupilAsksForUnsavedNotes)
+TEST_F(NotesFrameTest, UndoTakesBackWhatThisFramePostedAndNothingElse)
 {
     auto frame = frameOf(2001);
     ASSERT_TRUE(locate(*frame, "Sundhed"));
@@ -240,23 +240,63 @@ TEST_F(NotesFrameTest, UndoCancelsAnEditAndAnotherPupilAsksForUnsavedNotes)
     frame->btnFortryd->click();
     EXPECT_EQ(frame->dsElevNotat.fieldByName("INDHOLD").asString(), "Allergisk over for nødder");
     EXPECT_FALSE(frame->Changed);
+    EXPECT_FALSE(frame->HasPendingEdits());
 
-    const struct
-    {
-        shell::Answer answer;
-        int saved;
-    } cases[] = {{shell::Answer::No, 0}, {shell::Answer::Yes, 1}};
-    for (const auto &c : cases) {
-        frame->LoadPerson(2001);
-        ASSERT_TRUE(locate(*frame, "Sundhed"));
-        frame->IndholdEntered("Ændret");
-        dialogs.expectQuestion("Der er ændringer, vil du gemme?", c.answer);
-        frame->LoadPerson(2002);
-        dialogs.verifyAndClear();
-        EXPECT_EQ(frame->ElevId, 2002);
-        EXPECT_FALSE(frame->Changed);
-        EXPECT_EQ(notes("ID = 101 AND INDHOLD = 'Ændret'"), c.saved);
+    // An edit posted by moving to another row is taken back in the rows and in the database;
+    // the shared write transaction never held it.
+    frame->IndholdEntered("Postet");
+    ASSERT_TRUE(locate(*frame, "Forældremøde"));
+    EXPECT_TRUE(frame->HasPendingEdits());
+    EXPECT_FALSE(dm.pFIBTransactionWrite.active());
+    EXPECT_TRUE(frame->btnFortryd->isEnabled());
+    frame->btnFortryd->click();
+    EXPECT_FALSE(frame->HasPendingEdits());
+    EXPECT_FALSE(frame->actGem->isEnabled());
+    ASSERT_TRUE(locate(*frame, "Sundhed"));
+    EXPECT_EQ(frame->dsElevNotat.fieldByName("INDHOLD").asString(), "Allergisk over for nødder");
+    // Whatever commits next commits nothing of it.
+    frame->KategoriEntered("Trivsel");
+    frame->actGemExecute();
+    EXPECT_EQ(notes("INDHOLD = 'Postet'"), 0);
+    EXPECT_EQ(notes("ID = 101 AND KATEGORI = 'Trivsel'"), 1);
+}
+
+TEST_F(NotesFrameTest, EditorsClosedWithoutAChangeNeitherCheckNorChange)
+{
+    // A note whose alarm has passed keeps it when its editors are opened and closed again.
+    school.exec("UPDATE TELEVNOTAT SET ALARM_DATO = '2020-01-01' WHERE ID = 101");
+    auto frame = frameOf(2001);
+    ASSERT_TRUE(locate(*frame, "Sundhed"));
+    QAbstractItemModel &model = *frame->cxgNotat->model();
+    const int row = frame->dsElevNotat.recNo();
+    for (const int column : {1, 2}) {
+        const QModelIndex index = model.index(row, column);
+        EXPECT_TRUE(model.setData(index, index.data(Qt::EditRole), Qt::EditRole)) << column;
     }
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    EXPECT_EQ(frame->dsElevNotat.state(), db::DataSet::State::Browse);
+    EXPECT_FALSE(frame->Changed);
+    EXPECT_FALSE(frame->HasPendingEdits());
+}
+
+TEST_F(NotesFrameTest, AFailedSaveKeepsEveryNoteAsTyped)
+{
+    auto frame = frameOf(2001);
+    ASSERT_TRUE(locate(*frame, "Sundhed"));
+    frame->IndholdEntered("Først");
+    ASSERT_TRUE(locate(*frame, "Forældremøde")); // posted, not committed
+    frame->KategoriEntered("");
+    frame->IndholdEntered("Uden kategori");
+    dialogs.expectError("Kategori mangler for at gemme notatet.");
+    EXPECT_FALSE(frame->SavePendingEdits());
+    dialogs.verifyAndClear();
+    EXPECT_TRUE(frame->HasPendingEdits());
+    EXPECT_EQ(frame->dsElevNotat.fieldByName("INDHOLD").asString(), "Uden kategori");
+    frame->KategoriEntered("Møder");
+    EXPECT_TRUE(frame->SavePendingEdits());
+    EXPECT_EQ(notes("ID = 101 AND INDHOLD = 'Først'"), 1);
+    EXPECT_EQ(notes("KATEGORI = 'Møder' AND INDHOLD = 'Uden kategori'"), 1);
+    EXPECT_FALSE(frame->HasPendingEdits());
 }
 
 TEST_F(NotesFrameTest, ThePreviewLineFollowsItsMenuItem)

@@ -1,10 +1,12 @@
 #include "classes/class_window.h"
 #include "core/db/dataset.h"
+#include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
+#include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
 #include "pupils/pupil_window.h"
 #include "shell/grid/grid_view.h"
@@ -14,16 +16,19 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/test_database.h"
+#include "util/cpr_number.h"
 
 #include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
@@ -612,7 +617,7 @@ TEST_F(ForcedCprUpdateTest, ThePupilIsPostedToTheRestHostAndARefusalIsShown)
     const auto requests = server.received();
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[0].method, "POST");
-    EXPECT_EQ(requests[0].path, "/REST/280/TprUpdate/?cprnr=121216-4075");
+    EXPECT_EQ(requests[0].path, "/REST/280/TprUpdate/?cprnr=1212164077");
     EXPECT_EQ(requests[0].status, 200);
     EXPECT_TRUE(requests[0].body.isEmpty());
     EXPECT_EQ(requests[1].status, 401);
@@ -669,6 +674,293 @@ TEST_F(PupilWindowTest, ThePhoneTabLoadsThePupilAndSavesWhenLeft)
     });
     EXPECT_EQ(school.scalar("SELECT TLF_MOBIL FROM TPERSON WHERE ID = 2009").toString(),
               "30 11 22 44");
+}
+
+namespace {
+
+const QString aendringer = QStringLiteral("Der er ændringer, vil du gemme?");
+
+// The row of the phone grid with the person's number of the type.
+int phoneRow(TfrTelefon &frame, const QString &navn, const QString &type)
+{
+    QAbstractItemModel &model = *frame.cxgTelefonnumre->model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, 2).data().toString() == navn &&
+            model.index(row, 3).data().toString() == type)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+TEST_F(PupilWindowTest, LeavingATabChecksAndSavesTheTabThatWasLeft)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        restOnPupil(w, 2001);
+        TStamkortPage &card = *w.Stamkort;
+        QTest::keyClicks(card.edtStamTlfArb, "86 00 00 02");
+        QTest::keyClicks(card.dbedEMAIL, "ikke en adresse");
+
+        // Yes checks the master card, not the tab being opened: the user stays with every edit.
+        dialogs.expectQuestion(aendringer, shell::Answer::Yes);
+        w.pcMain->setCurrentIndex(pgCPR);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgStamkort);
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].startsWith("Email adressen er ugyldig"));
+        EXPECT_TRUE(card.Editing());
+        EXPECT_EQ(card.edtStamTlfArb->text(), "86 00 00 02");
+        EXPECT_EQ(card.dbedEMAIL->text(), "ikke en adresse");
+        EXPECT_FALSE(w.Cpr->dsCPRInfo.active()); // the new tab was not loaded
+        EXPECT_EQ(w.ElevData(), &card.dsStamdata);
+
+        card.dbedEMAIL->clear();
+        QTest::keyClicks(card.dbedEMAIL, "emma@example.dk");
+        dialogs.expectQuestion(aendringer, shell::Answer::Yes);
+        w.pcMain->setCurrentIndex(pgCPR);
+        EXPECT_EQ(w.pcMain->currentIndex(), pgCPR);
+        EXPECT_TRUE(w.Cpr->dsCPRInfo.active());
+    });
+    EXPECT_EQ(school.scalar("SELECT TLF_ARB FROM TPERSON WHERE ID = 2001").toString(),
+              "86 00 00 02");
+    EXPECT_EQ(school.scalar("SELECT EMAIL FROM TPERSON WHERE ID = 2001").toString(),
+              "emma@example.dk");
+}
+
+TEST_F(PupilWindowTest, AFailedSaveBehindYesKeepsTheUserOnTheEditedPupilWithEverythingTyped)
+{
+    // The register settings of William cannot be written, as a database may refuse any save.
+    school.exec("CREATE EXCEPTION E_TEST_AFVIST 'Afvist af databasen'");
+    school.exec("CREATE TRIGGER TPERSON_TEST_AFVIS FOR TPERSON BEFORE UPDATE AS BEGIN "
+                "IF (NEW.ID = 2009 AND NEW.NVNADRBESK_LISTER IS DISTINCT FROM "
+                "OLD.NVNADRBESK_LISTER) THEN EXCEPTION E_TEST_AFVIST; END");
+    const struct
+    {
+        const char *name;
+        int page;
+        std::function<void(TFPupils &)> edit;
+        bool asked; // the phones are saved without a question when left
+        const char *shown;
+        std::function<bool(TFPupils &)> stillTyped;
+    } cases[] = {
+        {"master card", pgStamkort,
+         [](TFPupils &w) { QTest::keyClicks(w.Stamkort->dbedEMAIL, "ikke en adresse"); }, true,
+         "Email adressen er ugyldig",
+         [](TFPupils &w) {
+             return w.Stamkort->Editing() && w.Stamkort->PersonId() == 2009 &&
+                    w.Stamkort->dbedEMAIL->text() == "ikke en adresse";
+         }},
+        {"CPR tab", pgCPR, [](TFPupils &w) { w.Cpr->dbcbNVNADRBESK_LISTER->click(); }, true,
+         "Afvist af databasen",
+         [](TFPupils &w) {
+             return w.Cpr->Editing() && w.Cpr->dbcbNVNADRBESK_LISTER->isChecked() &&
+                    w.Cpr->dsCPRInfo.fieldByName("ID").asInteger() == 2009;
+         }},
+        {"notes", pgNotat,
+         [](TFPupils &w) {
+             w.frNotat->OpretNotat();
+             w.frNotat->IndholdEntered("Uden kategori");
+         },
+         true, "Kategori mangler for at gemme notatet.",
+         [](TFPupils &w) {
+             return w.frNotat->HasPendingEdits() && w.frNotat->ElevId == 2009 &&
+                    w.frNotat->dsElevNotat.fieldByName("INDHOLD").asString() == "Uden kategori";
+         }},
+        {"phones", pgTelefonnumre,
+         [](TFPupils &w) {
+             w.Telefon->SetNumber(phoneRow(*w.Telefon, "William Andersen", "Mobil"), "1212;1212");
+         },
+         false, "Mobil, 1212;1212",
+         [](TFPupils &w) {
+             return w.Telefon->HasPendingEdits() && w.Telefon->PersonId == 2009 &&
+                    w.Telefon->Number(phoneRow(*w.Telefon, "William Andersen", "Mobil")) ==
+                        "1212;1212";
+         }},
+    };
+    for (const auto &c : cases) {
+        open([&](TFPupils &w) {
+            w.TimerCategoriesTimer();
+            chooseCategory(w, "3.A");
+            w.pcMain->setTabVisible(c.page, true);
+            w.pcMain->setCurrentIndex(c.page);
+            restOnPupil(w, 2009);
+            c.edit(w);
+            if (c.asked)
+                dialogs.expectQuestion(aendringer, shell::Answer::Yes);
+            ASSERT_TRUE(w.Pupils().locate("ID", 2011));
+            EXPECT_EQ(w.CurrentPupilId(), 2009) << c.name;
+            EXPECT_FALSE(w.timerPupils->isActive()) << c.name;
+            ASSERT_FALSE(dialogs.messageTexts().isEmpty()) << c.name;
+            EXPECT_TRUE(dialogs.messageTexts().last().contains(QString::fromUtf8(c.shown)))
+                << c.name << ": " << dialogs.messageTexts().last().toStdString();
+            EXPECT_TRUE(c.stillTyped(w)) << c.name;
+            EXPECT_FALSE(dm.pFIBTransactionWrite.active()) << c.name;
+            // Closing asks once more; No gives the edits up.
+            dialogs.expectQuestion(aendringer, shell::Answer::No);
+        });
+        dialogs.verifyAndClear();
+    }
+    EXPECT_EQ(school.scalar("SELECT COUNT(*) FROM TELEVNOTAT WHERE ELEVID = 2009").toInt(), 0);
+}
+
+TEST_F(PupilWindowTest, EveryFramesEditsAreAskedForWhenTheTabIsLeftOrTheWindowCloses)
+{
+    const struct
+    {
+        const char *name;
+        int page;
+        bool closeWindow;
+        shell::Answer answer;
+        const char *stored; // the number or note text found afterwards; empty: none
+    } cases[] = {
+        {"phones on closing, Yes", pgTelefonnumre, true, shell::Answer::Yes, "30 99 88 77"},
+        {"phones on closing, No", pgTelefonnumre, true, shell::Answer::No, ""},
+        {"notes on leaving, Yes", pgNotat, false, shell::Answer::Yes, "Ny note"},
+        {"notes on leaving, No", pgNotat, false, shell::Answer::No, ""},
+        {"notes on closing, Yes", pgNotat, true, shell::Answer::Yes, "Ny note"},
+    };
+    for (const auto &c : cases) {
+        school.exec("UPDATE TPERSON SET TLF_MOBIL = NULL WHERE ID = 2009");
+        school.exec("DELETE FROM TELEVNOTAT WHERE ELEVID = 2009");
+        open([&](TFPupils &w) {
+            w.TimerCategoriesTimer();
+            chooseCategory(w, "3.A");
+            w.pcMain->setTabVisible(c.page, true);
+            w.pcMain->setCurrentIndex(c.page);
+            restOnPupil(w, 2009);
+            if (c.page == pgTelefonnumre) {
+                w.Telefon->SetNumber(phoneRow(*w.Telefon, "William Andersen", "Mobil"),
+                                     "30 99 88 77");
+            } else {
+                w.frNotat->OpretNotat();
+                w.frNotat->KategoriEntered("Trivsel");
+                w.frNotat->IndholdEntered("Ny note");
+            }
+            dialogs.expectQuestion(aendringer, c.answer);
+            if (!c.closeWindow) {
+                w.pcMain->setCurrentIndex(pgStamkort);
+                EXPECT_EQ(w.pcMain->currentIndex(), pgStamkort) << c.name;
+            }
+        });
+        dialogs.verifyAndClear();
+        const QVariant found =
+            c.page == pgTelefonnumre
+                ? school.scalar("SELECT TLF_MOBIL FROM TPERSON WHERE ID = 2009")
+                : school.scalar("SELECT INDHOLD FROM TELEVNOTAT WHERE ELEVID = 2009");
+        EXPECT_EQ(found.toString(), QString::fromUtf8(c.stored)) << c.name;
+    }
+}
+
+TEST_F(PupilWindowTest, ANewHomePhoneIsSavedAndAskedForAfterTheBoxWasLeftAndEnteredAgain)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        restOnPupil(w, 2001);
+        TStamkortPage &card = *w.Stamkort;
+        card.edtStamTlfHjem->clear();
+        QTest::keyClicks(card.edtStamTlfHjem, "98 11 11 11");
+        // The user goes on to the e-mail box and back.
+        for (const QEvent::Type type : {QEvent::FocusOut, QEvent::FocusIn}) {
+            QFocusEvent focus(type);
+            QApplication::sendEvent(card.edtStamTlfHjem, &focus);
+        }
+        dialogs.expectQuestion(
+            "Telefon hjem er ændret. \r\nSkal Telefon hjem ændres for alle på samme adresse?",
+            shell::Answer::No);
+        card.btnStamkortGem->click();
+        EXPECT_FALSE(card.Editing());
+    });
+    dialogs.verifyAndClear();
+    EXPECT_EQ(school.scalar("SELECT TLF_HJEM FROM TPERSON WHERE ID = 2001").toString(),
+              "98 11 11 11");
+    EXPECT_EQ(school.scalar("SELECT TLF_HJEM FROM TPERSON WHERE ID = 2002").toString(),
+              "98 12 34 56"); // the household was left alone
+}
+
+TEST_F(PupilWindowTest, TheGridShowsBirthDatesAndTheCardTenDigitCprNumbers)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        restOnPupil(w, 2001);
+        const int row = w.cxgEleverdbtv->currentSourceRow();
+        EXPECT_EQ(w.cxgEleverdbtv->displayText(row, w.cxgEleverdbtv->columnOfField("FOEDEDATO")),
+                  "14-03-2013");
+        EXPECT_EQ(w.Stamkort->dbmedCPRNR->text(), "140313-4038");
+    });
+    // Every demo number is ten digits that pass the check, as the register hands them out.
+    db::Transaction tr(school.database(), db::Transaction::readParams);
+    db::Query q(school.database(), tr, "SELECT ID, CPRNR FROM TPERSON WHERE CPRNR IS NOT NULL");
+    int count = 0;
+    for (q.execQuery(); !q.eof(); q.next(), ++count) {
+        const QString cpr = q.fieldByName("CPRNR").asString();
+        EXPECT_EQ(TPersonNummerHelper::DigitsOnly(cpr), cpr) << cpr.toStdString();
+        EXPECT_TRUE(TPersonNummerHelper::IsValid(cpr)) << cpr.toStdString();
+    }
+    EXPECT_GT(count, 20);
+}
+
+TEST_F(PupilWindowTest, EveryEditorTakesNoMoreThanItsColumnHolds)
+{
+    const auto columnLength = [&](const char *table, const char *column) {
+        return school
+            .scalar(QStringLiteral("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS R "
+                                   "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+                                   "WHERE R.RDB$RELATION_NAME = '%1' AND R.RDB$FIELD_NAME = '%2'")
+                        .arg(QLatin1String(table), QLatin1String(column)))
+            .toInt();
+    };
+    open([&](TFPupils &w) {
+        TStamkortPage &card = *w.Stamkort;
+        const struct
+        {
+            QLineEdit *box;
+            const char *column;
+            int size; // as the master card's fields are
+        } boxes[] = {
+            {card.dbedFORNAVN, "FORNAVN", 50},     {card.dbedEFTERNAVN, "EFTERNAVN", 50},
+            {card.dbedKALDENAVN, "KALDENAVN", 50}, {card.dbedADRESSE1, "ADRESSE1", 50},
+            {card.dbedADRESSE2, "ADRESSE2", 50},   {card.dbedEMAIL, "EMAIL", 255},
+            {card.edtStamTlfHjem, "TLF_HJEM", 30}, {card.edtStamTlfMobil, "TLF_MOBIL", 30},
+            {card.edtStamTlfArb, "TLF_ARB", 30},
+        };
+        for (const auto &b : boxes) {
+            EXPECT_EQ(b.box->maxLength(), b.size) << b.column;
+            EXPECT_GE(columnLength("TPERSON", b.column), b.size) << b.column;
+        }
+        EXPECT_EQ(columnLength("TPERSON", "EMAIL"), 255);
+
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        restOnPupil(w, 2001);
+        card.dbmKOMMENTAR->setPlainText(QString(600, u'x'));
+        EXPECT_EQ(card.dbmKOMMENTAR->toPlainText().size(), 500);
+        EXPECT_GE(columnLength("TPERSON", "KOMMENTAR"), 500);
+        card.btnStamkortGem->click();
+        EXPECT_FALSE(card.Editing());
+
+        // The grids' editors: a note's category and a phone number.
+        const auto editorLength = [](QAbstractItemView &view, int column) {
+            QWidget parent;
+            const QModelIndex index = view.model()->index(0, column);
+            std::unique_ptr<QWidget> editor(
+                view.itemDelegateForIndex(index)->createEditor(&parent, {}, index));
+            auto *line = qobject_cast<QLineEdit *>(editor.get());
+            if (auto *combo = qobject_cast<QComboBox *>(editor.get()))
+                line = combo->lineEdit();
+            return line ? line->maxLength() : -1;
+        };
+        w.pcMain->setTabVisible(pgNotat, true);
+        w.pcMain->setCurrentIndex(pgNotat);
+        EXPECT_EQ(editorLength(*w.frNotat->cxgNotat, 0), columnLength("TELEVNOTAT", "KATEGORI"));
+        w.pcMain->setCurrentIndex(pgTelefonnumre);
+        EXPECT_EQ(editorLength(*w.Telefon->cxgTelefonnumre, 4),
+                  columnLength("TPERSON", "TLF_MOBIL"));
+    });
+    EXPECT_EQ(school.scalar("SELECT CHAR_LENGTH(KOMMENTAR) FROM TPERSON WHERE ID = 2001").toInt(),
+              500);
 }
 
 TEST_F(PupilWindowTest, EditingClassesOpensTheClassesWindowAndTakesTheStatusBarBack)

@@ -103,6 +103,14 @@ TZopBaseFrame::CreateParagraf19Log(const QString &InstitutionCodeText, const QSt
     return record;
 }
 
+void TZopBaseFrame::SetPendingEdits(bool Pending)
+{
+    if (pendingEdits == Pending)
+        return;
+    pendingEdits = Pending;
+    Q_EMIT PendingEditsChanged(Pending);
+}
+
 void TZopBaseFrame::LogTabViewed(const db::DataSet &DataSet, const QString &CprFieldName,
                                  std::unique_ptr<TpzJSONobject> Extra,
                                  const QString &SchoolCodeFieldName)

@@ -46,6 +46,11 @@ class DataSet;
 }
 
 // A frame with its own log repository and the record of a viewed tab.
+//
+// Pending edits: a frame that keeps what the user typed until it is saved says so through
+// SetPendingEdits, and its host asks before the frame is left (another tab, another person, the
+// window closing), then calls SavePendingEdits or DiscardPendingEdits. A save that returns false
+// has told the user why and keeps every edit; the host keeps the user where he is.
 class TZopBaseFrame : public QWidget
 {
     Q_OBJECT
@@ -53,6 +58,14 @@ class TZopBaseFrame : public QWidget
 public:
     explicit TZopBaseFrame(QWidget *Owner = nullptr);
     ~TZopBaseFrame() override;
+
+    bool HasPendingEdits() const { return pendingEdits; }
+    // The frame's own "&Gem" for its pending edits; the default has nothing to save.
+    virtual bool SavePendingEdits() { return true; }
+    virtual void DiscardPendingEdits() {}
+    // True when leaving the frame saves without the question (a changed person or window still
+    // asks when it closes).
+    virtual bool SavesWhenLeft() const { return false; }
 
     TLogRepository LogRepository;
 
@@ -70,6 +83,15 @@ public:
     void SendTabViewedLog(const QStringList &Cprs, const QStringList &SchoolCodes,
                           std::unique_ptr<TpzJSONobject> Extra, const QString &FrameArea,
                           const QString &WindowArea);
+
+Q_SIGNALS:
+    void PendingEditsChanged(bool Pending);
+
+protected:
+    void SetPendingEdits(bool Pending);
+
+private:
+    bool pendingEdits = false;
 };
 
 // An operation that the frame's class does not have.

@@ -26,8 +26,10 @@ const QStringList fields = {"SKOLEID",         "SKOLEKODE",       "SKOLENAVN",  
 } // namespace
 
 TfrmVaelgSkole::TfrmVaelgSkole(QWidget *owner)
-    : QDialog(owner)
+    : TBaseForm(owner)
 {
+    // Centred on the screen each time, not where it was left.
+    RememberLayout = false;
     setObjectName(QStringLiteral("frmVaelgSkole"));
     setWindowTitle(QStringLiteral("Vælg Skole"));
     resize(399, 457);
@@ -52,22 +54,24 @@ TfrmVaelgSkole::TfrmVaelgSkole(QWidget *owner)
     layout->addWidget(pages);
     auto *row = new QHBoxLayout;
     row->addStretch();
-    auto *cancel = new QPushButton(QStringLiteral("Annuller"), this);
-    cancel->setObjectName(QStringLiteral("btnAnnuller"));
-    auto *ok = new QPushButton(QStringLiteral("&OK"), this);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    row->addWidget(cancel);
-    row->addWidget(ok);
+    btnAnnuller = new QPushButton(QStringLiteral("Annuller"), this);
+    btnAnnuller->setObjectName(QStringLiteral("btnAnnuller"));
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    row->addWidget(btnAnnuller);
+    row->addWidget(btnOK);
     layout->addLayout(row);
     statusText = new QLabel(this);
     statusText->setObjectName(QStringLiteral("StatusBar1"));
     layout->addWidget(statusText);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(cxgSkoler, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
     if (cxgSkoler->selectionModel())
         connect(cxgSkoler->selectionModel(), &QItemSelectionModel::currentChanged, this,
                 &TfrmVaelgSkole::focusedRecordChanged);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
 }
 
 void TfrmVaelgSkole::LoadSchools()
@@ -95,8 +99,16 @@ void TfrmVaelgSkole::LoadSchools()
         }
         memOffentlig->appendRow(items);
     }
-    if (!cxgSkoler->locateId(Bruger().GetAktuelSkoleId()) && memOffentlig->rowCount() > 0)
+    if (cxgSkoler->locateId(Bruger().GetAktuelSkoleId())) {
+        // The current school's row, with its name focused.
+        const QModelIndex name = cxgSkoler->model()->index(
+            cxgSkoler->currentIndex().row(), cxgSkoler->columnOfField(QStringLiteral("SKOLENAVN")));
+        cxgSkoler->selectionModel()->setCurrentIndex(name, QItemSelectionModel::ClearAndSelect |
+                                                               QItemSelectionModel::Rows);
+        cxgSkoler->setFocus();
+    } else if (memOffentlig->rowCount() > 0) {
         cxgSkoler->setCurrentSourceRow(0);
+    }
     focusedRecordChanged();
 }
 
@@ -111,13 +123,20 @@ void TfrmVaelgSkole::focusedRecordChanged()
     statusText->setText(CurrentValue(QStringLiteral("OPDATERING_HINT")).toString());
 }
 
-void TfrmVaelgSkole::keyPressEvent(QKeyEvent *event)
+bool TfrmVaelgSkole::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        accept();
-        return;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            btnOK->click();
+            return true;
+        }
+        if (key == Qt::Key_Escape) {
+            btnAnnuller->click();
+            return true;
+        }
     }
-    QDialog::keyPressEvent(event);
+    return TBaseForm::eventFilter(watched, event);
 }
 
 void TfrmVaelgSkole::SetSchoolYearOfWorkDate()

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "shell/forms/base_form.h"
+
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 class QStandardItemModel;
 class TMainForm;
 namespace grid {
@@ -10,7 +13,7 @@ class GridView;
 }
 
 // "Vælg Skole": one of the user's allowed schools becomes the current school.
-class TfrmVaelgSkole : public QDialog
+class TfrmVaelgSkole : public TBaseForm
 {
     Q_OBJECT
 
@@ -28,11 +31,14 @@ public:
     QStandardItemModel *memOffentlig;
 
 protected:
-    void keyPressEvent(QKeyEvent *event) override;
+    // Keys are previewed: Enter chooses and Escape cancels wherever the focus is.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void focusedRecordChanged();
     QLabel *statusText;
+    QPushButton *btnOK;
+    QPushButton *btnAnnuller;
 };
 
 // The school choice from the main window; the dialog's result (Accepted on OK).

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QSignalSpy>
 #include <QVBoxLayout>
 
 // A tab that only knows how to create.
@@ -26,6 +27,19 @@ public:
     using TfrBaseFrame::TfrBaseFrame;
     void actOpretExecute() override { ++created; }
     int created = 0;
+};
+
+// A tab whose typed text waits for "&Gem".
+class TfrDemoNotat : public TfrBaseFrame
+{
+public:
+    using TfrBaseFrame::TfrBaseFrame;
+    void Type(const QString &Text)
+    {
+        typed = Text;
+        SetPendingEdits(!typed.isEmpty());
+    }
+    QString typed;
 };
 
 namespace {
@@ -166,4 +180,19 @@ TEST_F(BaseFrameTest, RecordBuildersCarryTheFrame)
     ASSERT_TRUE(p19);
     EXPECT_EQ(p19->InstitutionCodes, QStringList{"280"});
     EXPECT_THROW(frame.CreateParagraf19Log("", "Vist"), std::invalid_argument);
+}
+
+TEST(PendingEdits, TheFlagIsAnnouncedOnlyWhenItChangesAndNothingPendingSavesAtOnce)
+{
+    TfrDemoNotat frame;
+    QSignalSpy changes(&frame, &TZopBaseFrame::PendingEditsChanged);
+    EXPECT_FALSE(frame.HasPendingEdits());
+    for (const char *text : {"a", "ab", "", ""})
+        frame.Type(QString::fromUtf8(text));
+    ASSERT_EQ(changes.size(), 2);
+    EXPECT_TRUE(changes[0][0].toBool());
+    EXPECT_FALSE(changes[1][0].toBool());
+    // A frame without edits of its own has nothing to refuse.
+    EXPECT_TRUE(frame.SavePendingEdits());
+    EXPECT_FALSE(frame.SavesWhenLeft());
 }

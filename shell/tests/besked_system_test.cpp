@@ -69,7 +69,8 @@ TEST_F(BeskedSystemTest, FoldersShowTheMailboxCodesNewestFirstAndDeletingHidesOn
     system.OpenSent(sent, {103});
     EXPECT_EQ(subjectsOf(sent), QStringList{"midt"});
 
-    // The sender deletes too: the row stays, hidden from both.
+    // The sender deletes too, signed in at the sender school: the row stays, hidden from both.
+    signInAt(1, 103);
     ASSERT_TRUE(sent.locate("ID", middle));
     {
         db::TransactionGuard guard(fx.dm.trZOPSharedWrite);
@@ -160,6 +161,45 @@ TEST_F(BeskedSystemTest, ASentMessageKeepsItsContentAndIsNeverDeleted)
     EXPECT_EQ(fx.execShared(QStringLiteral("DELETE FROM TBESKED WHERE ID = %1").arg(id)),
               QStringLiteral("Beskeder slettes kun ved at markere dem som slettet."));
     EXPECT_EQ(messageCount(), 1);
+}
+
+// Written straight to the table, past the mailbox window's folders: each flag is its side's.
+TEST_F(BeskedSystemTest, OnlyTheRecipientSchoolMarksReadAndOnlyTheSenderSchoolDeletesASentMessage)
+{
+    const QString recipientOnly =
+        QStringLiteral("Kun modtagerskolen kan markere beskeden som læst eller slettet.");
+    const QString senderOnly = QStringLiteral("Kun afsenderskolen kan slette den afsendte besked.");
+    const struct
+    {
+        int fra;
+        int til;
+        const char *set;
+        const char *column;
+        QString error;
+    } cases[] = {
+        // mette works at 101 and 102, not at 103
+        {103, 101, "LAESTDATO = CURRENT_TIMESTAMP", "LAESTDATO", {}},
+        {103, 101, "MODTAGER_SLETTET = 1", "MODTAGER_SLETTET", {}},
+        {103, 101, "AFSENDER_SLETTET = 1", "AFSENDER_SLETTET", senderOnly},
+        {102, 103, "LAESTDATO = CURRENT_TIMESTAMP", "LAESTDATO", recipientOnly},
+        {102, 103, "MODTAGER_SLETTET = 1", "MODTAGER_SLETTET", recipientOnly},
+        {102, 103, "AFSENDER_SLETTET = 1", "AFSENDER_SLETTET", {}},
+        {100001, 103, "AFSENDER_SLETTET = 1", "AFSENDER_SLETTET", senderOnly},
+        // writing a flag back unchanged is no change
+        {102, 103, "MODTAGER_SLETTET = 0, LAESTDATO = NULL", "MODTAGER_SLETTET", {}},
+    };
+    for (const auto &c : cases) {
+        const int id = addMessage(c.fra, c.til, "Emne", "Tekst", QDateTime::currentDateTime());
+        const QVariant before = messageValue(id, c.column);
+        const QString error = fx.execShared(QStringLiteral("UPDATE TBESKED SET %1 WHERE ID = %2")
+                                                .arg(QLatin1String(c.set))
+                                                .arg(id));
+        EXPECT_TRUE(error.contains(c.error)) << c.set << " " << error.toStdString();
+        EXPECT_EQ(error.isEmpty(), c.error.isEmpty()) << c.set << " " << c.fra;
+        if (!c.error.isEmpty()) {
+            EXPECT_EQ(messageValue(id, c.column), before) << c.set;
+        }
+    }
 }
 
 TEST_F(BeskedSystemTest, AMessageTooLargeForItsColumnsIsRefusedBeforeAnythingIsWritten)

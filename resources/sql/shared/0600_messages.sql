@@ -41,7 +41,9 @@ END^
 -- service hands out with in-house access; any other sender code must be one of the user's own
 -- schools. A sent message keeps its sender, recipient, subject, body and time whatever an update
 -- writes (the client writes them back as it read them); only the read time and the two deleted
--- flags change, and nothing is deleted.
+-- flags change, and nothing is deleted. The read time and the recipient's deleted flag are the
+-- recipient school's to change, the sender's deleted flag the sender school's (support codes:
+-- the support role's).
 CREATE TRIGGER TBESKED_BIUD_GUARD FOR TBESKED
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 1
 AS
@@ -61,6 +63,28 @@ BEGIN
         NEW.EMNE = OLD.EMNE;
         NEW.INDHOLD = OLD.INDHOLD;
         NEW.SENDDATO = OLD.SENDDATO;
+        IF ((NEW.LAESTDATO IS DISTINCT FROM OLD.LAESTDATO
+             OR NEW.MODTAGER_SLETTET IS DISTINCT FROM OLD.MODTAGER_SLETTET)
+            AND NOT EXISTS (SELECT 1 FROM TBRUGERTILSKOLE T
+                            WHERE T.BRUGERID = :OP_ID AND T.SKOLEKODE = OLD.TIL_SKOLEKODE
+                              AND NOT EXISTS (SELECT 1 FROM TEKSKLUDERBRUGERFRASKOLE E
+                                              WHERE E.BRUGERID = T.BRUGERID
+                                                AND E.SKOLEKODE = T.SKOLEKODE))) THEN
+            EXCEPTION E_ZOP_BESKED 'Kun modtagerskolen kan markere beskeden som læst eller slettet.';
+        IF (NEW.AFSENDER_SLETTET IS DISTINCT FROM OLD.AFSENDER_SLETTET) THEN
+        BEGIN
+            IF (OLD.FRA_SKOLEKODE IN (100001, 1001)) THEN
+            BEGIN
+                IF (CURRENT_ROLE IS DISTINCT FROM 'ZOP_SUPPORT') THEN
+                    EXCEPTION E_ZOP_BESKED 'Kun afsenderskolen kan slette den afsendte besked.';
+            END
+            ELSE IF (NOT EXISTS (SELECT 1 FROM TBRUGERTILSKOLE T
+                                 WHERE T.BRUGERID = :OP_ID AND T.SKOLEKODE = OLD.FRA_SKOLEKODE
+                                   AND NOT EXISTS (SELECT 1 FROM TEKSKLUDERBRUGERFRASKOLE E
+                                                   WHERE E.BRUGERID = T.BRUGERID
+                                                     AND E.SKOLEKODE = T.SKOLEKODE))) THEN
+                EXCEPTION E_ZOP_BESKED 'Kun afsenderskolen kan slette den afsendte besked.';
+        END
         EXIT;
     END
     IF (NEW.FRA_SKOLEKODE IN (100001, 1001)) THEN
