@@ -307,6 +307,7 @@ protected:
 
     tests::TestDatabase base;
     db::Transaction read{base.database(), db::Transaction::readParams};
+    db::Transaction write{base.database(), db::Transaction::writeParams}; // outlives the data set
     db::DataSet ds{&base.database(), &read};
     db::DataSetModel model{&ds};
     GridView grid;
@@ -353,7 +354,6 @@ TEST_F(GridOverDataSetTest, CheckBoxAndLookupColumnsPostTheirValueAtOnce)
     base.exec("ALTER TABLE TGRIDTEST ADD AKTIV SMALLINT");
     base.exec("ALTER TABLE TGRIDTEST ADD TYPE_ID INTEGER");
     base.exec("UPDATE TGRIDTEST SET AKTIV = 1, TYPE_ID = 2 WHERE ID = 1");
-    db::Transaction write{base.database(), db::Transaction::writeParams};
     ds.setUpdateTransaction(&write);
     ds.setSelectSQL("SELECT ID, NAVN, AKTIV, TYPE_ID FROM TGRIDTEST ORDER BY ID");
     ds.setUpdateSQL("UPDATE TGRIDTEST SET AKTIV = :AKTIV, TYPE_ID = :TYPE_ID WHERE ID = :OLD_ID");
