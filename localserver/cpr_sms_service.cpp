@@ -4,6 +4,7 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/json/json_value.h"
+#include "localserver/caller_identity.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/plovi_hold.h"
@@ -110,55 +111,32 @@ struct CprSmsService::Impl
                          {"body", QString::fromUtf8(r.body)}};
         std::lock_guard lock(mutex);
         requests.append(r);
+        // The records hold CPR numbers and message texts: the owner's alone.
         QFile out(recordFile());
-        if (out.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (out.open(QIODevice::WriteOnly | QIODevice::Append) &&
+            out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     }
 
-    // The caller's user name when the identity headers name a user of the shared database (or
-    // any non-empty identity when no database is set up); empty otherwise.
-    QString identify(const httplib::Request &request) const
-    {
-        auto header = [&request](const char *name) {
-            return QString::fromLatin1(request.get_header_value(name).c_str());
-        };
-        const QString user = header("X-Vindrop-User").trimmed();
-        const QString password = header("X-Vindrop-Password");
-        if (header("X-Vindrop-IdentityType") != QLatin1String("ZopBrugerIdentity") ||
-            user.isEmpty() || password.isEmpty())
-            return QString();
-        if (settings.usersDatabase.isEmpty())
-            return user;
-        try {
-            db::Database database;
-            database.setDatabaseName(settings.usersDatabase);
-            database.setParams(settings.usersDatabaseParams);
-            database.connect();
-            db::Transaction read(database, db::Transaction::readParams);
-            db::Query q(database, read,
-                        QStringLiteral("SELECT COUNT(*) AS N FROM TBRUGER WHERE UPPER(NAVN) = "
-                                       "UPPER(:NAVN) AND HASHKODE = :KODE AND AKTIV = 1 AND "
-                                       "DELETED = 0"));
-            q.setParam(QStringLiteral("NAVN"), user);
-            q.setParam(QStringLiteral("KODE"), SelfKeyedRc4(password));
-            q.execQuery();
-            return q.fieldByName(QStringLiteral("N")).asInteger() > 0 ? user : QString();
-        } catch (const std::exception &e) {
-            std::fprintf(stderr, "cpr/sms service: %s\n", e.what());
-            return QString();
-        }
-    }
-
     // Runs the handler for an identified caller and records the request with its answer.
+    // A call about a school (the path's code or the parameter skoleKode) is answered only for the
+    // schools of the caller's own unit.
     template <typename Handler>
     void serve(const httplib::Request &request, httplib::Response &response, Handler handler)
     {
-        const QString user = identify(request);
-        if (user.isEmpty())
+        const std::optional<CallerIdentity> caller =
+            identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams);
+        const QString code = request.matches.size() > 1
+                                 ? QString::fromStdString(request.matches[1].str())
+                                 : QString::fromStdString(request.get_param_value("skoleKode"));
+        if (!caller)
             answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+        else if (!schoolOfCallersUnit(*caller, code.toInt(), settings.usersDatabase,
+                                      settings.usersDatabaseParams))
+            answerText(response, 403, QStringLiteral("Skolen hører ikke til din licens"));
         else
             handler(request, response);
-        record(request, user, response.status);
+        record(request, caller ? caller->user : QString(), response.status);
     }
 
     void fictitious(const httplib::Request &request, httplib::Response &response)

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <stdexcept>
 
@@ -150,6 +151,17 @@ void FirebirdServer::start()
         if (c.category() == QChar::Other_Control)
             throw failure("FirebirdServer: the SYSDBA password holds a control character");
     }
+    static const QRegularExpression loginName(QStringLiteral("^[A-Z][A-Z0-9_]{0,30}$"));
+    for (const auto &[name, password] : options.logins) {
+        if (!loginName.match(name).hasMatch())
+            throw failure("FirebirdServer: not a login name: " + name);
+        if (password.isEmpty())
+            throw failure("FirebirdServer: no password given for " + name);
+        for (const QChar c : password)
+            if (c.category() == QChar::Other_Control)
+                throw failure("FirebirdServer: the password of " + name +
+                              " holds a control character");
+    }
     options.rootDir = QDir(options.rootDir).absolutePath();
 
     const int attempts = options.port != 0 ? 1 : 5;
@@ -176,10 +188,12 @@ void FirebirdServer::setSysdbaPassword()
     const QString open = QFileInfo::exists(security)
                              ? "CONNECT " + sqlQuoted(security) + " USER 'SYSDBA';\n"
                              : "CREATE DATABASE " + sqlQuoted(security) + " USER 'SYSDBA';\n";
-    const IsqlResult result =
-        runIsql(open + "CREATE OR ALTER USER SYSDBA PASSWORD " + sqlQuoted(options.sysdbaPassword) +
-                    " USING PLUGIN Srp;\nCOMMIT;\n",
-                options.rootDir);
+    QString users = "CREATE OR ALTER USER SYSDBA PASSWORD " + sqlQuoted(options.sysdbaPassword) +
+                    " USING PLUGIN Srp;\n";
+    for (const auto &[name, password] : options.logins)
+        users += "CREATE OR ALTER USER " + name + " PASSWORD " + sqlQuoted(password) +
+                 " USING PLUGIN Srp;\n";
+    const IsqlResult result = runIsql(open + users + "COMMIT;\n", options.rootDir);
     if (result.exitCode != 0)
         throw failure("Cannot set up the security database " + security + ": " + result.output);
 }

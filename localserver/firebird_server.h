@@ -3,7 +3,9 @@
 #include "localserver/local_paths.h"
 
 #include <memory>
+#include <QList>
 #include <QString>
+#include <utility>
 
 class QProcess;
 
@@ -20,6 +22,9 @@ public:
         QString rootDir;        // created when missing; keeps the security database
         quint16 port = 0;       // 0: a free one
         QString sysdbaPassword; // given by the caller, never built in
+        // Further logins of the security database (name, password), made or given the password
+        // at every start: the databases' client and support logins.
+        QList<std::pair<QString, QString>> logins;
         int startTimeoutMs = 30000;
         // The folder the server loads the databases' native routines from.
         QString udrDir = udrLibraryDir();
@@ -39,6 +44,7 @@ public:
     quint16 port() const { return currentPort; }
     QString rootDir() const { return options.rootDir; }
     QString sysdbaPassword() const { return options.sysdbaPassword; }
+    const Options &settings() const { return options; }
     // "127.0.0.1/<port>:<path>"
     QString connectionText(const QString &databasePath) const;
 

@@ -28,6 +28,25 @@ httplib::SSLServer &HttpsListener::prepare(const QString &certificateFile, const
         throw std::runtime_error(
             (serviceName + " kan ikke bruge certifikatet " + certificateFile).toStdString());
     }
+    // The library's default would let a second server share the port (SO_REUSEPORT) and take
+    // half the requests; only a port left in TIME_WAIT may be bound again.
+    server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
+    // The services read header values as C texts, which would end at a NUL byte: such a value
+    // is refused whole rather than read cut short.
+    server->set_pre_routing_handler(
+        [](const httplib::Request &request, httplib::Response &response) {
+            for (const auto &[name, value] : request.headers) {
+                if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
+                    response.status = 400;
+                    response.set_content("Ugyldigt tegn i en header", "text/plain; charset=utf-8");
+                    return httplib::Server::HandlerResponse::Handled;
+                }
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
     return *server;
 }
 
@@ -38,10 +57,12 @@ void HttpsListener::start(const QString &listenAddress, int port, const QString 
                                 : (server->bind_to_port(address.constData(), port) ? port : -1);
     if (bound <= 0) {
         server.reset();
-        throw std::runtime_error(QStringLiteral("%1 kan ikke lytte på %2:%3")
-                                     .arg(serviceName, listenAddress)
-                                     .arg(port)
-                                     .toStdString());
+        throw std::runtime_error(
+            QStringLiteral("%1 kan ikke lytte på %2:%3 (porten er optaget, eller adressen findes "
+                           "ikke)")
+                .arg(serviceName, listenAddress)
+                .arg(port)
+                .toStdString());
     }
     boundPort = bound;
     thread = std::thread([this] { server->listen_after_bind(); });

@@ -146,10 +146,14 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
     QByteArray relayKey(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(relayKey.data()),
                                           relayKey.size() / int(sizeof(quint32)));
+    const QString clientPassword = newDemoPassword(), supportPassword = newDemoPassword();
     const quint16 firebirdPort = freePort(), relayPort = freePort(), ticketPort = freePort(),
-                  logPort = freePort(), webPort = freePort();
-    const QString params =
+                  logPort = freePort(), restPort = freePort(), webPort = freePort();
+    // The services work as the databases' owner; the tickets hand out the client and support
+    // logins instead, so the databases' own parameters name no login.
+    const QString ownerParams =
         QStringLiteral("user_name=SYSDBA;password=%1;lc_ctype=ISO8859_1").arg(sysdbaPassword);
+    const QString ticketParams = QStringLiteral("lc_ctype=ISO8859_1");
 
     makePrivateFile(files.serverConfig);
     {
@@ -163,17 +167,20 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         ini.setValue("ticket/port", ticketPort);
         ini.setValue("ticket/certificate", certificate);
         ini.setValue("ticket/key", key);
+        ini.setValue("logins/client-password", clientPassword);
+        ini.setValue("logins/support-password", supportPassword);
         ini.setValue("log/port", logPort);
+        ini.setValue("rest/port", restPort);
         ini.setValue("web/port", webPort);
         // The ticket service reads the users through our own server: a file that the server has
         // open cannot be opened by an embedded engine at the same time.
         ini.setValue("users/database",
                      QStringLiteral("127.0.0.1/%1:%2").arg(firebirdPort).arg(shared));
-        ini.setValue("users/params", params);
+        ini.setValue("users/params", ownerParams);
         ini.setValue("main/database", QStringLiteral("127.0.0.1:") + school);
-        ini.setValue("main/params", params);
+        ini.setValue("main/params", ticketParams);
         ini.setValue("index/shared/database", QStringLiteral("127.0.0.1:") + shared);
-        ini.setValue("index/shared/params", params);
+        ini.setValue("index/shared/params", ticketParams);
         // The demo administrator plays the maker's support as well, so that the templates common
         // to all schools can be edited in the local run.
         ini.setValue("support/user-ids", 1);
@@ -209,10 +216,12 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
                          QSettings::IniFormat);
         const QString ticketHost = QStringLiteral("127.0.0.1:%1").arg(ticketPort);
         const QString logHost = QStringLiteral("127.0.0.1:%1").arg(logPort);
+        const QString restHost = QStringLiteral("127.0.0.1:%1").arg(restPort);
+        // The API host carries the log records; the REST host the CPR register and SMS calls.
         for (const char *country : {"Dk", "Gl"}) {
             client.setValue(QStringLiteral("Endpoints/AuthTestHost") + country, ticketHost);
             client.setValue(QStringLiteral("Endpoints/ApiTestHost") + country, logHost);
-            client.setValue(QStringLiteral("Endpoints/AppTestHost") + country, logHost);
+            client.setValue(QStringLiteral("Endpoints/AppTestHost") + country, restHost);
         }
         client.setValue(QStringLiteral("Endpoints/WebTestDomain"),
                         QStringLiteral("localhost:%1").arg(webPort));

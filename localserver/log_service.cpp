@@ -1,5 +1,6 @@
 #include "localserver/log_service.h"
 
+#include "localserver/caller_identity.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/plovi_hold.h"
@@ -34,6 +35,11 @@ LogServiceSettings LogServiceSettings::fromConfig(const LocalConfig &config)
                                 QDir(config.path(QStringLiteral("rest/folder"),
                                                  QDir(folder).filePath(QStringLiteral("rest"))))
                                     .filePath(QStringLiteral("plovi")));
+    s.usersDatabase = config.value(QStringLiteral("users/database"));
+    s.usersDatabaseParams = config
+                                .value(QStringLiteral("users/params"),
+                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
+                                .split(u';', Qt::SkipEmptyParts);
     return s;
 }
 
@@ -47,7 +53,8 @@ struct LogService::Impl
     {
         std::lock_guard lock(fileMutex);
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Append) ||
+            !out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return false;
         QByteArray line(body.data(), qsizetype(body.size()));
         line += '\n';
@@ -94,13 +101,30 @@ void LogService::start()
         const QString file = fileOf(path);
         server->Post(path.toStdString(),
                      [this, file](const httplib::Request &request, httplib::Response &response) {
+                         if (!identifyCaller(request, d->settings.usersDatabase,
+                                             d->settings.usersDatabaseParams)) {
+                             response.status = 401;
+                             return;
+                         }
                          response.status = d->append(file, request.body) ? 200 : 500;
                      });
     }
     if (!s.ploviFolder.isEmpty()) {
         const QString folder = s.ploviFolder;
-        server->Get(R"(/REST/(\d+)/PloviHold/?)", [folder](const httplib::Request &request,
-                                                           httplib::Response &response) {
+        server->Get(R"(/REST/(\d+)/PloviHold/?)", [this, folder](const httplib::Request &request,
+                                                                 httplib::Response &response) {
+            const std::optional<CallerIdentity> caller =
+                identifyCaller(request, d->settings.usersDatabase, d->settings.usersDatabaseParams);
+            if (!caller) {
+                response.status = 401;
+                return;
+            }
+            if (!schoolOfCallersUnit(*caller,
+                                     QString::fromStdString(request.matches[1].str()).toInt(),
+                                     d->settings.usersDatabase, d->settings.usersDatabaseParams)) {
+                response.status = 403;
+                return;
+            }
             const PloviHoldAnswer answer =
                 AnswerPloviHold(folder, QString::fromStdString(request.matches[1].str()),
                                 QString::fromStdString(request.get_param_value("arbejdsdato")));

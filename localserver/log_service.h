@@ -21,14 +21,20 @@ struct LogServiceSettings
     // this service; empty: none.
     QString ploviFolder;
 
+    // The shared database the callers are checked against; without one, any caller that gives a
+    // name and a password is taken.
+    QString usersDatabase;
+    QStringList usersDatabaseParams;
+
     // Keys: log/listen, log/port (default 8444), log/folder (default <folder>/log),
     // log/certificate and log/key (default the ticket service's certificate and key),
-    // rest/plovi-folder (default the REST service's).
+    // rest/plovi-folder (default the REST service's), users/database, users/params.
     static LogServiceSettings fromConfig(const LocalConfig &config);
 };
 
-// The log service: every POST on one of the client's log paths is appended, body unchanged, as
-// one line to the file of that path ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl"). With a
+// The log service: every POST on one of the client's log paths by an identified caller (401
+// otherwise) is appended, body unchanged, as one line to the file of that path
+// ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl"), which only its owner may read. With a
 // plovi folder it answers GET /REST/<school code>/PloviHold/ as the REST service does.
 class LogService
 {

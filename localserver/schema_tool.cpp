@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 namespace local {
@@ -102,6 +103,96 @@ void runSqlFolder(db::Database &database, const QString &folder)
     }
 }
 
+namespace {
+
+// Objects whose rights the logins do not get in full: the privileges they get instead (none when
+// empty). Everything else of the database is granted in full, so the tables and procedures that
+// later scripts add need no grants of their own.
+struct HeldBack
+{
+    const char *object;
+    const char *privileges;
+};
+
+// The shared database: who an attachment acts for, and the marks of the user guard, are written by
+// the routines alone; the password history only by SP_SKIFTADGANGSKODE; the rights of schools and
+// the schools taken from users are the maker's to set; web sign-on tokens are only ever written
+// (their trigger binds them to the identified user), so no client reads another user's token.
+constexpr HeldBack sharedHeldBack[] = {
+    {"TZOP_OPERATOR", ""},           {"TZOP_NY_BRUGER", ""},
+    {"TZOP_KODESKIFT", ""},          {"TPW_HISTORIK", "SELECT"},
+    {"TSKOLERETTIGHEDER", "SELECT"}, {"TEKSKLUDERBRUGERFRASKOLE", "SELECT"},
+    {"ZOPWEBACCESSTOKEN", "INSERT"},
+};
+
+QString quotedName(const QString &name)
+{
+    return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
+}
+
+QStringList catalogueNames(db::Database &database, db::Transaction &tr, const QString &sql)
+{
+    QStringList names;
+    db::Query q(database, tr, sql);
+    for (q.execQuery(); !q.eof(); q.next())
+        names << q.field(0).asString().trimmed();
+    return names;
+}
+
+} // namespace
+
+void grantLoginRights(db::Database &database, SchemaKind kind)
+{
+    const QString logins =
+        QStringLiteral("USER %1, USER %2").arg(quotedName(clientLogin), quotedName(supportLogin));
+    QMap<QString, QString> heldBack;
+    if (kind == SchemaKind::Shared)
+        for (const HeldBack &h : sharedHeldBack)
+            heldBack.insert(QString::fromLatin1(h.object), QString::fromLatin1(h.privileges));
+
+    QStringList grants;
+    {
+        db::Transaction read(database, db::Transaction::readParams);
+        const auto names = [&](const char *sql) {
+            return catalogueNames(database, read, QString::fromLatin1(sql));
+        };
+        for (const QString &relation : names("SELECT RDB$RELATION_NAME FROM RDB$RELATIONS "
+                                             "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 ORDER BY 1")) {
+            const auto held = heldBack.constFind(relation);
+            const QString privileges = held == heldBack.constEnd()
+                                           ? QStringLiteral("SELECT, INSERT, UPDATE, DELETE")
+                                           : *held;
+            if (!privileges.isEmpty())
+                grants << QStringLiteral("GRANT %1 ON %2 TO %3")
+                              .arg(privileges, quotedName(relation), logins);
+        }
+        const auto all = [&](const char *sql, const char *what) {
+            for (const QString &name : names(sql))
+                if (!heldBack.contains(name))
+                    grants << QStringLiteral("GRANT %1 %2 TO %3")
+                                  .arg(QLatin1String(what), quotedName(name), logins);
+        };
+        all("SELECT RDB$PROCEDURE_NAME FROM RDB$PROCEDURES "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL",
+            "EXECUTE ON PROCEDURE");
+        all("SELECT RDB$FUNCTION_NAME FROM RDB$FUNCTIONS "
+            "WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$PACKAGE_NAME IS NULL",
+            "EXECUTE ON FUNCTION");
+        all("SELECT RDB$PACKAGE_NAME FROM RDB$PACKAGES WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+            "EXECUTE ON PACKAGE");
+        all("SELECT RDB$GENERATOR_NAME FROM RDB$GENERATORS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+            "USAGE ON SEQUENCE");
+        all("SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
+            "USAGE ON EXCEPTION");
+        if (!names("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'ZOP_SUPPORT'")
+                 .isEmpty())
+            grants << QStringLiteral("GRANT ZOP_SUPPORT TO USER %1").arg(quotedName(supportLogin));
+        read.commit();
+    }
+    runSqlScript(database, grants.join(QStringLiteral(";\n")) + ';',
+                 QStringLiteral("rettigheder for %1 og %2").arg(clientLogin, supportLogin));
+}
+
 QString schemaFolder(SchemaKind kind)
 {
     return sqlScriptsDir() + (kind == SchemaKind::School ? "/school" : "/shared");
@@ -120,6 +211,7 @@ void createSchemaDatabase(const QString &path, SchemaKind kind, bool withDemoDat
     database.setParams(params);
     database.create(forcedWrites);
     runSqlFolder(database, schemaFolder(kind));
+    grantLoginRights(database, kind);
     if (withDemoData)
         runSqlFolder(database, demoFolder(kind));
     database.disconnect();

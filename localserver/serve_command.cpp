@@ -52,6 +52,11 @@ int runServe(const QStringList &arguments)
             options.rootDir = config.value(QStringLiteral("firebird/root"));
             options.port = portValue(config, QStringLiteral("firebird/port"));
             options.sysdbaPassword = password;
+            // The logins the tickets hand out, when they have passwords to be given.
+            for (const TicketLogin *login :
+                 {&ticketSettings.clientLogin, &ticketSettings.supportLogin})
+                if (!login->password.isEmpty())
+                    options.logins.append({login->user, login->password});
             server = std::make_unique<FirebirdServer>(options);
             server->start();
             std::printf("database server: 127.0.0.1:%d\n", server->port());

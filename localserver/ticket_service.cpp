@@ -7,8 +7,11 @@
 #include "core/json/json_value.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
+#include "localserver/schema_tool.h"
 #include "localserver/self_signed_certificate.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <httplib.h>
 #include <mutex>
@@ -25,11 +28,14 @@ namespace {
 
 // A password is due for a change when its current history row is this old.
 constexpr qint64 passwordLifetimeDays = 180;
+constexpr int webUserLevel = 3;
+constexpr int longestFailureDelayMs = 30000;
 
 struct Answer
 {
     int status = 200;
     QByteArray body;
+    int delayMs = 0; // how long the answer is held back
 };
 
 Answer refusal(const char *code, const QString &message = {})
@@ -82,13 +88,52 @@ struct User
     int unitId = 0;
     bool active = false;
     QString code;
+    int level = 0;
 };
 
+// The ticket's parameters: the login first, then the database's own parameters without any login,
+// password or role of theirs.
+QString ticketParams(const TicketLogin &login, const QString &databaseParams, bool support)
+{
+    QStringList params = {QStringLiteral("user_name=") + login.user};
+    if (!login.password.isEmpty())
+        params << QStringLiteral("password=") + login.password;
+    static const QStringList loginKeys = {"user_name", "user", "password", "sql_role_name"};
+    for (const QString &part : databaseParams.split(u';', Qt::SkipEmptyParts)) {
+        QString key = part.section(u'=', 0, 0).trimmed().toLower();
+        if (key.startsWith(QLatin1String("isc_dpb_")))
+            key = key.mid(8);
+        if (!loginKeys.contains(key))
+            params << part;
+    }
+    if (support)
+        params << QStringLiteral("sql_role_name=ZOP_SUPPORT");
+    return params.join(u';');
+}
+
 } // namespace
+
+int failureDelayMs(int firstDelayMs, int failures)
+{
+    if (firstDelayMs <= 0 || failures <= 0)
+        return 0;
+    qint64 delay = firstDelayMs;
+    for (int i = 1; i < failures && delay < longestFailureDelayMs; ++i)
+        delay *= 2;
+    return int(std::min<qint64>(delay, longestFailureDelayMs));
+}
+
+TicketServiceSettings::TicketServiceSettings()
+    : clientLogin{local::clientLogin, {}}
+    , supportLogin{local::supportLogin, {}}
+{}
 
 TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &config)
 {
     TicketServiceSettings s;
+    s.clientLogin.password = config.value(QStringLiteral("logins/client-password"));
+    s.failureDelayMs = config.intValue(QStringLiteral("ticket/failure-delay-ms"), s.failureDelayMs);
+    s.supportLogin.password = config.value(QStringLiteral("logins/support-password"));
     const QString folder = config.path(QStringLiteral("folder"), QDir::currentPath());
     s.listenAddress = config.value(QStringLiteral("ticket/listen"), s.listenAddress);
     s.port = config.intValue(QStringLiteral("ticket/port"), 8443);
@@ -144,12 +189,52 @@ struct TicketService::Impl
     void changePassword(db::Database &database, const User &user, const QString &currentPassword,
                         const QString &newPassword);
     Answer ticket(const User &user, const TicketDatabase &target, const QString &clientAddress);
+    static int countFailure(db::Database &database, const QString &userName);
+    static void resetFailures(db::Database &database, int userId);
 };
+
+int TicketService::Impl::countFailure(db::Database &database, const QString &userName)
+{
+    // Names are unique within a unit only: every user of the name may be the one guessed at.
+    db::Transaction write(database, db::Transaction::writeParams);
+    db::TransactionGuard guard(write);
+    db::Query up(database, write,
+                 "UPDATE TBRUGER SET LOGIN_FORSOG = LOGIN_FORSOG + 1 "
+                 "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
+    up.setParam("NAVN", userName);
+    up.execQuery();
+    up.close();
+    db::Query q(database, write,
+                "SELECT MAX(LOGIN_FORSOG) FROM TBRUGER WHERE UPPER(NAVN) = UPPER(:NAVN) "
+                "AND DELETED = 0");
+    q.setParam("NAVN", userName);
+    q.execQuery();
+    const int failures = q.field(0).isNull() ? 0 : q.field(0).asInteger();
+    q.close();
+    guard.commit();
+    return failures;
+}
+
+void TicketService::Impl::resetFailures(db::Database &database, int userId)
+{
+    db::Transaction write(database, db::Transaction::writeParams);
+    db::TransactionGuard guard(write);
+    db::Query q(database, write,
+                "UPDATE TBRUGER SET LOGIN_FORSOG = 0 WHERE ID = :ID AND LOGIN_FORSOG <> 0");
+    q.setParam("ID", userId);
+    q.execQuery();
+    q.close();
+    guard.commit();
+}
 
 Answer TicketService::Impl::answer(const httplib::Request &request, const QString &index)
 {
     try {
-        return signIn(request, index);
+        const Answer a = signIn(request, index);
+        // Held back outside the sign-in lock: guessing slows down, other users do not.
+        if (a.delayMs > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
+        return a;
     } catch (const EDBException &e) {
         std::fprintf(stderr, "ticket service: %s\n", qPrintable(e.Message));
     } catch (const std::exception &e) {
@@ -183,7 +268,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     bool found = false;
     {
         db::Query q(database, read,
-                    "SELECT ID, UNITID, HASHKODE, AKTIV FROM TBRUGER "
+                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGER "
                     "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
         q.setParam("NAVN", userName);
         q.execQuery();
@@ -192,13 +277,20 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
             if (q.fieldByName("HASHKODE").asString().trimmed() != code)
                 continue;
             user = {q.fieldByName("ID").asInteger(), q.fieldByName("UNITID").asInteger(),
-                    q.fieldByName("AKTIV").asInteger() != 0, code};
+                    q.fieldByName("AKTIV").asInteger() != 0, code,
+                    q.fieldByName("NIVEAU").asInteger()};
             found = true;
         }
     }
-    if (!found)
-        return refusal("Fejlet");
-    if (!user.active)
+    if (!found) {
+        read.commit();
+        Answer a = refusal("Fejlet");
+        a.delayMs = failureDelayMs(settings.failureDelayMs, countFailure(database, userName));
+        return a;
+    }
+    // A web user may not use the client, which ends such a sign-in at once; no ticket opens the
+    // databases to it from elsewhere either.
+    if (!user.active || user.level == webUserLevel)
         return refusal("Inaktiv");
 
     if (!newPassword.isEmpty()) {
@@ -221,6 +313,9 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
                 return refusal("Udloebet");
         }
     }
+    if (read.active())
+        read.commit();
+    resetFailures(database, user.id);
     // Only a signed-in user learns which indexes exist.
     const TicketDatabase *target = &settings.mainDatabase;
     if (!index.isEmpty()) {
@@ -293,12 +388,9 @@ Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &targe
     text("ClientProxyHost", settings.relayHost);
     json.AddInteger(QStringLiteral("ClientProxyPort"), settings.relayPort);
     const bool support = settings.supportUserIds.contains(user.id);
-    QString params = target.params;
-    if (support)
-        params += (params.isEmpty() ? QString() : QStringLiteral(";")) +
-                  QStringLiteral("sql_role_name=ZOP_SUPPORT");
     text("Database", target.database);
-    text("DatabaseParams", params);
+    text("DatabaseParams", ticketParams(support ? settings.supportLogin : settings.clientLogin,
+                                        target.params, support));
     json.AddInteger(QStringLiteral("LicensId"), user.unitId);
     json.AddInteger(QStringLiteral("BrugerId"), user.id);
     text("ClientExternalIp", clientAddress);

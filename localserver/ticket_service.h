@@ -18,8 +18,17 @@ struct TicketDatabase
     QString params;
 };
 
+// A database login the tickets hand out.
+struct TicketLogin
+{
+    QString user;
+    QString password; // empty: none is sent (an embedded engine asks for none)
+};
+
 struct TicketServiceSettings
 {
+    TicketServiceSettings(); // the logins' names, without passwords
+
     QString listenAddress = QStringLiteral("127.0.0.1");
     int port = 0; // 0: a free port
     // Made at the first start when missing; valid for 127.0.0.1 and localhost.
@@ -34,11 +43,20 @@ struct TicketServiceSettings
     int relayPort = 0;
     QString relayKey;
 
+    // What a ticket's database parameters say besides the login: any login, password or role
+    // in them is left out, as a ticket never hands out the owner's login.
     TicketDatabase mainDatabase;                  // the ticket without an index
     QMap<QString, TicketDatabase> indexDatabases; // the tickets with an index
-    // The maker's support staff (TBRUGER ids): their tickets have in-house access and connect
-    // with the role ZOP_SUPPORT, which may edit the templates common to all schools.
+    // The logins the tickets hand out: the client login to every user, the support login to the
+    // maker's support staff (TBRUGER ids), whose tickets have in-house access and connect with
+    // the role ZOP_SUPPORT, which may edit the templates common to all schools.
+    TicketLogin clientLogin;
+    TicketLogin supportLogin;
     QList<int> supportUserIds;
+
+    // A wrong password is answered after this many milliseconds, doubled for each further failure
+    // in a row of the name (counted in LOGIN_FORSOG, reset by a sign-in), up to 30 seconds.
+    int failureDelayMs = 1000;
 
     int versionMajor = 0;
     int versionMinor = 0;
@@ -49,11 +67,15 @@ struct TicketServiceSettings
     // Keys: ticket/listen, ticket/port, ticket/certificate, ticket/key (the last two default to
     // <folder>/ticket-cert.pem and <folder>/ticket-key.pem), users/database, users/params,
     // relay/host, relay/port, relay/key (a random key of this run when absent), main/database,
-    // main/params, index/<value>/database, index/<value>/params, support/user-ids (separated
-    // by ","), version/major, version/minor, version/release, version/info-url, version/update-url.
+    // main/params, index/<value>/database, index/<value>/params, logins/client-password,
+    // logins/support-password, ticket/failure-delay-ms, support/user-ids (separated by ","),
+    // version/major, version/minor, version/release, version/info-url, version/update-url.
     // Parameters are separated by ";" (in the ini file such a value is quoted).
     static TicketServiceSettings fromConfig(const LocalConfig &config);
 };
+
+// How long the answer to a wrong password waits after that many failures in a row.
+int failureDelayMs(int firstDelayMs, int failures);
 
 // The authentication ticket service: answers GET /AuthenticationTicket/ and
 // /AuthenticationTicket/Index/<value> over HTTPS from the users of the shared database.

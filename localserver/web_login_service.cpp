@@ -1,12 +1,14 @@
 #include "localserver/web_login_service.h"
 
 #include "core/db/database.h"
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 
 #include <cstdio>
 #include <httplib.h>
+#include <ibase.h>
 #include <optional>
 #include <QDir>
 #include <QRegularExpression>
@@ -26,6 +28,8 @@ WebLoginServiceSettings WebLoginServiceSettings::fromConfig(const LocalConfig &c
     s.keyFile = config.path(QStringLiteral("web/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.tokenLifetimeSeconds =
+        config.intValue(QStringLiteral("web/token-lifetime"), s.tokenLifetimeSeconds);
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = config
                                 .value(QStringLiteral("users/params"),
@@ -71,11 +75,16 @@ struct WebLoginService::Impl
         db::TransactionGuard guard(write);
         db::Query q(database, write,
                     "DELETE FROM ZOPWEBACCESSTOKEN WHERE LOGIN_GUID = :LOGIN_GUID "
-                    "RETURNING USER_ID, REDIRECT_SITE");
+                    "RETURNING USER_ID, REDIRECT_SITE, "
+                    "DATEDIFF(SECOND FROM CREATED TO CURRENT_TIMESTAMP) AS AGE");
         q.setParam("LOGIN_GUID", guid);
         q.execQuery();
         std::optional<Token> token;
-        if (!q.eof() && !q.fieldByName("USER_ID").isNull()) {
+        // An expired token is used up all the same.
+        const bool fresh = !q.eof() && !q.fieldByName("AGE").isNull() &&
+                           q.fieldByName("AGE").asInteger() >= 0 &&
+                           q.fieldByName("AGE").asInteger() <= settings.tokenLifetimeSeconds;
+        if (fresh && !q.fieldByName("USER_ID").isNull()) {
             token = Token{q.fieldByName("USER_ID").asInteger(), QString(),
                           q.fieldByName("REDIRECT_SITE").asString()};
         }
@@ -103,6 +112,15 @@ struct WebLoginService::Impl
         std::optional<Token> token;
         try {
             token = takeToken(guid.toUpper());
+        } catch (const EDBException &e) {
+            // Another request has the row: it takes the token, this one is refused.
+            const bool lostRace = e.hasCode(isc_lock_conflict) || e.hasCode(isc_update_conflict) ||
+                                  e.hasCode(isc_deadlock);
+            if (!lostRace) {
+                std::fprintf(stderr, "web login: %s\n", qPrintable(e.Message));
+                return answerPage(response, 500, QStringLiteral("Fejl"),
+                                  QStringLiteral("<p>Login kunne ikke kontrolleres.</p>"));
+            }
         } catch (const std::exception &e) {
             std::fprintf(stderr, "web login: %s\n", e.what());
             return answerPage(response, 500, QStringLiteral("Fejl"),
@@ -110,8 +128,8 @@ struct WebLoginService::Impl
         }
         if (!token)
             return answerPage(response, 403, QStringLiteral("Login afvist"),
-                              QStringLiteral("<p>Login-id'et er ukendt eller allerede "
-                                             "brugt.</p>"));
+                              QStringLiteral("<p>Login-id'et er ukendt, for gammelt eller "
+                                             "allerede brugt.</p>"));
         response.status = 200;
         response.set_content(AcceptedPage(token->userName, token->redirectSite).toStdString(),
                              "text/html; charset=utf-8");

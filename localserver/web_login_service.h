@@ -18,16 +18,19 @@ struct WebLoginServiceSettings
     QString usersDatabase;
     QStringList usersDatabaseParams;
 
+    // How long after its CREATED time a token still signs in.
+    int tokenLifetimeSeconds = 60;
+
     // Keys: web/listen, web/port (default 8446), web/certificate and web/key (default the ticket
-    // service's), users/database, users/params.
+    // service's), users/database, users/params, web/token-lifetime (seconds).
     static WebLoginServiceSettings fromConfig(const LocalConfig &config);
 };
 
 // The web applications' login page, on every module host at once:
 //   GET /Login/LoginFromZop/?loginGuid=<36 characters>
 // takes the token row of that id out of ZOPWEBACCESSTOKEN in one statement, so a token signs in
-// once, and answers a small page naming the user and the site; an unknown or used token gets 403,
-// a malformed one 400.
+// once, and answers a small page naming the user and the site; an unknown, used or expired token
+// gets 403 (also the request that loses a race for the same token), a malformed one 400.
 class WebLoginService
 {
 public:

@@ -89,6 +89,11 @@ void StartupTest::startServices()
     t.versionMajor = TMainForm::VersionMajor;
     t.versionMinor = TMainForm::VersionMinor;
     t.versionRelease = TMainForm::VersionRelease;
+    // The client works with the login the tickets hand out, as it does against the maker's
+    // services; the service itself works as the owner.
+    t.clientLogin.password = privateServerLoginPassword(local::clientLogin);
+    t.supportLogin.password = privateServerLoginPassword(local::supportLogin);
+    t.failureDelayMs = 1;
     tickets = std::make_unique<local::TicketService>(t);
     tickets->start();
     local::LogServiceSettings l;

@@ -55,7 +55,9 @@ TEST_F(StartupTest, ThreeWrongPasswordsShowThreeErrorsAFourthDialogAndEndTheRun)
     EXPECT_FALSE(DM().pFIBDatabase.connected());
 }
 
-TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
+// The ticket service gives a web user no ticket, so the sign-in ends with its refusal before any
+// database is opened.
+TEST_F(StartupTest, AWebUserOfLevelThreeGetsNoTicket)
 {
     startServices();
     logins.push_back({"demo.web", demoPassword});
@@ -63,7 +65,7 @@ TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
 
     EXPECT_FALSE(form->FormShow());
     EXPECT_TRUE(terminated);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Brugeren er inaktiv."});
     EXPECT_FALSE(DM().pFIBDatabase.connected());
     EXPECT_FALSE(DM().dbZOPShared.connected());
 }
@@ -79,8 +81,10 @@ TEST_F(StartupTest, AnAdministratorOfLevelZeroGetsOnlyTheUserAdministration)
         // The shared database came through the relay; its attachment acts for the administrator,
         // so a change within the administrator's rights goes through without further ado.
         TDM &dm = DM();
-        operatorId = TDBHelper::SelectValue("SELECT RDB$GET_CONTEXT('USER_SESSION', "
-                                            "'ZOP_OPERATOR_ID') FROM RDB$DATABASE",
+        operatorId = TDBHelper::SelectValue("EXECUTE BLOCK RETURNS (ID INTEGER) AS "
+                                            "DECLARE U INTEGER; DECLARE N INTEGER; BEGIN "
+                                            "EXECUTE PROCEDURE SP_ZOP_AKTUEL_OPERATOR "
+                                            "RETURNING_VALUES :ID, :U, :N; SUSPEND; END",
                                             dm.trZOPSharedRead)
                          .toString();
         dm.trZOPSharedWrite.startIfNeeded();
@@ -236,6 +240,8 @@ TEST_F(StartupTest, AFailedPostLoginCheckEndsTheStartUpAfterItsMessage)
                 "RETURNS (STATUS INTEGER, ANTAL_DAGE_TILBAGE INTEGER, BRUGERNIVEAU INTEGER, "
                 "OPTIONS_BITVECTOR INTEGER, NAVN VARCHAR(50)) AS DECLARE N INTEGER; " +
                 body + "END");
+    // A table of this test's own: the schema tool's grants do not know it.
+    shared.exec("GRANT SELECT ON TPOSTLOGINCASE TO PROCEDURE SP_POST_LOGIN");
     startServices();
     db::Database control;
     control.setDatabaseName(tests::privateServerConnection(shared.path()));

@@ -36,10 +36,12 @@ bool isSecretHeader(const QString &name)
 QString maskSecrets(QString text)
 {
     static const QRegularExpression jsonMember(
-        R"(("[A-Za-z0-9_]*(?:password|passwd|adgangskode|serverkey|secret|token)[A-Za-z0-9_]*"\s*:\s*")(?:[^"\\]|\\.)*")",
+        R"(("[A-Za-z0-9_]*(?:password|passwd|pwd|adgangskode|serverkey|secret|token)[A-Za-z0-9_]*"\s*:\s*")(?:[^"\\]|\\.)*")",
         QRegularExpression::CaseInsensitiveOption);
+    // The whole value: a quoted one to its closing quote (or the end, when cut off), blanks and
+    // separators inside it included.
     static const QRegularExpression passwordPair(
-        R"(((?:password|passwd|adgangskode)\s*=\s*)(?:[^;&"\\\r\n\s]|\\.)*)",
+        R"(((?:password|passwd|pwd|adgangskode)\s*=\s*)(?:\\"(?:(?!\\").)*(?:\\"|$)|"[^"]*(?:"|$)|'[^']*(?:'|$)|(?:[^;&"'\\\r\n\s]|\\.)*))",
         QRegularExpression::CaseInsensitiveOption);
     text.replace(jsonMember, QStringLiteral("\\1") + secretMask + QStringLiteral("\""));
     text.replace(passwordPair, QStringLiteral("\\1") + secretMask);
@@ -238,6 +240,20 @@ void THTTPS::Impl::perform(Method method, const QString &url, QIODevice *sinkDev
     timedOut = false;
     lastNow[0] = lastNow[1] = 0;
     lastActivity = std::chrono::steady_clock::now();
+
+    // The identity headers carry the user's password: over plain HTTP (the switches for a local
+    // API) anyone on the way would read it, so such a request is not sent at all.
+    if (!url.trimmed().startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        for (const QString &line : extraHeaders) {
+            const qsizetype colon = line.indexOf(u':');
+            if (colon > 0 && isSecretHeader(line.left(colon))) {
+                statusCode = 404;
+                reasonPhrase = QStringLiteral("Identiteten sendes kun over https");
+                trace("* ", reasonPhrase);
+                throw EHttpsException(statusCode, reasonPhrase);
+            }
+        }
+    }
 
     curl_easy_reset(curl);
     errorBuffer[0] = '\0';
@@ -459,8 +475,11 @@ void THTTPS::EnableFileLog(const QString &fileName)
     d->logLevel = 0;
     d->logFile.close();
     d->logFile.setFileName(fileName);
-    // A trace that cannot be written must not stop the request.
-    d->logFile.open(QIODevice::WriteOnly | QIODevice::Append);
+    // A trace that cannot be written must not stop the request. It holds the traffic (names,
+    // addresses, answers), so it is the user's own: made owner-only before anything is written.
+    if (d->logFile.open(QIODevice::WriteOnly | QIODevice::Append) &&
+        !d->logFile.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        d->logFile.close();
 }
 
 QStringList &THTTPS::ExtraHeaders()

@@ -193,7 +193,8 @@ protected:
         login.ticket.ClientProxyHost = "127.0.0.1";
         login.ticket.ClientProxyPort = farEnd.port();
         login.ticket.Database = "127.0.0.1:" + shared.path();
-        login.ticket.DatabaseParams = "user_name=SYSDBA;password=" + tests::privateServerPassword();
+        login.ticket.DatabaseParams =
+            tests::privateServerLoginParams(local::clientLogin).join(u';');
         dm.Login = &login;
     }
 
@@ -257,12 +258,20 @@ TEST_F(SharedAcquisitionTest, TheConnectingAcquisitionTellsTheDatabaseWhoTheUser
         login.ticket.BrugerId = c.ticketUser;
         login.Password = c.password;
         dm.AcquireSharedDb();
-        db::Query q(&dm.dbZOPShared, &dm.trZOPSharedRead,
-                    "SELECT RDB$GET_CONTEXT('USER_SESSION', 'ZOP_OPERATOR_ID') FROM RDB$DATABASE");
-        q.execQuery();
-        EXPECT_EQ(q.field(0).asString(), c.identified ? QString::number(c.ticketUser) : QString())
+        // The database's own answer; it refuses to name anyone for an unidentified attachment.
+        QString operatorId;
+        try {
+            operatorId = TDBHelper::SelectValue("EXECUTE BLOCK RETURNS (ID INTEGER) AS "
+                                                "DECLARE U INTEGER; DECLARE N INTEGER; BEGIN "
+                                                "EXECUTE PROCEDURE SP_ZOP_AKTUEL_OPERATOR "
+                                                "RETURNING_VALUES :ID, :U, :N; SUSPEND; END",
+                                                dm.trZOPSharedRead)
+                             .toString();
+        } catch (const EDBException &e) {
+            operatorId = e.Message;
+        }
+        EXPECT_EQ(operatorId, c.identified ? QString::number(c.ticketUser) : unidentified)
             << c.ticketUser << " " << c.password.toStdString();
-        q.close();
         // Reading works either way.
         EXPECT_EQ(
             TDBHelper::SelectValue("SELECT COUNT(*) FROM TBRUGER", dm.trZOPSharedRead).toInt(), 2);

@@ -269,12 +269,28 @@ TEST(RestFactory, RestClientsCarryTheIdentityAndTheTimeOut)
     EXPECT_EQ(request.header("X-Vindrop-Password"), "hemmelig");
 }
 
+// The switches for a local API give plain HTTP hosts; the password never goes there in clear.
+TEST(RestFactory, TheIdentityIsNeverSentOverPlainHttp)
+{
+    const QString refused = "Identiteten sendes kun over https";
+    RESTParams() = {"", "", "bob", "hemmelig"};
+    THTMLResponse withIdentity, without;
+    CreateRestClient()->GetResponse("http://127.0.0.1:1/api/x", withIdentity);
+    // Without the identity the request goes out (and finds nobody on port 1).
+    CreateHttpsClient({}, true)->GetResponse("http://127.0.0.1:1/api/x", without);
+    RESTParams() = {};
+    EXPECT_EQ(withIdentity.StatusCode, 404);
+    EXPECT_EQ(withIdentity.ErrorText, refused);
+    EXPECT_EQ(without.StatusCode, 404);
+    EXPECT_NE(without.ErrorText, refused);
+}
+
 TEST(HttpsTrace, SecretsNeverReachTheTraceFile)
 {
     tests::HttpsTestServer server;
     server.setReply(
         200,
-        R"({"ServerKey":"tunnelkey","DatabaseParams":"user_name=SYSDBA;password=dbsecret;lc_ctype=ISO8859_1","Password":"p\"w"})");
+        R"({"ServerKey":"tunnelkey","DatabaseParams":"user_name=SYSDBA;password=dbsecret;lc_ctype=ISO8859_1","Password":"p\"w","Info":"pwd=pwdsecret;password=\"quoted secret\";role=x"})");
     tests::TempDir dir;
     const QString logFile = dir.file("trace.log");
     THTTPS client;
@@ -290,9 +306,13 @@ TEST(HttpsTrace, SecretsNeverReachTheTraceFile)
     QFile file(logFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray trace = file.readAll();
-    for (const char *secret :
-         {"usersecret", "newsecret", "tunnelkey", "dbsecret", "formsecret", "p\\\"w"})
+    for (const char *secret : {"usersecret", "newsecret", "tunnelkey", "dbsecret", "formsecret",
+                               "p\\\"w", "pwdsecret", "quoted", "secret\\\""})
         EXPECT_FALSE(trace.contains(secret)) << secret << "\n" << trace.toStdString();
+    EXPECT_TRUE(trace.contains("role=x"));
+    // The trace is its user's alone.
+    EXPECT_EQ(QFile::permissions(logFile) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     EXPECT_TRUE(trace.contains("X-Vindrop-User: bob"));
     EXPECT_TRUE(trace.contains("X-Vindrop-Password: ********"));
     EXPECT_TRUE(trace.contains("lc_ctype=ISO8859_1"));

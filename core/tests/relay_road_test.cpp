@@ -186,6 +186,7 @@ TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
     settings.relayKey = kRelayKey;
     const TAuthenticationTicket expected = ticket();
     settings.mainDatabase = {expected.Database, expected.DatabaseParams};
+    settings.clientLogin.password = tests::privateServerLoginPassword(local::clientLogin);
     local::TicketService service(settings);
     service.start();
     temp.registry()->setValue("TRUSTEDCAFILE", settings.certificateFile);

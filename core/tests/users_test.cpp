@@ -140,6 +140,7 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
     ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3))); // level 2
     const QString notAllowed = "Du har ikke rettigheder til at ændre denne bruger.";
     const QString higher = "Du kan ikke angive et brugerniveau der er højere eller lig dit eget.";
+    const QString direct = "Adgangskoden kan kun gemmes gennem skift af adgangskode.";
     const struct
     {
         QString sql;
@@ -148,9 +149,9 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
         {"UPDATE TBRUGER SET NIVEAU = 3 WHERE ID = 5", ""},
         {"UPDATE TBRUGER SET NIVEAU = 2 WHERE ID = 5", higher},
         {"UPDATE TBRUGER SET NIVEAU = 1 WHERE ID = 5", higher},
-        {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 2", notAllowed},      // level 1
-        {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 4", notAllowed},     // the same level
-        {"UPDATE TBRUGER SET HASHKODE = 'x' WHERE ID = 2", notAllowed}, // a password above
+        {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 2", notAllowed},  // level 1
+        {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 4", notAllowed}, // the same level
+        {"UPDATE TBRUGER SET HASHKODE = 'x' WHERE ID = 2", direct}, // a password above
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(2, 'Ny2026kodeAB')", notAllowed},
         {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 9", "Brugeren hører ikke til din licens."},
         {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 3",
@@ -183,8 +184,80 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
     EXPECT_FALSE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 1, "forkert"));
 }
 
-// Clients reach the shared database through the server, as the relay brings them, all with one
-// login; the schema scripts and the demo initialisation open the file itself.
+// The data module's attachment is the client login's; the statements go straight to the database,
+// past every check of the client.
+TEST_F(UsersTest, OnTheClientLoginALevelTwoUserCannotRaiseItselfNorWriteCodesHistoryOrTokens)
+{
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3))); // level 2
+    const QString direct = "Adgangskoden kan kun gemmes gennem skift af adgangskode.";
+    const QString ownRights = "Du har ikke rettigheder til at ændre brugerens rettigheder.";
+    const auto denied = [](const char *what, const char *object) {
+        return QStringLiteral("no permission for %1 access to %2").arg(what, object);
+    };
+    const struct
+    {
+        QString sql;
+        QString refusal; // contained in the database's text; empty: goes through
+    } cases[] = {
+        {"UPDATE TBRUGER SET NIVEAU = 1 WHERE ID = 3",
+         "Du kan ikke angive et brugerniveau der er højere eller lig dit eget."},
+        {"UPDATE TBRUGER SET OPTIONS_BITVECTOR = -1 WHERE ID = 3", ownRights},
+        {"UPDATE TBRUGER SET OPTIONS_BITVECTOR = 4 WHERE ID = 5",
+         "Du kan kun give brugeren rettigheder, du selv har."},
+        {"UPDATE TBRUGER SET OPTIONS_BITVECTOR = 0 WHERE ID = 5", ""},
+        // The transaction's own context does not make user 2 one it has just created.
+        {"EXECUTE BLOCK AS DECLARE R INTEGER; BEGIN "
+         "R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ZOP_NY_BRUGER_2', '1'); "
+         "UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 2; END",
+         "Du har ikke rettigheder til at ændre denne bruger."},
+        {"UPDATE TBRUGER SET HASHKODE = ZOP_KODE('Egen2026kodeXY') WHERE ID = 3", direct},
+        {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'kort1A')", "Adgangskoden er ikke sikker nok."},
+        {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'alleslillebogstaver2026')",
+         "Adgangskoden er ikke sikker nok."},
+        {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, '" + passwordOf(3) + "')",
+         "Koden må ikke have været brugt inden for de seneste 12 måneder."},
+        {"INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) VALUES (3, 'x', CURRENT_TIMESTAMP)",
+         denied("INSERT", "TABLE TPW_HISTORIK")},
+        {"DELETE FROM TPW_HISTORIK WHERE BRUGERID = 3", denied("DELETE", "TABLE TPW_HISTORIK")},
+        {"UPDATE TSKOLERETTIGHEDER SET OPTIONS_BITVECTOR = -1",
+         denied("UPDATE", "TABLE TSKOLERETTIGHEDER")},
+        {"DELETE FROM TEKSKLUDERBRUGERFRASKOLE WHERE BRUGERID = 4",
+         denied("DELETE", "TABLE TEKSKLUDERBRUGERFRASKOLE")},
+        {"INSERT INTO TZOP_OPERATOR (ATTACHMENT_ID, BRUGERID) VALUES (CURRENT_CONNECTION, 1)",
+         denied("INSERT", "TABLE TZOP_OPERATOR")},
+        {"INSERT INTO ZOPWEBACCESSTOKEN (LOGIN_GUID, USER_ID, LICENS_ID, CREATED, REDIRECT_SITE) "
+         "VALUES ('A0000000-0000-0000-0000-000000000001', 1, 417, CURRENT_TIMESTAMP, 'x')",
+         "Du kan kun oprette login-id til dig selv."},
+        {"INSERT INTO ZOPWEBACCESSTOKEN (LOGIN_GUID, USER_ID, LICENS_ID, CREATED, REDIRECT_SITE) "
+         "VALUES ('A0000000-0000-0000-0000-000000000002', 3, 417, '2099-01-01', 'x')",
+         ""},
+        {"SELECT COUNT(*) FROM ZOPWEBACCESSTOKEN", denied("SELECT", "TABLE ZOPWEBACCESSTOKEN")},
+        {"ALTER TRIGGER TBRUGER_BIUD_GUARD INACTIVE", "no permission for ALTER access"},
+        {"CREATE TABLE EGEN (A INTEGER)", "There is no privilege for this operation"},
+        {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'Ny2026kodeMette')", ""},
+    };
+    for (const auto &c : cases) {
+        const QString result = execShared(c.sql);
+        if (c.refusal.isEmpty())
+            EXPECT_EQ(result, "") << c.sql.toStdString();
+        else
+            EXPECT_TRUE(result.contains(c.refusal)) << c.sql.toStdString() << "\n"
+                                                    << result.toStdString();
+    }
+    EXPECT_EQ(sharedScalar("SELECT NIVEAU || ':' || OPTIONS_BITVECTOR || ':' || HASHKODE "
+                           "FROM TBRUGER WHERE ID = 3")
+                  .toString(),
+              "2:0:" + SelfKeyedRc4("Ny2026kodeMette"));
+    EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM TPW_HISTORIK WHERE BRUGERID = 3").toInt(), 2);
+    // The token carries the database's time, not the one the client wrote.
+    EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM ZOPWEBACCESSTOKEN "
+                           "WHERE USER_ID = 3 AND CREATED < CURRENT_TIMESTAMP + 1")
+                  .toInt(),
+              1);
+}
+
+// Clients reach the shared database through the server, as the relay brings them, all with the
+// client login; the schema scripts and the demo initialisation work as the owner.
 TEST(UserGuard, AClientAttachmentThatNamesNoUserMayChangeNoUserSchoolOrPassword)
 {
     tests::TestDatabase shared{local::SchemaKind::Shared};
@@ -201,9 +274,14 @@ TEST(UserGuard, AClientAttachmentThatNamesNoUserMayChangeNoUserSchoolOrPassword)
 
     db::Database client;
     client.setDatabaseName(tests::privateServerConnection(shared.path()));
-    client.setParams(
-        {"user_name=SYSDBA", "password=" + tests::privateServerPassword(), "lc_ctype=ISO8859_1"});
+    client.setParams(tests::privateServerLoginParams(local::clientLogin));
     client.connect();
+    // What the attachment may set itself names no one.
+    db::Transaction forge(client, db::Transaction::readParams);
+    db::Query(client, forge,
+              "SELECT RDB$SET_CONTEXT('USER_SESSION', 'ZOP_OPERATOR_ID', '1') FROM RDB$DATABASE")
+        .execQuery();
+    forge.commit();
     const auto run = [&client](const QString &sql) -> QString {
         db::Transaction tr(client, db::Transaction::writeParams);
         db::TransactionGuard guard(tr);
@@ -288,7 +366,8 @@ TEST_F(UsersTest, ACreatedUserSignsInWithItsPasswordAndGetsNoOtherCode)
     user.Id = id;
     user.UnitId = 417;
     user.Navn = "nybruger";
-    user.Niveau = 3;
+    // A reading user: a web user (3) gets no ticket for the client.
+    user.Niveau = 4;
     TBrugerService::CreateUser(user, password);
 
     EXPECT_EQ(sharedScalar(QStringLiteral("SELECT HASHKODE FROM TBRUGER WHERE ID = %1").arg(id))

@@ -1,6 +1,8 @@
+#include "core/db/db_helper.h"
 #include "core/net/https_client.h"
 #include "localserver/cpr_sms_service.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
 #include "util/cpr_number.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +85,66 @@ TEST(CprSmsService, AnswersWellFormedRequestsAndRecordsEveryOne)
     QFile file(rest.service->recordFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count('\n'), qsizetype(std::size(cases)));
+}
+
+// With the users of the shared database the caller must be one, and a call about a school is
+// answered only for the schools of the caller's own unit.
+TEST(CprSmsService, AnswersOnlyAboutTheSchoolsOfTheCallersUnit)
+{
+    tests::TempDir dir;
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) VALUES "
+                               "(1, 417, 'anne', '%1', 2)")
+                    .arg(SelfKeyedRc4("x")));
+    shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (2, 417, 'bo', 2)");
+    shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (3, 500, 'cai', 2)");
+    // A school of another user of anne's unit is her unit's too.
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (2, 280)");
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (3, 281)");
+    local::CprSmsServiceSettings s;
+    s.folder = dir.file("rest");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    s.usersDatabase = shared.path();
+    s.usersDatabaseParams = tests::TestDatabase::params();
+    local::CprSmsService service(s);
+    service.start();
+
+    const struct
+    {
+        QString password, method, path;
+        int expected;
+    } cases[] = {
+        {"x", "POST", "/REST/280/SMSBesked", 200},
+        {"x", "POST", "/REST/281/SMSBesked", 403},
+        {"x", "POST", "/REST/281/TprUpdate/?cprnr=1403134020", 403},
+        {"x", "GET",
+         "/personnummer/GetFiktivDanskPersonNummer?skoleKode=280&fodselsdag=2015-03-04&kon=1", 200},
+        {"x", "GET",
+         "/personnummer/GetFiktivDanskPersonNummer?skoleKode=281&fodselsdag=2015-03-04&kon=1", 403},
+        {"forkert", "POST", "/REST/280/SMSBesked", 401},
+    };
+    for (const auto &c : cases) {
+        THTTPS client;
+        client.SetCaFile(s.certificateFile);
+        client.ExtraHeaders() << "X-Vindrop-IdentityType:ZopBrugerIdentity"
+                              << "X-Vindrop-User:anne"
+                              << "X-Vindrop-Password:" + c.password;
+        THTMLResponse response;
+        const QString url = "https://" + service.host() + c.path;
+        if (c.method == "GET") {
+            client.GetResponse(url, response);
+        } else {
+            client.RequestBody() = R"({"Tekst":"Hej","Telefonnumre":["20304050"]})";
+            client.SetContentKind(0);
+            client.PostResponse(url, response);
+        }
+        EXPECT_EQ(response.StatusCode, c.expected) << c.path.toStdString();
+    }
+    // The records hold CPR numbers: the owner's alone.
+    EXPECT_EQ(QFile::permissions(service.recordFile()) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(CprSmsService, PlanningTeamsComeFromTheSchoolsFileAndOthersHaveNone)

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QSet>
 #include <QSettings>
 
 namespace {
@@ -61,9 +62,26 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     // The web applications' test domain is the local login page below localhost.
     EXPECT_EQ(client.value("Endpoints/WebTestDomain").toString(),
               "localhost:" + server.value("web/port").toString());
+    // Each service answers the host the client sends its calls to, on a port of this run.
+    EXPECT_EQ(client.value("Endpoints/ApiTestHostDk").toString(),
+              "127.0.0.1:" + server.value("log/port").toString());
+    EXPECT_EQ(client.value("Endpoints/AppTestHostDk").toString(),
+              "127.0.0.1:" + server.value("rest/port").toString());
+    QSet<int> ports;
+    for (const char *key :
+         {"firebird/port", "relay/port", "ticket/port", "log/port", "rest/port", "web/port"})
+        ports << server.value(key).toInt();
+    EXPECT_EQ(ports.size(), 6);
+    EXPECT_FALSE(ports.contains(0));
+    // The services work as the owner; the tickets hand out the logins of their own passwords.
     const QString sysdba = server.value("firebird/password").toString();
-    EXPECT_FALSE(sysdba.isEmpty());
-    EXPECT_TRUE(server.value("main/params").toString().contains(sysdba));
+    const QString clientPassword = server.value("logins/client-password").toString();
+    const QString supportPassword = server.value("logins/support-password").toString();
+    EXPECT_EQ((QSet<QString>{sysdba, clientPassword, supportPassword}).size(), 3);
+    EXPECT_FALSE(sysdba.isEmpty() || clientPassword.isEmpty() || supportPassword.isEmpty());
+    EXPECT_TRUE(server.value("users/params").toString().contains(sysdba));
+    EXPECT_FALSE(server.value("main/params").toString().contains(sysdba));
+    EXPECT_FALSE(server.value("index/shared/params").toString().contains(sysdba));
 }
 
 TEST(LocalRun, TheDemoSchoolHasTheCurrentSchoolYear)

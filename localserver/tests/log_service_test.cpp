@@ -30,10 +30,15 @@ struct RunningLogService
         service->start();
     }
 
-    int post(const QString &path, const QByteArray &body)
+    // As the client posts, with its identity headers, unless asked to leave them out.
+    int post(const QString &path, const QByteArray &body,
+             const QStringList &identity = {"X-Vindrop-IdentityType: "
+                                            "ZopBrugerIdentity",
+                                            "X-Vindrop-User: mette", "X-Vindrop-Password: kode"})
     {
         THTTPS client;
         client.SetCaFile(service->settings().certificateFile);
+        client.ExtraHeaders() = identity;
         THTMLResponse response;
         client.RequestBody() = body;
         client.SetContentKind(0);
@@ -53,6 +58,15 @@ TEST(LogService, AppendsEachBodyUnchangedAsOneLineOfItsPathsFile)
     EXPECT_EQ(log.post("/api/ZopLog/AuditLog", second), 200);
     EXPECT_EQ(log.post("/api/Log/Paragraf19Log", second), 200);
     EXPECT_EQ(log.post("/api/ZopLog/Andet", second), 404);
+    // Nobody, or half an identity, writes nothing.
+    const QStringList unidentified[] = {
+        {},
+        {"X-Vindrop-IdentityType: ZopBrugerIdentity", "X-Vindrop-User: mette"},
+        {"X-Vindrop-IdentityType: Anden", "X-Vindrop-User: mette", "X-Vindrop-Password: kode"},
+    };
+    for (const QStringList &headers : unidentified)
+        EXPECT_EQ(log.post("/api/ZopLog/AuditLog", "{}", headers), 401)
+            << headers.join(", ").toStdString();
 
     EXPECT_EQ(contentsOf(log.service->fileOf("/api/ZopLog/AuditLog")),
               first + '\n' + second + '\n');
@@ -60,6 +74,9 @@ TEST(LogService, AppendsEachBodyUnchangedAsOneLineOfItsPathsFile)
               log.dir.file("records/ZopLog-AuditLog.jsonl"));
     EXPECT_EQ(contentsOf(log.dir.file("records/Log-Paragraf19Log.jsonl")), second + '\n');
     EXPECT_EQ(QDir(log.dir.file("records")).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QFile::permissions(log.dir.file("records/Log-Paragraf19Log.jsonl")) &
+                  ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 TEST(LogService, SettingsFromTheConfig)
@@ -93,9 +110,13 @@ TEST(LogService, AnswersThePlanningSystemsTeamsFromItsFolder)
     file.close();
     local::LogService service(s);
     service.start();
-    auto get = [&](const QString &path) {
+    auto get = [&](const QString &path, bool identity = true) {
         THTTPS client;
         client.SetCaFile(s.certificateFile);
+        if (identity)
+            client.ExtraHeaders() << "X-Vindrop-IdentityType:ZopBrugerIdentity"
+                                  << "X-Vindrop-User:anne"
+                                  << "X-Vindrop-Password:x";
         THTMLResponse response;
         client.GetResponse("https://" + service.host() + path, response);
         return response;
@@ -104,4 +125,5 @@ TEST(LogService, AnswersThePlanningSystemsTeamsFromItsFolder)
               R"([{"Id":1,"Betegnelse":"0.a","Trin":0,"ErHold":0}])");
     EXPECT_EQ(get("/REST/751002/PloviHold/?arbejdsdato=2026-12-01").Body, "[]");
     EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=x").StatusCode, 400);
+    EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=2026-12-01", false).StatusCode, 401);
 }

@@ -31,6 +31,8 @@ protected:
         addUser(4, 417, "gammel", goodPassword, 1, 0, 180);
         addUser(5, 417, "snart", goodPassword, 1, 0, 179);
         addUser(6, 500, "Mette", "Anden2026kode", 1, 0, 10);
+        addUser(7, 417, "web", goodPassword, 1, 0, 10);
+        shared.exec("UPDATE TBRUGER SET NIVEAU = 3 WHERE ID = 7");
 
         local::TicketServiceSettings settings;
         settings.certificateFile = dir.file("cert/ticket-cert.pem");
@@ -39,8 +41,15 @@ protected:
         settings.usersDatabaseParams = tests::TestDatabase::params();
         settings.relayPort = 3999;
         settings.relayKey = "relay-key-of-test";
-        settings.mainDatabase = {"localhost:/db/school.fdb", "user_name=ZOP;password=x"};
-        settings.indexDatabases["ZOPSHARED"] = {"localhost:/db/shared.fdb", "user_name=ZOPS"};
+        // A login in the databases' own parameters is never handed out.
+        settings.mainDatabase = {"localhost:/db/school.fdb",
+                                 "user_name=SYSDBA;password=x;lc_ctype=ISO8859_1"};
+        settings.indexDatabases["ZOPSHARED"] = {"localhost:/db/shared.fdb",
+                                                "isc_dpb_user_name=SYSDBA;sql_role_name=RDB$ADMIN"};
+        settings.clientLogin.password = "klientkode";
+        settings.supportLogin.password = "supportkode";
+        // Short enough for the tests, still held back.
+        settings.failureDelayMs = 1;
         settings.versionMajor = 3;
         service = std::make_unique<local::TicketService>(settings);
         service->start();
@@ -119,6 +128,8 @@ TEST_F(TicketServiceTest, ChecksTheUserAgainstTheSharedDatabase)
         {"slettet", goodPassword, invalid},
         {"inaktiv", "forkert", invalid},
         {"inaktiv", goodPassword, "inactive: Brugeren er inaktiv."},
+        // The client refuses a web user; the service gives it no ticket to use elsewhere.
+        {"web", goodPassword, "inactive: Brugeren er inaktiv."},
         {"gammel", goodPassword, "expired: Adgangskode udløbet."},
         {"snart", goodPassword, "ticket 5"},
     };
@@ -136,7 +147,7 @@ TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
     EXPECT_EQ(main.ClientProxyHost, "127.0.0.1");
     EXPECT_EQ(main.ClientProxyPort, 3999);
     EXPECT_EQ(main.Database, "localhost:/db/school.fdb");
-    EXPECT_EQ(main.DatabaseParams, "user_name=ZOP;password=x");
+    EXPECT_EQ(main.DatabaseParams, "user_name=ZOP_CLIENT;password=klientkode;lc_ctype=ISO8859_1");
     EXPECT_EQ(main.LicensId, 417);
     EXPECT_EQ(main.BrugerId, 1);
     EXPECT_EQ(main.ClientExternalIp, "127.0.0.1");
@@ -144,7 +155,7 @@ TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
 
     const TAuthenticationTicket second = login.Authenticate("ZOPSHARED");
     EXPECT_EQ(second.Database, "localhost:/db/shared.fdb");
-    EXPECT_EQ(second.DatabaseParams, "user_name=ZOPS");
+    EXPECT_EQ(second.DatabaseParams, "user_name=ZOP_CLIENT;password=klientkode");
     EXPECT_EQ(second.BrugerId, 1);
 
     EXPECT_TRUE(signIn("mette", goodPassword, {}, "UKENDT")
@@ -164,11 +175,15 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
         QString user, password, index, params;
         bool inHouse;
     } cases[] = {
-        {"mette", goodPassword, "", "user_name=ZOP;password=x;sql_role_name=ZOP_SUPPORT", true},
-        {"mette", goodPassword, "ZOPSHARED", "user_name=ZOPS;sql_role_name=ZOP_SUPPORT", true},
+        {"mette", goodPassword, "",
+         "user_name=ZOP_SUPPORTER;password=supportkode;lc_ctype=ISO8859_1;"
+         "sql_role_name=ZOP_SUPPORT",
+         true},
+        {"mette", goodPassword, "ZOPSHARED",
+         "user_name=ZOP_SUPPORTER;password=supportkode;sql_role_name=ZOP_SUPPORT", true},
         // The same name in another unit is another user.
-        {"Mette", "Anden2026kode", "ZOPSHARED", "user_name=ZOPS", false},
-        {"snart", goodPassword, "ZOPSHARED", "user_name=ZOPS", false},
+        {"Mette", "Anden2026kode", "ZOPSHARED", "user_name=ZOP_CLIENT;password=klientkode", false},
+        {"snart", goodPassword, "ZOPSHARED", "user_name=ZOP_CLIENT;password=klientkode", false},
     };
     for (const auto &c : cases) {
         login.UserName = c.user;
@@ -227,6 +242,41 @@ TEST_F(TicketServiceTest, ANewPasswordMustBeStrongAndNotRecentlyUsed)
     EXPECT_EQ(signIn("mette", "Gammel2024kode"), "ticket 1");
 }
 
+TEST_F(TicketServiceTest, FailedSignInsAreCountedPerNameAndASignInResetsTheUsersCount)
+{
+    const auto failures = [this] {
+        return shared
+            .scalar("SELECT LIST(ID || ':' || LOGIN_FORSOG, ' ') FROM "
+                    "(SELECT ID, LOGIN_FORSOG FROM TBRUGER WHERE ID IN (1, 4, 6) "
+                    "ORDER BY ID)")
+            .toString();
+    };
+    EXPECT_EQ(signIn("mette", "forkert"), invalid);
+    EXPECT_EQ(signIn("METTE", "forkert"), invalid);
+    EXPECT_EQ(signIn("gammel", "forkert"), invalid);
+    // Either user of the name may be the one guessed at.
+    EXPECT_EQ(failures(), "1:2 4:1 6:2");
+    EXPECT_EQ(signIn("mette", goodPassword), "ticket 1");
+    EXPECT_EQ(failures(), "1:0 4:1 6:2");
+    // An expired password is still a right password.
+    EXPECT_EQ(signIn("gammel", goodPassword), "expired: Adgangskode udløbet.");
+    EXPECT_EQ(failures(), "1:0 4:1 6:2");
+}
+
+TEST(TicketServiceSettings, TheWaitAfterAWrongPasswordDoublesUpToHalfAMinute)
+{
+    const struct
+    {
+        int first, failures, expected;
+    } cases[] = {
+        {1000, 0, 0},     {1000, 1, 1000},   {1000, 2, 2000}, {1000, 5, 16000},
+        {1000, 6, 30000}, {1000, 60, 30000}, {0, 10, 0},      {250, 3, 1000},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(local::failureDelayMs(c.first, c.failures), c.expected)
+            << c.first << " " << c.failures;
+}
+
 TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
 {
     tests::TempDir dir;
@@ -238,7 +288,8 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
               "params = \"user_name=ZOP;password=pw;lc_ctype=ISO8859_1\"\n"
               "[relay]\nport = 3060\nkey = abc\n"
               "[index]\nZOPSHARED/database = localhost:/srv/shared.fdb\n"
-              "[support]\nuser-ids = 1, 6\n");
+              "[support]\nuser-ids = 1, 6\n"
+              "[logins]\nclient-password = k1\nsupport-password = s1\n");
     ini.close();
 
     const auto config = local::LocalConfig::fromArguments(
@@ -252,6 +303,11 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
     EXPECT_EQ(settings.certificateFile, dir.file("data/ticket-cert.pem"));
     EXPECT_EQ(settings.indexDatabases.value("ZOPSHARED").database, "localhost:/srv/shared.fdb");
     EXPECT_EQ(settings.supportUserIds, (QList<int>{1, 6}));
+    EXPECT_EQ(settings.clientLogin.user, "ZOP_CLIENT");
+    EXPECT_EQ(settings.clientLogin.password, "k1");
+    EXPECT_EQ(settings.supportLogin.user, "ZOP_SUPPORTER");
+    EXPECT_EQ(settings.supportLogin.password, "s1");
+    EXPECT_EQ(settings.failureDelayMs, 1000);
 
     // Without a configured key each run makes its own.
     const auto withoutKey =

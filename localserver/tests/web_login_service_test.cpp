@@ -1,3 +1,4 @@
+#include "core/db/query.h"
 #include "core/net/https_client.h"
 #include "localserver/local_config.h"
 #include "localserver/web_login_service.h"
@@ -68,6 +69,42 @@ TEST(WebLoginService, AcceptsATokenWrittenByTheClientOnceAndThenRefusesIt)
         EXPECT_EQ(web.get(r.pathAndQuery).StatusCode, r.status) << r.pathAndQuery.toStdString();
 }
 
+TEST(WebLoginService, ATokenSignsInOnlyShortlyAfterItWasMadeAndALostRaceIsRefused)
+{
+    RunningWebLogin web;
+    const auto token = [&web](int ageSeconds) {
+        const QString guid = NewGuidString().toUpper();
+        web.shared.exec(QStringLiteral("INSERT INTO ZOPWEBACCESSTOKEN (LOGIN_GUID, USER_ID, "
+                                       "LICENS_ID, CREATED, REDIRECT_SITE) VALUES ('%1', 7, 417, "
+                                       "DATEADD(%2 SECOND TO CURRENT_TIMESTAMP), 'x')")
+                            .arg(guid)
+                            .arg(-ageSeconds));
+        return guid;
+    };
+    const struct
+    {
+        int ageSeconds, status;
+    } cases[] = {
+        {0, 200},    {50, 200},    {70, 403},
+        {3600, 403}, {-3600, 403}, // from a clock ahead of the database's
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(web.get(WebLoginAddress(QString(), token(c.ageSeconds))).StatusCode, c.status)
+            << c.ageSeconds;
+    EXPECT_EQ(web.shared.scalar("SELECT COUNT(*) FROM ZOPWEBACCESSTOKEN").toInt(), 0);
+
+    // Another request holds the row it is taking: this one loses and is refused, not failed.
+    const QString held = token(0);
+    db::Transaction other(web.shared.database(), db::Transaction::writeParams);
+    db::Query take(web.shared.database(), other,
+                   "DELETE FROM ZOPWEBACCESSTOKEN WHERE LOGIN_GUID = :G");
+    take.setParam("G", held);
+    take.execQuery();
+    EXPECT_EQ(web.get(WebLoginAddress(QString(), held)).StatusCode, 403);
+    other.rollback();
+    EXPECT_EQ(web.get(WebLoginAddress(QString(), held)).StatusCode, 200);
+}
+
 TEST(WebLoginService, SettingsFromTheLocalConfiguration)
 {
     const local::LocalConfig config = local::LocalConfig::fromArguments(
@@ -76,6 +113,7 @@ TEST(WebLoginService, SettingsFromTheLocalConfiguration)
     EXPECT_EQ(s.port, 9446);
     EXPECT_EQ(s.certificateFile, "/c/cert.pem");
     EXPECT_EQ(s.usersDatabase, "db.fdb");
+    EXPECT_EQ(s.tokenLifetimeSeconds, 60);
 }
 
 } // namespace

@@ -21,12 +21,18 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
 
     db::Database school;
     school.setDatabaseName(connection);
-    school.setParams(params);
+    school.setParams(tests::privateServerLoginParams(local::clientLogin));
     school.connect();
     db::Database support;
     support.setDatabaseName(connection);
-    support.setParams(params + QStringList{"sql_role_name=ZOP_SUPPORT"});
+    support.setParams(tests::privateServerLoginParams(local::supportLogin));
     support.connect();
+    // The client login naming the role gets none: only the support login holds it.
+    db::Database pretender;
+    pretender.setDatabaseName(connection);
+    pretender.setParams(tests::privateServerLoginParams(local::clientLogin) +
+                        QStringList{"sql_role_name=ZOP_SUPPORT"});
+    pretender.connect();
 
     const auto run = [](db::Database &d, const QString &sql) -> QString {
         db::Transaction tr(d);
@@ -53,6 +59,14 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
          "VALUES (901, 1, 900, 'Fælles')",
          refused},
+        {&pretender,
+         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
+         "VALUES (901, 1, 900, 'Fælles')",
+         refused},
+        // Nor can a login that owns nothing switch the guard off.
+        {&pretender, "ALTER TRIGGER SKABELON_EJER_ADGANG INACTIVE",
+         "unsuccessful metadata update\nALTER TRIGGER SKABELON_EJER_ADGANG failed\nno permission "
+         "for ALTER access to TABLE SKABELON"},
         {&support,
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
          "VALUES (901, 1, 900, 'Fælles')",
@@ -74,7 +88,13 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
         EXPECT_EQ(run(*c.session, c.sql), c.expected) << c.sql.toStdString();
 
     school.disconnect();
-    support.drop();
+    pretender.disconnect();
+    support.disconnect();
+    db::Database owner;
+    owner.setDatabaseName(connection);
+    owner.setParams(params);
+    owner.connect();
+    owner.drop();
 }
 
 } // namespace

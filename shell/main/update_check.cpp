@@ -20,6 +20,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <stdexcept>
 #include <tuple>
@@ -180,7 +181,7 @@ void TFAutomatiskOpdatering::acceptClick()
     try {
         installer = DownloadVerifiedInstaller(
             updateUrl, Bruger().TempFolder.isEmpty() ? QDir::tempPath() : Bruger().TempFolder,
-            [](qint64) { QCoreApplication::processEvents(); });
+            AnnouncedVersion, [](qint64) { QCoreApplication::processEvents(); });
     } catch (const std::exception &) {
         Dialogs().showMessage(downloadErrorText(), QStringLiteral("Fejl under opdatering"),
                               shell::MessageKind::Warning);
@@ -218,6 +219,8 @@ TAutomatiskOpdatering::TAutomatiskOpdatering(QWidget *owner, int major, int mino
     TFAutomatiskOpdatering window(owner, kind == TUpdateCase::Mandatory,
                                   kind == TUpdateCase::Information, connection->InfoUrl,
                                   connection->UpdateUrl);
+    window.AnnouncedVersion =
+        QStringLiteral("%1.%2.%3").arg(announced.Major).arg(announced.Minor).arg(announced.Release);
     if (shell::runModal(window) != QDialog::Accepted) {
         terminateRequested = true;
         QCoreApplication::processEvents();
@@ -234,16 +237,48 @@ void TAutomatiskOpdatering::ResetTerminateRequest()
     terminateRequested = false;
 }
 
-bool VerifyDetachedSignature(const QString &file, const QByteArray &signature,
-                             const QString &publicKeyFile)
+namespace {
+
+// The public half of the key the installers are signed with. It ships with the program, so that a
+// changed setting cannot make a foreign installer pass; the key of the release signing replaces
+// it when it changes.
+const char releaseKeyPem[] = "-----BEGIN PUBLIC KEY-----\n"
+                             "MIIBojANBgkqhkiG9w0BAQEFAAOCAY8AMIIBigKCAYEAsObPfcMX+NX8ocHsgK9D\n"
+                             "6BUMg6puiNj7ackeCFxckYls8R5scCDQPFlB1GXkgA04MEaCqM2jLz4Iya4lpw7/\n"
+                             "6yH+cmBm0YdQ/s5+bbrtTHK2SDujzojtYu5KBjswieeRcYJEvaq6znfcP+3rlPIl\n"
+                             "znDU3qGEVfER8wlT4MHHj+9VThNsLXFXxEzHtlpTPTHdfBug8vF/XoBcmXRgr52Q\n"
+                             "RJ0cXOAkESUs/VSYNiaCnrrdMxbkQa9iQrbE7jTuFfhoAN8XTYEQriDSmcNIKc8/\n"
+                             "0k0TZBuu52C7JbCsvCyJbKtfcrHEwkFh6Ua7xfy5BoHp/+xfGFJgvBs/budeLquV\n"
+                             "d1Dp1poOzAMMctDHTbm4ArorwC44ufa1Dt1/brmK+PLhBC8hoQZ3Vf036dhBRlKN\n"
+                             "OA+gc8zU+ynwlKb1/ol3b8R5nkiFbPm3Fc6rPyVlNCZ3BZjTpSWjWMizkSMZBMlY\n"
+                             "l7+WisQ03FLBaJRbPFoelHrOHFZ53/JJVM1i8+Sysjq9AgMBAAE=\n"
+                             "-----END PUBLIC KEY-----\n";
+
+} // namespace
+
+QList<QByteArray> UpdatePublicKeys()
 {
-    QFile keyFile(publicKeyFile);
+    QList<QByteArray> keys = {QByteArray(releaseKeyPem)};
+    const QString extra =
+        util::openZopRegistry()->value(QStringLiteral("UPDATEPUBLICKEYFILE")).toString();
+    QFile file(extra);
+    if (!extra.isEmpty() && file.open(QIODevice::ReadOnly))
+        keys << file.readAll();
+    return keys;
+}
+
+QByteArray SignedVersionLine(const QString &version)
+{
+    return "\nZop " + version.toLatin1();
+}
+
+bool VerifyDetachedSignature(const QString &file, const QByteArray &trailer,
+                             const QByteArray &signature, const QByteArray &publicKeyPem)
+{
     QFile data(file);
-    if (publicKeyFile.isEmpty() || !keyFile.open(QIODevice::ReadOnly) ||
-        !data.open(QIODevice::ReadOnly) || signature.isEmpty())
+    if (!data.open(QIODevice::ReadOnly) || signature.isEmpty() || publicKeyPem.isEmpty())
         return false;
-    const QByteArray pem = keyFile.readAll();
-    BIO *bio = BIO_new_mem_buf(pem.constData(), int(pem.size()));
+    BIO *bio = BIO_new_mem_buf(publicKeyPem.constData(), int(publicKeyPem.size()));
     EVP_PKEY *key = PEM_read_bio_PUBKEY(bio, nullptr, nullptr, nullptr);
     BIO_free(bio);
     if (!key)
@@ -254,6 +289,7 @@ bool VerifyDetachedSignature(const QString &file, const QByteArray &signature,
         const QByteArray chunk = data.read(65536);
         ok = EVP_DigestVerifyUpdate(ctx, chunk.constData(), size_t(chunk.size())) == 1;
     }
+    ok = ok && EVP_DigestVerifyUpdate(ctx, trailer.constData(), size_t(trailer.size())) == 1;
     ok = ok &&
          EVP_DigestVerifyFinal(ctx, reinterpret_cast<const unsigned char *>(signature.constData()),
                                size_t(signature.size())) == 1;
@@ -263,13 +299,20 @@ bool VerifyDetachedSignature(const QString &file, const QByteArray &signature,
 }
 
 QString DownloadVerifiedInstaller(const QString &url, const QString &tempFolder,
+                                  const QString &announcedVersion,
                                   const std::function<void(qint64)> &progress)
 {
     auto failWith = [](const QString &text) { throw std::runtime_error(text.toStdString()); };
     if (!url.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
         failWith(QStringLiteral("Opdateringen kan kun hentes over https."));
-    const QDir dir(tempFolder);
-    QFile::remove(dir.filePath(QStringLiteral("Upgrader.exe")));
+    if (announcedVersion.isEmpty())
+        failWith(QStringLiteral("Der er ikke oplyst en version af opdateringen."));
+    // A folder of this download alone (made owner-only), so nobody else can put a file in the
+    // place of the installer between the check and its start.
+    QTemporaryDir folder(QDir(tempFolder).filePath(QStringLiteral("zop-opdatering-XXXXXX")));
+    if (!folder.isValid())
+        failWith(QStringLiteral("Kan ikke oprette en mappe til opdateringen i %1").arg(tempFolder));
+    const QDir dir(folder.path());
     const QString temp = dir.filePath(QStringLiteral("Upgrade.tmp"));
     qint64 announced = -1;
     qint64 written = 0;
@@ -282,7 +325,6 @@ QString DownloadVerifiedInstaller(const QString &url, const QString &tempFolder,
             client.GetToStream(url, file);
         } catch (const std::exception &e) {
             file.close();
-            QFile::remove(temp);
             failWith(QString::fromUtf8(e.what()));
         }
         written = file.written;
@@ -291,29 +333,30 @@ QString DownloadVerifiedInstaller(const QString &url, const QString &tempFolder,
         if (m.hasMatch())
             announced = m.captured(1).toLongLong();
     }
-    auto discard = [&](const QString &text) {
-        QFile::remove(temp);
-        failWith(text);
-    };
     if (announced < 0)
-        discard(QStringLiteral("Serveren oplyste ikke opdateringens størrelse."));
+        failWith(QStringLiteral("Serveren oplyste ikke opdateringens størrelse."));
     if (announced <= 9999)
-        discard(QStringLiteral("Opdateringen er for lille til at være en installationsfil."));
+        failWith(QStringLiteral("Opdateringen er for lille til at være en installationsfil."));
     if (written != announced)
-        discard(QStringLiteral("Opdateringen blev ikke hentet helt."));
+        failWith(QStringLiteral("Opdateringen blev ikke hentet helt."));
     THTTPS signatureClient;
     try {
         signatureClient.Get(url + QStringLiteral(".sig"));
     } catch (const std::exception &) {
-        discard(QStringLiteral("Opdateringens signatur kunne ikke hentes."));
+        failWith(QStringLiteral("Opdateringens signatur kunne ikke hentes."));
     }
-    const QString key =
-        util::openZopRegistry()->value(QStringLiteral("UPDATEPUBLICKEYFILE")).toString();
-    if (!VerifyDetachedSignature(temp, signatureClient.ResponseBody(), key))
-        discard(QStringLiteral("Opdateringens signatur er ikke gyldig."));
+    // The signature covers the announced version too: an older signed installer does not pass
+    // for the version the service announces.
+    bool verified = false;
+    for (const QByteArray &key : UpdatePublicKeys())
+        verified = verified || VerifyDetachedSignature(temp, SignedVersionLine(announcedVersion),
+                                                       signatureClient.ResponseBody(), key);
+    if (!verified)
+        failWith(QStringLiteral("Opdateringens signatur er ikke gyldig."));
     const QString installer = dir.filePath(QStringLiteral("setup_zop_skole.msi"));
-    QFile::remove(installer);
     if (!QFile::rename(temp, installer))
-        discard(QStringLiteral("Kan ikke flytte opdateringen på plads."));
+        failWith(QStringLiteral("Kan ikke flytte opdateringen på plads."));
+    // The installer runs after this returns; its folder stays until then.
+    folder.setAutoRemove(false);
     return installer;
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <QByteArray>
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QCheckBox;
@@ -40,6 +42,10 @@ private:
     void administratorChanged();
     bool mandatory;
     QString updateUrl;
+
+public:
+    // The version the service announced ("3.28.5"), which the installer's signature must name.
+    QString AnnouncedVersion;
 };
 
 // The check itself: shows the window when an update is due and tells the application to end when
@@ -53,15 +59,24 @@ public:
     static void ResetTerminateRequest();
 };
 
-// Downloads the installer over HTTPS into the user's temporary folder as "Upgrade.tmp" and checks
-// it: more than 9999 bytes, all the bytes the server announced, and a valid detached signature
-// (the file at the address + ".sig") made with the key whose public half is the setting
-// UPDATEPUBLICKEYFILE. Returns the path of "setup_zop_skole.msi" or raises std::runtime_error
-// with a Danish text. `progress` gets the bytes read so far.
+// Downloads the installer over HTTPS into a folder of its own (owner-only) below the temporary
+// folder as "Upgrade.tmp" and checks it: more than 9999 bytes, all the bytes the server announced,
+// and a valid detached signature (the file at the address + ".sig") of its bytes followed by
+// SignedVersionLine(announcedVersion), made with a key of UpdatePublicKeys. Returns the path of
+// "setup_zop_skole.msi" in that folder or raises std::runtime_error with a Danish text (the folder
+// is then gone). `progress` gets the bytes read so far.
 QString DownloadVerifiedInstaller(const QString &url, const QString &tempFolder,
+                                  const QString &announcedVersion,
                                   const std::function<void(qint64)> &progress = {});
 
-// True when `signature` is a valid signature of the file's SHA-256 digest by the key in the PEM
-// file `publicKeyFile`.
-bool VerifyDetachedSignature(const QString &file, const QByteArray &signature,
-                             const QString &publicKeyFile);
+// The keys an installer's signature may be made with: the one that ships with the program, and
+// the one in the PEM file that the setting UPDATEPUBLICKEYFILE names (for tests), when set.
+QList<QByteArray> UpdatePublicKeys();
+
+// What the signature covers after the installer's bytes: "\nZop " and the version ("3.28.5").
+QByteArray SignedVersionLine(const QString &version);
+
+// True when `signature` is a valid signature of the SHA-256 digest of the file's bytes followed
+// by `trailer`, by the key in the PEM text `publicKeyPem`.
+bool VerifyDetachedSignature(const QString &file, const QByteArray &trailer,
+                             const QByteArray &signature, const QByteArray &publicKeyPem);

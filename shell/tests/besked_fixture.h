@@ -61,12 +61,14 @@ protected:
                                                      tests::UserAdminFixture::passwordOf(userId)));
     }
 
-    // The data module's shared attachment again, in the support role when asked, unidentified.
+    // The data module's shared attachment again, unidentified: the support login in the support
+    // role when asked, else the client login.
     void reattachShared(bool supportRole)
     {
         db::Database &shared = fx.dm.dbZOPShared;
         shared.disconnect();
-        QStringList params = tests::TestDatabase::params();
+        QStringList params =
+            tests::TestDatabase::paramsOf(supportRole ? local::supportLogin : local::clientLogin);
         if (supportRole)
             params << QStringLiteral("sql_role_name=ZOP_SUPPORT");
         shared.setParams(params);

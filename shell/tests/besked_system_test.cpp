@@ -119,8 +119,8 @@ TEST_F(BeskedSystemTest, TheDatabaseLetsAUserSendOnlyFromItsOwnSchoolsAndSupport
         {1, 103, false, true, true},                                   // the administrator has 103
         {3, 100001, false, true, false}, // support codes: not without the role
         {3, 1001, false, true, false},   {3, 100001, true, true, true},
-        {3, 103, true, true, false},  // the role gives no school
-        {3, 103, false, false, true}, // unidentified attachments are not checked
+        {3, 103, true, true, false},   // the role gives no school
+        {3, 103, false, false, false}, // an attachment that names no user sends nothing
     };
     for (const int code : {101, 102})
         fx.shared.exec(QStringLiteral("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) "

@@ -153,7 +153,10 @@ TEST_F(UserWindowsTest, ANewUserSignsInWithThePasswordOfItsCodeLetter)
     printDialogs.answerOptions(report::DestinationPrinter);
     TfrmOpretNyBruger window(nullptr);
     ASSERT_TRUE(window.Prepared());
-    EXPECT_EQ(child<QComboBox>(window, "cbBrugerniveau")->currentData().toInt(), 3);
+    auto *level = child<QComboBox>(window, "cbBrugerniveau");
+    EXPECT_EQ(level->currentData().toInt(), 3);
+    // A reading user: a web user (3) gets no ticket for the client.
+    level->setCurrentIndex(level->findData(4));
     child<QLineEdit>(window, "edBrugernavn")->setText("nybruger");
     auto *password = child<QLineEdit>(window, "edAdgangskode");
 

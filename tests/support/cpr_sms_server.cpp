@@ -19,6 +19,8 @@ CprSmsServer::CprSmsServer(bool withUsers)
             QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV) "
                            "VALUES (1, 4711, 'anne', '%1', 1, 1)")
                 .arg(SelfKeyedRc4(Password())));
+        // The service answers only about the schools of the caller's unit.
+        users->exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (1, 280)");
         s.usersDatabase = users->path();
         s.usersDatabaseParams = TestDatabase::params();
     }

@@ -14,7 +14,8 @@ class TestDatabase;
 // The local CPR and SMS service on a free port of 127.0.0.1, trusted by the client, with the REST
 // and API hosts pointing at it, the user "anne" signed in with Password and school code 280 as
 // the current school. With withUsers the service checks the identity against a shared test
-// database that knows anne with Password, so another password is refused with 401.
+// database that knows anne with Password and school 280, so another password is refused with
+// 401 and another school with 403.
 class CprSmsServer
 {
 public:

@@ -1,6 +1,7 @@
 #include "tests/support/private_server.h"
 
 #include "localserver/firebird_server.h"
+#include "localserver/schema_tool.h"
 
 #include <cstdlib>
 #include <memory>
@@ -64,6 +65,8 @@ local::FirebirdServer &privateServer()
         local::FirebirdServer::Options options;
         options.rootDir = it.root->path();
         options.sysdbaPassword = randomPassword();
+        options.logins = {{local::clientLogin, randomPassword()},
+                          {local::supportLogin, randomPassword()}};
         it.server = std::make_unique<local::FirebirdServer>(options);
         it.server->start();
     } catch (const std::exception &e) {
@@ -91,6 +94,23 @@ quint16 privateServerPort()
 QString privateServerPassword()
 {
     return privateServer().sysdbaPassword();
+}
+
+QString privateServerLoginPassword(const QString &login)
+{
+    for (const auto &[name, password] : privateServer().settings().logins)
+        if (name == login)
+            return password;
+    throw std::runtime_error("The private Firebird server has no login " + login.toStdString());
+}
+
+QStringList privateServerLoginParams(const QString &login)
+{
+    QStringList params = {"user_name=" + login, "password=" + privateServerLoginPassword(login),
+                          "lc_ctype=ISO8859_1"};
+    if (login == local::supportLogin)
+        params << "sql_role_name=ZOP_SUPPORT";
+    return params;
 }
 
 QString privateServerConnection(const QString &databasePath)

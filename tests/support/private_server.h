@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace local {
 class FirebirdServer;
@@ -16,6 +17,10 @@ local::FirebirdServer &privateServer();
 // Short forms for what tests mostly need.
 quint16 privateServerPort();
 QString privateServerPassword();
+// The password of the client or support login (local::clientLogin, local::supportLogin), and
+// the connection parameters of that login (the support login's with the role ZOP_SUPPORT).
+QString privateServerLoginPassword(const QString &login);
+QStringList privateServerLoginParams(const QString &login);
 // "127.0.0.1/<port>:<path>"
 QString privateServerConnection(const QString &databasePath);
 

@@ -70,10 +70,10 @@ db::Database &TestDatabase::database()
     return *db;
 }
 
-void TestDatabase::attach(db::Database &other) const
+void TestDatabase::attach(db::Database &other, const QString &login) const
 {
     other.setDatabaseName(file);
-    other.setParams(params());
+    other.setParams(login.isEmpty() ? params() : paramsOf(login));
     other.connect();
 }
 

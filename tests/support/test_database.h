@@ -3,8 +3,8 @@
 #include "core/db/database.h"
 #include "localserver/schema_tool.h"
 
-#include <QString>
 #include <memory>
+#include <QString>
 
 namespace tests {
 
@@ -23,8 +23,16 @@ public:
 
     // Connected on first use; the test's own attachment.
     db::Database &database();
-    // Opens another attachment (a data module's database, say) on this copy.
-    void attach(db::Database &other) const;
+    // The parameters of an embedded attachment as that login (the client's, say): the engine
+    // trusts the name, and grants and guards apply to it as to a login of a server.
+    static QStringList paramsOf(const QString &login)
+    {
+        return {"user_name=" + login, "lc_ctype=ISO8859_1"};
+    }
+
+    // Opens another attachment (a data module's database, say) on this copy, as the owner unless
+    // another login is named.
+    void attach(db::Database &other, const QString &login = {}) const;
     // Runs one statement and commits it: for setting up a test's rows.
     void exec(const QString &sql);
     // The first column of the first row of a select, read in a transaction of its own.

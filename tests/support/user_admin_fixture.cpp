@@ -24,8 +24,10 @@ UserAdminFixture::UserAdminFixture()
                         .arg(code));
     shared.exec("INSERT INTO TEKSKLUDERBRUGERFRASKOLE (BRUGERID, SKOLEKODE) VALUES (4, 102)");
     shared.exec("ALTER SEQUENCE TBRUGER_ID_GEN RESTART WITH 100");
-    school.attach(dm.pFIBDatabase);
-    shared.attach(dm.dbZOPShared);
+    // The data module works as the client does, with the login the tickets hand out; the rows
+    // above were set up as the owner.
+    school.attach(dm.pFIBDatabase, local::clientLogin);
+    shared.attach(dm.dbZOPShared, local::clientLogin);
     // Held for the test, as a running program holds it, so no release disconnects it.
     dm.AcquireSharedDb();
     dm.Login = &login;

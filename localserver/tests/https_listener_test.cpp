@@ -1,0 +1,64 @@
+#include "localserver/log_service.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QSslSocket>
+#include <stdexcept>
+
+namespace {
+
+local::LogServiceSettings logSettings(const tests::TempDir &dir, int port)
+{
+    local::LogServiceSettings s;
+    s.folder = dir.file("log");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    s.port = port;
+    return s;
+}
+
+// A second server on a port in use must fail, not share it and take half the requests.
+TEST(HttpsListener, TwoServicesCannotShareAPort)
+{
+    tests::TempDir dir;
+    local::LogService first(logSettings(dir, 0));
+    first.start();
+    local::LogService second(logSettings(dir, first.port()));
+    try {
+        second.start();
+        ADD_FAILURE() << "the second service started on port " << first.port();
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("porten er optaget")) << e.what();
+    }
+}
+
+// The services read header values as C texts; a NUL byte must not cut "mette\0admin" to "mette".
+TEST(HttpsListener, AHeaderValueWithANulByteIsRefusedWhole)
+{
+    tests::TempDir dir;
+    local::LogService log(logSettings(dir, 0));
+    log.start();
+    const auto statusOf = [&log](const QByteArray &user) {
+        QSslSocket socket;
+        // The service's own certificate, made for this test.
+        socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+        socket.connectToHostEncrypted("127.0.0.1", quint16(log.port()));
+        if (!socket.waitForEncrypted(10000))
+            return QByteArray("no connection: ") + socket.errorString().toUtf8();
+        socket.write("POST /api/ZopLog/AuditLog HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                     "X-Vindrop-IdentityType: ZopBrugerIdentity\r\nX-Vindrop-User: " +
+                     user +
+                     "\r\nX-Vindrop-Password: kode\r\nContent-Length: 2\r\n"
+                     "Connection: close\r\n\r\n{}");
+        QByteArray answer;
+        while (!answer.contains("\r\n") && socket.waitForReadyRead(10000))
+            answer += socket.readAll();
+        return answer.left(answer.indexOf("\r\n"));
+    };
+    EXPECT_EQ(statusOf(QByteArray("mette\0admin", 11)), "HTTP/1.1 400 Bad Request");
+    EXPECT_FALSE(QFile::exists(log.fileOf("/api/ZopLog/AuditLog")));
+    EXPECT_EQ(statusOf("mette"), "HTTP/1.1 200 OK");
+}
+
+} // namespace
