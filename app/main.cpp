@@ -1,9 +1,9 @@
 // zop: the program. Everything waits for the main window's first show, which runs the start-up.
+#include "app/main_form.h"
 #include "core/db/db_error.h"
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "shell/dialog_service.h"
-#include "shell/main/main_form.h"
 #include "shell/progress_window.h"
 
 #include <memory>
@@ -47,6 +47,7 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
     TZopApplication app(argc, argv);
+    dialogs::setDefaultDialogService(&shell::messageBoxService());
     QApplication::setOrganizationName(QStringLiteral("Vindrop"));
     QApplication::setApplicationName(QStringLiteral("Zop"));
     auto mainForm = std::make_unique<TMainForm>(QApplication::arguments().mid(1));

@@ -7,6 +7,7 @@
 #include "core/dm/dm.h"
 #include "pupils/event_dialog.h"
 #include "shell/dialog_service.h"
+#include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
@@ -86,7 +87,7 @@ TfrHaendelser::TfrHaendelser(QWidget *Owner)
     btnOpret = buttonFor(actOpret, this, "btnOpret");
     btnRediger = buttonFor(actRediger, this, "btnRediger");
     btnFjern = buttonFor(actFjern, this, "btnFjern");
-    DM().StyleDangerButton(btnFjern);
+    StyleDangerButton(btnFjern);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnOpret);

@@ -20,6 +20,7 @@
 #include "pupils/phone_frame.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
+#include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
 #include "shell/grid/tree_list.h"
 #include "shell/modal_runner.h"
@@ -1459,7 +1460,7 @@ void TFPupils::gridKey(QKeyEvent *Event, bool &Handled)
         break;
     case Qt::Key_C:
         if (TDMCommon::Instance())
-            DMCommon().CopyGridIdsToClipboard(cxgEleverdbtv, citElev, QStringLiteral("ID"));
+            CopyGridIdsToClipboard(cxgEleverdbtv, citElev, QStringLiteral("ID"));
         Handled = true;
         break;
     case Qt::Key_V: {

@@ -2,6 +2,9 @@
 
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
+#include "core/net/country_settings.h"
 #include "shell/modal_runner.h"
 
 #include <exception>
@@ -21,6 +24,26 @@ ClipboardListSource &installedSource()
 {
     static ClipboardListSource source;
     return source;
+}
+
+// Without an installed source "Vis" lists our clipboard's items from the data modules'
+// school database.
+ClipboardListSource defaultSource()
+{
+    const ClipboardListSource &installed = installedSource();
+    TDM *dm = TDM::Instance();
+    if (installed.database || !dm || !TDMCommon::Instance())
+        return installed;
+    return {&dm->pFIBDatabase, &dm->pFIBTransactionRead,
+            [] {
+                try {
+                    return ClipboardItems{TDMCommon::GetClipboardItemType(),
+                                          TDMCommon::GetClipboardIdList().value_or(QStringList())};
+                } catch (const std::invalid_argument &) {
+                    return ClipboardItems{};
+                }
+            },
+            CountrySettings().IsGreenland()};
 }
 
 QString formatCpr(const QString &cpr)
@@ -115,7 +138,7 @@ QStringList ClipboardItemTexts(db::Database &database, db::Transaction &transact
 
 int ClipboardDialogYesNo(const QString &Text, const QString &Caption)
 {
-    return ClipboardDialogYesNo(Text, Caption, installedSource());
+    return ClipboardDialogYesNo(Text, Caption, defaultSource());
 }
 
 int ClipboardDialogYesNo(const QString &Text, const QString &Caption,

@@ -26,7 +26,8 @@ struct ClipboardListSource
     bool greenland = false; // exam kinds are named as in Greenland
 };
 
-// The source that ClipboardDialogYesNo uses when none is given; the data module installs it.
+// The source that ClipboardDialogYesNo uses when none is given; while none is set, the one of
+// the data modules TDM and TDMCommon.
 void SetClipboardListSource(const ClipboardListSource &source);
 
 // Asks Text under Caption with "&Ja", "&Nej" and "&Vis" (which lists the items on the clipboard).

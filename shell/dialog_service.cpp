@@ -1,7 +1,5 @@
 #include "shell/dialog_service.h"
 
-#include "core/db/db_error.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
@@ -95,72 +93,12 @@ private:
     }
 };
 
-MessageBoxService &defaultService()
+} // namespace
+
+DialogService &messageBoxService()
 {
     static MessageBoxService service;
     return service;
 }
 
-DialogService *installed = nullptr;
-
-} // namespace
-
-bool DialogService::askYesNo(const QString &text, const QString &caption, MessageKind kind)
-{
-    return ask(text, caption, Buttons::YesNo, kind) == Answer::Yes;
-}
-
-Answer DialogService::askYesNoCancel(const QString &text, const QString &caption, MessageKind kind)
-{
-    return ask(text, caption, Buttons::YesNoCancel, kind);
-}
-
-bool DialogService::askOkCancel(const QString &text, const QString &caption, MessageKind kind)
-{
-    return ask(text, caption, Buttons::OkCancel, kind) == Answer::Ok;
-}
-
-void DialogService::error(const QString &text, const QString &caption)
-{
-    showMessage(text, caption, MessageKind::Error);
-}
-
-void DialogService::warning(const QString &text, const QString &caption)
-{
-    showMessage(text, caption, MessageKind::Warning);
-}
-
-void DialogService::information(const QString &text, const QString &caption)
-{
-    showMessage(text, caption, MessageKind::Information);
-}
-
-bool DialogService::confirm(const QString &text, const QString &caption)
-{
-    return askYesNo(text, caption, MessageKind::Question);
-}
-
-DialogService *setDialogService(DialogService *service)
-{
-    DialogService *previous = installed;
-    installed = service;
-    return previous;
-}
-
 } // namespace shell
-
-shell::DialogService &Dialogs()
-{
-    return shell::installed ? *shell::installed : shell::defaultService();
-}
-
-void shell::showErrorsOf(const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const EDBException &e) {
-        Dialogs().error(e.Message);
-    } catch (const std::exception &e) {
-        Dialogs().error(QString::fromUtf8(e.what()));
-    }
-}

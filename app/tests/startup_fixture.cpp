@@ -1,10 +1,10 @@
 #include "app/tests/startup_fixture.h"
 
+#include "app/startup_glue.h"
+#include "app/update_check.h"
 #include "core/log/log_posting.h"
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
-#include "shell/main/startup_glue.h"
-#include "shell/main/update_check.h"
 #include "tests/support/private_server.h"
 
 #include <QFile>

@@ -4,12 +4,12 @@
 // demo databases, the relay's far end, the ticket service and the log service, and the client's
 // settings pointing at them.
 
+#include "app/login_dialog.h"
+#include "app/main_form.h"
 #include "core/dm/dm.h"
 #include "localserver/log_service.h"
 #include "localserver/relay_far_end.h"
 #include "localserver/ticket_service.h"
-#include "shell/login/login_dialog.h"
-#include "shell/main/main_form.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/temp_dir.h"

@@ -1,5 +1,6 @@
 #include "app/tests/startup_fixture.h"
 
+#include "app/school_chooser.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/dm/dm_common.h"
@@ -9,7 +10,6 @@
 #include "core/user/bruger.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
-#include "shell/main/school_chooser.h"
 #include "tests/support/private_server.h"
 #include "util/registry.h"
 

@@ -2,6 +2,7 @@
 
 #include "core/db/query.h"
 #include "core/db/statement.h"
+#include "util/variants.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,19 +13,7 @@ namespace {
 
 bool isNumber(const QVariant &v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::Long:
-        return true;
-    default:
-        return isDecimalVariant(v);
-    }
+    return isNumericVariant(v) || isDecimalVariant(v);
 }
 
 bool sameValue(const QVariant &have, const QVariant &want, const DataSet::LocateOptions &o)

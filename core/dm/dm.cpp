@@ -1,16 +1,14 @@
 #include "core/dm/dm.h"
 
 #include "core/db/query.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/net/authentication.h"
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/relay/vindrop_connect.h"
-#include "shell/dialog_service.h"
 
-#include <QAbstractButton>
-#include <QApplication>
+#include <QCoreApplication>
 #include <QRegularExpression>
-#include <QWidget>
 #include <stdexcept>
 
 TDM *TDM::current = nullptr;
@@ -248,7 +246,7 @@ void TDM::lostConnection(int which)
             "ZOP har mistet forbindelsen til databasen (%1) - programmet afsluttes og skal "
             "efterfølgende genstartes.")
             .arg(which),
-        QStringLiteral("Forbindelsesfejl"), shell::MessageKind::Error);
+        QStringLiteral("Forbindelsesfejl"), dialogs::MessageKind::Error);
     try {
         CloseConnections(which == 1, which == 2);
     } catch (...) {
@@ -350,7 +348,11 @@ TSharedDbHold::TSharedDbHold(TDM &dm)
 
 TSharedDbHold::~TSharedDbHold()
 {
-    dm.ReleaseSharedDb();
+    try {
+        dm.ReleaseSharedDb();
+    } catch (...) {
+        // A destructor cannot report; an unbalanced count is the data module's to mend.
+    }
 }
 
 void TDM::ReleaseSharedDb()
@@ -425,36 +427,20 @@ void TDM::RefreshLookups()
     }
 }
 
-void TDM::StyleDangerButton(QAbstractButton *button) const
+QString TDM::DangerButtonStyleSheet() const
 {
-    button->setStyleSheet(QStringLiteral("QAbstractButton { %1 } QAbstractButton:hover { %2 } "
-                                         "QAbstractButton:disabled { %3 }")
-                              .arg(styleSheetOf(Styles.value("cxsbtnDanger")),
-                                   styleSheetOf(Styles.value("cxsbtnDangerHover")),
-                                   styleSheetOf(Styles.value("cxsbtnDangerDisabled"))));
+    return QStringLiteral("QAbstractButton { %1 } QAbstractButton:hover { %2 } "
+                          "QAbstractButton:disabled { %3 }")
+        .arg(styleSheetOf(Styles.value("cxsbtnDanger")),
+             styleSheetOf(Styles.value("cxsbtnDangerHover")),
+             styleSheetOf(Styles.value("cxsbtnDangerDisabled")));
 }
 
-void TDM::StyleCancelButton(QAbstractButton *button) const
+QString TDM::CancelButtonStyleSheet() const
 {
-    button->setStyleSheet(QStringLiteral("QAbstractButton { %1 } QAbstractButton:hover { %2 } "
-                                         "QAbstractButton:disabled { %3 }")
-                              .arg(styleSheetOf(Styles.value("cxsbtnCancel")),
-                                   styleSheetOf(Styles.value("cxsbtnCancelHover")),
-                                   styleSheetOf(Styles.value("cxsbtnCancelDisabled"))));
-}
-
-bool CheckDatabaseConnection(QWidget *form)
-{
-    TDM &dm = DM();
-    if (dm.pFIBDatabase.ping())
-        return true;
-    if (form && dm.LastWarnedForm == form)
-        return false;
-    dm.LastWarnedForm = form;
-    if (form) {
-        Dialogs().warning(QStringLiteral(
-            "Forbindelsen til databasen er ustabil. Det aktuelle vindue vil blive lukket"));
-        form->close();
-    }
-    return false;
+    return QStringLiteral("QAbstractButton { %1 } QAbstractButton:hover { %2 } "
+                          "QAbstractButton:disabled { %3 }")
+        .arg(styleSheetOf(Styles.value("cxsbtnCancel")),
+             styleSheetOf(Styles.value("cxsbtnCancelHover")),
+             styleSheetOf(Styles.value("cxsbtnCancelDisabled")));
 }

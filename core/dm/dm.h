@@ -14,11 +14,6 @@
 #include <QString>
 #include <QVariant>
 
-class QAbstractButton;
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
-class QWidget;
 class TAuthenticationBase;
 class TPupilPrintData;
 class TVindropConnect;
@@ -26,10 +21,6 @@ class TVindropConnect;
 namespace db {
 class Query;
 }
-namespace shell {
-class CheckComboBox;
-class DateEdit;
-} // namespace shell
 
 // One colour style of the data module, used by windows by name.
 struct TColourStyle
@@ -72,7 +63,7 @@ public:
         bool UniqueViolation = true;
     } pFibErrorHandler;
 
-    QPointer<QWidget> LastWarnedForm;
+    QPointer<QObject> LastWarnedForm; // the window CheckDatabaseConnection last closed
     int SharedLogSessionId = -1;
     bool IsTestEnvironment = false;
     bool UseLocalWebApi = false;
@@ -143,16 +134,8 @@ public:
     void SetSchoolSettingDate(const QString &keyName, const QDate &date);
     QDate GetSchoolSettingDate(const QString &keyName, const QDate &defaultValue = {});
 
-    // Single controls remember their state under "<form name>:<control name>".
-    static QString GetControlOwnerFormName(const QWidget *control);
-    static QString GetControlSettingKey(const QWidget *control);
-    void SaveControlSetting(const QWidget *control, const QString &value);
-    void LoadCheckBoxSetting(QCheckBox *box);        // "0", "1", "2": unchecked, checked, greyed
-    void LoadComboBoxSetting(QComboBox *box);        // the item index, -1: none
-    void LoadMaskEditSetting(QLineEdit *edit);       // the text
-    void LoadDateEditSetting(shell::DateEdit *edit); // "yyyy-mm-dd"; "0000-00-00" clears
-    void LoadCheckComboTagsSetting(shell::CheckComboBox *box); // comma list of item tags
-    void LoadCheckComboMaskSetting(shell::CheckComboBox *box); // bit i: item i (mod 32)
+    // Single controls remember their state in the user's settings; their loaders are in
+    // shell/dm_controls.h.
 
     // Window and grid layouts of the run, loaded after sign-in and saved at shut-down in the
     // user's TFORMSETTINGS row.
@@ -161,8 +144,9 @@ public:
     void SaveLayoutSettings();
 
     void RefreshLookups();
-    void StyleDangerButton(QAbstractButton *button) const;
-    void StyleCancelButton(QAbstractButton *button) const;
+    // The style sheets of the danger and cancel buttons (shell/dm_controls.h applies them).
+    QString DangerButtonStyleSheet() const;
+    QString CancelButtonStyleSheet() const;
 
     // Handlers of a lost connection of each database and of every database error.
     void pFIBDatabaseLostConnect();
@@ -206,7 +190,3 @@ public:
     TDM &dm;
     db::Database &db;
 };
-
-// Tests the school connection; closes the asking window, with one message per window, when it is
-// gone.
-bool CheckDatabaseConnection(QWidget *form);

@@ -1,22 +1,16 @@
 #include "core/dm/dm_common.h"
 
 #include "core/db/dataset.h"
-#include "core/db/dataset_model.h"
 #include "core/db/decimal.h"
 #include "core/db/value.h"
 #include "core/dm/dm.h"
 #include "core/log/log_repository.h"
-#include "core/net/country_settings.h"
-#include "shell/clipboard_dialog.h"
-#include "shell/grid/grid_model.h"
-#include "shell/grid/grid_view.h"
 
 #include <iterator>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
-#include <QStatusBar>
 #include <QXmlStreamReader>
 #include <stdexcept>
 
@@ -156,27 +150,10 @@ TDMCommon::TDMCommon(QObject *parent)
     connect(&tiStatusbar, &QTimer::timeout, this, &TDMCommon::tiStatusbarTimer);
     if (!current)
         current = this;
-    // The "Vis" of the clipboard question lists what is on our clipboard.
-    if (TDM *dm = TDM::Instance()) {
-        SetClipboardListSource({&dm->pFIBDatabase, &dm->pFIBTransactionRead,
-                                [] {
-                                    try {
-                                        return ClipboardItems{
-                                            GetClipboardItemType(),
-                                            clipboardIds().value_or(QStringList())};
-                                    } catch (const std::invalid_argument &) {
-                                        return ClipboardItems{};
-                                    }
-                                },
-                                CountrySettings().IsGreenland()});
-        installedClipboardSource = true;
-    }
 }
 
 TDMCommon::~TDMCommon()
 {
-    if (installedClipboardSource)
-        SetClipboardListSource({});
     if (current == this)
         current = nullptr;
 }
@@ -188,18 +165,13 @@ TDMCommon &DMCommon()
     return *TDMCommon::Instance();
 }
 
-QString TDMCommon::ExportGrid(bool selectedOnly, const grid::GridView &grid)
-{
-    return ExportGridToFile(selectedOnly, grid, QString(), 1);
-}
-
 void TDMCommon::ShowStatusBarMessage(const QString &text, int timeoutMs)
 {
     tiStatusbar.stop();
     if (timeoutMs > 0)
         tiStatusbar.setInterval(timeoutMs);
     if (StatusBar) // a closed window's status bar is forgotten by the pointer itself
-        StatusBar->showMessage(text);
+        QMetaObject::invokeMethod(StatusBar, "showMessage", Q_ARG(QString, text));
     if (timeoutMs != -1)
         tiStatusbar.start();
 }
@@ -208,17 +180,7 @@ void TDMCommon::tiStatusbarTimer()
 {
     tiStatusbar.stop();
     if (StatusBar)
-        StatusBar->clearMessage();
-}
-
-void TDMCommon::GetGridFieldValues(const grid::GridView &view, const QString &fieldName,
-                                   bool selectedOnly, QString &text, const QString &separator)
-{
-    const QList<int> rows = selectedOnly ? view.selectedSourceRows() : view.sourceRowsInViewOrder();
-    QStringList values;
-    for (int row : rows)
-        values << textOf(view.value(row, fieldName));
-    text = values.join(separator);
+        QMetaObject::invokeMethod(StatusBar, "clearMessage");
 }
 
 void TDMCommon::WriteDataClipboard(const QString &text)
@@ -249,33 +211,11 @@ QString TDMCommon::ClipboardText(int itemType, const QStringList &ids)
     return text + QStringLiteral("</ZOPDATA>\r\n");
 }
 
-void TDMCommon::CopyGridIdsToClipboard(const grid::GridView *grid, int itemType,
-                                       const QString &idFieldName)
+void TDMCommon::CopyIdsToClipboard(int itemType, const QStringList &ids)
 {
-    if (!grid)
-        throw std::runtime_error("[CopyErr] -Invalid sender!");
-    const QList<int> rows = grid->selectedSourceRows();
-    if (rows.isEmpty())
-        return;
-    const QAbstractItemModel *model = grid->sourceModel();
-    if (!model)
-        throw std::runtime_error("[CopyErr] -No dataset!");
-    if (const auto *dsm = qobject_cast<const db::DataSetModel *>(model)) {
-        if (!dsm->dataSet() || !dsm->dataSet()->active())
-            throw std::runtime_error("[CopyErr] -Dataset not active!");
-    }
-    bool found = false;
-    for (int c = 0; c < model->columnCount() && !found; ++c)
-        found = grid::fieldNameOf(model, c).compare(idFieldName, Qt::CaseInsensitive) == 0;
-    if (!found)
-        throw std::runtime_error("[CopyErr] -Dataset ID field not found!");
-
-    QStringList ids;
-    for (int row : rows)
-        ids << textOf(grid->value(row, idFieldName));
     WriteDataClipboard(ClipboardText(itemType, ids));
     const ItemTypeWords &words = wordsOf(itemType);
-    const int n = int(rows.size());
+    const int n = int(ids.size());
     ShowStatusBarMessage(QStringLiteral("%1 %2 kopieret til udklipsholder")
                              .arg(n)
                              .arg(QString::fromUtf8(n < 2 ? words.singular : words.plural)),

@@ -11,11 +11,6 @@
 #include <QTimer>
 #include <QVariant>
 
-class QStatusBar;
-
-namespace grid {
-class GridView;
-}
 namespace db {
 class DataSet;
 }
@@ -45,9 +40,10 @@ private:
     QList<int> values;
 };
 
-// The program's second data module: the grid export dialog, the clipboard format through which
-// the list windows hand record ids to each other, the timed message in the status bar of the list
-// window that is showing, and small helpers on CPR texts, id lists and memory tables.
+// The program's second data module: the clipboard format through which the list windows hand
+// record ids to each other, the timed message in the status bar of the list window that is
+// showing, and small helpers on CPR texts, id lists and memory tables. Its grid halves (the grid
+// export, the field values and ids of a grid's rows) are in shell/grid/grid_data.h.
 class TDMCommon : public QObject
 {
     Q_OBJECT
@@ -65,32 +61,24 @@ public:
     static const QString ExportFilter;
 
     // The status bar of the list window that is showing, or none; a window sets it when shown
-    // and clears it when it closes.
-    QPointer<QStatusBar> StatusBar;
+    // and clears it when it closes. Any object with a status bar's showMessage(QString) and
+    // clearMessage() slots will do, so that this module needs no widgets.
+    QPointer<QObject> StatusBar;
     QTimer tiStatusbar; // clears the message; disabled until a message asks for it
-
-    // Asks for a file and exports the grid's rows (or the selected ones) in the chosen format.
-    // Returns the file written, empty when the user cancels.
-    QString ExportGrid(bool selectedOnly, const grid::GridView &grid);
 
     // A positive timeout clears the text after that many milliseconds, 0 after the last timeout
     // given, -1 keeps it until the next message.
     void ShowStatusBarMessage(const QString &text, int timeoutMs);
     void tiStatusbarTimer();
 
-    // The field's texts over every row of the grid (or the selected rows, in selection order).
-    static void GetGridFieldValues(const grid::GridView &view, const QString &fieldName,
-                                   bool selectedOnly, QString &text, const QString &separator);
-
     // The clipboard in the program's own format; reads of anything else give empty results.
     static void WriteDataClipboard(const QString &text);
     static QString ReadDataClipboard();
     // The clipboard text of items of that type with those ids.
     static QString ClipboardText(int itemType, const QStringList &ids);
-    // The id field's values of the selected rows, in selection order, onto the clipboard; raises
-    // "[CopyErr] ..." for a grid without data or without the field.
-    void CopyGridIdsToClipboard(const grid::GridView *grid, int itemType,
-                                const QString &idFieldName);
+    // The ids onto the clipboard as items of that type, and "<n> <items> kopieret til
+    // udklipsholder" in the status bar.
+    void CopyIdsToClipboard(int itemType, const QStringList &ids);
     static int GetClipboardItemType();
     static QString GetClipboardItemTypeName(); // the plural word; empty for citUkendt
     static int GetClipboardItemCount();
@@ -136,7 +124,6 @@ public:
 
 private:
     static TDMCommon *current;
-    bool installedClipboardSource = false;
 };
 
 // The common data module; raises std::logic_error when it is not created.

@@ -3,32 +3,26 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
-#include "shell/check_combo_box.h"
-#include "shell/date_edit.h"
 #include "util/registry.h"
 
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDialog>
-#include <QLineEdit>
 #include <stdexcept>
 
-namespace {
-
-[[noreturn]] void conversionError(const QString &text, const char *what)
+[[noreturn]] void SettingConversionError(const QString &text, const char *what)
 {
     throw std::runtime_error(
         QStringLiteral("'%1' er ikke %2.").arg(text, QString::fromUtf8(what)).toStdString());
 }
 
-int toInt(const QString &text)
+int SettingToInt(const QString &text)
 {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok)
-        conversionError(text, "et gyldigt heltal");
+        SettingConversionError(text, "et gyldigt heltal");
     return value;
 }
+
+namespace {
 
 QString dateText(const QDate &date)
 {
@@ -108,7 +102,7 @@ QDate TDM::ParseSettingDate(const QString &text, const QDate &defaultValue)
     const QDate date(text.left(4).toInt(&okY), text.mid(4, 2).toInt(&okM),
                      text.mid(6, 2).toInt(&okD));
     if (!okY || !okM || !okD || !date.isValid())
-        conversionError(text, "en gyldig dato");
+        SettingConversionError(text, "en gyldig dato");
     return date;
 }
 
@@ -140,99 +134,6 @@ void TDM::SetSchoolSettingDate(const QString &keyName, const QDate &date)
 QDate TDM::GetSchoolSettingDate(const QString &keyName, const QDate &defaultValue)
 {
     return ParseSettingDate(GetSchoolSetting(keyName), defaultValue);
-}
-
-QString TDM::GetControlOwnerFormName(const QWidget *control)
-{
-    // A window is a top-level widget or a dialog shown inside another widget.
-    for (const QWidget *w = control; w; w = w->parentWidget()) {
-        if (w->isWindow() || qobject_cast<const QDialog *>(w))
-            return w->objectName();
-    }
-    return {};
-}
-
-QString TDM::GetControlSettingKey(const QWidget *control)
-{
-    return GetControlOwnerFormName(control) + ':' + control->objectName();
-}
-
-void TDM::SaveControlSetting(const QWidget *control, const QString &value)
-{
-    SetUserSetting(GetControlSettingKey(control), value);
-}
-
-void TDM::LoadCheckBoxSetting(QCheckBox *box)
-{
-    bool ok = false;
-    int state = GetUserSetting(GetControlSettingKey(box)).toInt(&ok);
-    if (!ok || state < 0 || state > 2)
-        state = 0;
-    if (state == 2)
-        box->setTristate(true);
-    box->setCheckState(state == 2 ? Qt::PartiallyChecked
-                                  : (state == 1 ? Qt::Checked : Qt::Unchecked));
-}
-
-void TDM::LoadComboBoxSetting(QComboBox *box)
-{
-    bool ok = false;
-    int index = GetUserSetting(GetControlSettingKey(box)).toInt(&ok);
-    if (!ok || index < -1 || index >= box->count())
-        index = -1;
-    box->setCurrentIndex(index);
-}
-
-void TDM::LoadMaskEditSetting(QLineEdit *edit)
-{
-    edit->setText(GetUserSetting(GetControlSettingKey(edit)));
-}
-
-void TDM::LoadDateEditSetting(shell::DateEdit *edit)
-{
-    const QString text = GetUserSetting(GetControlSettingKey(edit));
-    if (text.isEmpty() || text == QLatin1String("0000-00-00")) {
-        edit->setValue({});
-        return;
-    }
-    bool okY = false, okM = false, okD = false;
-    const int year = text.left(4).toInt(&okY);
-    const int month = text.mid(5, 2).toInt(&okM);
-    const int day = text.mid(8, 2).toInt(&okD);
-    if (year == 0 && month == 0 && day == 0 && okY && okM && okD) {
-        edit->setValue({});
-        return;
-    }
-    const QDate date(year, month, day);
-    if (!okY || !okM || !okD || !date.isValid())
-        conversionError(text, "en gyldig dato");
-    edit->setValue(date);
-}
-
-void TDM::LoadCheckComboTagsSetting(shell::CheckComboBox *box)
-{
-    const QString text = GetUserSetting(GetControlSettingKey(box));
-    if (box->count() == 0 || text.isEmpty())
-        return;
-    for (const QString &part : text.split(',')) {
-        const int tag = toInt(part);
-        for (int i = 0; i < box->count(); ++i) {
-            if (box->itemTag(i) == tag) {
-                box->setChecked(i, true);
-                break;
-            }
-        }
-    }
-}
-
-void TDM::LoadCheckComboMaskSetting(shell::CheckComboBox *box)
-{
-    const QString text = GetUserSetting(GetControlSettingKey(box));
-    if (text.isEmpty())
-        return;
-    const quint32 mask = quint32(toInt(text));
-    for (int i = 0; i < box->count(); ++i)
-        box->setChecked(i, (mask >> (i % 32)) & 1u);
 }
 
 bool TFeatureSetting::ReadSetting(const QString &name, QString &strValue, QDateTime &dateTimeValue,
@@ -325,7 +226,7 @@ bool TRegHelper::ReadBool(QSettings::Scope root, const QString &key, const QStri
     const QVariant v = s->value(valuePath(*group, name));
     if (!v.isValid())
         return false;
-    return toInt(v.toString()) != 0;
+    return SettingToInt(v.toString()) != 0;
 }
 
 bool TRegHelper::WriteString(QSettings::Scope root, const QString &key, const QString &value,

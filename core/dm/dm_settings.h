@@ -4,6 +4,11 @@
 #include <QSettings>
 #include <QString>
 
+// The text of a stored setting as a whole number; raises a Danish error for any other text.
+int SettingToInt(const QString &text);
+// Raises "'<text>' er ikke <what>." for a stored setting that cannot be read.
+[[noreturn]] void SettingConversionError(const QString &text, const char *what);
+
 // The feature switches of the installation (FEATURE_SETTINGS), read on the school database's read
 // transaction of DM().
 class TFeatureSetting

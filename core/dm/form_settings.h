@@ -1,16 +1,10 @@
 #pragma once
 
-#include "shell/grid/grid_layout.h"
+#include "core/dm/grid_layout.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-class QWidget;
-
-namespace grid {
-class GridView;
-}
 
 // The parts of a grid's layout stored besides its columns. The grid keeps no filter or summary
 // layout of its own yet; windows pass both, as they will matter once it does.
@@ -72,16 +66,8 @@ public:
                         const grid::StoredGridLayout &layout) override;
 };
 
-// Windows call RestoreWindowSettings when shown and SaveWindowSettings when closing; they work on
-// the layout tables of DM().
-void SaveFormSettings(QWidget *form, TGridStoreOptions options = gsoAll);
-void RestoreFormSettings(QWidget *form, TGridStoreOptions options = gsoAll);
-void SaveGridSettings(grid::GridView *grid, QWidget *form, TGridStoreOptions options = gsoAll);
-void RestoreGridSettings(grid::GridView *grid, QWidget *form, TGridStoreOptions options = gsoAll);
+// Windows save and restore their layouts through shell/form_settings.h.
 // Forgets every layout of the run and every control setting of the user; the caller has asked
 // "Vil du gendanne vinduernes oprindelige placeringer?".
 bool ResetFormSettings();
-
-void SaveWindowSettings(QWidget *form, TGridStoreOptions options = gsoAll);
-void RestoreWindowSettings(QWidget *form, TGridStoreOptions options = gsoAll);
 void ResetWindowSettings();

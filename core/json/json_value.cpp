@@ -1,6 +1,7 @@
 #include "core/json/json_value.h"
 
 #include "util/utc_dates.h"
+#include "util/variants.h"
 
 #include <array>
 #include <charconv>
@@ -11,28 +12,6 @@
 #include <string>
 
 namespace {
-
-bool isNumericVariant(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Char:
-    case QMetaType::SChar:
-    case QMetaType::UChar:
-        return true;
-    default:
-        return false;
-    }
-}
 
 bool isTextVariant(const QVariant &v)
 {

@@ -8,20 +8,6 @@
 
 namespace {
 
-std::unique_ptr<TpzJSONlist> distinctList(const QStringList &values)
-{
-    auto list = std::make_unique<TpzJSONlist>();
-    // A set, since a grid's record may name thousands of persons.
-    QSet<QString> seen;
-    for (const QString &value : values) {
-        if (value.isEmpty() || seen.contains(value))
-            continue;
-        seen.insert(value);
-        list->Add(TpzJSONstring::NewFrom(value));
-    }
-    return list;
-}
-
 void addString(TpzJSONobject &json, const QString &name, const QString &value)
 {
     json.AddNode(name, TpzJSONstring::NewFrom(value));
@@ -152,7 +138,7 @@ void TBrenvikGelfFormat::AddFields(TpzJSONobject &Json) const
     Json.AddInteger(QStringLiteral("_Actor_Id"), ActorId);
     addString(Json, QStringLiteral("_Actor_Context"), ActorContext);
     addString(Json, QStringLiteral("_app_name"), AppName);
-    Json.AddNode(QStringLiteral("_institution_codes"), distinctList(InstitutionCodes));
+    Json.AddNode(QStringLiteral("_institution_codes"), DistinctJsonStrings(InstitutionCodes));
     addString(Json, QStringLiteral("_customer"), Customer);
     addString(Json, QStringLiteral("_app_version"), AppVersion);
     addString(Json, QStringLiteral("_trace_id"), TraceId);
@@ -160,6 +146,20 @@ void TBrenvikGelfFormat::AddFields(TpzJSONobject &Json) const
     for (const auto &field : ExtraFields)
         addString(Json, QStringLiteral("%1_%2").arg(QStringLiteral("_zop"), field.first),
                   field.second);
+}
+
+std::unique_ptr<TpzJSONlist> DistinctJsonStrings(const QStringList &values)
+{
+    auto list = std::make_unique<TpzJSONlist>();
+    // A set, since a grid's record may name thousands of persons.
+    QSet<QString> seen;
+    for (const QString &value : values) {
+        if (value.isEmpty() || seen.contains(value))
+            continue;
+        seen.insert(value);
+        list->Add(TpzJSONstring::NewFrom(value));
+    }
+    return list;
 }
 
 void AddInstitutionCodesDelimited(TBrenvikGelfFormat &Record, const QString &Text, QChar Delimiter)
@@ -236,7 +236,7 @@ QString PersonText(const QString &Text)
 void TParagraf19LogFormat::AddFields(TpzJSONobject &Json) const
 {
     TBrenvikGelfFormat::AddFields(Json);
-    Json.AddNode(QStringLiteral("_persons"), distinctList(Persons));
+    Json.AddNode(QStringLiteral("_persons"), DistinctJsonStrings(Persons));
     addString(Json, QStringLiteral("_criteria"), Criteria);
 }
 

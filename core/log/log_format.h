@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+class TpzJSONlist;
 class TpzJSONobject;
 
 // A GELF 1.1 record: the standard members, then what a subclass adds in AddFields.
@@ -60,6 +61,8 @@ protected:
     void AddFields(TpzJSONobject &Json) const override;
 };
 
+// The non-empty texts of values, each once, in order of first appearance.
+std::unique_ptr<TpzJSONlist> DistinctJsonStrings(const QStringList &values);
 void AddInstitutionCodesDelimited(TBrenvikGelfFormat &Record, const QString &Text, QChar Delimiter);
 
 class TAccessLogFormat : public TBrenvikGelfFormat

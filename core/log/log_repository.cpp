@@ -11,9 +11,6 @@
 #include "core/log/log_posting.h"
 #include "core/memtable/memtable.h"
 #include "core/user/bruger.h"
-#include "shell/grid/grid_export.h"
-#include "shell/grid/grid_view.h"
-#include "shell/save_dialog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -34,32 +31,6 @@ int fieldIndexOf(const db::DataSet &dataSet, const QString &fieldName)
 QString textOf(const QVariant &value)
 {
     return db::Value(value).asString();
-}
-
-QString joinRows(const grid::GridView &view, const QList<int> &rows, const QString &fieldName,
-                 QChar separator)
-{
-    QString text;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            text += separator;
-        text += textOf(view.value(rows[i], fieldName));
-    }
-    return text;
-}
-
-std::unique_ptr<TpzJSONlist> distinctStrings(const QStringList &values)
-{
-    auto list = std::make_unique<TpzJSONlist>();
-    // A set, since a grid's record may name thousands of persons.
-    QSet<QString> seen;
-    for (const QString &value : values) {
-        if (value.isEmpty() || seen.contains(value))
-            continue;
-        seen.insert(value);
-        list->Add(TpzJSONstring::NewFrom(value));
-    }
-    return list;
 }
 
 int currentSchoolCode()
@@ -120,8 +91,8 @@ void TLogRepository::LogParagraf19Json(const QStringList &InstitutionCodes,
     QStringList persons;
     for (const QString &person : Persons)
         persons << PersonText(person);
-    Json->AddNode(QStringLiteral("persons"), distinctStrings(persons));
-    Json->AddNode(QStringLiteral("institution_codes2"), distinctStrings(InstitutionCodes));
+    Json->AddNode(QStringLiteral("persons"), DistinctJsonStrings(persons));
+    Json->AddNode(QStringLiteral("institution_codes2"), DistinctJsonStrings(InstitutionCodes));
     Json->AddNode(QStringLiteral("ZopClientFormClassName"), TpzJSONstring::NewFrom(FormClassName));
     Json->AddNode(QStringLiteral("Brugernavn"), TpzJSONstring::NewFrom(Bruger().Navn));
     Json->AddInteger(QStringLiteral("BrugerId"), Bruger().BrugerId);
@@ -160,117 +131,6 @@ QStringList DistinctColumnValues(const QString &FieldName, const db::DataSet &Da
         }
     }
     return values;
-}
-
-QString GetVisibleColumnCaptions(const grid::GridView &View)
-{
-    QStringList captions;
-    const QAbstractItemModel *model = View.model();
-    for (const int column : View.visibleColumnsInOrder())
-        captions << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    return captions.join(u',');
-}
-
-QString GetAllRowValues(const grid::GridView &View, const QString &FieldName, QChar Separator)
-{
-    return joinRows(View, View.sourceRowsInViewOrder(), FieldName, Separator);
-}
-
-QString GetSelectedRowValues(const grid::GridView &View, const QString &FieldName, QChar Separator)
-{
-    return joinRows(View, View.selectedSourceRows(), FieldName, Separator);
-}
-
-void LogGridParagraf19(const grid::GridView &View, const QString &CprFieldName,
-                       TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record)
-{
-    if (!Record || View.sourceRowsInViewOrder().isEmpty())
-        return;
-    Record->AddPersonsDelimited(GetAllRowValues(View, CprFieldName, u','), u',');
-    Record->SetAccessKind(0);
-    Record->AddField(QStringLiteral("visiblevalues"), GetVisibleColumnCaptions(View));
-    Repository.SendParagraf19Log(std::move(Record));
-}
-
-void LogGridParagraf19WithInstitutions(const grid::GridView &View, const QString &CprFieldName,
-                                       const QString &InstitutionFieldName,
-                                       TLogRepository &Repository,
-                                       std::unique_ptr<TZopParagraf19LogFormat> Record)
-{
-    if (!Record || View.sourceRowsInViewOrder().isEmpty())
-        return;
-    Record->AddPersonsDelimited(GetAllRowValues(View, CprFieldName, u','), u',');
-    AddInstitutionCodesDelimited(*Record, GetAllRowValues(View, InstitutionFieldName, u','), u',');
-    Record->SetAccessKind(0);
-    Record->AddField(QStringLiteral("visiblevalues"), GetVisibleColumnCaptions(View));
-    Repository.SendParagraf19Log(std::move(Record));
-}
-
-void LogGridExport(bool SelectedOnly, const grid::GridView &View, const QString &KeyFieldName,
-                   std::unique_ptr<TZopParagraf19LogFormat> Record, TLogRepository &Repository)
-{
-    if (!Record)
-        return;
-    Record->SetAccessKind(2);
-    Record->AddField(QStringLiteral("visiblevalues"), GetVisibleColumnCaptions(View));
-    Record->AddPersonsDelimited(SelectedOnly ? GetSelectedRowValues(View, KeyFieldName, u',')
-                                             : GetAllRowValues(View, KeyFieldName, u','),
-                                u',');
-    Repository.SendParagraf19Log(std::move(Record));
-}
-
-QString ExportGridToFile(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
-                         int FilterIndex)
-{
-    QString fileName = FileName;
-    if (fileName.isEmpty()) {
-        shell::SaveDialogRequest request;
-        request.filter = TDMCommon::ExportFilter;
-        request.filterIndex = 1;
-        request.overwritePrompt = true;
-        const std::optional<shell::SaveDialogChoice> choice =
-            SaveDialogs().askSaveFileName(request);
-        if (!choice || choice->fileName.isEmpty())
-            return {};
-        fileName = choice->fileName;
-        FilterIndex = choice->filterIndex;
-    }
-    static const char *const extensions[] = {"xlsx", "html", "xml", "txt"};
-    if (FilterIndex < 1 || FilterIndex > 4)
-        return {};
-    const QFileInfo info(fileName);
-    const QString base = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
-    fileName = QDir(info.path()).filePath(base + u'.' + QLatin1String(extensions[FilterIndex - 1]));
-    switch (FilterIndex) {
-    case 1:
-        grid::exportToXlsx(Grid, fileName, SelectedOnly);
-        break;
-    case 2:
-        grid::exportToHtml(Grid, fileName, SelectedOnly);
-        break;
-    case 3:
-        grid::exportToXml(Grid, fileName, SelectedOnly);
-        break;
-    default:
-        grid::exportToText(Grid, fileName, SelectedOnly);
-        break;
-    }
-    return fileName;
-}
-
-QString ExportGridSelection(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
-                            int FilterIndex)
-{
-    return ExportGridToFile(SelectedOnly, Grid, FileName, FilterIndex);
-}
-
-QString ExportGridWithLog(bool SelectedOnly, const grid::GridView &Grid,
-                          const QString &KeyFieldName,
-                          std::unique_ptr<TZopParagraf19LogFormat> Record,
-                          TLogRepository &Repository)
-{
-    LogGridExport(SelectedOnly, Grid, KeyFieldName, std::move(Record), Repository);
-    return ExportGridToFile(SelectedOnly, Grid, QString(), 0);
 }
 
 void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,

@@ -17,9 +17,6 @@ class Database;
 class Transaction;
 } // namespace db
 
-namespace grid {
-class GridView;
-}
 namespace memtable {
 class MemTable;
 }
@@ -51,37 +48,7 @@ QString DatasetColumnCommaText(const db::DataSet &DataSet, const QString &FieldN
 // The distinct non-empty texts from the current row to the last, in order of first appearance.
 QStringList DistinctColumnValues(const QString &FieldName, const db::DataSet &DataSet);
 
-// Grid helpers over the rows as the grid shows them.
-QString GetVisibleColumnCaptions(const grid::GridView &View);
-QString GetAllRowValues(const grid::GridView &View, const QString &FieldName, QChar Separator);
-QString GetSelectedRowValues(const grid::GridView &View, const QString &FieldName, QChar Separator);
-
-// §19 helpers: each takes the record over and sends it, or drops it when there is nothing to
-// send.
-void LogGridParagraf19(const grid::GridView &View, const QString &CprFieldName,
-                       TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record);
-// Raises std::invalid_argument for an institution text that is not a number; nothing is sent.
-void LogGridParagraf19WithInstitutions(const grid::GridView &View, const QString &CprFieldName,
-                                       const QString &InstitutionFieldName,
-                                       TLogRepository &Repository,
-                                       std::unique_ptr<TZopParagraf19LogFormat> Record);
-// The record of a grid export, sent before the export asks for its file.
-void LogGridExport(bool SelectedOnly, const grid::GridView &View, const QString &KeyFieldName,
-                   std::unique_ptr<TZopParagraf19LogFormat> Record, TLogRepository &Repository);
-// Writes the grid by FilterIndex: 1 spreadsheet (XLSX), 2 HTML, 3 XML, 4 plain text; all rows or
-// the selected ones. An empty FileName asks for the file and the format (cancel: nothing happens).
-// The file gets the format's extension. Returns the file written; empty when nothing was, also for
-// another index. Raises std::runtime_error with a Danish message when the file cannot be written.
-QString ExportGridToFile(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
-                         int FilterIndex);
-QString ExportGridSelection(bool SelectedOnly, const grid::GridView &Grid, const QString &FileName,
-                            int FilterIndex);
-// Sends the export record (persons: KeyFieldName of the rows exported) and then asks for the file;
-// the record is sent also when the user cancels.
-QString ExportGridWithLog(bool SelectedOnly, const grid::GridView &Grid,
-                          const QString &KeyFieldName,
-                          std::unique_ptr<TZopParagraf19LogFormat> Record,
-                          TLogRepository &Repository);
+// The grid helpers and the grid export with its record are in shell/grid/grid_data.h.
 void LogMemDataExport(const db::DataSet &MemData, const QString &KeyFieldName,
                       TLogRepository &Repository, std::unique_ptr<TZopParagraf19LogFormat> Record);
 void LogMemDataExport(const memtable::MemTable &MemData, const QString &KeyFieldName,

@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <QApplication>
-#include <QMessageBox>
 #include <QtEndian>
-#include <QThread>
 #include <zlib.h>
 
 namespace {
@@ -171,14 +168,10 @@ void TBinaryCompressor::Compress(const QByteArray &input, QByteArray &output)
 void TBinaryCompressor::reportError()
 {
     const QString text = ErrorText(errorCode);
-    if (OnError) {
+    // The relay runs off the main thread and shows nothing itself; without a handler the error
+    // is only logged.
+    if (OnError)
         OnError(this, errorCode, text);
-        return;
-    }
-    // Without a handler only the main thread may ask the user; any other thread just logs.
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (app && QThread::currentThread() == app->thread())
-        QMessageBox::critical(nullptr, QString(), text, QMessageBox::Ok);
     else
         qWarning("%s", qPrintable(text));
 }

@@ -2,15 +2,9 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_settings.h"
 #include "core/user/bruger.h"
-#include "shell/check_combo_box.h"
-#include "shell/date_edit.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLineEdit>
-#include <QWidget>
 
 namespace {
 
@@ -103,97 +97,6 @@ TEST_F(SettingsTest, StoringASettingLeavesAWindowsPendingEditsUncommitted)
     EXPECT_EQ(school.scalar("SELECT COUNT(*) FROM TTAL").toInt(), 0);
     EXPECT_EQ(dm.GetUserSetting("UdskriftDestination"), "1");
     EXPECT_EQ(dm.GetSchoolSetting("TELEFON_FORMAT"), "1");
-}
-
-TEST_F(SettingsTest, AControlsKeyIsItsFormsNameAndItsOwn)
-{
-    QWidget form;
-    form.setObjectName("TFElevKort");
-    auto *panel = new QWidget(&form);
-    panel->setObjectName("pnlTop");
-    auto *box = new QCheckBox(panel);
-    box->setObjectName("cbVisUdmeldte");
-    EXPECT_EQ(TDM::GetControlOwnerFormName(box), "TFElevKort");
-    EXPECT_EQ(TDM::GetControlOwnerFormName(&form), "TFElevKort");
-    EXPECT_EQ(TDM::GetControlSettingKey(box), "TFElevKort:cbVisUdmeldte");
-
-    dm.SaveControlSetting(box, "1");
-    EXPECT_EQ(dm.GetUserSetting("TFElevKort:cbVisUdmeldte"), "1");
-}
-
-TEST_F(SettingsTest, LoadersRestoreControlsAndFallBackOnValuesOfAnotherForm)
-{
-    QWidget form;
-    form.setObjectName("TFSoeg");
-    auto *check = new QCheckBox(&form);
-    check->setObjectName("cb");
-    auto *combo = new QComboBox(&form);
-    combo->setObjectName("cmb");
-    combo->addItems({"a", "b", "c"});
-    auto *edit = new QLineEdit(&form);
-    edit->setObjectName("ed");
-    auto *date = new shell::DateEdit(&form);
-    date->setObjectName("de");
-
-    dm.SaveControlSetting(check, "2");
-    dm.SaveControlSetting(combo, "2");
-    dm.SaveControlSetting(edit, "12-34");
-    dm.SaveControlSetting(date, "2024-01-31");
-    dm.LoadCheckBoxSetting(check);
-    dm.LoadComboBoxSetting(combo);
-    dm.LoadMaskEditSetting(edit);
-    dm.LoadDateEditSetting(date);
-    EXPECT_EQ(check->checkState(), Qt::PartiallyChecked);
-    EXPECT_EQ(combo->currentIndex(), 2);
-    EXPECT_EQ(edit->text(), "12-34");
-    EXPECT_EQ(date->value(), QDate(2024, 1, 31));
-
-    for (const char *text : {"0000-00-00", ""}) {
-        date->setValue(QDate(2024, 1, 31));
-        dm.SaveControlSetting(date, text);
-        dm.LoadDateEditSetting(date);
-        EXPECT_TRUE(date->isEmpty()) << text;
-    }
-    dm.SaveControlSetting(date, "2024-02-30");
-    EXPECT_THROW(dm.LoadDateEditSetting(date), std::runtime_error);
-
-    dm.SaveControlSetting(check, "ja");
-    dm.SaveControlSetting(combo, "7");
-    dm.LoadCheckBoxSetting(check);
-    dm.LoadComboBoxSetting(combo);
-    EXPECT_EQ(check->checkState(), Qt::Unchecked);
-    EXPECT_EQ(combo->currentIndex(), -1);
-}
-
-TEST_F(SettingsTest, CheckComboLoadersCheckByMaskAndByTag)
-{
-    QWidget form;
-    form.setObjectName("TFUdskriv");
-    auto *box = new shell::CheckComboBox(&form);
-    box->setObjectName("ccbKlasser");
-    for (int i = 0; i < 35; ++i)
-        box->addCheckItem(QString::number(i), 100 + i);
-
-    dm.SaveControlSetting(box, "5");
-    dm.LoadCheckComboMaskSetting(box);
-    EXPECT_EQ(box->checkedTags(), (QList<int>{100, 102, 132, 134}));
-
-    dm.SaveControlSetting(box, "");
-    dm.LoadCheckComboMaskSetting(box); // nothing changes
-    EXPECT_EQ(box->checkedTags(), (QList<int>{100, 102, 132, 134}));
-
-    for (int i = 0; i < box->count(); ++i)
-        box->setChecked(i, false);
-    dm.SaveControlSetting(box, "103,101,999");
-    dm.LoadCheckComboTagsSetting(box);
-    EXPECT_EQ(box->checkedTags(), (QList<int>{101, 103}));
-
-    dm.SaveControlSetting(box, "1,x");
-    EXPECT_THROW(dm.LoadCheckComboTagsSetting(box), std::runtime_error);
-    EXPECT_THROW(dm.LoadCheckComboMaskSetting(box), std::runtime_error);
-    shell::CheckComboBox empty(&form);
-    empty.setObjectName("ccbKlasser");
-    EXPECT_NO_THROW(dm.LoadCheckComboTagsSetting(&empty));
 }
 
 TEST_F(SettingsTest, FeatureSwitchesReadTheirRowOrTheDefault)

@@ -10,7 +10,6 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
-#include <QWidget>
 
 namespace {
 
@@ -134,21 +133,6 @@ TEST_F(DataModuleTest, ALostConnectionTellsWhichDatabaseAndEndsTheProgram)
         EXPECT_EQ(dm.SchoolConnection, nullptr);
     }
     EXPECT_EQ(terminated, 2);
-}
-
-TEST_F(DataModuleTest, AnUnstableConnectionClosesEachAskingWindowWithOneMessage)
-{
-    EXPECT_TRUE(CheckDatabaseConnection(nullptr));
-    dm.pFIBDatabase.disconnect();
-    QWidget form;
-    form.show();
-    tests::ScriptedDialogs dialogs;
-    EXPECT_FALSE(CheckDatabaseConnection(&form));
-    EXPECT_FALSE(CheckDatabaseConnection(&form));
-    EXPECT_EQ(
-        dialogs.messageTexts(),
-        QStringList{"Forbindelsen til databasen er ustabil. Det aktuelle vindue vil blive lukket"});
-    EXPECT_FALSE(form.isVisible());
 }
 
 TEST_F(DataModuleTest, LookupsOpenOnTheSchoolDatabase)

@@ -1,11 +1,11 @@
 #include "core/users/commands.h"
 
 #include "core/db/query.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/log/log_repository.h"
 #include "core/users/user_service.h"
-#include "shell/dialog_service.h"
 #include "util/guid.h"
 
 #include <memory>

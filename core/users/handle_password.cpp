@@ -3,7 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
-#include "shell/dialog_service.h"
+#include "core/dialogs/dialog_service.h"
 
 #include <memory>
 #include <QRandomGenerator>
@@ -50,7 +50,7 @@ bool THandlePassword::CheckStrength(const QString &Password, bool ShowMessage)
     const bool strong = Password.size() >= 12 && upper && lower && digit;
     if (!strong && ShowMessage)
         Dialogs().showMessage(WeakPasswordText(), QStringLiteral("Information"),
-                              shell::MessageKind::Information);
+                              dialogs::MessageKind::Information);
     return strong;
 }
 
@@ -74,7 +74,7 @@ bool THandlePassword::CheckHistory(const QString &Password, int UserId, bool Sho
     q.close();
     if (!unused && ShowMessage)
         Dialogs().showMessage(UsedPasswordText(), QStringLiteral("Information"),
-                              shell::MessageKind::Information);
+                              dialogs::MessageKind::Information);
     return unused;
 }
 

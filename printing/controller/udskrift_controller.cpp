@@ -49,8 +49,7 @@ TUdskriftController::TUdskriftController(QWidget *parentHandle, int udskriftId)
         Job->LlJobOpen();
         Job->LlPreviewSetTempPath(TempFolder);
 
-        SharedDb = &DM().AcquireSharedDb();
-        sharedAcquired = true;
+        SharedDb = &sharedHold.emplace(DM()).db;
         Sortering = std::make_unique<TUdskriftSortering>(UdskriftId);
         Templates.setDatabase(SharedDb);
         Templates.setTransaction(&DM().trZOPSharedRead);
@@ -97,10 +96,7 @@ void TUdskriftController::release()
 {
     Sortering.reset();
     Templates.close();
-    if (sharedAcquired) {
-        sharedAcquired = false;
-        DM().ReleaseSharedDb();
-    }
+    sharedHold.reset();
     if (Job) {
         Job->LlJobClose();
         Job.reset();

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/db/dataset.h"
+#include "core/dm/dm.h"
 #include "printing/print_dialogs.h"
 
 #include <memory>
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -68,7 +70,7 @@ private:
     void release();
     int currentTemplateId() const;
     int userSkabelonId = 0;
-    bool sharedAcquired = false;
+    std::optional<TSharedDbHold> sharedHold;
 };
 
 // The controller of a design run: the chooser in design mode, then the designer on the chosen

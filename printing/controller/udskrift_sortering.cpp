@@ -10,23 +10,10 @@
 TUdskriftSortering::TUdskriftSortering(int udskriftId)
     : UdskriftId(udskriftId)
 {
-    sharedDb = &DM().AcquireSharedDb();
-    try {
-        Load();
-    } catch (...) {
-        DM().ReleaseSharedDb();
-        throw;
-    }
+    Load();
 }
 
-TUdskriftSortering::~TUdskriftSortering()
-{
-    try {
-        DM().ReleaseSharedDb();
-    } catch (...) {
-        // A destructor cannot report; the count is the data module's to mend.
-    }
-}
+TUdskriftSortering::~TUdskriftSortering() = default;
 
 void TUdskriftSortering::Load()
 {

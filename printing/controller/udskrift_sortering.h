@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/dm/dm.h"
+
 #include <memory>
 #include <QDate>
 #include <QList>
@@ -52,7 +54,8 @@ public:
 private:
     void Load();
 
-    db::Database *sharedDb = nullptr;
+    TSharedDbHold sharedHold;
+    db::Database *sharedDb = &sharedHold.db;
     std::vector<std::unique_ptr<TUdskriftSorteringKriterie>> items;
 };
 

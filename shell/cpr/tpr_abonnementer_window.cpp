@@ -8,6 +8,7 @@
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
 #include "shell/dialog_service.h"
+#include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 

@@ -2,10 +2,10 @@
 
 #include "core/db/query.h"
 #include "core/dm/dm.h"
-#include "core/dm/form_settings.h"
 #include "core/log/log_format.h"
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
+#include "shell/form_settings.h"
 #include "shell/forms/seasons.h"
 #include "shell/forms/styles.h"
 

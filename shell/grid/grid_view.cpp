@@ -10,8 +10,8 @@
 #include "core/db/decimal.h"
 #include "core/db/value.h"
 #include "core/memtable/memtable.h"
-#include "core/memtable/memtable_model.h"
 #include "shell/grid/display_format.h"
+#include "shell/grid/memtable_model.h"
 #include "shell/sort_helper.h"
 
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/grid/grid_layout.h"
+#include "core/dm/grid_layout.h"
 #include "shell/grid/grid_model.h"
 
 #include <optional>

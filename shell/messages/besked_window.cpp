@@ -70,13 +70,13 @@ QAction *action(const QString &caption, const char *name, QWidget *parent)
 
 TfrmBesked::TfrmBesked(QWidget *Owner)
     : TBaseForm(Owner)
+    , sharedHold(DM())
 {
     setObjectName(QStringLiteral("frmBesked"));
     setWindowTitle(QStringLiteral("Zop postsystem"));
     setMinimumSize(800, 600);
 
-    db::Database &shared = DM().AcquireSharedDb();
-    sharedHeld = true;
+    db::Database &shared = sharedHold.db;
     beskedSystem = std::make_unique<TBeskedSystem>(shared);
     dsBeskeder =
         std::make_unique<db::DataSet>(&shared, &DM().trZOPSharedRead, &DM().trZOPSharedWrite);
@@ -229,12 +229,6 @@ TfrmBesked::~TfrmBesked()
     delete cxgBeskeder;
     model.reset();
     dsBeskeder.reset();
-    if (sharedHeld) {
-        try {
-            DM().ReleaseSharedDb();
-        } catch (...) {
-        }
-    }
 }
 
 void TfrmBesked::loadSchoolNames()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/dm/dm.h"
 #include "shell/forms/base_form.h"
 
 #include <memory>
@@ -61,7 +62,7 @@ private:
     void loadSchoolNames();
 
     bool received = true;
-    bool sharedHeld = false;
+    TSharedDbHold sharedHold;
     QList<int> schoolCodes;
     QHash<int, QString> schoolNames;
     std::unique_ptr<TBeskedSystem> beskedSystem;

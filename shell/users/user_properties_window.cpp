@@ -153,7 +153,7 @@ TfrmBrugerEgenskaber::TfrmBrugerEgenskaber(QWidget *Owner, bool Creating, bool T
     , initialer(Initialer)
 {
     data.Id = UserId;
-    DM().AcquireSharedDb();
+    sharedHold.emplace(DM());
     buildWidgets();
     loading = true;
     for (const auto &[id, name] : TBrugerService::Levels())
@@ -165,11 +165,7 @@ TfrmBrugerEgenskaber::TfrmBrugerEgenskaber(QWidget *Owner, bool Creating, bool T
     loading = false;
 }
 
-TfrmBrugerEgenskaber::~TfrmBrugerEgenskaber()
-{
-    if (TDM::Instance())
-        DM().ReleaseSharedDb();
-}
+TfrmBrugerEgenskaber::~TfrmBrugerEgenskaber() = default;
 
 void TfrmBrugerEgenskaber::buildWidgets()
 {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/dm/dm.h"
 #include "core/users/user_service.h"
 #include "shell/forms/base_form.h"
 
+#include <optional>
 #include <QString>
 #include <QTableWidget>
 
@@ -72,6 +74,8 @@ protected:
                          const QString &Initialer);
 
 private:
+    std::optional<TSharedDbHold> sharedHold; // while the window is open
+
     void buildWidgets();
     void prepareCreate();
     void prepareEdit();

@@ -2,6 +2,7 @@
 // temporary folder, so no test reads or writes the real user's settings, and an embedded Firebird
 // root of its own, so the test databases' native routines (our UDR library) run in-process.
 #include "localserver/firebird_root.h"
+#include "shell/dialog_service.h"
 
 #include <cstdio>
 #include <gmock/gmock.h>
@@ -15,6 +16,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    // Tests that show a box do so with a scripted service; the boxes test the real one.
+    dialogs::setDefaultDialogService(&shell::messageBoxService());
     QApplication::setOrganizationName("Vindrop");
     QApplication::setApplicationName("Zop");
 

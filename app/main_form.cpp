@@ -1,0 +1,1427 @@
+#include "app/main_form.h"
+
+#include "app/login_dialog.h"
+#include "app/school_chooser.h"
+#include "app/startup_glue.h"
+#include "app/update_check.h"
+#include "app/web_access_token.h"
+#include "classes/class_window.h"
+#include "core/db/db_error.h"
+#include "core/db/db_helper.h"
+#include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
+#include "core/dm/dm_settings.h"
+#include "core/log/log_format.h"
+#include "core/log/log_posting.h"
+#include "core/log/log_repository.h"
+#include "core/net/authentication.h"
+#include "core/net/country_settings.h"
+#include "core/net/endpoints.h"
+#include "core/net/rest_factory.h"
+#include "core/relay/vindrop_connect.h"
+#include "core/user/bruger.h"
+#include "pupils/pupil_window.h"
+#include "shell/dialog_service.h"
+#include "shell/messages/besked_system.h"
+#include "shell/messages/besked_window.h"
+#include "shell/preferences/preferences_window.h"
+#include "shell/shell_actions.h"
+#include "shell/users/user_admin_window.h"
+#include "shell/workdate/work_date_dialog.h"
+#include "util/guid.h"
+#include "util/registry.h"
+
+#include <chrono>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The items whose windows this program already has; every other item waits for its window.
+const QStringList wiredItems = {"bbIndstillinger",
+                                "bbArbejdsdato",
+                                "bbVaelgSkole",
+                                "bbAfslut",
+                                "bbWebFravaer",
+                                "bbWebTekstopgivelser",
+                                "bbWebSkolebestyrelsesvalg"};
+
+QString colourName(quint32 tcolor)
+{
+    // TColor is blue-green-red.
+    return QColor(int(tcolor & 0xFF), int((tcolor >> 8) & 0xFF), int((tcolor >> 16) & 0xFF)).name();
+}
+
+} // namespace
+
+void ApplyEndpoints(bool isGreenland, bool testEnvironment, bool useLocalZopApi,
+                    bool useLocalWebApi)
+{
+    TRESTParams &rest = RESTParams();
+    if (testEnvironment) {
+        rest.RestHost = isGreenland ? TEndpoint::AppTestHostGl() : TEndpoint::AppTestHostDk();
+        rest.ApiHost = isGreenland ? TEndpoint::ApiTestHostGl() : TEndpoint::ApiTestHostDk();
+        if (useLocalZopApi)
+            rest.RestHost = QStringLiteral("http://localhost:50424");
+        if (useLocalWebApi)
+            rest.ApiHost = QStringLiteral("http://localhost:50517");
+    } else {
+        rest.RestHost = isGreenland ? TEndpoint::AppHostGl() : TEndpoint::AppHostDk();
+        rest.ApiHost = isGreenland ? TEndpoint::ApiHostGl() : TEndpoint::ApiHostDk();
+    }
+}
+
+TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
+    : QMainWindow(parent)
+    , switches(TStartupSwitches::FromArguments(arguments))
+    , logRepository(std::make_unique<TLogRepository>())
+{
+    setObjectName(QStringLiteral("MainForm"));
+    CreateLogContexts();
+    MakeLoginDialog = [](QWidget *owner) { return std::make_unique<TfrmLogin>(owner); };
+    ShowUserAdministration = [](QWidget *owner) { ShowBrugerAdministration(owner); };
+    // The dialog sets the work date, the school year and perhaps the school itself.
+    AskWorkDate = [](QWidget *owner, QDate &date) {
+        if (!TFArbejdsdato::Execute(owner))
+            return false;
+        date = Bruger().Arbejdsdato;
+        return true;
+    };
+    AntalUlaesteBeskeder = [](const QString &schoolCode, const QDateTime &since) {
+        return ::AntalUlaesteBeskeder(schoolCode.toInt(), since);
+    };
+    ShowPostkasse = [](QWidget *owner) { ShowBesked(owner); };
+    RunUpdateCheck = [](QWidget *owner) {
+        TAutomatiskOpdatering check(owner, VersionMajor, VersionMinor, VersionRelease);
+    };
+    TerminateApplication = [] { QCoreApplication::exit(0); };
+    UserDnsDomain = qEnvironmentVariable("USERDNSDOMAIN").toLower();
+    InternalNetworkDomain = util::openZopRegistry()->value("INTERNALNETWORKDOMAIN").toString();
+
+    buildWindow();
+    buildMenus();
+    menuState = DefaultMenuLayoutState();
+    applyMenuState();
+
+    keepAliveTimer.setInterval(180000);
+    AutoLukZopTimer.setInterval(14400000);
+    timerBeskeder.setInterval(1800000);
+    timTransactionMonitor.setInterval(1000);
+    connect(&keepAliveTimer, &QTimer::timeout, this, &TMainForm::keepAliveTimerEvent);
+    connect(&AutoLukZopTimer, &QTimer::timeout, this, &TMainForm::IdleClose);
+    connect(&timerBeskeder, &QTimer::timeout, this, &TMainForm::RefreshPostButton);
+    connect(&timTransactionMonitor, &QTimer::timeout, this, &TMainForm::timTransactionMonitorTimer);
+    timTransactionMonitor.start();
+    activityFilter = new TActivityFilter(this);
+    qApp->installEventFilter(activityFilter);
+    connect(activityFilter, &TActivityFilter::activity, this, [this] {
+        if (AutoLukZopTimer.isActive())
+            RestartTimer(AutoLukZopTimer);
+    });
+
+    // FormCreate: the install path.
+    util::openZopRegistry()->setValue(
+        QStringLiteral("INSTALLPATH"),
+        QDir::toNativeSeparators(QCoreApplication::applicationDirPath()));
+}
+
+TMainForm::~TMainForm()
+{
+    qApp->removeEventFilter(activityFilter);
+    if (!shutDownDone)
+        ShutDown();
+    loginDialog.reset();
+    if (TDM::Instance() && TDM::Instance()->Login == login.get())
+        TDM::Instance()->Login = nullptr;
+    FreeLogContexts();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The window
+
+void TMainForm::buildWindow()
+{
+    setWindowTitle(QStringLiteral("Vindrop Zop - Ikke forbundet"));
+    resize(898, 701);
+    setMinimumSize(800, 600);
+
+    auto *central = new QWidget(this);
+    central->setObjectName(QStringLiteral("pMain"));
+    central->setStyleSheet(QStringLiteral("#pMain { background-color: black; }"));
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto panel = [&](const char *name, const QList<QPair<QString, QString>> &buttonList) {
+        auto *p = new QWidget(central);
+        p->setObjectName(QString::fromLatin1(name));
+        p->setAutoFillBackground(true);
+        auto *row = new QHBoxLayout(p);
+        for (const auto &[objectName, caption] : buttonList) {
+            auto *b = new QPushButton(caption, p);
+            b->setObjectName(objectName);
+            b->setMinimumHeight(48);
+            // The other windows come with their own parts.
+            b->setEnabled(objectName == QLatin1String("bbtnPost"));
+            if (objectName == QLatin1String("bbtnPost"))
+                connect(b, &QPushButton::clicked, this, &TMainForm::bbtnPostClick);
+            row->addWidget(b);
+            buttons.insert(objectName + QLatin1Char('@') + QLatin1String(name), b);
+        }
+        row->addStretch();
+        layout->addWidget(p);
+        p->hide();
+        return p;
+    };
+    pMenuButtonsOffentlig = panel("pMenuButtonsOffentlig", {{"bbtnPersonale", "Personale [F9]"},
+                                                            {"bbtnElever", "Elever [F10]"},
+                                                            {"bbtnHold", "Hold [F11]"},
+                                                            {"bbtnKlasser", "Klasser [F12]"},
+                                                            {"bbtnPost", "Post"}});
+    pMenuButtonsPrivat = panel("pMenuButtonsPrivat", {{"bbtnPersonale", "Personale [F9]"},
+                                                      {"bbtnElever", "Elever [F10]"},
+                                                      {"bbtnHold", "Hold [F11]"},
+                                                      {"bbtnKlasser", "Klasser [F12]"},
+                                                      {"bbtnVenteliste", "Venteliste"},
+                                                      {"bbtnPost", "Post"}});
+    pMenuButtonsForvaltning =
+        panel("pMenuButtonsForvaltning", {{"bbtnElever", "Elever [F10]"},
+                                          {"bbtnPlaceringer", "Placeringer [F12]"},
+                                          {"bbtnPost", "Post"},
+                                          {"btnForvaltningPersonale", "Personale [F9]"}});
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnElever"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this, [this] {
+            try {
+                ShowElever(this, nullptr);
+            } catch (const EDBException &e) {
+                Dialogs().error(e.Message);
+            } catch (const std::exception &e) {
+                Dialogs().error(QString::fromUtf8(e.what()));
+            }
+        });
+    }
+
+    for (const char *name : {"bbtnKlasser", "bbtnPlaceringer"}) {
+        for (QPushButton *b : findChildren<QPushButton *>(QLatin1String(name))) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this,
+                    [this] { shell::showErrorsOf([this] { ShowKlasser(this); }); });
+        }
+    }
+
+    auto *body = new QWidget(central);
+    auto *bodyLayout = new QVBoxLayout(body);
+    pEnv = new QWidget(body);
+    pEnv->setObjectName(QStringLiteral("pEnv"));
+    pEnv->setAutoFillBackground(true);
+    auto *envLayout = new QVBoxLayout(pEnv);
+    pEnvCaption = new QLabel(QStringLiteral("MILJØ"), pEnv);
+    pEnvCaption->setObjectName(QStringLiteral("pEnvCaption"));
+    pEnvCaption->setAlignment(Qt::AlignCenter);
+    QFont envFont = pEnvCaption->font();
+    envFont.setBold(true);
+    envFont.setPointSize(16);
+    pEnvCaption->setFont(envFont);
+    envLayout->addWidget(pEnvCaption);
+    pEnv->hide();
+    Label1 = new QLabel(QStringLiteral("Vindrop Zop Skole"), body);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setStyleSheet(QStringLiteral("color: white; font-size: 28px;"));
+    Label1->setEnabled(false);
+    lblSkoleaar = new QLabel(body);
+    lblSkoleaar->setObjectName(QStringLiteral("lblSkoleaar"));
+    lblSkoleaar->setStyleSheet(QStringLiteral("font-size: 22px;"));
+    lblDatabaser = new QLabel(body);
+    lblDatabaser->setObjectName(QStringLiteral("lblDatabaser"));
+    lblDatabaser->hide();
+    lblPorts = new QLabel(body);
+    lblPorts->setObjectName(QStringLiteral("lblPorts"));
+    lblPorts->hide();
+    lblDebug = new QLabel(QStringLiteral("Debug info: "), body);
+    lblDebug->setObjectName(QStringLiteral("lblDebug"));
+    lblDebug->setStyleSheet(QStringLiteral("color: white;"));
+    lblDebug->hide();
+    imgMainBGRight = new QLabel(body);
+    imgMainBGRight->setObjectName(QStringLiteral("imgMainBGRight"));
+    imgMainBGRight->setMouseTracking(true);
+    for (QLabel *l : {lblDatabaser, lblPorts})
+        l->setStyleSheet(QStringLiteral("color: white;"));
+    auto *top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addStretch();
+    top->addWidget(pEnv);
+    bodyLayout->addLayout(top);
+    bodyLayout->addWidget(lblSkoleaar);
+    bodyLayout->addWidget(imgMainBGRight, 1);
+    bodyLayout->addWidget(lblDatabaser);
+    bodyLayout->addWidget(lblPorts);
+    bodyLayout->addWidget(lblDebug);
+    layout->addWidget(body, 1);
+    setCentralWidget(central);
+    central->setMouseTracking(true);
+    setMouseTracking(true);
+
+    auto *bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("dxStatusBar1"));
+    bar->setSizeGripEnabled(false);
+    const int widths[] = {400, 175, 180, 0};
+    for (int i = 0; i < 4; ++i) {
+        auto *label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("dxStatusBar1Panel%1").arg(i));
+        if (widths[i])
+            label->setMinimumWidth(widths[i]);
+        if (i == 3) {
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            bar->addWidget(label, 1);
+        } else {
+            bar->addWidget(label);
+        }
+        statusPanels << label;
+    }
+    statusPanels[0]->setText(QStringLiteral("Ikke forbundet"));
+    setStatusBar(bar);
+}
+
+QMenu *TMainForm::addMenu(QMenu *parent, const QString &name, const QString &caption,
+                          const QString &linkName)
+{
+    QMenu *menu = parent ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+    const QString link = linkName.isEmpty() ? name : linkName;
+    menu->setObjectName(name);
+    menu->menuAction()->setObjectName(link);
+    menus.insert(name, menu);
+    items.insert(link, menu->menuAction());
+    if (parent)
+        parentOf.insert(link, parent->objectName());
+    return menu;
+}
+
+QAction *TMainForm::addItem(QMenu *menu, const QString &name, const QString &caption)
+{
+    QAction *action = menu->addAction(caption);
+    action->setObjectName(name);
+    items.insert(name, action);
+    parentOf.insert(name, menu->objectName());
+    return action;
+}
+
+void TMainForm::buildMenus()
+{
+    menuBar()->setObjectName(QStringLiteral("MainMenu"));
+    struct Entry
+    {
+        const char *name;
+        const char *caption;
+    };
+    auto fill = [this](QMenu *menu, std::initializer_list<Entry> entries) {
+        for (const Entry &e : entries) {
+            if (!*e.name)
+                menu->addSeparator();
+            else
+                addItem(menu, QString::fromLatin1(e.name), QString::fromUtf8(e.caption));
+        }
+    };
+
+    QMenu *system = addMenu(nullptr, "smSystem", QStringLiteral("&System"));
+    fill(system, {{"bbIndstillinger", "Indstillinger..."},
+                  {"bbArbejdsdato", "Indstil arbejdsdato..."},
+                  {"bbVaelgSkole", "Vælg skole..."},
+                  {"bbBrugere", "Brugere..."},
+                  {"bbGendanVinduer", "Gendan vindueindstillinger"},
+                  {"", ""},
+                  {"bbAfslut", "Afslut"}});
+    connect(items["bbIndstillinger"], &QAction::triggered, this, [this] { ShowPreferences(this); });
+    items["bbArbejdsdato"]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
+    connect(items["bbArbejdsdato"], &QAction::triggered, this, &TMainForm::ShowWorkDateDialog);
+    connect(items["bbVaelgSkole"], &QAction::triggered, this, [this] {
+        ChooseSchool();
+        ApplyLayout();
+    });
+    connect(items["bbAfslut"], &QAction::triggered, this, &QWidget::close);
+
+    QMenu *skole = addMenu(nullptr, "smSkole", QStringLiteral("S&kole"));
+    fill(skole, {{"bbSkoleEtablering", "&Etablering..."},
+                 {"bbSkolefritidsordning", "&Skolefritidsordning..."},
+                 {"bbSkoleMaelk", "&Mælk..."},
+                 {"bbSkoleGrupper", "&Grupper..."},
+                 {"bbiOversigtoverkaraktergivning", "Oversigt over karaktergivning..."},
+                 {"bbCPRabonnementer", "CPR-abonnementer..."},
+                 {"bbGrundkalendertilUVMindberetning", "Kursuskalender"},
+                 {"bbSoskendePerHusstand", "Søskende per husstand..."},
+                 {"bbAfgangsbevisarkivering", "Afgangsbevisarkivering..."},
+                 {"bbImporterfratilbagemeldingdk", "Importer fra tilbagemelding.dk..."},
+                 {"bbImporterkontaktoplysningerfraSkoleIntra",
+                  "Importer kontaktoplysninger fra SkoleIntra..."},
+                 {"bbIndberetninger", "Indberetninger..."},
+                 {"bbGrundkalender", "Grundkalender..."},
+                 {"bbSkolebestyrelsesvalg", "Skolebestyrelsesvalg..."},
+                 {"bbElevtalAendring", "Ændringer i elevantal..."},
+                 {"bbKaraktergennemsnitForvaltning", "Karaktergennemsnit..."},
+                 {"bbKarakterFordelingForvaltning", "Karakterfordeling..."},
+                 {"bbFravrsoversigtGL", "Oversigt over fraværsregistreringer..."},
+                 {"bbTeams", "&Aula teams..."},
+                 {"", ""},
+                 {"bbFjernbefordringforhelekommunen1", "Fjern befordring for hele kommunen"}});
+    QMenu *fremskriv = addMenu(skole, "smFremskriv", QStringLiteral("&Fremskriv"));
+    fill(fremskriv, {{"bbFremskrivSkoleaar", "Skoleår..."}, {"bbGrupper2", "Grupper..."}});
+    QMenu *tiltag = addMenu(fremskriv, "bbTiltagFremskriv", QStringLiteral("Tiltag"));
+    fill(tiltag, {{"bbTiltagDansksom2sprog", "Dansk som 2. sprog"},
+                  {"bbTiltagModtageklasse", "Modtageklasse"},
+                  {"bbTiltagSpecialundervisning", "Specialundervisning"}});
+    QMenu *eksportForvalt = addMenu(skole, "bbEksportForvalt", QStringLiteral("Eksport"));
+    fill(eksportForvalt, {{"bbDSISund", "DSI Sund"},
+                          {"bbDSITand", "DSI Tand"},
+                          {"bbDSITK2", "DSI TK2"},
+                          {"bbTM_Sund", "TM Sund"},
+                          {"bbTM_Tand", "TM Tandpleje"},
+                          {"bbUVDataEksport", "UV-Data"},
+                          {"bbNovaxSkole", "Novax Skole (NordTeam Gruppen)"},
+                          {"", ""},
+                          {"bbKvalitetsrapport", "Kvalitetsrapport"},
+                          {"bbDemografix", "Demografix-udtræk"},
+                          {"bbCSVGeneric", "CSV Generic"},
+                          {"bbFleksibelEksport", "Fleksibel eksport"}});
+    QMenu *eksportSkole = addMenu(skole, "bbEksportSkole", QStringLiteral("Eksport"));
+    fill(eksportSkole, {{"bbDantekBibliomatik", "Dantek Bibliomatik"},
+                        {"bbFronter", "Fronter..."},
+                        {"bbEksportSkemaA", "Skema A..."},
+                        {"bb5SeptListeEksport", "5 Sept. Liste"},
+                        {"bbEksportKvartalsrapport", "Kvartalsrapport..."},
+                        {"bbSendelevbilledertilskoleintra",
+                         "Send elev- og personalebilleder til Aula og SkoleIntra"}});
+
+    QMenu *prover = addMenu(nullptr, "smProver", QStringLiteral("&Prøver"), "lnkProver");
+    fill(prover, {{"bbOpretProver", "Opret prøver..."},
+                  {"bbVisprveoversigt1", "Vis prøveoversigt..."},
+                  {"bbKarakterFordeling", "Karakterfordeling..."},
+                  {"bbKaraktergennemsnit", "Karaktergennemsnit..."},
+                  {"bbSkoleOversaetKarakter", "Oversæt karakterer..."}});
+    QMenu *karakterGl = addMenu(prover, "smKarakterGL", QStringLiteral("Karakter (Grønland)"));
+    fill(karakterGl, {{"bbGLKarakterer", "Karakterer..."}});
+
+    addMenu(nullptr, "smOekonomi", QStringLiteral("&Økonomi"), "lnkOekonomi");
+
+    QMenu *udskriv = addMenu(nullptr, "smUdskriv", QStringLiteral("&Udskriv"));
+    fill(udskriv, {{"bbKlasseoversigt1", "Klasseoversigt..."},
+                   {"bbHoldoversigt1", "Holdoversigt..."},
+                   {"bbHoldoversigter1", "Holdoversigter..."},
+                   {"bbKlassefordeling1", "Klassefordeling..."},
+                   {"bbHoldlister1", "Holdlister..."},
+                   {"bbGruppelister1", "Gruppelister..."},
+                   {"bbSFOliste1", "SFO-liste..."},
+                   {"bbSFOliste2", "SFO-liste pr. klasse..."},
+                   {"bbCPRndringsrapport", "CPR-ændringsrapport.."},
+                   {"bbCPRndringsrapport2", "CPR-ændringsrapport for skolen..."},
+                   {"bbUdskrivAfgaaendeElever", "Afgående elever..."},
+                   {"bbUdskrivTilgaaendeElever", "Tilgående elever..."},
+                   {"bbMaelkelister", "Mælkelister..."},
+                   {"bbBefordring1", "Befordring..."},
+                   {"bbBetalingsliste", "Betalingsliste..."},
+                   {"bbAargangeFordeltPaaDistrikt", "Årgange fordelt på distrikt..."},
+                   {"bb5Septemberboern1", "5. september-børn..."},
+                   {"bbUdskrivFordelingslister", "Fordelingslister..."},
+                   {"bbUdskrivFordelAlle", "Fordeling af alle elever..."},
+                   {"bbUdskrivFordelEgneSkoler", "Fordeling på egne skoler..."},
+                   {"bbUdskrivFordelEleverPrDistrikt", "Fordeling af elever pr. distrikt..."},
+                   {"bbUdskrivFordelPrivat", "Fordeling på private skoler..."},
+                   {"bbUdskrivEleverPrLarer", "Elever pr. lærer..."},
+                   {"bbUdskrivEfterskoleelevsttte", "Efterskoleelevstøtte..."},
+                   {"bbUdskrivElevlistefriekostskoler", "Elevliste for frie kostskoler..."},
+                   {"bbUdskrivEleveriEgneskolerdetaljeret", "Elever i egne skoler, detaljeret..."},
+                   {"bbUdskrivEleveriEgneskolermodersmlforskelligfradansk",
+                    "Elever i egne skoler med andet modersmål end dansk..."},
+                   {"bbFordelingModtageklasse", "Fordeling af modtageklasseelever..."},
+                   {"bbGLFravrsrapporter", "Fraværsrapporter..."}});
+    QMenu *udskrifter = addMenu(udskriv, "smUdskrifter", QStringLiteral("Udskrifter"));
+    fill(udskrifter, {{"bbTiltag", "Tiltag"}});
+    QMenu *design = addMenu(udskriv, "smDesign", QStringLiteral("Design"));
+    fill(design, {{"bbForvaltning1", "Forvaltning"},
+                  {"bbPrver1", "Prøver"},
+                  {"bbDesignFravaersUdskrifter", "Fravær"},
+                  {"bbDesignVentelister", "Ventelister"},
+                  {"bbDesignEfterskoleelevsttte", "Efterskoleelevstøtte"},
+                  {"bbDesignKursuskalender", "Kursuskalender"},
+                  {"bbDesignElevlistefriekostskoler", "Elevliste for frie kostskoler"},
+                  {"bbDesignProvefordeling", "Prøvefordeling"},
+                  {"bbDesignProevebevis", "Prøvebevis"},
+                  {"bbDesignEleverPrLarer", "Elever pr. lærer"},
+                  {"bbDesignSoskendePerHusstand", "Søskende per husstand"},
+                  {"bbDesignIndskrivningslister", "Indskrivningslister"},
+                  {"bbDesignEtiketterIndskrivning", "Etiketter til indskrivning"},
+                  {"bbDesignSkoleBestyrelsesvalg", "Skolebestyrelsesvalg"},
+                  {"bbDesignAargangefordeltpaadistrikt", "Årgange fordelt på distrikt"},
+                  {"bbDesign5September", "5. september"},
+                  {"bbDesignSkemaB", "Skema B"},
+                  {"bbDesignSkemaC", "Skema C"},
+                  {"bbDesignEleveIiEgneSkolerDetaljeret", "Elever i egne skoler, detaljeret"},
+                  {"bbDesignEleveriEgneskolermodersmlforskelligfradansk",
+                   "Elever i egne skoler med andet modersmål end dansk"},
+                  {"bbGLInerisaavikDesign", "Inerisaavik"}});
+    connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
+
+    QMenu *web = addMenu(nullptr, "smWeb", QStringLiteral("&Web"));
+    fill(web, {{"bbWebFravaer", "Fravær"},
+               {"bbWebTekstopgivelser", "Tekstopgivelser"},
+               {"bbWebSkolebestyrelsesvalg", "Skolebestyrelsesvalg"}});
+    items["bbWebFravaer"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    items["bbWebTekstopgivelser"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+    items["bbWebSkolebestyrelsesvalg"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    connect(items["bbWebFravaer"], &QAction::triggered, this, &TMainForm::mniFravaerClick);
+    connect(items["bbWebTekstopgivelser"], &QAction::triggered, this,
+            &TMainForm::mniTekstopgivelserClick);
+    connect(items["bbWebSkolebestyrelsesvalg"], &QAction::triggered, this,
+            &TMainForm::mniSkolebestyrelsesvalg1Click);
+
+    QMenu *hjaelp = addMenu(nullptr, "smHjaelp", QStringLiteral("&Hjælp"));
+    fill(hjaelp, {{"bbVersionsnyheder", "Versionsnyheder..."}, {"bbOmZop", "Om Zop..."}});
+}
+
+void TMainForm::applyMenuState()
+{
+    auto shown = [this](const QString &name) {
+        return menuState.value(name).Visible == TItemVisibility::Always;
+    };
+    for (auto it = items.cbegin(); it != items.cend(); ++it) {
+        QAction *action = it.value();
+        const TMenuItemState state = menuState.value(it.key());
+        bool visible = shown(it.key());
+        // A hidden sub-menu hides everything in it.
+        for (QString parent = parentOf.value(it.key()); visible && !parent.isEmpty();
+             parent = parentOf.value(parent))
+            visible = shown(parent);
+        action->setVisible(visible);
+        const bool isMenu = action->menu() != nullptr;
+        const QString menuName = isMenu ? action->menu()->objectName() : QString();
+        action->setEnabled(menuState.value(isMenu ? menuName : it.key()).Enabled &&
+                           (isMenu || wiredItems.contains(it.key())));
+        const QString caption = menuState.value(isMenu ? menuName : it.key()).Caption;
+        if (!caption.isEmpty())
+            action->setText(caption);
+    }
+    // The administration's extra staff button follows its menu state.
+    if (QPushButton *b = buttons.value("btnForvaltningPersonale@pMenuButtonsForvaltning"))
+        b->setVisible(menuState.value("btnForvaltningPersonale").Visible ==
+                      TItemVisibility::Always);
+}
+
+void TMainForm::udskrivAboutToShow()
+{
+    ApplyUdskrivOpening(LayoutContext(), menuState);
+    applyMenuState();
+}
+
+TLayoutContext TMainForm::LayoutContext() const
+{
+    TBruger &bruger = Bruger();
+    TLayoutContext c;
+    if (const TSkole *skole = bruger.Skole.get()) {
+        c.Forvaltning = skole->Forvaltning;
+        c.Privat = skole->IsPrivateSchool();
+        c.Boarding = skole->IsBoardingSchool();
+        c.Hovedskole = skole->Hovedskole;
+        c.OekonomiAktiv = skole->OekonomiAktiv;
+        c.Ejerforhold = skole->Ejerforhold;
+        c.Skolekode = skole->Skolekode;
+    }
+    c.Greenland = CountrySettings().IsGreenland();
+    c.Skoleaar = bruger.Skoleaar;
+    c.Today = QDate::currentDate();
+    c.OldAbsence = DM().OldAbsence;
+    c.OldGreenlandAbsence = DM().OldGreenlandAbsence;
+    c.HasRight = [](quint32 mask) { return Bruger().HasRight(mask); };
+    c.FeatureSetting = [](const QString &name) {
+        try {
+            return TFeatureSetting::GetBool(name, false);
+        } catch (const EDBException &) {
+            return false;
+        }
+    };
+    return c;
+}
+
+void TMainForm::ShowButtonPanels()
+{
+    const TLayoutContext c = LayoutContext();
+    pMenuButtonsForvaltning->setVisible(c.Forvaltning);
+    pMenuButtonsPrivat->setVisible(!c.Forvaltning && c.Privat);
+    pMenuButtonsOffentlig->setVisible(c.Offentlig());
+}
+
+void TMainForm::ApplyLayout()
+{
+    ShowButtonPanels();
+    const TLayoutContext context = LayoutContext();
+    ApplyMenuLayout(context, menuState);
+    if (!context.Forvaltning && context.Privat)
+        SetupEconomy();
+    applyMenuState();
+    SetCaption(QString());
+}
+
+void TMainForm::SetupEconomy()
+{
+    QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
+    menu->clear();
+    if (BuildEconomyMenu)
+        BuildEconomyMenu(menu, this);
+}
+
+bool TMainForm::IsCurrentSchoolYear() const
+{
+    return ::IsCurrentSchoolYear(QDate::currentDate(), Bruger().Skoleaar);
+}
+
+void TMainForm::ShowWorkDateDialog()
+{
+    QDate date = Bruger().Arbejdsdato;
+    if (!AskWorkDate || !AskWorkDate(this, date))
+        return;
+    Bruger().Arbejdsdato = date;
+    FindSchoolYearOfWorkDate();
+    ApplyLayout();
+    TypeWorkdate();
+    if (menuState.value("lnkOekonomi").Visible == TItemVisibility::Always) {
+        menuState["smOekonomi"].Enabled = QDate::currentDate() <= date;
+        applyMenuState();
+    }
+}
+
+void TMainForm::keyPressEvent(QKeyEvent *event)
+{
+    const bool forvaltning = Bruger().Skole && Bruger().Skole->Forvaltning;
+    const QString panel = forvaltning ? QStringLiteral("pMenuButtonsForvaltning")
+                          : pMenuButtonsPrivat->isVisible()
+                              ? QStringLiteral("pMenuButtonsPrivat")
+                              : QStringLiteral("pMenuButtonsOffentlig");
+    QString button;
+    switch (event->key()) {
+    case Qt::Key_F9:
+        button = forvaltning ? QString() : QStringLiteral("bbtnPersonale");
+        break;
+    case Qt::Key_F10:
+        button = QStringLiteral("bbtnElever");
+        break;
+    case Qt::Key_F11:
+        button = forvaltning ? QString() : QStringLiteral("bbtnHold");
+        break;
+    case Qt::Key_F12:
+        button = forvaltning ? QStringLiteral("bbtnPlaceringer") : QStringLiteral("bbtnKlasser");
+        break;
+    default:
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    if (QPushButton *b = buttons.value(button + QLatin1Char('@') + panel))
+        b->click();
+    event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts of the window
+
+void TMainForm::SetCaption(const QString &suffix)
+{
+    TBruger &bruger = Bruger();
+    setWindowTitle(QStringLiteral("Vindrop Zop - ") + bruger.GetAktuelSkoleNavn() +
+                   QStringLiteral(" (") + bruger.GetAktuelSkoleKode() + QStringLiteral(") ") +
+                   suffix);
+}
+
+void TMainForm::UpdateStatusbar(int panel, const QString &text)
+{
+    if (panel >= 0 && panel < statusPanels.size())
+        statusPanels[panel]->setText(text);
+}
+
+QString TMainForm::StatusbarText(int panel) const
+{
+    return panel >= 0 && panel < statusPanels.size() ? statusPanels[panel]->text() : QString();
+}
+
+void TMainForm::TypeWorkdate()
+{
+    const QDate work = Bruger().Arbejdsdato;
+    const QLocale danish(QLocale::Danish, QLocale::Denmark);
+    UpdateStatusbar(2, QStringLiteral("Arbejdsdato: %1       ")
+                           .arg(danish.toString(work, QStringLiteral("d. MMMM yyyy"))));
+    const int year = Bruger().Skoleaar;
+    lblSkoleaar->setText(
+        QStringLiteral("%1/%2").arg(year).arg((year + 1) % 100, 2, 10, QChar(u'0')));
+    const QDate today = QDate::currentDate();
+    const quint32 tcolor = work < today ? 0x7158B3 : work > today ? 0x71B358 : 0xA78E63;
+    const QString colour = colourName(tcolor);
+    const QString panelStyle = QStringLiteral("background-color: %1;").arg(colour);
+    for (QWidget *p : {pMenuButtonsOffentlig, pMenuButtonsPrivat, pMenuButtonsForvaltning})
+        p->setStyleSheet(QStringLiteral("#%1 { %2 } QPushButton { background-color: white; }")
+                             .arg(p->objectName(), panelStyle));
+    menuBar()->setStyleSheet(QStringLiteral("QMenuBar { %1 color: white; }").arg(panelStyle));
+    statusBar()->setStyleSheet(
+        QStringLiteral("QStatusBar { %1 } QStatusBar QLabel { color: white; }").arg(panelStyle));
+    lblSkoleaar->setStyleSheet(QStringLiteral("font-size: 22px; color: %1;").arg(colour));
+    imgMainBGRight->setVisible(work == today);
+    if (QPushButton *post = buttons.value("bbtnPost@pMenuButtonsOffentlig"))
+        post->setStyleSheet(QStringLiteral("color: %1; background-color: white;").arg(colour));
+}
+
+void TMainForm::AddDebugLine(const QString &text)
+{
+    lblDebug->setText(lblDebug->text() + QLatin1Char('\r') + text);
+}
+
+void TMainForm::LogStartupStep(const QString &text)
+{
+    if (auto record = CreateApplicationLog(Bruger().GetAktuelSkoleKode().toInt(), text))
+        logRepository->SendApplicationLog(std::move(record));
+}
+
+void TMainForm::LogSignedIn()
+{
+    auto record = CreateAccessLog(Bruger().GetAktuelSkoleKode().toInt(),
+                                  QStringLiteral("Bruger er logget ind i Zop"));
+    if (!record)
+        return;
+    const TAuthenticationTicket &ticket = DM().AuthenticationTicketMain;
+    const TVindropConnect *connection = DM().SchoolConnection.get();
+    record->AddField(QStringLiteral("username"),
+                     UserContext() ? UserContext()->GetUserName() : QString());
+    record->AddField(QStringLiteral("clientexternalip"), ticket.ClientExternalIp);
+    if (connection) {
+        record->AddField(QStringLiteral("localOutgoingIP"), connection->ClientExternalIp);
+        record->AddField(QStringLiteral("remoteProxyIP"), connection->ClientProxyHost);
+    }
+    record->AddIntField(QStringLiteral("unitid"), ticket.LicensId);
+    record->AddIntField(QStringLiteral("brugerid"), brugerId);
+    logRepository->SendAccessLog(std::move(record));
+}
+
+void TMainForm::setEnvironmentLabel()
+{
+    if (switches.Local) {
+        DM().IsTestEnvironment = true;
+        pEnv->setStyleSheet(QStringLiteral("#pEnv { background-color: green; }"));
+        pEnvCaption->setText(QStringLiteral("TEST"));
+        auto *stamp = new QLabel(
+            QLocale().toString(QFileInfo(QCoreApplication::applicationFilePath()).lastModified(),
+                               QLocale::ShortFormat),
+            pEnv);
+        stamp->setObjectName(QStringLiteral("lblEnvDate"));
+        QFont f = stamp->font();
+        f.setPointSize(8);
+        stamp->setFont(f);
+        stamp->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        pEnv->layout()->addWidget(stamp);
+        pEnv->show();
+    } else if (!InternalNetworkDomain.isEmpty() &&
+               UserDnsDomain == InternalNetworkDomain.toLower() && !switches.NoLiveLabel) {
+        pEnv->setStyleSheet(QStringLiteral("#pEnv { background-color: red; }"));
+        pEnvCaption->setText(QStringLiteral("LIVE"));
+        pEnv->show();
+    } else {
+        pEnv->hide();
+    }
+    lblDebug->setVisible(switches.Debug);
+}
+
+void TMainForm::applyEndpoints()
+{
+    ::ApplyEndpoints(CountrySettings().IsGreenland(), DM().IsTestEnvironment, DM().UseLocalZopApi,
+                     DM().UseLocalWebApi);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Start-up
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (startupRan)
+        return;
+    // After the show, so that the window is painted while the sequence runs.
+    QTimer::singleShot(0, this, [this] { FormShow(); });
+}
+
+bool TMainForm::FormShow()
+{
+    if (startupRan)
+        return started;
+    startupRan = true;
+    bool ok = false;
+    try {
+        ok = runStartup();
+    } catch (const EDBException &e) {
+        Dialogs().error(e.Message, QStringLiteral("Uventet fejl"));
+    } catch (const std::exception &e) {
+        Dialogs().error(QString::fromUtf8(e.what()), QStringLiteral("Uventet fejl"));
+    }
+    if (!ok)
+        end();
+    loginDialog.reset();
+    return ok;
+}
+
+void TMainForm::end()
+{
+    sharedHold.reset();
+    ShutDown();
+}
+
+bool TMainForm::runStartup()
+{
+    TDM &dm = DM();
+    TBruger &bruger = Bruger();
+    // 1-5
+    InstallExceptionLogger();
+    setEnvironmentLabel();
+    dm.UseLocalWebApi = switches.LocalWebApi;
+    dm.UseLocalZopApi = switches.LocalZopApi;
+    dm.OldAbsence = switches.GammelFravaer;
+    dm.OldGreenlandAbsence = switches.GammelGroenlandFravar;
+    AddDebugLine(
+        QStringLiteral("Commandline: ") +
+        (QStringList{QCoreApplication::applicationFilePath()} + switches.Arguments).join(u' '));
+    CountrySettings().SetTestMode(dm.IsTestEnvironment);
+    if (ApplicationContext()) {
+        ApplicationContext()->SetVersion(VersionMajor, VersionMinor, VersionRelease);
+        ApplicationContext()->SetAppName(QStringLiteral("ZopClient"));
+    }
+    // 6-7
+    loginDialog = MakeLoginDialog(this);
+    loginDialog->SetVersionText(
+        QStringLiteral("Version ") +
+        (ApplicationContext() ? ApplicationContext()->GetVersionText() : QString()));
+    loginDialog->show();
+    loginDialog->raise();
+    loginDialog->activateWindow();
+    QCoreApplication::processEvents();
+    Label1->setEnabled(true);
+    // 8
+    MigrateClientRegistrySettings();
+    // 9-10
+    if (CountrySettings().HasStoredCountry()) {
+        CountrySettings().SetCountry(CountrySettings().GetStoredCountry(), false);
+        applyEndpoints();
+    }
+    login = std::make_unique<TAuthenticationZopLogin>();
+    login->LogHttps = LogHttpsSwitchGiven(switches.Arguments);
+    dm.Login = login.get();
+    login->UserName = GlobalData().GetSidstAnvendteBrugernavn();
+    // 11
+    if (!SignIn(*login, 0))
+        return false;
+    // 12
+    LogStartupStep(QStringLiteral("Authenticating"));
+    applyEndpoints();
+    const TAuthenticationTicket &ticket = dm.AuthenticationTicketMain;
+    AddDebugLine(QStringLiteral("APIHost: ") + RESTParams().ApiHost);
+    AddDebugLine(QStringLiteral("RESTHost: ") + RESTParams().RestHost);
+    AddDebugLine(QStringLiteral("DM.AuthenticationTicketMain.Database: ") + ticket.Database);
+    AddDebugLine(QStringLiteral("DM.AuthenticationTicketMain.ClientProxyHost: ") +
+                 ticket.ClientProxyHost);
+    AddDebugLine(QStringLiteral("DM.AuthenticationTicketMain.ClientProxyPort: ") +
+                 QString::number(ticket.ClientProxyPort));
+    AddDebugLine(QStringLiteral("DM.AuthenticationTicketMain.VersionMajor: ") +
+                 QString::number(ticket.VersionMajor));
+    AddDebugLine(QStringLiteral("DM.AuthenticationTicketMain.VersionMinor: ") +
+                 QString::number(ticket.VersionMinor));
+    // 13
+    dm.SchoolConnection = dm.MakeConnection(ticket);
+    lblPorts->setText(QStringLiteral("Porte brugt: "));
+    dm.SchoolConnection->OnPortChosen = [this](quint16 port, const QString &database) {
+        lblPorts->setText(QStringLiteral("%1, %2(%3)").arg(lblPorts->text(), database).arg(port));
+    };
+    lblPorts->setVisible(dm.IsTestEnvironment);
+    lblDatabaser->setVisible(dm.IsTestEnvironment);
+    // 14
+    try {
+        if (!dm.SchoolConnection->Connect(dm.GetDatabase()))
+            return false;
+    } catch (const TtcException &e) {
+        Dialogs().error(e.Message(), QStringLiteral("Fejl"));
+        return false;
+    } catch (const EDBException &e) {
+        Dialogs().error(e.Message, QStringLiteral("Fejl"));
+        return false;
+    }
+    // 15
+    startup::FirstConnection() = {dm.SchoolConnection->Database,
+                                  dm.SchoolConnection->DatabaseParams,
+                                  dm.SchoolConnection->ClientProxyHost};
+    // 16
+    bool terminating = false;
+    {
+        auto previous = TerminateApplication;
+        TerminateApplication = [&terminating, previous] {
+            terminating = true;
+            if (previous)
+                previous();
+        };
+        if (RunUpdateCheck)
+            RunUpdateCheck(loginDialog.get());
+        TerminateApplication = previous;
+    }
+    if (terminating || TAutomatiskOpdatering::TerminateRequested())
+        return false;
+    // 17
+    if (UserContext()) {
+        UserContext()->SetInHouseAppAccess(ticket.InHouseAppAccess);
+        UserContext()->SetActorId(ticket.BrugerId);
+        UserContext()->SetActorContext(QStringLiteral("ZopSharedBrugerId"));
+        UserContext()->SetCustomer(dm.SchoolConnection->UnitId);
+        UserContext()->SetUserName(login->UserName);
+    }
+    // 18: without its database the window is of no use, in production as in test.
+    try {
+        dm.GetConnectedDatabase();
+    } catch (const EDBException &e) {
+        Dialogs().error(dm.IsTestEnvironment
+                            ? QStringLiteral("Der kunne ikke forbindes til lokaldatabasen, "
+                                             "programmet afsluttes.")
+                            : QStringLiteral("Der kunne ikke forbindes til skolens database, "
+                                             "programmet afsluttes.\r\n") +
+                                  e.Message);
+        return false;
+    }
+    // 19
+    bool refused = false;
+    sharedHold.emplace(dm);
+    const bool userOk = CheckUserAfterSignIn(loginDialog.get(), ticket.BrugerId, refused);
+    sharedHold.reset();
+    if (!userOk || refused)
+        return false;
+    // 20
+    sharedHold.emplace(dm);
+    bruger.LoadSettings();
+    if (bruger.StartMaximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    // 21
+    bruger.CreateTempFolder();
+    // 22
+    dm.AddSharedLogEntry(dm.SchoolConnection->ClientExternalIp, 0, dm.SchoolConnection->UnitId,
+                         QString::number(bruger.BrugerId));
+    // 23: the grade facade comes with the grades.
+    // 24
+    if (bruger.Niveau == 0) {
+        loginDialog->hide();
+        if (ShowUserAdministration)
+            ShowUserAdministration(this);
+        return false;
+    }
+    // 25
+    bruger.Arbejdsdato = QDate::currentDate();
+    if (bruger.SkoleIds.isEmpty()) {
+        Dialogs().error(QStringLiteral("Du har ikke fået tildelt en skole, og kan derfor ikke "
+                                       "logge videre på."),
+                        QString());
+        return false;
+    }
+    // 26
+    if (bruger.SkoleIds.size() == 1 && bruger.Skole && bruger.Skole->Load()) {
+        if (!ValidateWorkDate())
+            return false;
+        dm.AddSharedLog(4, QString::number(bruger.GetAktuelSkoleId()), dm.SchoolConnection->UnitId);
+    } else {
+        if (ChooseSchool() != QDialog::Accepted)
+            return false;
+        if (!ValidateWorkDate())
+            return false;
+    }
+    // 27
+    LogSignedIn();
+    // 28
+    UpdateStatusbar(
+        3,
+        QStringLiteral("Version %1.%2.%3").arg(VersionMajor).arg(VersionMinor).arg(VersionRelease));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    SetCaption(QString());
+    TypeWorkdate();
+    if (TDMCommon *common = TDMCommon::Instance())
+        common->StatusBar = statusBar();
+    UpdateStatusbar(0, QStringLiteral("Forbereder data"));
+    LogStartupStep(QStringLiteral("Forbereder data"));
+    try {
+        dm.RefreshLookups();
+        UpdateStatusbar(0, QStringLiteral("Henter indstillinger"));
+        LogStartupStep(QStringLiteral("Henter indstillinger"));
+        dm.LoadLayoutSettings();
+    } catch (...) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    started = true;
+    QApplication::restoreOverrideCursor();
+    UpdateStatusbar(0, QString());
+    // 29
+    sharedHold.reset();
+    // 30-32
+    SendNoteAlarms();
+    ApplyLayout();
+    RefreshPostButton();
+    // 34-35
+    UpdateStatusbar(1, CountrySettings().IsDenmark()     ? QStringLiteral("Zop Danmark")
+                       : CountrySettings().IsGreenland() ? QStringLiteral("Zop Grønland")
+                                                         : QStringLiteral("N/A"));
+    lblPorts->setVisible(dm.IsTestEnvironment || switches.Debug);
+    lblDatabaser->setVisible(dm.IsTestEnvironment || switches.Debug);
+    // 36
+    ApplyKeepAliveSwitch();
+    AutoLukZopTimer.start();
+    // 37
+    loginDialog.reset();
+    return true;
+}
+
+bool TMainForm::SignIn(TAuthenticationZopLogin &login, int attempt)
+{
+    if (login.UserName.toUpper() == QLatin1String("ADMIN"))
+        login.UserName.clear();
+    QString userName = login.UserName, password = login.Password;
+    const bool pressedLogin = loginDialog->AskLogin(userName, password);
+    login.UserName = userName;
+    login.Password = password;
+    if (!pressedLogin || attempt >= 3)
+        return false;
+    try {
+        login.AuthHost = CountrySettings().GetAuthServerName();
+        DM().AuthenticationTicketMain = login.Authenticate(QString());
+        RESTParams().UserName = login.UserName;
+        RESTParams().Password = login.Password;
+        return true;
+    } catch (const TAuthFailedException &e) {
+        Dialogs().error(e.Message(), QStringLiteral("Fejl"));
+        return SignIn(login, attempt + 1);
+    } catch (const TAuthPasswordExpiredException &) {
+        if (ChangeExpiredPassword(login, 0))
+            return true;
+        Dialogs().error(QStringLiteral("Skift af adgangskode fejlet. Zop bliver nu stoppet."),
+                        QStringLiteral("Fejl"));
+        return false;
+    } catch (const TAuthUserInactiveException &e) {
+        Dialogs().error(e.Message(), QStringLiteral("Fejl"));
+        return false;
+    } catch (const std::exception &e) {
+        Dialogs().error(QString::fromUtf8(e.what()), QStringLiteral("Uventet fejl"));
+        return false;
+    }
+}
+
+bool TMainForm::ChangeExpiredPassword(TAuthenticationZopLogin &login, int attempt)
+{
+    QString newPassword;
+    if (!loginDialog) {
+        loginDialog = MakeLoginDialog(this);
+        loginDialog->show();
+    }
+    if (!loginDialog->AskNewPassword(login.Password, newPassword) || attempt >= 3)
+        return false;
+    try {
+        login.NewPassword = newPassword;
+        DM().AuthenticationTicketMain = login.Authenticate(QString());
+        RESTParams().UserName = login.UserName;
+        RESTParams().Password = newPassword;
+        login.Password = newPassword;
+        login.NewPassword.clear();
+        Dialogs().information(QStringLiteral("Adgangskode skiftet."), QStringLiteral("Info"));
+        return true;
+    } catch (const TAuthFailedChangePasswordException &e) {
+        login.NewPassword.clear();
+        Dialogs().error(e.Message(), QStringLiteral("Fejl"));
+        return ChangeExpiredPassword(login, attempt + 1);
+    } catch (const std::exception &e) {
+        login.NewPassword.clear();
+        Dialogs().error(QString::fromUtf8(e.what()), QStringLiteral("Uventet fejl"));
+        return false;
+    }
+}
+
+bool TMainForm::CheckUserAfterSignIn(QWidget *owner, int brugerId, bool &refused)
+{
+    refused = false;
+    TDM &dm = DM();
+    if (dm.IsTestEnvironment || switches.Debug) {
+        lblDatabaser->setText(QStringLiteral("%1, %2").arg(dm.pFIBDatabase.databaseName(),
+                                                           dm.dbZOPShared.databaseName()));
+        lblDatabaser->show();
+        QPalette p = lblDatabaser->palette();
+        lblDatabaser->setStyleSheet(lblDatabaser->text().toUpper().contains(QLatin1String("PDB"))
+                                        ? QStringLiteral("color: red;")
+                                        : QStringLiteral("color: white;"));
+        Q_UNUSED(p);
+    }
+    const int unitId = dm.SchoolConnection ? dm.SchoolConnection->UnitId : 0;
+    int status = -1;
+    bool gotRow = false;
+    QVariant daysLeft, level, options;
+    QString name;
+    try {
+        db::Query q(&dm.dbZOPShared, &dm.trZOPSharedRead,
+                    "SELECT L.STATUS, L.ANTAL_DAGE_TILBAGE, L.BRUGERNIVEAU, L.OPTIONS_BITVECTOR, "
+                    "L.NAVN FROM SP_POST_LOGIN(:UNITID, :BRUGERID) L");
+        q.setParam("UNITID", unitId);
+        q.setParam("BRUGERID", brugerId);
+        q.execQuery();
+        if (!q.eof()) {
+            gotRow = true;
+            status = q.fieldByName("STATUS").asInteger();
+            daysLeft = q.fieldByName("ANTAL_DAGE_TILBAGE").isNull()
+                           ? QVariant()
+                           : QVariant(q.fieldByName("ANTAL_DAGE_TILBAGE").asInteger());
+            level = q.fieldByName("BRUGERNIVEAU").isNull()
+                        ? QVariant()
+                        : QVariant(q.fieldByName("BRUGERNIVEAU").asInteger());
+            options = q.fieldByName("OPTIONS_BITVECTOR").asInteger();
+            name = q.fieldByName("NAVN").asString();
+        }
+        q.close();
+        if (dm.trZOPSharedRead.active())
+            dm.trZOPSharedRead.commit();
+    } catch (const EDBException &e) {
+        // The check could not run: nobody is let in unchecked.
+        Dialogs().error(QStringLiteral("Brugeren kunne ikke kontrolleres efter login, og Zop "
+                                       "bliver nu stoppet.\r\n") +
+                        e.Message);
+        return false;
+    }
+    if (!gotRow) {
+        Dialogs().error(QStringLiteral("Brugeren kunne ikke kontrolleres efter login, og Zop "
+                                       "bliver nu stoppet."));
+        return false;
+    }
+    if (status == 0 && (!level.isValid() || level.toInt() < 0 || level.toInt() > 3))
+        status = -1;
+    if (status == -5) {
+        Dialogs().error(QStringLiteral("Brugeren blev ikke fundet."), QStringLiteral("Fejl"));
+        return false;
+    }
+    if (status != 0) {
+        Dialogs().error(QStringLiteral("Brugeren har ikke adgang til Zop (kode %1). Kontakt "
+                                       "Vindrop, hvis problemet fortsætter.")
+                            .arg(status),
+                        QStringLiteral("Fejl"));
+        return false;
+    }
+    this->brugerId = brugerId;
+    TBruger &bruger = Bruger();
+    bruger.Clear();
+    bruger.BrugerId = brugerId;
+    bruger.Navn = name;
+    bruger.UnitId = unitId;
+    bruger.Niveau = level.toInt();
+    bruger.OptionsBitvector = quint32(options.toInt());
+    if (bruger.Niveau == 3) {
+        refused = true;
+        return true;
+    }
+    GlobalData().SetSidstAnvendteBrugernavn(name);
+    if (daysLeft.isValid() && daysLeft.toInt() <= 14 && login) {
+        const int days = daysLeft.toInt();
+        const QString question =
+            days < 2
+                ? QStringLiteral("Der er 1 dag til din adgangskode udløber. Vil du skifte den nu?")
+                : QStringLiteral("Der er %1 dage til din adgangskode udløber. Vil du skifte "
+                                 "den nu?")
+                      .arg(days);
+        if (Dialogs().askYesNo(question, QStringLiteral("Bekræft")) &&
+            !ChangeExpiredPassword(*login, 0))
+            Dialogs().warning(QStringLiteral("Adgangskode ikke skiftet."),
+                              QStringLiteral("Bemærk!"));
+    }
+    QStringList codes;
+    {
+        db::Query q(&dm.dbZOPShared, &dm.trZOPSharedRead,
+                    "SELECT SKOLEKODE FROM TBRUGERTILSKOLE BTS WHERE BTS.BRUGERID = :BRUGERID "
+                    "AND BTS.SKOLEKODE NOT IN (SELECT EXC.SKOLEKODE FROM TEKSKLUDERBRUGERFRASKOLE "
+                    "EXC WHERE EXC.BRUGERID = BTS.BRUGERID)");
+        q.setParam("BRUGERID", brugerId);
+        for (q.execQuery(); !q.eof(); q.next())
+            codes << q.fieldByName("SKOLEKODE").asString();
+    }
+    LoadAllowedSchools(codes);
+    Q_UNUSED(owner);
+    return true;
+}
+
+void TMainForm::LoadAllowedSchools(const QStringList &schoolCodes)
+{
+    if (schoolCodes.isEmpty())
+        return;
+    TDM &dm = DM();
+    db::Query q(&dm.pFIBDatabase, dm.pFIBDatabase.defaultTransaction(),
+                "SELECT S.ID, S.Skolekode FROM TSKOLE S");
+    for (q.execQuery(); !q.eof(); q.next()) {
+        const QString code = q.fieldByName("SKOLEKODE").asString();
+        if (schoolCodes.contains(code)) {
+            Bruger().SkoleIds << q.fieldByName("ID").asString();
+            Bruger().SkoleKoder << code;
+        }
+    }
+}
+
+bool TMainForm::FindSchoolYearOfWorkDate()
+{
+    TBruger &bruger = Bruger();
+    const int year = SchoolYearOf(bruger.Arbejdsdato);
+    TDM &dm = DM();
+    db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionRead,
+                "SELECT ID FROM TSKOLEAR WHERE SKOLEID = :SKOLEID AND SKOLEAR = :SKOLEAR");
+    q.setParam("SKOLEID", bruger.GetAktuelSkoleId());
+    q.setParam("SKOLEAR", year);
+    q.execQuery();
+    if (q.eof())
+        return false;
+    bruger.Skoleaar = year;
+    bruger.SkoleaarId = q.fieldByName("ID").asInteger();
+    return true;
+}
+
+bool TMainForm::ValidateWorkDate()
+{
+    if (FindSchoolYearOfWorkDate())
+        return true;
+    Dialogs().error(QStringLiteral("Den gemte arbejdsdato svarer ikke til et skoleår i databasen. "
+                                   "Vælg en ny dato"),
+                    QStringLiteral("Fejl"));
+    Bruger().Arbejdsdato = QDate::currentDate();
+    QDate date = Bruger().Arbejdsdato;
+    if (AskWorkDate && AskWorkDate(this, date))
+        Bruger().Arbejdsdato = date;
+    if (FindSchoolYearOfWorkDate())
+        return true;
+    Dialogs().error(QStringLiteral("Programmet kan ikke køre videre uden gyldig arbejdsdato."),
+                    QStringLiteral("Programmet afsluttes"));
+    return false;
+}
+
+int TMainForm::ChooseSchool()
+{
+    const int result = RunSchoolChooser(this);
+    if (result == QDialog::Accepted)
+        SetCaption(QString());
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Timers, messages and shut-down
+
+namespace {
+TMainForm *loggingForm = nullptr;
+}
+
+void TMainForm::InstallExceptionLogger()
+{
+    logFileName = switches.LogFileName;
+    loggingForm = this;
+}
+
+void TMainForm::LogUnhandledException(const QString &text)
+{
+    if (!logFileName.isEmpty()) {
+        QFile file(logFileName);
+        if (file.open(QIODevice::Append | QIODevice::Text))
+            file.write((QDateTime::currentDateTime().toString(Qt::ISODate) + u' ' + text + u'\n')
+                           .toUtf8());
+    }
+    auto record = CreateApplicationLogFull(Bruger().GetAktuelSkoleKode().toInt(),
+                                           QStringLiteral("Zop AccessViolation"), text);
+    if (record)
+        logRepository->SendApplicationLogKeepFormat(record.get());
+}
+
+void LogUnhandledExceptionOfMainForm(const QString &text)
+{
+    if (loggingForm)
+        loggingForm->LogUnhandledException(text);
+}
+
+void TMainForm::keepAliveTimerEvent()
+{
+    keepAliveTimer.stop();
+    TDM &dm = DM();
+    {
+        db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionRead, "SELECT FIRST 1 * FROM TDUMMY");
+        q.execQuery();
+    }
+    {
+        TSharedDbHold shared(dm);
+        db::Query q(&shared.db, &dm.trZOPSharedRead, "SELECT FIRST 1 * FROM TDUMMY");
+        q.execQuery();
+    }
+    if (switches.ShowKeepAlive)
+        UpdateStatusbar(0, QStringLiteral("Keep alive: ") +
+                               QTime::currentTime().toString(QStringLiteral("HH:mm")));
+    keepAliveTimer.start();
+}
+
+void TMainForm::ApplyKeepAliveSwitch()
+{
+    const TKeepAliveInterval interval = KeepAliveIntervalFrom(switches.Arguments);
+    if (interval.NotANumber)
+        Dialogs().information(KeepAliveHintText(), QStringLiteral("Information"));
+    keepAliveTimer.setInterval(interval.Milliseconds);
+    keepAliveTimer.start();
+}
+
+void TMainForm::IdleClose()
+{
+    AutoLukZopTimer.stop();
+    if (auto record = CreateApplicationLogFull(Bruger().GetAktuelSkoleKode().toInt(),
+                                               QStringLiteral("Autoluk af ZopClient"),
+                                               QStringLiteral("Autoluk af ZopClient ( 14400 sek = "
+                                                              "4 timer. )")))
+        logRepository->SendApplicationLog(std::move(record));
+    ShutDown();
+}
+
+void TMainForm::RestartTimer(QTimer &timer)
+{
+    timer.stop();
+    timer.start();
+}
+
+bool TActivityFilter::eventFilter(QObject *watched, QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonPress:
+    case QEvent::KeyRelease:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+        if (watched->isWidgetType() || watched->isWindowType())
+            Q_EMIT activity();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void TMainForm::RefreshPostButton()
+{
+    timerBeskeder.stop();
+    int count = 0;
+    try {
+        if (AntalUlaesteBeskeder)
+            count = AntalUlaesteBeskeder(Bruger().GetAktuelSkoleKode(),
+                                         QDateTime::currentDateTime().addMonths(-6));
+        const QString caption = count == 0    ? QStringLiteral("Post")
+                                : count < 100 ? QStringLiteral("Post (%1)").arg(count)
+                                              : QStringLiteral("Post (%1+)").arg(99);
+        for (auto it = buttons.cbegin(); it != buttons.cend(); ++it)
+            if (it.key().startsWith(QLatin1String("bbtnPost@")))
+                it.value()->setText(caption);
+    } catch (...) {
+        count = 0;
+    }
+    if (count < 100)
+        timerBeskeder.start();
+}
+
+void TMainForm::bbtnPostClick()
+{
+    if (ShowPostkasse)
+        ShowPostkasse(this);
+    RefreshPostButton();
+}
+
+void TMainForm::OpenWebModule(const QString &ModuleName)
+{
+    const QString guid = NewGuidString();
+    const TWebModuleHosts hosts =
+        WebModuleHosts(ModuleName, DM().IsTestEnvironment, CountrySettings().IsGreenland(),
+                       TWebDomains::FromEndpoints());
+    TDM &dm = DM();
+    {
+        TSharedDbHold shared(dm);
+        WriteWebAccessToken(shared.db, {guid, dm.AuthenticationTicketMain.BrugerId,
+                                        dm.AuthenticationTicketMain.LicensId,
+                                        QDateTime::currentDateTime(), hosts.RedirectSite});
+    }
+    // The address carries the token: it is handed to the browser and never logged.
+    QString failure;
+    try {
+        if (!Shell().openUrl(WebLoginAddress(hosts.LoginHost, guid)))
+            failure = QStringLiteral("Standardbrowseren kunne ikke åbne adressen.");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty())
+        Dialogs().error(QStringLiteral("Problemer ved åbning af browser: %1").arg(failure));
+}
+
+void TMainForm::SendNoteAlarms()
+{
+    // The notes with alarms and the school messages come with their own parts.
+}
+
+void TMainForm::timTransactionMonitorTimer()
+{
+    TDM *dm = TDM::Instance();
+    if (!dm || !dm->IsTestEnvironment || !started)
+        return;
+    auto letters = [](const db::Transaction &r, const db::Transaction &w) {
+        return QString(r.active() ? QStringLiteral("r") : QString()) +
+               (w.active() ? QStringLiteral("w") : QString());
+    };
+    SetCaption(QStringLiteral(" - Forbindelse til ") + dm->pFIBDatabase.databaseName() +
+               QStringLiteral(" M:") + letters(dm->pFIBTransactionRead, dm->pFIBTransactionWrite) +
+               QStringLiteral(" S:") + letters(dm->trZOPSharedRead, dm->trZOPSharedWrite) +
+               QStringLiteral(":") + QString::number(dm->SharedAcquireCount) +
+               QStringLiteral(" - ZopApi: %1 ").arg(RESTParams().RestHost) +
+               QStringLiteral(" - Api: %1 ").arg(RESTParams().ApiHost));
+}
+
+void TMainForm::ShutDown()
+{
+    if (shutDownDone)
+        return;
+    shutDownDone = true;
+    TDM *dm = TDM::Instance();
+    // Each step runs with whatever exists: a failed start-up may have no user, no school and no
+    // connection.
+    auto step = [](const std::function<void()> &work) {
+        try {
+            work();
+        } catch (...) {
+        }
+    };
+    if (dm && started)
+        step([dm] { dm->SaveLayoutSettings(); });
+    timerBeskeder.stop();
+    keepAliveTimer.stop();
+    timTransactionMonitor.stop();
+    AutoLukZopTimer.stop();
+    QCoreApplication::processEvents();
+    step([this] {
+        Bruger().StartMaximized = isMaximized();
+        Bruger().SaveSettings();
+    });
+    if (dm)
+        step([dm] { dm->CloseConnections(false, false); });
+    step([] { Bruger().DeleteTempFolder(); });
+    // The log records of the run are sent before the program goes.
+    WaitForLogPosts(std::chrono::seconds(10));
+    if (loggingForm == this)
+        loggingForm = nullptr;
+    if (TerminateApplication)
+        TerminateApplication();
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    ShutDown();
+    event->accept();
+}

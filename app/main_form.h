@@ -1,0 +1,182 @@
+#pragma once
+
+#include "app/menu_layout.h"
+#include "app/startup_switches.h"
+#include "core/dm/dm.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <QHash>
+#include <QMainWindow>
+#include <QTimer>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QWidget;
+class TAuthenticationZopLogin;
+class TfrmLogin;
+class TLogRepository;
+
+// Mouse and key work in any window of the program, modal ones included.
+class TActivityFilter : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+Q_SIGNALS:
+    void activity();
+};
+
+// The program's main window: the start-up and sign-in sequence, the menus, button panels and keys
+// with their layouts by kind of school, the timers and the shut-down.
+class TMainForm : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // Client version of this build.
+    static constexpr int VersionMajor = 3, VersionMinor = 28, VersionRelease = 5;
+
+    explicit TMainForm(const QStringList &arguments, QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The start-up sequence; runs once, on the first show. True when the window is ready for work.
+    bool FormShow();
+    bool Started() const { return started; }
+    bool ShutDownDone() const { return shutDownDone; }
+
+    bool SignIn(TAuthenticationZopLogin &login, int attempt);
+    bool ChangeExpiredPassword(TAuthenticationZopLogin &login, int attempt);
+    bool CheckUserAfterSignIn(QWidget *owner, int brugerId, bool &refused);
+    void LoadAllowedSchools(const QStringList &schoolCodes);
+    bool FindSchoolYearOfWorkDate();
+    bool ValidateWorkDate();
+    int ChooseSchool();
+    void SetCaption(const QString &suffix);
+    void UpdateStatusbar(int panel, const QString &text);
+    QString StatusbarText(int panel) const;
+    void TypeWorkdate();
+    void AddDebugLine(const QString &text);
+    void LogStartupStep(const QString &text);
+    void LogSignedIn();
+
+    // Menus and layouts.
+    void ShowButtonPanels();
+    // The economy of a private school: the economy system fills the "&Økonomi" menu.
+    void SetupEconomy();
+    void ApplyLayout();
+    void ShowWorkDateDialog();
+    bool IsCurrentSchoolYear() const;
+    TLayoutContext LayoutContext() const;
+    const TMenuLayoutState &MenuState() const { return menuState; }
+    QAction *Item(const QString &name) const { return items.value(name); }
+    QMenu *SubMenu(const QString &name) const { return menus.value(name); }
+
+    // Timers, messages, shut-down.
+    void InstallExceptionLogger();
+    void LogUnhandledException(const QString &text);
+    void keepAliveTimerEvent();
+    void ApplyKeepAliveSwitch();
+    void IdleClose();
+    void RestartTimer(QTimer &timer);
+    void RefreshPostButton();
+    void SendNoteAlarms();
+    void timTransactionMonitorTimer();
+    void ShutDown();
+
+    // The "Post" buttons: the mailbox, then the counter again.
+    void bbtnPostClick();
+    // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
+    void OpenWebModule(const QString &ModuleName);
+    void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }
+    void mniTekstopgivelserClick() { OpenWebModule(QStringLiteral("tekstopgivelser")); }
+    void mniSkolebestyrelsesvalg1Click() { OpenWebModule(QStringLiteral("skolebestyrelsesvalg")); }
+
+    QTimer keepAliveTimer, AutoLukZopTimer, timerBeskeder, timTransactionMonitor;
+
+    // What the start-up calls in windows and services of other parts; each may be replaced.
+    std::function<std::unique_ptr<TfrmLogin>(QWidget *owner)> MakeLoginDialog;
+    // The user administration of a level-0 user, shown modally.
+    std::function<void(QWidget *owner)> ShowUserAdministration;
+    // The work-date window; true on OK with the chosen date.
+    std::function<bool(QWidget *owner, QDate &date)> AskWorkDate;
+    // The unread school messages of the last six months.
+    std::function<int(const QString &schoolCode, const QDateTime &since)> AntalUlaesteBeskeder;
+    // The mailbox window, shown modally.
+    std::function<void(QWidget *owner)> ShowPostkasse;
+    // The update check after the connection (runs the update window when one is due).
+    std::function<void(QWidget *owner)> RunUpdateCheck;
+    // Builds the economy system's menu under "&Økonomi" (the economy system's own part).
+    std::function<void(QMenu *menu, QWidget *owner)> BuildEconomyMenu;
+    // What ends the program.
+    std::function<void()> TerminateApplication;
+    // The environment variable USERDNSDOMAIN and the maker's own network domain.
+    QString UserDnsDomain;
+    QString InternalNetworkDomain;
+
+    const TStartupSwitches &Switches() const { return switches; }
+
+    // Restarts the idle close on activity in any window of the program.
+    TActivityFilter *ActivityFilter() const { return activityFilter; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool runStartup();
+    void end();
+    void buildWindow();
+    void buildMenus();
+    QAction *addItem(QMenu *menu, const QString &name, const QString &caption);
+    // A sub-menu; its entry in the parent is the item `linkName` (the sub-menu's own name when
+    // empty).
+    QMenu *addMenu(QMenu *parent, const QString &name, const QString &caption,
+                   const QString &linkName = {});
+    void applyMenuState();
+    void udskrivAboutToShow();
+    void applyEndpoints();
+    void setEnvironmentLabel();
+
+    TStartupSwitches switches;
+    TActivityFilter *activityFilter = nullptr;
+    bool startupRan = false;
+    bool started = false;
+    bool shutDownDone = false;
+    std::optional<TSharedDbHold> sharedHold; // through the start-up
+    int brugerId = -1;
+    QString logFileName;
+
+    std::unique_ptr<TfrmLogin> loginDialog;
+    std::unique_ptr<TAuthenticationZopLogin> login;
+    std::unique_ptr<TLogRepository> logRepository;
+
+    QHash<QString, QAction *> items;
+    QHash<QString, QMenu *> menus;
+    QHash<QString, QString> parentOf; // item -> its sub-menu
+    TMenuLayoutState menuState;
+
+    QList<QLabel *> statusPanels;
+    QWidget *pEnv = nullptr;
+    QLabel *pEnvCaption = nullptr;
+    QLabel *lblSkoleaar = nullptr, *lblDatabaser = nullptr, *lblPorts = nullptr,
+           *lblDebug = nullptr, *imgMainBGRight = nullptr, *Label1 = nullptr;
+    QWidget *pMenuButtonsOffentlig = nullptr, *pMenuButtonsPrivat = nullptr,
+            *pMenuButtonsForvaltning = nullptr;
+    QHash<QString, QPushButton *> buttons;
+};
+
+// Sends the text of an exception that nothing else caught to the application log (and the log
+// file of "-logfilename") through the main window; nothing without one.
+void LogUnhandledExceptionOfMainForm(const QString &text);
+
+// The REST and API hosts for the country and environment.
+void ApplyEndpoints(bool isGreenland, bool testEnvironment, bool useLocalZopApi,
+                    bool useLocalWebApi);
