@@ -15,6 +15,7 @@
 #include "core/user/bruger.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
+#include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 #include "shell/wait_window.h"
@@ -756,9 +757,9 @@ void TfrmKlasser::FormShow()
 {
     if (TDMCommon::Instance())
         TDMCommon::Instance()->StatusBar = StatusBar;
-    DM().StyleDangerButton(btnFjernLaerer);
-    DM().StyleDangerButton(btnSletKlasse);
-    DM().StyleCancelButton(btnFortryd);
+    StyleDangerButton(btnFjernLaerer);
+    StyleDangerButton(btnSletKlasse);
+    StyleCancelButton(btnFortryd);
     hints = std::make_unique<TControlHints>(this);
     const bool forvaltning = currentIsForvaltning();
     if (EksterntMode || forvaltning) {

@@ -970,7 +970,7 @@ TEST_F(PupilWindowTest, EditingClassesOpensTheClassesWindowAndTakesTheStatusBarB
     open([&](TFPupils &w) {
         w.pmKlasserPopup();
         EXPECT_TRUE(w.miRedigerKlasser->isVisible());
-        QStatusBar *shown = nullptr;
+        QObject *shown = nullptr;
         modals.expect("frmKlasser", [&shown](QDialog &d) {
             shown = TDMCommon::Instance()->StatusBar;
             EXPECT_EQ(static_cast<TfrmKlasser &>(d).Klasser().recordCount(), 3);

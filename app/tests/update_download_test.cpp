@@ -1,4 +1,4 @@
-#include "shell/main/update_check.h"
+#include "app/update_check.h"
 #include "tests/support/https_test_server.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
