@@ -21,6 +21,7 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "grades/karakter.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
@@ -913,7 +914,8 @@ bool TMainForm::runStartup()
     // 22
     dm.AddSharedLogEntry(dm.SchoolConnection->ClientExternalIp, 0, dm.SchoolConnection->UnitId,
                          QString::number(bruger.BrugerId));
-    // 23: the grade facade comes with the grades.
+    // 23
+    karakter = std::make_unique<TKarakter>(dm.pFIBDatabase);
     // 24
     if (bruger.Niveau == 0) {
         loginDialog->hide();
@@ -967,8 +969,8 @@ bool TMainForm::runStartup()
     UpdateStatusbar(0, QString());
     // 29
     sharedHold.reset();
-    // 30-32
-    SendNoteAlarms();
+    // 30-32; a failed alarm is shown and keeps nobody from working.
+    shell::showErrorsOf([this] { SendNoteAlarms(); });
     ApplyLayout();
     RefreshPostButton();
     // 34-35
@@ -1364,7 +1366,42 @@ void TMainForm::OpenWebModule(const QString &ModuleName)
 
 void TMainForm::SendNoteAlarms()
 {
-    // The notes with alarms and the school messages come with their own parts.
+    TDM &dm = DM();
+    TBruger &user = Bruger();
+    if (!user.Skole)
+        return;
+    QString text;
+    QStringList ids;
+    {
+        db::Query q(dm.pFIBDatabase, dm.pFIBTransactionRead,
+                    QStringLiteral("SELECT NOTAT_ID, ELEV_NAVN, CPRNR, BETEGNELSE, KATEGORI, "
+                                   "INDHOLD FROM HENT_NOTATER_MED_ALARM(:SKOLE_ID, :SKOLEAAR, "
+                                   ":WORKDATE)"));
+        q.setParam(QStringLiteral("SKOLE_ID"), user.GetAktuelSkoleId());
+        q.setParam(QStringLiteral("SKOLEAAR"), user.Skoleaar);
+        q.setParam(QStringLiteral("WORKDATE"), user.Arbejdsdato);
+        q.execQuery();
+        for (; !q.eof(); q.next()) {
+            const auto field = [&q](const char *name) {
+                return q.fieldByName(QLatin1String(name)).asString();
+            };
+            text += QStringLiteral("\r\n\r\n%1 \t%2 \t%3 , %4,  Notat:  %5")
+                        .arg(field("CPRNR"), field("ELEV_NAVN"), field("BETEGNELSE"),
+                             field("KATEGORI"), field("INDHOLD"));
+            ids << field("NOTAT_ID");
+        }
+    }
+    if (text.isEmpty())
+        return;
+    SendBeskedFraSkole(*user.Skole, user.GetAktuelSkoleKode().toInt(),
+                       QStringLiteral("NOTAT ALARM"), text);
+    db::TransactionGuard guard(dm.pFIBTransactionWrite);
+    db::Query sent(
+        dm.pFIBDatabase, dm.pFIBTransactionWrite,
+        QStringLiteral("EXECUTE PROCEDURE UPDATE_NOTAT_BESKED_AFSENDT(:BESKED_ID_LISTE)"));
+    sent.setParam(QStringLiteral("BESKED_ID_LISTE"), ids.join(u','));
+    sent.execQuery();
+    guard.commit();
 }
 
 void TMainForm::timTransactionMonitorTimer()
@@ -1389,6 +1426,8 @@ void TMainForm::ShutDown()
     if (shutDownDone)
         return;
     shutDownDone = true;
+    // Before the connections go: what no grade window committed is rolled back on them.
+    karakter.reset();
     TDM *dm = TDM::Instance();
     // Each step runs with whatever exists: a failed start-up may have no user, no school and no
     // connection.

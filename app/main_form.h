@@ -17,6 +17,7 @@ class QMenu;
 class QPushButton;
 class QWidget;
 class TAuthenticationZopLogin;
+class TKarakter;
 class TfrmLogin;
 class TLogRepository;
 
@@ -157,6 +158,8 @@ private:
     std::unique_ptr<TfrmLogin> loginDialog;
     std::unique_ptr<TAuthenticationZopLogin> login;
     std::unique_ptr<TLogRepository> logRepository;
+    // The grade facade of the run, made after the user's temporary folder and freed at close.
+    std::unique_ptr<TKarakter> karakter;
 
     QHash<QString, QAction *> items;
     QHash<QString, QMenu *> menus;

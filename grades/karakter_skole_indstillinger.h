@@ -4,12 +4,11 @@
 
 // The grade options of the current school, kept as school settings ("1"/"0" for yes and no, the
 // count in decimal). Nothing is held in memory: every read goes to the store and every write is
-// stored and committed at once. A missing, empty or non-numeric value reads as the default.
+// stored and committed at once. A missing, empty or non-numeric value reads as the default. The
+// grade data object holds one, through which the windows reach the settings.
 class TKarakterSkoleIndstillinger
 {
 public:
-    TKarakterSkoleIndstillinger() = delete;
-
     static QString ReadValue(const QString &Key);
     static void WriteValue(const QString &Key, const QString &Value);
 

@@ -14,8 +14,10 @@
 #include "core/net/rest_factory.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "pupils/address_frames.h"
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
+#include "pupils/measures_frame.h"
 #include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
 #include "shell/control_hints.h"
@@ -366,6 +368,9 @@ void TFPupils::buildTabs()
     Stamkort =
         new TStamkortPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     Cpr = new TCprPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
+    frAdresse = new TfrAdresse(pcMain);
+    frBetalingsKommuner = new TfrBetalingsKommuner(pcMain);
+    frBetalingsKommuner->SetTransactions(DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     frHaendelser = new TfrHaendelser(pcMain);
     Stamkort->PrintData = printData.get();
     Telefon = new TfrTelefon(pcMain);
@@ -373,6 +378,7 @@ void TFPupils::buildTabs()
     Telefon->SetSkoleAar(Bruger().Skoleaar);
     Telefon->SetSkoleId(Bruger().GetAktuelSkoleId());
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
+    frTiltag = new TfrTiltag(pcMain);
     // The last of the tab frames.
     frNotat = new TfrNotat(pcMain);
     frNotat->ResetLoaded();
@@ -390,6 +396,15 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgHaendelser) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frHaendelser);
+        } else if (tab.PageIndex == pgTiltag) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frTiltag);
+        } else if (tab.PageIndex == pgAdresse) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frAdresse);
+        } else if (tab.PageIndex == pgBetalingskommuner) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frBetalingsKommuner);
         } else if (tab.PageIndex == pgNotat) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frNotat);
@@ -975,6 +990,15 @@ void TFPupils::LoadTab(int PageIndex)
     case pgHaendelser:
         frHaendelser->LoadPerson(CurrentPupilId());
         break;
+    case pgBetalingskommuner:
+        frBetalingsKommuner->LoadPerson(CurrentPupilId());
+        break;
+    case pgTiltag:
+        frTiltag->LoadPerson(CurrentPupilId());
+        break;
+    case pgAdresse:
+        frAdresse->LoadPerson(CurrentPupilId());
+        break;
     case pgNotat:
         frNotat->LoadPerson(CurrentPupilId());
         break;
@@ -1258,6 +1282,12 @@ TfrBaseFrame *TFPupils::frameOfPage(int PageIndex) const
     switch (PageIndex) {
     case pgHaendelser:
         return frHaendelser;
+    case pgBetalingskommuner:
+        return frBetalingsKommuner;
+    case pgTiltag:
+        return frTiltag;
+    case pgAdresse:
+        return frAdresse;
     case pgNotat:
         return frNotat;
     case pgTelefonnumre:
@@ -1269,7 +1299,7 @@ TfrBaseFrame *TFPupils::frameOfPage(int PageIndex) const
 
 QList<TfrBaseFrame *> TFPupils::frames() const
 {
-    return {frHaendelser, frNotat, Telefon};
+    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frNotat, Telefon};
 }
 
 namespace {

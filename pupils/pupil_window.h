@@ -19,7 +19,10 @@ class QTimer;
 class QWidget;
 class TControlHints;
 class TCprPage;
+class TfrAdresse;
+class TfrBetalingsKommuner;
 class TfrHaendelser;
+class TfrTiltag;
 class TfrNotat;
 class TPupilPrintData;
 class TStamkortPage;
@@ -141,7 +144,10 @@ public:
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
+    TfrAdresse *frAdresse;
+    TfrBetalingsKommuner *frBetalingsKommuner;
     TfrHaendelser *frHaendelser;
+    TfrTiltag *frTiltag;
     TfrNotat *frNotat;
     TfrTelefon *Telefon;
     QTimer *TimerCategories;

@@ -8,6 +8,7 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "grades/karakter.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/private_server.h"
@@ -135,6 +136,8 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_TRUE(form->AutoLukZopTimer.isActive());
     EXPECT_EQ(DM().SharedAcquireCount, 0);
     EXPECT_TRUE(QDir(Bruger().TempFolder).exists());
+    ASSERT_NE(TKarakter::Instance(), nullptr);
+    EXPECT_EQ(&TKarakter::Instance()->Database(), &DM().pFIBDatabase);
     EXPECT_EQ(common.StatusBar.data(), form->statusBar());
     EXPECT_EQ(RESTParams().Password, demoPassword);
     // A public school: its own button panel and the exam menu.
@@ -325,9 +328,11 @@ TEST_F(StartupTest, ShutDownAfterAStartLeavesNoTemporaryFolderConnectionOrLogPos
     const QString temp = Bruger().TempFolder;
     QFile(temp + "/udskrift.pdf").open(QIODevice::WriteOnly);
     ASSERT_TRUE(QDir(temp).exists());
+    ASSERT_NE(TKarakter::Instance(), nullptr);
 
     form->close();
     EXPECT_TRUE(form->ShutDownDone());
+    EXPECT_EQ(TKarakter::Instance(), nullptr);
     EXPECT_TRUE(terminated);
     EXPECT_FALSE(QDir(temp).exists());
     EXPECT_FALSE(DM().pFIBDatabase.connected());
@@ -386,3 +391,41 @@ TEST_F(StartupTest, ANonNumericKeepAliveShowsTheHintAndKeepsThreeMinutes)
 }
 
 } // namespace
+
+TEST_F(StartupTest, ANoteWhoseAlarmHasComeReachesTheSchoolsOwnMailboxOnce)
+{
+    // The alarm came yesterday, whatever day the test runs.
+    school.exec("UPDATE TELEVNOTAT SET ALARM_DATO = CURRENT_DATE - 1 WHERE ID = 1001");
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    tests::ScriptedModals modals;
+    TDMCommon common;
+    auto form = makeForm();
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+
+    const auto alarms = [] {
+        db::Database &sharedDb = DM().AcquireSharedDb();
+        db::Query q(sharedDb, DM().trZOPSharedRead,
+                    "SELECT FRA_SKOLEKODE, TIL_SKOLEKODE, INDHOLD FROM TBESKED "
+                    "WHERE EMNE = 'NOTAT ALARM'");
+        q.execQuery();
+        QStringList found;
+        for (; !q.eof(); q.next())
+            found << q.field(0).asString() + ">" + q.field(1).asString() + ":" +
+                         q.field(2).asString();
+        DM().ReleaseSharedDb();
+        return found;
+    };
+    const QStringList sent = alarms();
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(sent.first(), "751001>751001:\r\n\r\n0511204089 \tNoah Nielsen \t0.A , Sundhed,  "
+                            "Notat:  Husk samtale om briller");
+    db::Query flag(DM().pFIBDatabase, DM().pFIBTransactionRead,
+                   "SELECT BESKED_AFSENDT FROM TELEVNOTAT WHERE ID = 1001");
+    flag.execQuery();
+    EXPECT_EQ(flag.field(0).asInteger(), 1);
+
+    form->SendNoteAlarms();
+    EXPECT_EQ(alarms().size(), 1);
+}

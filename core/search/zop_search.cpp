@@ -470,13 +470,13 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
                                     .arg(KommuneId);
     QStringList columns = pupilColumns(aliases);
     columns << QStringLiteral("(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN "
-                              "TKOMMUNE K ON K.ID = BK.KOMMUNEID WHERE BK.ELEVID = %1.ID AND "
+                              "TKOMMUNE K ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1.ID AND "
                               "BK.FRA_DATO <= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= "
                               ":WORKDATE) ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS "
                               "BETALINGS_KOMMUNE")
                    .arg(P)
             << QStringLiteral("(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE "
-                              "K ON K.ID = KF.KOMMUNEID WHERE KF.ELEVID = %1.ID AND KF.FRA_DATO <= "
+                              "K ON K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1.ID AND KF.FRA_DATO <= "
                               ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) "
                               "ORDER BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
                    .arg(P)

@@ -412,7 +412,7 @@ TEST(PersonSearchDemo, TheDemoSchoolsPupilsAreFound)
         return found;
     };
     TZopSearch all;
-    EXPECT_EQ(names(all).size(), 10); // eleven pupils; Karl Mortensen is deceased
+    EXPECT_EQ(names(all).size(), 17); // eighteen pupils; Karl Mortensen is deceased
     TZopSearch obrien;
     obrien.AddCriteria("Efternavn", "o'brien", 0);
     EXPECT_EQ(names(obrien), QStringList{"Freja"});

@@ -4,8 +4,10 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
+#include "pupils/address_frames.h"
 #include "pupils/events_frame.h"
 #include "pupils/master_card.h"
+#include "pupils/measures_frame.h"
 #include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
 #include "pupils/pupil_window.h"
@@ -305,7 +307,7 @@ TEST_F(PupilWindowTest, AnAdministrationShowsItsSchoolsAndHidesWhatIsNotItsOwn)
         EXPECT_EQ(w.Categories().fieldByName("CAPTION").asString(), "Søgeresultat");
 
         chooseCategory(w, "Skovbakkeskolen");
-        EXPECT_EQ(gridIds(w).size(), 11);
+        EXPECT_EQ(gridIds(w).size(), 18);
         EXPECT_FALSE(w.pGridCaption->isVisibleTo(&w));
         // Asta lives in the municipality and goes to another municipality's school.
         chooseCategory(w, "Anden kommunes folkeskole");
@@ -639,6 +641,49 @@ TEST_F(PupilWindowTest, TheEventsTabShowsTheEventsOfThePupilRestedOn)
         EXPECT_EQ(w.frHaendelser->dsHaendelser.recordCount(), 1);
         EXPECT_TRUE(w.frHaendelser->actFjern->isEnabled());
     });
+}
+
+TEST_F(PupilWindowTest, TheMeasureAddressAndPayingTabsLoadThePupilAndLeaveWithoutAQuestion)
+{
+    open([&](TFPupils &w) {
+        w.TimerCategoriesTimer();
+        chooseCategory(w, "7.B");
+        w.timerPupilsTimer();
+        const struct
+        {
+            int page;
+            TfrBaseFrame *frame;
+            db::DataSet *rows;
+            int emmasRows;
+        } tabs[] = {
+            {pgTiltag, w.frTiltag, &w.frTiltag->dsTiltag, 3},
+            {pgAdresse, w.frAdresse, &w.frAdresse->dsAdresse, 2},
+            {pgBetalingskommuner, w.frBetalingsKommuner,
+             &w.frBetalingsKommuner->dsHistorikBetalingskommuner, 2},
+        };
+        for (const auto &t : tabs) {
+            EXPECT_FALSE(t.rows->active()) << t.page; // not loaded while not shown
+            w.pcMain->setTabVisible(t.page, true);
+            w.pcMain->setCurrentIndex(t.page);
+            EXPECT_EQ(w.pcMain->currentIndex(), t.page);
+            EXPECT_EQ(t.frame->parentWidget(), w.pcMain->widget(t.page));
+            EXPECT_EQ(t.frame->PersonId, 2001) << t.page;
+            EXPECT_EQ(t.rows->recordCount(), t.emmasRows) << t.page;
+            // Every change is written when its dialog closes: nothing is pending when the pupil
+            // changes, so nothing is asked.
+            EXPECT_FALSE(t.frame->HasPendingEdits());
+            restOnPupil(w, 2007);
+            EXPECT_EQ(t.frame->PersonId, 2007) << t.page;
+            EXPECT_EQ(t.rows->recordCount(), 0) << t.page;
+            restOnPupil(w, 2001);
+        }
+        TfrKommune *kommune = w.frBetalingsKommuner->frKommune;
+        ASSERT_NE(kommune, nullptr);
+        restOnPupil(w, 2007);
+        EXPECT_EQ(w.frBetalingsKommuner->frKommune, kommune);
+        EXPECT_EQ(kommune->PersonId, 2007);
+    });
+    EXPECT_TRUE(dialogs.questionTexts().isEmpty());
 }
 
 TEST_F(PupilWindowTest, ThePhoneTabLoadsThePupilAndSavesWhenLeft)

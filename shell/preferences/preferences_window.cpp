@@ -6,7 +6,8 @@
 #include "core/log/log_format.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
-#include "grades/karakter_skole_indstillinger.h"
+#include "grades/karakter.h"
+#include "grades/karakter_data.h"
 #include "shell/date_edit.h"
 #include "shell/dialog_service.h"
 #include "shell/forms/seasons.h"
@@ -33,6 +34,14 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// The school's grade settings as the grade facade holds them; a window opened without a facade
+// (outside a run) reads and writes the same settings.
+TKarakterSkoleIndstillinger &gradeSettings()
+{
+    static TKarakterSkoleIndstillinger standalone;
+    return TKarakter::Instance() ? TKarakter::Instance()->Data().SkoleIndstillinger() : standalone;
+}
 
 // The tabs in their order.
 enum Tab {
@@ -714,25 +723,25 @@ void TFormPreferences::ApplyGreenlandKategorier()
 
 void TFormPreferences::LoadKarakterer()
 {
-    using K = TKarakterSkoleIndstillinger;
+    TKarakterSkoleIndstillinger &K = gradeSettings();
     if (!pcIndstillinger->isTabVisible(tabKarakterer))
         return;
-    cbAntalStandpunkter->setCurrentIndex(K::GetKarakterSpAntal() == 2 ? 0 : 1);
-    cbArbejdsindsats->setChecked(K::GetKarakterArbAktivt() == 1);
-    cbSp1->setChecked(K::GetKarakterSp1Aktiv() == 1);
-    cbSp2->setChecked(K::GetKarakterSp2Aktiv() == 1);
-    cbSps->setChecked(K::GetKarakterSpsAktiv() == 1);
-    cbTp1->setChecked(K::GetKarakterTp1Aktiv() == 1);
-    cbTp2->setChecked(K::GetKarakterTp2Aktiv() == 1);
-    cbFravaerKarakterblad->setChecked(K::GetFravaerPaKarakterblad() == 1);
+    cbAntalStandpunkter->setCurrentIndex(K.GetKarakterSpAntal() == 2 ? 0 : 1);
+    cbArbejdsindsats->setChecked(K.GetKarakterArbAktivt() == 1);
+    cbSp1->setChecked(K.GetKarakterSp1Aktiv() == 1);
+    cbSp2->setChecked(K.GetKarakterSp2Aktiv() == 1);
+    cbSps->setChecked(K.GetKarakterSpsAktiv() == 1);
+    cbTp1->setChecked(K.GetKarakterTp1Aktiv() == 1);
+    cbTp2->setChecked(K.GetKarakterTp2Aktiv() == 1);
+    cbFravaerKarakterblad->setChecked(K.GetFravaerPaKarakterblad() == 1);
     // Nothing stored yet shows every statement.
-    if (K::GetSenesteUdtalelsePaKarakterblad() == 1)
+    if (K.GetSenesteUdtalelsePaKarakterblad() == 1)
         rbSenesteUdtalelse->setChecked(true);
-    else if (K::GetIngenUdtalelserPaKarakterblad() == 1)
+    else if (K.GetIngenUdtalelserPaKarakterblad() == 1)
         rbIngenUdtalelser->setChecked(true);
     else
         rbAlleUdtalelser->setChecked(true);
-    cbWebUdgivelse->setChecked(K::GetTilladWebUdgKarakterbladStdpktProt() == 1);
+    cbWebUdgivelse->setChecked(K.GetTilladWebUdgKarakterbladStdpktProt() == 1);
     const TSkole *skole = Bruger().Skole.get();
     btnRetFag->setText(skole && skole->IsPrivateSchool() && skole->HarEgenDatabase()
                            ? QStringLiteral("Ret fag og discipliner...")
@@ -942,19 +951,19 @@ void TFormPreferences::PostGrids()
 
 void TFormPreferences::SaveKarakterer()
 {
-    using K = TKarakterSkoleIndstillinger;
-    K::SetKarakterSpAntal(cbAntalStandpunkter->currentText().toInt());
-    K::SetKarakterArbAktivt(cbArbejdsindsats->isChecked() ? 1 : 0);
-    K::SetKarakterSp1Aktiv(cbSp1->isChecked() ? 1 : 0);
-    K::SetKarakterSp2Aktiv(cbSp2->isChecked() ? 1 : 0);
-    K::SetKarakterSpsAktiv(cbSps->isChecked() ? 1 : 0);
-    K::SetKarakterTp1Aktiv(cbTp1->isChecked() ? 1 : 0);
-    K::SetKarakterTp2Aktiv(cbTp2->isChecked() ? 1 : 0);
-    K::SetFravaerPaKarakterblad(cbFravaerKarakterblad->isChecked() ? 1 : 0);
-    K::SetSenesteUdtalelsePaKarakterblad(rbSenesteUdtalelse->isChecked() ? 1 : 0);
-    K::SetIngenUdtalelserPaKarakterblad(rbIngenUdtalelser->isChecked() ? 1 : 0);
-    K::SetAlleUdtalelserPaKarakterblad(rbAlleUdtalelser->isChecked() ? 1 : 0);
-    K::SetTilladWebUdgKarakterbladStdpktProt(cbWebUdgivelse->isChecked() ? 1 : 0);
+    TKarakterSkoleIndstillinger &K = gradeSettings();
+    K.SetKarakterSpAntal(cbAntalStandpunkter->currentText().toInt());
+    K.SetKarakterArbAktivt(cbArbejdsindsats->isChecked() ? 1 : 0);
+    K.SetKarakterSp1Aktiv(cbSp1->isChecked() ? 1 : 0);
+    K.SetKarakterSp2Aktiv(cbSp2->isChecked() ? 1 : 0);
+    K.SetKarakterSpsAktiv(cbSps->isChecked() ? 1 : 0);
+    K.SetKarakterTp1Aktiv(cbTp1->isChecked() ? 1 : 0);
+    K.SetKarakterTp2Aktiv(cbTp2->isChecked() ? 1 : 0);
+    K.SetFravaerPaKarakterblad(cbFravaerKarakterblad->isChecked() ? 1 : 0);
+    K.SetSenesteUdtalelsePaKarakterblad(rbSenesteUdtalelse->isChecked() ? 1 : 0);
+    K.SetIngenUdtalelserPaKarakterblad(rbIngenUdtalelser->isChecked() ? 1 : 0);
+    K.SetAlleUdtalelserPaKarakterblad(rbAlleUdtalelser->isChecked() ? 1 : 0);
+    K.SetTilladWebUdgKarakterbladStdpktProt(cbWebUdgivelse->isChecked() ? 1 : 0);
 }
 
 void TFormPreferences::btnAnnullerClick()

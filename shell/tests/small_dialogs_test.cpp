@@ -306,21 +306,29 @@ protected:
                     "ID INTEGER NOT NULL, FAGID INTEGER, BETEGNELSE VARCHAR(60), PROVEART INTEGER");
         ensureTable(base, "TPROVE",
                     "ID INTEGER NOT NULL, BETEGNELSE VARCHAR(60), PROVEBEKENDTGORELSEID INTEGER");
-        base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (1, '0102054008', 'Anna', 'Holm')");
-        base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (2, NULL, 'Bo', 'Berg')");
-        base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (3, '1503851004', 'Ikke', 'Valgt')");
+        base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (1, '0102054008', "
+                  "'Anna', 'Holm')");
+        base.exec(
+            "INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (2, NULL, 'Bo', 'Berg')");
+        base.exec("INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN) VALUES (3, '1503851004', "
+                  "'Ikke', 'Valgt')");
         base.exec("INSERT INTO TLARER (ID, INITIALER, FORNAVN, EFTERNAVN) VALUES (1, 'KL', "
                   "'Karen', 'Lund')");
-        base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (1, 'DA', 'Dansk')");
-        base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (2, 'MA', 'Matematik')");
+        base.exec(
+            "INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (1, 'DA', 'Dansk')");
+        base.exec("INSERT INTO TFAG (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (2, 'MA', "
+                  "'Matematik')");
         base.exec("INSERT INTO THOLD (ID, BETEGNELSE, FAGID) VALUES (1, '9.a dansk', 1)");
         base.exec("INSERT INTO THOLD (ID, BETEGNELSE, FAGID) VALUES (2, 'Lektiecafé', NULL)");
-        base.exec("INSERT INTO TPROVEBEKENDTGORELSE VALUES (1, 1, 'Skriftlig', 1)");
-        base.exec("INSERT INTO TPROVEBEKENDTGORELSE VALUES (2, 2, 'Mundtlig', 3)");
-        base.exec("INSERT INTO TPROVEBEKENDTGORELSE VALUES (3, 2, 'Skriftlig', 2)");
-        base.exec("INSERT INTO TPROVE VALUES (1, 'Juni', 1)");
-        base.exec("INSERT INTO TPROVE VALUES (2, 'Maj', 2)");
-        base.exec("INSERT INTO TPROVE VALUES (3, 'December', 3)");
+        const char *order = "INSERT INTO TPROVEBEKENDTGORELSE (ID, SKOLEAR, KLASSETRIN, FAGID, "
+                            "BETEGNELSE, PROVEART) VALUES ";
+        base.exec(QLatin1String(order) + "(1, 2026, 9, 1, 'Skriftlig', 1)");
+        base.exec(QLatin1String(order) + "(2, 2026, 9, 2, 'Mundtlig', 3)");
+        base.exec(QLatin1String(order) + "(3, 2026, 10, 2, 'Skriftlig', 2)");
+        const char *exam = "INSERT INTO TPROVE (ID, BETEGNELSE, PROVEBEKENDTGORELSEID) VALUES ";
+        base.exec(QLatin1String(exam) + "(1, 'Juni', 1)");
+        base.exec(QLatin1String(exam) + "(2, 'Maj', 2)");
+        base.exec(QLatin1String(exam) + "(3, 'December', 3)");
     }
 
     QStringList texts(int type, const QStringList &ids, bool greenland = false)

@@ -1,0 +1,45 @@
+#pragma once
+
+// The rows of a data set of periods for the tabs' grids: the row whose period covers the work date
+// in the data module's bold style, and a button that shows and runs a frame's action.
+
+#include "core/db/dataset_model.h"
+
+#include <QDate>
+#include <QHash>
+
+class QAction;
+class QPushButton;
+class QWidget;
+
+class TPeriodeModel : public db::DataSetModel
+{
+    Q_OBJECT
+
+public:
+    // Fields of the data set with the start and the end date.
+    TPeriodeModel(db::DataSet *DataSet, QString FraField, QString TilField,
+                  QObject *Parent = nullptr);
+
+    void SetArbejdsdato(const QDate &Dato) { arbejdsdato = Dato; }
+    // Hours shown "0.00", and nothing for none.
+    void SetTimerFelt(const QString &Field) { timer = Field.toUpper(); }
+    bool DaekkerArbejdsdato(int Row) const;
+    void SetHeaderHint(const QString &Field, const QString &Hint)
+    {
+        hints.insert(Field.toUpper(), Hint);
+    }
+
+    QVariant data(const QModelIndex &Index, int Role = Qt::DisplayRole) const override;
+    QVariant headerData(int Section, Qt::Orientation Orientation,
+                        int Role = Qt::DisplayRole) const override;
+
+private:
+    QString fra;
+    QString til;
+    QString timer;
+    QHash<QString, QString> hints;
+    QDate arbejdsdato;
+};
+
+QPushButton *ButtonForAction(QAction *Action, QWidget *Parent, const char *Name);
