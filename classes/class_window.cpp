@@ -186,7 +186,8 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     dsKlasser->setDeleteSQL(QStringLiteral("DELETE FROM THOLD WHERE ID = :OLD_ID"));
 
     dsAfdelinger->setSelectSQL(
-        QStringLiteral("SELECT SKOLENAVN, SKOLEKODE, SKOLE_ID, SKOLEAR_ID FROM "
+        QStringLiteral("SELECT IIF(SKOLE_ID = :HOVEDSKOLE_ID, 'Alle', SKOLENAVN) AS SKOLENAVN, "
+                       "SKOLEKODE, SKOLE_ID, SKOLEAR_ID FROM "
                        "KATEGORIER_HOVEDSKOLE(:HOVEDSKOLE_ID, :SKOLEAR)"));
     dsluKlasseType->setSelectSQL(QStringLiteral(
         "SELECT ID, BETEGNELSE, \"Kode\" FROM TKLASSETYPE WHERE KANVELGES_FRA <= :SKOLEAR AND "

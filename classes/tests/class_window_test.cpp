@@ -126,7 +126,7 @@ TEST_F(ClassWindowTest, TheTrackIsCheckedBeforeSavingAndStoredAsTyped)
     };
     open([&](TfrmKlasser &w) {
         EXPECT_EQ(w.windowTitle(), "Klasser");
-        EXPECT_EQ(classNames(w), (QStringList{"0.A", "3.A", "7.B"}));
+        EXPECT_EQ(classNames(w), (QStringList{"0.A", "3.A", "7.B", "8.A", "9.A", "10.A"}));
         for (const auto &c : cases) {
             ASSERT_TRUE(w.Klasser().locate("ID", 102));
             typeInto(w.edKlassespor, c.spor);
@@ -283,7 +283,8 @@ TEST_F(ClassWindowTest, APastSchoolYearCountsItsPupilsOnItsLastDay)
 {
     open(
         [&](TfrmKlasser &w) {
-            EXPECT_EQ(classNames(w), QStringList{"6.B"});
+            EXPECT_EQ(classNames(w), (QStringList{"6.B", "8.B"}));
+            ASSERT_TRUE(w.Klasser().locate("BETEGNELSE", "6.B"));
             EXPECT_EQ(w.Klasser().fieldByName("ELEVTAL").asInteger(), 2);
             EXPECT_TRUE(w.pLaerere->isHidden()); // external mode
             EXPECT_TRUE(w.btnUdskrivKlasseliste->isHidden());

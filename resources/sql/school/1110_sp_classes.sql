@@ -1,35 +1,9 @@
--- The procedures of the classes window: the departments of a main school, the check of a class's
--- name, level and track, and the change of the pupil type of a class's pupils.
+-- The procedures of the classes window: the check of a class's name, level and track, and the
+-- change of the pupil type of a class's pupils.
 
 CREATE EXCEPTION EX_ELEVTYPE_UKENDT 'Elevtypen findes ikke.';
 
 SET TERM ^ ;
-
--- KATEGORIER_HOVEDSKOLE: a first row "Alle" for the main school itself, then its departments by
--- name, each with the id of its school-year row of the year SKOLEAR (NULL when it has none).
-CREATE PROCEDURE KATEGORIER_HOVEDSKOLE (HOVEDSKOLE_ID INTEGER, SKOLEAR INTEGER)
-RETURNS (
-    SKOLENAVN VARCHAR(100),
-    SKOLEKODE INTEGER,
-    SKOLE_ID INTEGER,
-    SKOLEAR_ID INTEGER)
-AS
-BEGIN
-    FOR SELECT 'Alle', S.SKOLEKODE, S.ID,
-               (SELECT FIRST 1 SA.ID FROM TSKOLEAR SA WHERE SA.SKOLEID = S.ID AND SA.SKOLEAR = :SKOLEAR)
-        FROM TSKOLE S WHERE S.ID = :HOVEDSKOLE_ID
-        INTO :SKOLENAVN, :SKOLEKODE, :SKOLE_ID, :SKOLEAR_ID
-    DO
-        SUSPEND;
-    FOR SELECT S.SKOLENAVN, S.SKOLEKODE, S.ID,
-               (SELECT FIRST 1 SA.ID FROM TSKOLEAR SA WHERE SA.SKOLEID = S.ID AND SA.SKOLEAR = :SKOLEAR)
-        FROM TSKOLE S
-        WHERE S.HOVEDSKOLE_ID = :HOVEDSKOLE_ID AND S.ID <> :HOVEDSKOLE_ID AND S.DELETED = 0
-        ORDER BY S.SKOLENAVN
-        INTO :SKOLENAVN, :SKOLEKODE, :SKOLE_ID, :SKOLEAR_ID
-    DO
-        SUSPEND;
-END^
 
 -- VALIDER_KLASSE_BET_TRIN_SPOR: RESULT 0 and an empty ERR_MSG when the class may be saved;
 -- 1 when another class or team of the school year has the name (ignoring case), 2 when the level
