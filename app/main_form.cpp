@@ -5,6 +5,7 @@
 #include "app/startup_glue.h"
 #include "app/update_check.h"
 #include "app/web_access_token.h"
+#include "classes/class_window.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
@@ -217,6 +218,14 @@ void TMainForm::buildWindow()
                 Dialogs().error(QString::fromUtf8(e.what()));
             }
         });
+    }
+
+    for (const char *name : {"bbtnKlasser", "bbtnPlaceringer"}) {
+        for (QPushButton *b : findChildren<QPushButton *>(QLatin1String(name))) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this,
+                    [this] { shell::showErrorsOf([this] { ShowKlasser(this); }); });
+        }
     }
 
     auto *body = new QWidget(central);

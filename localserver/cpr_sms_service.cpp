@@ -8,6 +8,7 @@
 #include "localserver/grundkalender_store.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
+#include "localserver/plovi_hold.h"
 #include "util/cpr_number.h"
 
 #include <cstdio>
@@ -36,6 +37,7 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
     s.keyFile = config.path(QStringLiteral("rest/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = config
                                 .value(QStringLiteral("users/params"),
@@ -221,6 +223,22 @@ struct CprSmsService::Impl
             return answerText(response, 400, QStringLiteral("Ugyldigt CPR-nummer til TprUpdate"));
         answerText(response, 200, QString());
     }
+
+    QString ploviFolder() const
+    {
+        return settings.ploviFolder.isEmpty()
+                   ? QDir(settings.folder).filePath(QStringLiteral("plovi"))
+                   : settings.ploviFolder;
+    }
+
+    void ploviHold(const httplib::Request &request, httplib::Response &response) const
+    {
+        const PloviHoldAnswer answer =
+            AnswerPloviHold(ploviFolder(), QString::fromStdString(request.matches[1].str()),
+                            QString::fromStdString(request.get_param_value("arbejdsdato")));
+        response.status = answer.status;
+        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+    }
 };
 
 CprSmsService::CprSmsService(CprSmsServiceSettings settings)
@@ -278,6 +296,11 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::tprUpdate);
                 });
+    server.Get(R"(/REST/(\d+)/PloviHold/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->ploviHold(rq, rs); });
+               });
     server.Post(R"(/REST/(\d+)/SMSBesked)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::sms);
@@ -338,6 +361,11 @@ QList<CprSmsRequest> CprSmsService::received() const
 QString CprSmsService::recordFile() const
 {
     return d->recordFile();
+}
+
+QString CprSmsService::ploviFolder() const
+{
+    return d->ploviFolder();
 }
 
 } // namespace local

@@ -1,4 +1,5 @@
 #include "app/main_form.h"
+#include "classes/class_window.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
@@ -129,6 +130,37 @@ TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
     EXPECT_EQ(saveDialogs.requests()[0].filter, "(*.csv)|*.csv");
     form.ShutDown();
     Bruger().Skole->Skolekode = 0;
+}
+
+TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    Bruger().SkoleaarId = 102;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedModals modals;
+    int classes = 0;
+    for (int i = 0; i < 2; ++i)
+        modals.expect("frmKlasser", [&classes](QDialog &d) {
+            classes = static_cast<TfrmKlasser &>(d).Klasser().recordCount();
+            d.reject();
+        });
+    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnKlasser");
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_TRUE(buttons.first()->isEnabled());
+    buttons.first()->click();
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(modals.windowsShown(), 2);
+    EXPECT_EQ(classes, 6);
+    form.ShutDown();
+    Bruger().AktuelSkoleId = 0;
+    Bruger().SkoleaarId = 0;
 }
 
 } // namespace
