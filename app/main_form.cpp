@@ -5,6 +5,7 @@
 #include "app/startup_glue.h"
 #include "app/update_check.h"
 #include "app/web_access_token.h"
+#include "classes/class_window.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
@@ -20,6 +21,8 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "enrolment/grundkalender_form.h"
+#include "exports/school_export.h"
 #include "grades/karakter.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
@@ -58,7 +61,8 @@ const QStringList wiredItems = {"bbIndstillinger",
                                 "bbAfslut",
                                 "bbWebFravaer",
                                 "bbWebTekstopgivelser",
-                                "bbWebSkolebestyrelsesvalg"};
+                                "bbWebSkolebestyrelsesvalg",
+                                "bbDantekBibliomatik"};
 
 QString colourName(quint32 tcolor)
 {
@@ -216,6 +220,14 @@ void TMainForm::buildWindow()
         });
     }
 
+    for (const char *name : {"bbtnKlasser", "bbtnPlaceringer"}) {
+        for (QPushButton *b : findChildren<QPushButton *>(QLatin1String(name))) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this,
+                    [this] { shell::showErrorsOf([this] { ShowKlasser(this); }); });
+        }
+    }
+
     auto *body = new QWidget(central);
     auto *bodyLayout = new QVBoxLayout(body);
     pEnv = new QWidget(body);
@@ -369,6 +381,8 @@ void TMainForm::buildMenus()
                  {"bbTeams", "&Aula teams..."},
                  {"", ""},
                  {"bbFjernbefordringforhelekommunen1", "Fjern befordring for hele kommunen"}});
+    connect(items["bbGrundkalender"], &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { ShowGrundkalender(this); }); });
     QMenu *fremskriv = addMenu(skole, "smFremskriv", QStringLiteral("&Fremskriv"));
     fill(fremskriv, {{"bbFremskrivSkoleaar", "Skoleår..."}, {"bbGrupper2", "Grupper..."}});
     QMenu *tiltag = addMenu(fremskriv, "bbTiltagFremskriv", QStringLiteral("Tiltag"));
@@ -396,6 +410,9 @@ void TMainForm::buildMenus()
                         {"bbEksportKvartalsrapport", "Kvartalsrapport..."},
                         {"bbSendelevbilledertilskoleintra",
                          "Send elev- og personalebilleder til Aula og SkoleIntra"}});
+    connect(items["bbDantekBibliomatik"], &QAction::triggered, this, [] {
+        shell::showErrorsOf([] { TEksportSkole(DM().GetConnectedDatabase()).Execute(); });
+    });
 
     QMenu *prover = addMenu(nullptr, "smProver", QStringLiteral("&Prøver"), "lnkProver");
     fill(prover, {{"bbOpretProver", "Opret prøver..."},

@@ -5,8 +5,10 @@
 #include "core/db/query.h"
 #include "core/json/json_value.h"
 #include "localserver/caller_identity.h"
+#include "localserver/grundkalender_store.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
+#include "localserver/plovi_hold.h"
 #include "util/cpr_number.h"
 
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <type_traits>
 
 namespace local {
 
@@ -34,6 +37,7 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
     s.keyFile = config.path(QStringLiteral("rest/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = config
                                 .value(QStringLiteral("users/params"),
@@ -81,6 +85,7 @@ struct CprSmsService::Impl
 {
     CprSmsServiceSettings settings;
     HttpsListener listener;
+    GrundkalenderStore calendars;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
     QList<CprSmsRequest> requests;
     QStringList handedOut;
@@ -132,6 +137,9 @@ struct CprSmsService::Impl
         else if (!schoolOfCallersUnit(*caller, code.toInt(), settings.usersDatabase,
                                       settings.usersDatabaseParams))
             answerText(response, 403, QStringLiteral("Skolen hører ikke til din licens"));
+        else if constexpr (std::is_invocable_v<Handler, const httplib::Request &,
+                                               httplib::Response &, const CallerIdentity &>)
+            handler(request, response, *caller);
         else
             handler(request, response);
         record(request, caller ? caller->user : QString(), response.status);
@@ -187,6 +195,25 @@ struct CprSmsService::Impl
         answerText(response, 200, QString());
     }
 
+    static void answer(httplib::Response &response, const GrundkalenderReply &reply)
+    {
+        response.status = reply.status;
+        response.set_content(reply.body.toStdString(), reply.json
+                                                           ? "application/json; charset=utf-8"
+                                                           : "text/plain; charset=utf-8");
+    }
+
+    void listCalendars(const httplib::Request &request, httplib::Response &response,
+                       const CallerIdentity &caller)
+    {
+        const int code = QString::fromStdString(request.matches[2].str()).toInt();
+        const QDate workDate = QDate::fromString(
+            QString::fromStdString(request.get_param_value("arbejdsdato")), u"yyyy-MM-dd");
+        const bool known = code > 0 && schoolOfCallersUnit(caller, code, settings.usersDatabase,
+                                                           settings.usersDatabaseParams);
+        answer(response, calendars.list(code, workDate, known));
+    }
+
     // The register is asked to send the person again; the request itself is all there is here.
     static void tprUpdate(const httplib::Request &request, httplib::Response &response)
     {
@@ -195,6 +222,22 @@ struct CprSmsService::Impl
         if (!isDigits(cpr, 10))
             return answerText(response, 400, QStringLiteral("Ugyldigt CPR-nummer til TprUpdate"));
         answerText(response, 200, QString());
+    }
+
+    QString ploviFolder() const
+    {
+        return settings.ploviFolder.isEmpty()
+                   ? QDir(settings.folder).filePath(QStringLiteral("plovi"))
+                   : settings.ploviFolder;
+    }
+
+    void ploviHold(const httplib::Request &request, httplib::Response &response) const
+    {
+        const PloviHoldAnswer answer =
+            AnswerPloviHold(ploviFolder(), QString::fromStdString(request.matches[1].str()),
+                            QString::fromStdString(request.get_param_value("arbejdsdato")));
+        response.status = answer.status;
+        response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
     }
 };
 
@@ -253,10 +296,39 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::tprUpdate);
                 });
+    server.Get(R"(/REST/(\d+)/PloviHold/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->ploviHold(rq, rs); });
+               });
     server.Post(R"(/REST/(\d+)/SMSBesked)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::sms);
                 });
+    server.Get(R"(/REST/(\d+)/Grundkalender/(\d+))",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs, const CallerIdentity &caller) {
+                                   impl->listCalendars(rq, rs, caller);
+                               });
+               });
+    server.Post(R"(/REST/(\d+)/Grundkalender)", [impl](const httplib::Request &request,
+                                                       httplib::Response &response) {
+        impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+            Impl::answer(rs,
+                         impl->calendars.add(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                             QByteArray::fromStdString(rq.body)));
+        });
+    });
+    server.Put(R"(/REST/(\d+)/Grundkalender/(\d+))", [impl](const httplib::Request &request,
+                                                            httplib::Response &response) {
+        impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+            Impl::answer(rs,
+                         impl->calendars.change(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                                QString::fromStdString(rq.matches[2].str()).toInt(),
+                                                QByteArray::fromStdString(rq.body)));
+        });
+    });
     d->listener.start(s.listenAddress, s.port, name);
 }
 
@@ -289,6 +361,11 @@ QList<CprSmsRequest> CprSmsService::received() const
 QString CprSmsService::recordFile() const
 {
     return d->recordFile();
+}
+
+QString CprSmsService::ploviFolder() const
+{
+    return d->ploviFolder();
 }
 
 } // namespace local

@@ -19,13 +19,17 @@ struct CprSmsServiceSettings
     QString folder;
     QString certificateFile;
     QString keyFile;
+    // The planning system's teams: <ploviFolder>/<school code>.json is the answer for that
+    // school; a school without a file has none. Empty: <folder>/plovi.
+    QString ploviFolder;
     // The shared database whose users may call (name and password as at sign-in); empty: any
     // caller with identity headers is let in.
     QString usersDatabase;
     QStringList usersDatabaseParams;
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
-    // rest/certificate and rest/key (default the ticket service's), users/database, users/params.
+    // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
+    // users/database, users/params.
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 
@@ -47,6 +51,13 @@ struct CprSmsRequest
 //   POST /REST/<school code>/SMSBesked        {"Tekst": text, "Telefonnumre": ["number", ...]}
 //   POST /REST/<school code>/TprUpdate/?cprnr=ten digits ("-" allowed), empty body: the person is
 //        to be read again from the register;
+//   GET  /REST/<school code>/Grundkalender/<school code>?arbejdsdato=yyyy-mm-dd: the school's base
+//        calendars, the work date's school year first; an empty list for an unknown school;
+//   POST /REST/<school code>/Grundkalender?arbejdsdato=..  a new calendar: 201 with its Id;
+//   PUT  /REST/<school code>/Grundkalender/<id>?arbejdsdato=..  changes the mask of the school's
+//        own calendar; a read-only one is refused with 403 (see GrundkalenderStore);
+//   GET  /REST/<school code>/PloviHold/?arbejdsdato=yyyy-mm-dd the planning system's teams of the
+//        school (application/json) from the school's file in the plovi folder, [] without one;
 // A caller without a valid identity gets 401, a malformed request 400. Every request is kept in
 // order, in memory and as a line of <folder>/requests.jsonl.
 class CprSmsService
@@ -67,6 +78,7 @@ public:
 
     QList<CprSmsRequest> received() const;
     QString recordFile() const;
+    QString ploviFolder() const;
 
     // The fictitious number for the birth date and gender (1 girl: even last digit, 2 boy: odd),
     // skipping those in `taken`; empty when the date has no CPR form or none is left.

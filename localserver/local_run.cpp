@@ -192,6 +192,22 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
             fail(QStringLiteral("Kan ikke skrive %1").arg(files.serverConfig));
     }
 
+    // The planning system's teams of the demo school, for the classes window; kept once made.
+    const QString plovi = dir.absoluteFilePath(QStringLiteral("rest/plovi"));
+    const QString ploviFile = QDir(plovi).filePath(QStringLiteral("751001.json"));
+    if (!QFile::exists(ploviFile)) {
+        QDir().mkpath(plovi);
+        QSaveFile out(ploviFile);
+        if (!out.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("Kan ikke skrive %1").arg(ploviFile));
+        out.write(R"([{"Id":501,"Betegnelse":"0.a","Trin":0,"ErHold":0},)"
+                  R"({"Id":503,"Betegnelse":"3.a","Trin":3,"ErHold":0},)"
+                  R"({"Id":507,"Betegnelse":"7.b","Trin":7,"ErHold":0},)"
+                  R"({"Id":520,"Betegnelse":"Tysk 7","Trin":7,"ErHold":1}])");
+        if (!out.commit())
+            fail(QStringLiteral("Kan ikke skrive %1").arg(ploviFile));
+    }
+
     // The client's settings: the test hosts point at the local services, whose certificate it
     // trusts. No secret is kept here.
     QDir().mkpath(files.clientConfigHome + QStringLiteral("/Vindrop"));
@@ -201,7 +217,8 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         const QString ticketHost = QStringLiteral("127.0.0.1:%1").arg(ticketPort);
         const QString logHost = QStringLiteral("127.0.0.1:%1").arg(logPort);
         const QString restHost = QStringLiteral("127.0.0.1:%1").arg(restPort);
-        // The API host carries the log records; the REST host the CPR register and SMS calls.
+        // The API host carries the log records; the REST host the CPR register, SMS and base
+        // calendar calls.
         for (const char *country : {"Dk", "Gl"}) {
             client.setValue(QStringLiteral("Endpoints/AuthTestHost") + country, ticketHost);
             client.setValue(QStringLiteral("Endpoints/ApiTestHost") + country, logHost);

@@ -3,6 +3,7 @@
 #include "localserver/caller_identity.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
+#include "localserver/plovi_hold.h"
 #include "localserver/self_signed_certificate.h"
 
 #include <httplib.h>
@@ -30,6 +31,10 @@ LogServiceSettings LogServiceSettings::fromConfig(const LocalConfig &config)
     s.keyFile = config.path(QStringLiteral("log/key"),
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
+    s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"),
+                                QDir(config.path(QStringLiteral("rest/folder"),
+                                                 QDir(folder).filePath(QStringLiteral("rest"))))
+                                    .filePath(QStringLiteral("plovi")));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = config
                                 .value(QStringLiteral("users/params"),
@@ -103,6 +108,29 @@ void LogService::start()
                          }
                          response.status = d->append(file, request.body) ? 200 : 500;
                      });
+    }
+    if (!s.ploviFolder.isEmpty()) {
+        const QString folder = s.ploviFolder;
+        server->Get(R"(/REST/(\d+)/PloviHold/?)", [this, folder](const httplib::Request &request,
+                                                                 httplib::Response &response) {
+            const std::optional<CallerIdentity> caller =
+                identifyCaller(request, d->settings.usersDatabase, d->settings.usersDatabaseParams);
+            if (!caller) {
+                response.status = 401;
+                return;
+            }
+            if (!schoolOfCallersUnit(*caller,
+                                     QString::fromStdString(request.matches[1].str()).toInt(),
+                                     d->settings.usersDatabase, d->settings.usersDatabaseParams)) {
+                response.status = 403;
+                return;
+            }
+            const PloviHoldAnswer answer =
+                AnswerPloviHold(folder, QString::fromStdString(request.matches[1].str()),
+                                QString::fromStdString(request.get_param_value("arbejdsdato")));
+            response.status = answer.status;
+            response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        });
     }
     d->listener.start(s.listenAddress, s.port, QStringLiteral("Logtjenesten"));
 }

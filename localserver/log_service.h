@@ -17,6 +17,9 @@ struct LogServiceSettings
     // Made at the first start when missing, as the ticket service does.
     QString certificateFile;
     QString keyFile;
+    // The planning system's teams, as the REST service answers them, for a run whose API host is
+    // this service; empty: none.
+    QString ploviFolder;
 
     // The shared database the callers are checked against; without one, any caller that gives a
     // name and a password is taken.
@@ -25,13 +28,14 @@ struct LogServiceSettings
 
     // Keys: log/listen, log/port (default 8444), log/folder (default <folder>/log),
     // log/certificate and log/key (default the ticket service's certificate and key),
-    // users/database, users/params.
+    // rest/plovi-folder (default the REST service's), users/database, users/params.
     static LogServiceSettings fromConfig(const LocalConfig &config);
 };
 
 // The log service: every POST on one of the client's log paths by an identified caller (401
 // otherwise) is appended, body unchanged, as one line to the file of that path
-// ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl"), which only its owner may read.
+// ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl"), which only its owner may read. With a
+// plovi folder it answers GET /REST/<school code>/PloviHold/ as the REST service does.
 class LogService
 {
 public:

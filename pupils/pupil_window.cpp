@@ -1,5 +1,7 @@
 #include "pupils/pupil_window.h"
 
+#include "classes/class_window.h"
+
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
@@ -215,6 +217,17 @@ void TFPupils::buildWindow()
     cxtCategories->setHeaderHidden(true);
     cxtCategories->setMouseTracking(true);
     cxtCategories->viewport()->installEventFilter(this);
+    pmKlasser = new QMenu(this);
+    pmKlasser->setObjectName(QStringLiteral("pmKlasser"));
+    miRedigerKlasser = pmKlasser->addAction(QStringLiteral("Rediger klasser..."));
+    miRedigerKlasser->setObjectName(QStringLiteral("miRedigerKlasser"));
+    connect(miRedigerKlasser, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { miRedigerKlasserClick(); }); });
+    cxtCategories->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxtCategories, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        pmKlasserPopup();
+        pmKlasser->popup(cxtCategories->mapToGlobal(at));
+    });
 
     auto *bottom = new QWidget(left);
     auto *bottomLayout = new QVBoxLayout(bottom);
@@ -1542,6 +1555,18 @@ bool TFPupils::eventFilter(QObject *Watched, QEvent *Event)
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void TFPupils::pmKlasserPopup()
+{
+    miRedigerKlasser->setVisible(CountrySettings().IsGreenland() || !isForvaltning());
+}
+
+void TFPupils::miRedigerKlasserClick()
+{
+    ShowKlasser(this);
+    if (TDMCommon::Instance())
+        TDMCommon::Instance()->StatusBar = StatusBar;
+}
 
 void ShowElever(QWidget *Owner, const QStringList *PersonIds)
 {

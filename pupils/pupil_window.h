@@ -88,6 +88,9 @@ public:
     void btnGennemtvingCPRClick();
     // Asks before a change of tab; false keeps the tab.
     bool pcMainPageChanging(int NewIndex);
+    // The category menu's items for the current node and school, before it opens.
+    void pmKlasserPopup();
+    void miRedigerKlasserClick();
 
     // The shown list: the category list or the search and person list.
     db::DataSet &Pupils() const { return *srcPupils; }
@@ -136,6 +139,8 @@ public:
     QLabel *StatusPanel3;
     QTabWidget *pcMain;
     QMenu *pmPageControl;
+    QMenu *pmKlasser;
+    QAction *miRedigerKlasser;
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;

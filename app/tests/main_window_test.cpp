@@ -1,13 +1,16 @@
 #include "app/main_form.h"
+#include "classes/class_window.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "pupils/pupil_window.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 
@@ -104,6 +107,57 @@ TEST(MainWindow, ThePupilButtonAndF10OpenThePupilWindow)
     QTest::keyClick(&form, Qt::Key_F10);
     EXPECT_EQ(modals.windowsShown(), 2);
     EXPECT_GT(categories, 0);
+    form.ShutDown();
+    Bruger().AktuelSkoleId = 0;
+    Bruger().SkoleaarId = 0;
+}
+
+TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().Skole->Skolekode = 751001;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedSaveDialogs saveDialogs;
+    saveDialogs.cancelNext();
+    QAction *item = form.findChild<QAction *>("bbDantekBibliomatik");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    ASSERT_EQ(saveDialogs.requests().size(), 1u);
+    EXPECT_EQ(saveDialogs.requests()[0].filter, "(*.csv)|*.csv");
+    form.ShutDown();
+    Bruger().Skole->Skolekode = 0;
+}
+
+TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    Bruger().SkoleaarId = 102;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedModals modals;
+    int classes = 0;
+    for (int i = 0; i < 2; ++i)
+        modals.expect("frmKlasser", [&classes](QDialog &d) {
+            classes = static_cast<TfrmKlasser &>(d).Klasser().recordCount();
+            d.reject();
+        });
+    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnKlasser");
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_TRUE(buttons.first()->isEnabled());
+    buttons.first()->click();
+    QTest::keyClick(&form, Qt::Key_F12);
+    EXPECT_EQ(modals.windowsShown(), 2);
+    EXPECT_EQ(classes, 6);
     form.ShutDown();
     Bruger().AktuelSkoleId = 0;
     Bruger().SkoleaarId = 0;

@@ -4,6 +4,7 @@
 #include "core/db/statement.h"
 #include "util/variants.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace db {
@@ -167,7 +168,7 @@ void DataSet::open()
         nameIndex.insert(calc.first.toUpper(), int(names.size()));
         names << calc.first;
     }
-    state_ = State::Browse;
+    setState(State::Browse);
     current = rows.empty() ? -1 : 0;
     atBof = true;
     atEof = rows.empty();
@@ -182,9 +183,13 @@ void DataSet::close()
     Q_EMIT aboutToReset();
     rows.clear();
     pending.clear();
+    const bool hadCache = !cache.empty();
+    cache.clear();
+    if (hadCache)
+        Q_EMIT stateChanged();
     current = -1;
     atBof = atEof = true;
-    state_ = State::Inactive;
+    setState(State::Inactive);
     Q_EMIT closed();
 }
 
@@ -263,7 +268,12 @@ void DataSet::transactionEnded(bool committed)
         return;
     if (state_ == State::Insert)
         cancel();
-    state_ = State::Browse;
+    setState(State::Browse);
+    undo(changes);
+}
+
+void DataSet::undo(std::vector<Change> &changes)
+{
     for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
         const int at = rowIndexOf(it->rowId);
         switch (it->kind) {
@@ -415,7 +425,7 @@ void DataSet::edit()
     if (current < 0)
         throw EDBException(QStringLiteral("Der er ingen række at rette."));
     beforeEdit = decodeRow(current);
-    state_ = State::Edit;
+    setState(State::Edit);
 }
 
 void DataSet::insert()
@@ -427,7 +437,7 @@ void DataSet::insert()
     Q_EMIT aboutToInsertRow(at);
     rows.insert(rows.begin() + at, std::move(r));
     beforeEdit.assign(size_t(storedCount), QVariant());
-    state_ = State::Insert;
+    setState(State::Insert);
     Q_EMIT rowInserted(at);
     current = -1;
     atBof = atEof = false;
@@ -442,7 +452,7 @@ void DataSet::append()
     Q_EMIT aboutToInsertRow(recordCount());
     rows.push_back(std::move(r));
     beforeEdit.assign(size_t(storedCount), QVariant());
-    state_ = State::Insert;
+    setState(State::Insert);
     Q_EMIT rowInserted(recordCount() - 1);
     atBof = atEof = false;
     moveTo(recordCount() - 1);
@@ -454,7 +464,9 @@ void DataSet::setFieldValue(const QString &name, const QVariant &value)
     const int index = fieldIndex(name);
     if (index < 0 || index >= storedCount)
         throw EDBException(QStringLiteral("Feltet %1 findes ikke.").arg(name));
-    editableValues(current)[size_t(index)] = value;
+    const bool empty = value.typeId() == QMetaType::QString && value.toString().isEmpty();
+    editableValues(current)[size_t(index)] =
+        empty && emptyAsNull.contains(fieldName(index).toUpper()) ? QVariant() : value;
     Q_EMIT rowChanged(current);
 }
 
@@ -488,6 +500,13 @@ void DataSet::post()
     if (state_ == State::Browse)
         return;
     const std::vector<QVariant> values = decodeRow(current);
+    if (cached) {
+        cacheChange(state_ == State::Edit ? Change::Edited : Change::Inserted, current, beforeEdit,
+                    values);
+        setState(State::Browse);
+        Q_EMIT rowChanged(current);
+        return;
+    }
     if (state_ == State::Edit) {
         if (updateSql.isEmpty())
             throw EDBException(QStringLiteral("Datasættet kan ikke rettes."));
@@ -499,7 +518,7 @@ void DataSet::post()
         runModify(insertSql, values, beforeEdit);
         recordChange({Change::Inserted, rows[size_t(current)].id, {}, current});
     }
-    state_ = State::Browse;
+    setState(State::Browse);
     if (!refreshSql.isEmpty())
         refreshRecord();
     Q_EMIT rowChanged(current);
@@ -509,10 +528,10 @@ void DataSet::cancel()
 {
     if (state_ == State::Edit) {
         *rows[size_t(current)].values = beforeEdit;
-        state_ = State::Browse;
+        setState(State::Browse);
         Q_EMIT rowChanged(current);
     } else if (state_ == State::Insert) {
-        state_ = State::Browse;
+        setState(State::Browse);
         removeRow(current);
     }
 }
@@ -529,9 +548,15 @@ void DataSet::deleteRecord()
     if (deleteSql.isEmpty())
         throw EDBException(QStringLiteral("Datasættet kan ikke slette rækker."));
     const std::vector<QVariant> values = state_ == State::Edit ? beforeEdit : decodeRow(current);
+    if (cached) {
+        cacheChange(Change::Deleted, current, values, values);
+        setState(State::Browse);
+        removeRow(current);
+        return;
+    }
     runModify(deleteSql, values, values);
     recordChange({Change::Deleted, rows[size_t(current)].id, values, current});
-    state_ = State::Browse;
+    setState(State::Browse);
     removeRow(current);
 }
 
@@ -564,6 +589,105 @@ void DataSet::refreshRecord()
             target[size_t(index)] = q.field(c).variant();
     }
     Q_EMIT rowChanged(current);
+}
+
+void DataSet::setState(State state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    Q_EMIT stateChanged();
+}
+
+void DataSet::setEmptyAsNull(const QString &field, bool on)
+{
+    if (on)
+        emptyAsNull.insert(field.toUpper());
+    else
+        emptyAsNull.remove(field.toUpper());
+}
+
+void DataSet::cacheChange(Change::Kind kind, int row, const std::vector<QVariant> &before,
+                          const std::vector<QVariant> &after)
+{
+    const quint64 id = rows[size_t(row)].id;
+    const bool wasPending = !cache.empty();
+    auto known = std::find_if(cache.begin(), cache.end(),
+                              [id](const CachedChange &c) { return c.rowId == id; });
+    if (known == cache.end()) {
+        cache.push_back({kind, id, before, after, row});
+    } else if (kind == Change::Deleted) {
+        // A row inserted in the cache leaves nothing to delete; an edited one is deleted as read.
+        if (known->kind == Change::Inserted) {
+            cache.erase(known);
+        } else {
+            known->kind = Change::Deleted;
+            known->after = known->before;
+            known->position = row;
+        }
+    } else {
+        known->after = after;
+    }
+    if (wasPending != !cache.empty())
+        Q_EMIT stateChanged();
+}
+
+void DataSet::applyUpdates(Transaction &transaction)
+{
+    requireActive();
+    if (state_ == State::Edit || state_ == State::Insert)
+        post();
+    Transaction *saved = writeTr;
+    writeTr = &transaction;
+    struct Restore
+    {
+        Transaction *&target;
+        Transaction *value;
+        ~Restore() { target = value; }
+    } restore{writeTr, saved};
+    transaction.startIfNeeded();
+    for (const CachedChange &c : cache) {
+        switch (c.kind) {
+        case Change::Edited:
+            if (updateSql.isEmpty())
+                throw EDBException(QStringLiteral("Datasættet kan ikke rettes."));
+            runModify(updateSql, c.after, c.before);
+            break;
+        case Change::Inserted:
+            if (insertSql.isEmpty())
+                throw EDBException(QStringLiteral("Datasættet kan ikke få nye rækker."));
+            runModify(insertSql, c.after, c.before);
+            break;
+        case Change::Deleted:
+            if (deleteSql.isEmpty())
+                throw EDBException(QStringLiteral("Datasættet kan ikke slette rækker."));
+            runModify(deleteSql, c.before, c.before);
+            break;
+        }
+    }
+}
+
+void DataSet::commitUpdates()
+{
+    if (cache.empty())
+        return;
+    cache.clear();
+    Q_EMIT stateChanged();
+}
+
+void DataSet::cancelUpdates()
+{
+    if (!active())
+        return;
+    cancel();
+    std::vector<Change> changes;
+    for (const CachedChange &c : cache)
+        changes.push_back({c.kind, c.rowId,
+                           c.kind == Change::Inserted ? std::vector<QVariant>{} : c.before,
+                           c.position});
+    cache.clear();
+    undo(changes);
+    Q_EMIT stateChanged();
 }
 
 } // namespace db

@@ -3,10 +3,11 @@
 #include "core/db/database.h"
 #include "core/db/value.h"
 
-#include <QHash>
-#include <QObject>
 #include <functional>
 #include <memory>
+#include <QHash>
+#include <QObject>
+#include <QSet>
 #include <vector>
 
 namespace db {
@@ -40,14 +41,17 @@ public:
 
     private:
         friend class DataSet;
-        Record(const DataSet &ds, int row) : ds(ds), row(row) {}
+        Record(const DataSet &ds, int row)
+            : ds(ds)
+            , row(row)
+        {}
         const DataSet &ds;
         int row;
     };
     using Calculation = std::function<QVariant(const Record &)>;
 
-    explicit DataSet(Database *db = nullptr, Transaction *read = nullptr, Transaction *write = nullptr,
-                     QObject *parent = nullptr);
+    explicit DataSet(Database *db = nullptr, Transaction *read = nullptr,
+                     Transaction *write = nullptr, QObject *parent = nullptr);
     ~DataSet() override;
 
     void setDatabase(Database *db);
@@ -63,7 +67,10 @@ public:
     void setUpdateSQL(const QString &sql) { updateSql = sql; }
     void setDeleteSQL(const QString &sql) { deleteSql = sql; }
     void setRefreshSQL(const QString &sql) { refreshSql = sql; }
-    void setParam(const QString &name, const QVariant &value) { params.insert(name.toUpper(), value); }
+    void setParam(const QString &name, const QVariant &value)
+    {
+        params.insert(name.toUpper(), value);
+    }
     QVariant param(const QString &name) const { return params.value(name.toUpper()); }
 
     // A field computed from the row's other fields whenever it is read.
@@ -119,6 +126,19 @@ public:
     void deleteRecord();
     void refreshRecord(); // reads the current row again through the refresh statement
 
+    // Cached updates: post and delete keep the change in memory instead of running a statement,
+    // until applyUpdates runs the pending changes in order in the given transaction (the cache
+    // stays, so a failed apply or commit loses no edit) and commitUpdates forgets them after the
+    // commit; cancelUpdates puts every row back as it was read.
+    void setCachedUpdates(bool on) { cached = on; }
+    bool cachedUpdates() const { return cached; }
+    bool updatesPending() const { return !cache.empty(); }
+    void applyUpdates(Transaction &transaction);
+    void commitUpdates();
+    void cancelUpdates();
+    // An empty text set into this field is stored as NULL.
+    void setEmptyAsNull(const QString &field, bool on = true);
+
 Q_SIGNALS:
     // Each change is announced before it happens and reported after, as item models need.
     void aboutToReset();
@@ -130,12 +150,14 @@ Q_SIGNALS:
     void aboutToRemoveRow(int row);
     void rowRemoved(int row);
     void currentChanged(int row);
+    // The edit state or the pending flag of cached updates changed.
+    void stateChanged();
 
 private:
     struct Row
     {
-        quint64 id = 0;                          // stable while rows come and go
-        const char *raw = nullptr;               // the fetched message, in the arena
+        quint64 id = 0;                                // stable while rows come and go
+        const char *raw = nullptr;                     // the fetched message, in the arena
         std::unique_ptr<std::vector<QVariant>> values; // set once decoded or edited
     };
 
@@ -159,6 +181,22 @@ private:
     };
     void recordChange(Change change);
     void transactionEnded(bool committed);
+    void undo(std::vector<Change> &changes);
+    void setState(State state);
+    // A cached change: `after` holds the values to write, `before` those of the row as read.
+    struct CachedChange
+    {
+        Change::Kind kind;
+        quint64 rowId;
+        std::vector<QVariant> before;
+        std::vector<QVariant> after;
+        int position;
+    };
+    void cacheChange(Change::Kind kind, int row, const std::vector<QVariant> &before,
+                     const std::vector<QVariant> &after);
+    bool cached = false;
+    std::vector<CachedChange> cache;
+    QSet<QString> emptyAsNull; // upper-case field names
     std::vector<Change> pending;
     Transaction *listenedTransaction = nullptr;
     quint64 nextRowId = 1;

@@ -23,9 +23,11 @@ DataSetModel::DataSetModel(DataSet *dataSet, QObject *parent)
         if (row >= 0 && !columns.isEmpty())
             Q_EMIT dataChanged(index(row, 0), index(row, int(columns.size()) - 1));
     });
-    connect(ds, &DataSet::aboutToInsertRow, this, [this](int row) { beginInsertRows({}, row, row); });
+    connect(ds, &DataSet::aboutToInsertRow, this,
+            [this](int row) { beginInsertRows({}, row, row); });
     connect(ds, &DataSet::rowInserted, this, [this] { endInsertRows(); });
-    connect(ds, &DataSet::aboutToRemoveRow, this, [this](int row) { beginRemoveRows({}, row, row); });
+    connect(ds, &DataSet::aboutToRemoveRow, this,
+            [this](int row) { beginRemoveRows({}, row, row); });
     connect(ds, &DataSet::rowRemoved, this, [this] { endRemoveRows(); });
     resetColumns();
 }
@@ -104,7 +106,8 @@ QString DataSetModel::displayText(const QVariant &value)
 
 QVariant DataSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || !ds || index.row() >= ds->recordCount() || index.column() >= columns.size())
+    if (!index.isValid() || !ds || index.row() >= ds->recordCount() ||
+        index.column() >= columns.size())
         return {};
     const QVariant v = ds->value(index.row(), columns[index.column()]);
     switch (role) {
@@ -113,8 +116,9 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
         return v;
     case Qt::TextAlignmentRole: {
-        const bool number = v.metaType() == QMetaType::fromType<Decimal>() || v.typeId() == QMetaType::Int
-                            || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+        const bool number = v.metaType() == QMetaType::fromType<Decimal>() ||
+                            v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong ||
+                            v.typeId() == QMetaType::Double;
         return number ? QVariant(Qt::AlignRight | Qt::AlignVCenter) : QVariant();
     }
     default:
@@ -122,10 +126,36 @@ QVariant DataSetModel::data(const QModelIndex &index, int role) const
     }
 }
 
+bool DataSetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !ds || index.row() >= ds->recordCount() ||
+        index.column() >= columns.size() || ds->isCalculated(columns[index.column()]))
+        return false;
+    ds->setRecNo(index.row());
+    ds->edit();
+    try {
+        ds->setFieldValue(ds->fieldName(columns[index.column()]), value);
+        ds->post();
+    } catch (...) {
+        ds->cancel();
+        throw;
+    }
+    return true;
+}
+
+Qt::ItemFlags DataSetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (index.isValid() && ds && index.column() < columns.size() &&
+        !ds->isCalculated(columns[index.column()]))
+        f |= Qt::ItemIsEditable;
+    return f;
+}
+
 QVariant DataSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !ds || section < 0
-        || section >= columns.size())
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !ds || section < 0 ||
+        section >= columns.size())
         return QAbstractTableModel::headerData(section, orientation, role);
     const QString name = ds->fieldName(columns[section]);
     return captions.value(name.toUpper(), name);

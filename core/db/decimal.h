@@ -1,10 +1,11 @@
 #pragma once
 
-#include <QMetaType>
-#include <QVariant>
-#include <QString>
 #include <cstdint>
 #include <optional>
+#include <QMetaType>
+#include <QString>
+#include <QVariant>
+#include <stdexcept>
 
 namespace db {
 
@@ -16,19 +17,37 @@ struct Decimal
     int scale = 0; // digits after the decimal point
 
     Decimal() = default;
-    Decimal(qint64 units, int scale) : units(units), scale(scale) {}
+    Decimal(qint64 units, int scale)
+        : units(units)
+        , scale(scale)
+    {}
 
-    // "123.45", "-0.5", "7": the "." separator only. Answers nullopt on anything else or on overflow.
+    // "123.45", "-0.5", "7": the "." separator only. Answers nullopt on anything else or on
+    // overflow.
     static std::optional<Decimal> fromString(const QString &text);
+    // Throws DecimalRangeError when the value does not fit (NaN and infinities never do).
     static Decimal fromDouble(double value, int scale);
+    static std::optional<Decimal> tryFromDouble(double value, int scale);
 
-    Decimal rescaled(int newScale) const; // rounds half away from zero when digits are dropped
+    // Rounds half away from zero when digits are dropped; throws DecimalRangeError when more
+    // digits would not fit.
+    Decimal rescaled(int newScale) const;
+    std::optional<Decimal> tryRescaled(int newScale) const;
     double toDouble() const;
     QString toString() const; // "." separator, exactly `scale` decimals
     qint64 wholeUnits() const { return units; }
 
     friend bool operator==(const Decimal &a, const Decimal &b);
     friend bool operator<(const Decimal &a, const Decimal &b);
+};
+
+class DecimalRangeError : public std::range_error
+{
+public:
+    DecimalRangeError()
+        : std::range_error("Tallet er for stort.")
+    {}
+    QString message() const { return QStringLiteral("Tallet er for stort."); }
 };
 
 // 10 to the power n, for n from 0 to 18.

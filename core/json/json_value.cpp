@@ -64,7 +64,12 @@ const TpzJSONboolean *asBoolean(const TpzJSONbase *node)
 // Address-checking builds use plain new and delete so that node lifetimes stay checked.
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZOP_JSON_ADDRESS_CHECKED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZOP_JSON_ADDRESS_CHECKED)
 constexpr bool useNodeStore = false;
 #else
 constexpr bool useNodeStore = true;
@@ -959,19 +964,21 @@ std::unique_ptr<TpzJSONbase> Reader::parseDateOrString()
             negative = *s == '-';
             ++s;
         }
-        if (s == e)
-            return nullptr;
         qint64 seconds = 0;
-        for (; s < e; ++s) {
-            if (!isDigit(*s))
-                return nullptr;
+        bool digits = s < e;
+        for (; digits && s < e; ++s) {
+            digits = isDigit(*s);
             seconds = seconds * 10 + (*s - '0');
         }
-        if (negative)
-            seconds = -seconds;
-        p += 25;
-        const double utc = UTCDates::UnixEpochDays + double(seconds) / 86400.0;
-        return std::make_unique<TpzJSONdate>(UTCDates::UtcToLocal(utc));
+        // A text of the date's shape whose seconds are no number is only a text: it does not
+        // fail the whole answer.
+        if (digits) {
+            if (negative)
+                seconds = -seconds;
+            p += 25;
+            const double utc = UTCDates::UnixEpochDays + double(seconds) / 86400.0;
+            return std::make_unique<TpzJSONdate>(UTCDates::UtcToLocal(utc));
+        }
     }
     QString text;
     if (!parseString(text, false))
@@ -1398,7 +1405,17 @@ void Writer::writeDate(double local)
     char *o = out;
     std::memcpy(o, "\"\\/Date(", 8);
     o += 8;
-    o = std::to_chars(o, out + 48, whole).ptr;
+    // The reader takes exactly ten characters of seconds: leading zeros keep a date before
+    // September 2001 (or a negative one after 1938) in that shape, so it reads back as a date.
+    char digits[24];
+    const auto r = std::to_chars(digits, digits + sizeof digits, whole < 0 ? -whole : whole);
+    const int width = whole < 0 ? 9 : 10;
+    if (whole < 0)
+        *o++ = '-';
+    for (auto k = r.ptr - digits; k < width; ++k)
+        *o++ = '0';
+    std::memcpy(o, digits, std::size_t(r.ptr - digits));
+    o += r.ptr - digits;
     std::memcpy(o, "000)\\/\"", 7);
     o += 7;
     pos += o - out;
@@ -1431,10 +1448,16 @@ void Writer::writeString(const QString &text)
     const char16_t *u = reinterpret_cast<const char16_t *>(text.utf16());
     const qsizetype n = text.size();
     put('"');
+    // A text that begins as a date does ("/Date(") would read back as a date: its first slash is
+    // written in the form that the date's shape does not match.
+    qsizetype i = 0;
+    if (text.startsWith(QLatin1String("/Date("))) {
+        put("\\u002F", 6);
+        i = 1;
+    }
     // Worst case six bytes per unit (\u00XX); reserving per chunk keeps a long text from
     // growing the buffer far beyond what it writes.
     constexpr qsizetype Chunk = 4096;
-    qsizetype i = 0;
     while (i < n) {
         const qsizetype stop = std::min(n, i + Chunk);
         char *out = reserve((stop - i) * 6 + 4);

@@ -310,12 +310,17 @@ void MemTable::setFieldValue(int index, const QVariant &value)
     if (recordId && index == 0)
         fail(QStringLiteral("Feltet %1 sættes af tabellen selv.").arg(def.name));
     QVariant converted;
-    if (!convert(def.type, value, converted))
+    bool fits = convert(def.type, value, converted);
+    if (fits && def.type == FieldType::Decimal && converted.isValid() && def.size > 0) {
+        const auto scaled = converted.value<db::Decimal>().tryRescaled(def.size);
+        fits = bool(scaled);
+        if (scaled)
+            converted = QVariant::fromValue(*scaled);
+    }
+    if (!fits)
         throw std::invalid_argument(QStringLiteral("Værdien \"%1\" passer ikke til feltet %2.")
                                         .arg(value.toString(), def.name)
                                         .toStdString());
-    if (def.type == FieldType::Decimal && converted.isValid() && def.size > 0)
-        converted = QVariant::fromValue(converted.value<db::Decimal>().rescaled(def.size));
     buffer[index] = converted;
 }
 
@@ -406,7 +411,8 @@ bool MemTable::convert(FieldType type, const QVariant &value, QVariant &out)
         if (id == QMetaType::Double || id == QMetaType::Float) {
             const double d = value.toDouble();
             ok = std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < 9.0e15;
-            n = qint64(d);
+            if (ok)
+                n = qint64(d);
         } else if (id == QMetaType::Bool) {
             ok = true;
             n = value.toBool() ? 1 : 0;
@@ -435,7 +441,7 @@ bool MemTable::convert(FieldType type, const QVariant &value, QVariant &out)
         if (text)
             d = db::Decimal::fromString(value.toString().trimmed());
         else if (id == QMetaType::Double || id == QMetaType::Float)
-            d = db::Decimal::fromDouble(value.toDouble(), 2);
+            d = db::Decimal::tryFromDouble(value.toDouble(), 2);
         else if (bool ok = false; value.toLongLong(&ok), ok)
             d = db::Decimal(value.toLongLong(), 0);
         if (d)

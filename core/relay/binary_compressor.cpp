@@ -14,6 +14,8 @@ constexpr qsizetype kSlack = 1024;
 // Deflate cannot expand data by more than about 1032:1; a length field beyond that is a lie and
 // must not make us allocate it.
 constexpr qsizetype kMaxInflateRatio = 1032;
+// What is inflated past the stated length before the container is refused.
+constexpr qsizetype kOverrun = 64;
 
 int zlibLevel(TStreamCompressionLevel level)
 {
@@ -193,6 +195,11 @@ void TBinaryCompressor::Decompress(const QByteArray &input, QByteArray &output)
 
     const qsizetype expected = qFromLittleEndian<quint32>(input.constData() + 3);
     const qsizetype streamLength = input.size() - kHeaderSize;
+    if (expected > MaxDataLength) {
+        errorCode = 3;
+        busy = false;
+        throw ECompressError(QStringLiteral("Compress.Restore error=3"));
+    }
     QByteArray result;
     qsizetype count = 0;
     if (!streams->prepareInflate()) {
@@ -206,10 +213,11 @@ void TBinaryCompressor::Decompress(const QByteArray &input, QByteArray &output)
         z.avail_out = uInt(result.size());
         int rc = inflate(&z, Z_NO_FLUSH);
         count = result.size() - qsizetype(z.avail_out);
-        // A stream longer than its length field would otherwise be cut off without a word;
-        // count the rest so that the mismatch is reported.
-        char spill[4096];
-        while (rc == Z_OK && z.avail_out == 0 && z.avail_in > 0) {
+        // A stream longer than its length field would otherwise be cut off without a word: one
+        // more small step shows whether it goes on, and then the mismatch is reported without
+        // inflating the rest.
+        if (rc == Z_OK && z.avail_out == 0 && z.avail_in > 0) {
+            char spill[kOverrun];
             z.next_out = reinterpret_cast<Bytef *>(spill);
             z.avail_out = sizeof spill;
             rc = inflate(&z, Z_NO_FLUSH);

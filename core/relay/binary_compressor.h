@@ -48,8 +48,16 @@ public:
     // Input that begins with "ECT" always gets the compressed form, even when that is longer,
     // because a raw container with those bytes would be read as a compressed one.
     void Compress(const QByteArray &input, QByteArray &output);
-    // Raises ECompressError on a container that does not inflate to its stated length.
+    // Raises ECompressError on a container that does not inflate to its stated length, or that
+    // states more than MaxDataLength. Inflating stops as soon as it passes the stated length.
     void Decompress(const QByteArray &input, QByteArray &output);
+
+    // Both ends send each read of a socket as one container, and our end reads at most 64 KiB at
+    // a time; the bound leaves the relay room for reads four times as large.
+    static constexpr qsizetype MaxDataLength = 256 * 1024;
+    // The longest container of MaxDataLength bytes: raw, or compressed when the data begins with
+    // "ECT" and does not shrink (deflate's bound for it is well inside the slack).
+    static constexpr qsizetype MaxContainerLength = MaxDataLength + 1024;
 
     static QString ErrorText(int code);
 

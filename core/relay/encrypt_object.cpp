@@ -4,7 +4,7 @@
 
 namespace {
 
-constexpr quint32 kMaxFrameLength = 64 * 1024 * 1024;
+constexpr quint32 kMaxFrameLength = 4 + TBinaryCompressor::MaxContainerLength;
 
 } // namespace
 #include <QCryptographicHash>
@@ -68,8 +68,8 @@ QByteArray TEncryptObject::Decode(const QByteArray &chunk)
     qsizetype pos = 0;
     while (ReceiveBuffer.size() - pos >= 4) {
         const quint32 length = qFromLittleEndian<quint32>(ReceiveBuffer.constData() + pos);
-        // No peer frames more than one read of its socket; a length far beyond that means a
-        // wrong key or a broken stream, which would otherwise be buffered without end.
+        // No peer frames more than one read of its socket; a length beyond that means a wrong
+        // key or a broken stream, which would otherwise be buffered without end.
         if (length < 4 || length > kMaxFrameLength)
             throw ETunnelFrameError(QStringLiteral("Ugyldig rammelængde: %1").arg(length));
         if (ReceiveBuffer.size() - pos < qsizetype(length))

@@ -3,8 +3,8 @@
 #include "core/db/query.h"
 #include "tests/support/test_database.h"
 
-#include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
+#include <QAbstractItemModelTester>
 
 using db::DataSet;
 using db::Transaction;
@@ -24,13 +24,19 @@ protected:
         const char *rows[] = {"1, 'Anna', 'Ørsted', 10, 12.50", "2, 'Bo', 'Hansen', 10, NULL",
                               "3, 'anne', 'Holm', 10, 0", "4, 'Carl', 'Jensen', 20, 3.00"};
         for (const char *r : rows)
-            base.exec(QStringLiteral("INSERT INTO TELEV (ID, FORNAVN, EFTERNAVN, SKOLEID, BELOB) VALUES (%1)").arg(r));
+            base.exec(QStringLiteral(
+                          "INSERT INTO TELEV (ID, FORNAVN, EFTERNAVN, SKOLEID, BELOB) VALUES (%1)")
+                          .arg(r));
 
-        ds.setSelectSQL("SELECT ID, FORNAVN, EFTERNAVN, BELOB, AENDRET FROM TELEV WHERE SKOLEID = :SKOLEID ORDER BY ID");
-        ds.setUpdateSQL("UPDATE TELEV SET FORNAVN = :FORNAVN, EFTERNAVN = :EFTERNAVN, BELOB = :BELOB WHERE ID = :OLD_ID");
-        ds.setInsertSQL("INSERT INTO TELEV (ID, FORNAVN, EFTERNAVN, SKOLEID) VALUES (:ID, :FORNAVN, :EFTERNAVN, :SKOLEID)");
+        ds.setSelectSQL("SELECT ID, FORNAVN, EFTERNAVN, BELOB, AENDRET FROM TELEV WHERE SKOLEID = "
+                        ":SKOLEID ORDER BY ID");
+        ds.setUpdateSQL("UPDATE TELEV SET FORNAVN = :FORNAVN, EFTERNAVN = :EFTERNAVN, BELOB = "
+                        ":BELOB WHERE ID = :OLD_ID");
+        ds.setInsertSQL("INSERT INTO TELEV (ID, FORNAVN, EFTERNAVN, SKOLEID) VALUES (:ID, "
+                        ":FORNAVN, :EFTERNAVN, :SKOLEID)");
         ds.setDeleteSQL("DELETE FROM TELEV WHERE ID = :OLD_ID");
-        ds.setRefreshSQL("SELECT ID, FORNAVN, EFTERNAVN, BELOB, AENDRET FROM TELEV WHERE ID = :OLD_ID");
+        ds.setRefreshSQL(
+            "SELECT ID, FORNAVN, EFTERNAVN, BELOB, AENDRET FROM TELEV WHERE ID = :OLD_ID");
         ds.setParam("SKOLEID", 10);
     }
 
@@ -76,7 +82,13 @@ TEST_F(DataSetTest, OpensWithAllRowsAndNavigatesLikeARecordCursor)
 TEST_F(DataSetTest, LocateByOneOrSeveralFields)
 {
     ds.open();
-    const struct { const char *fields; QVariantList values; bool caseless, partial; int id; } cases[] = {
+    const struct
+    {
+        const char *fields;
+        QVariantList values;
+        bool caseless, partial;
+        int id;
+    } cases[] = {
         {"FORNAVN", {"Bo"}, false, false, 2},
         {"FORNAVN", {"ANNE"}, true, false, 3},
         {"FORNAVN", {"an"}, true, true, 1},
@@ -108,8 +120,10 @@ TEST_F(DataSetTest, EditPostsThroughTheUpdateAndReadsTheRowBack)
     EXPECT_EQ(ds.state(), DataSet::State::Browse);
     EXPECT_EQ(ds.fieldByName("AENDRET").asInteger(), 1); // set by the trigger, read back by refresh
     write.commit();
-    EXPECT_EQ(base.scalar("SELECT FORNAVN FROM TELEV WHERE ID = 2").toString(), QString::fromUtf8("Bø"));
-    EXPECT_EQ(base.scalar("SELECT BELOB FROM TELEV WHERE ID = 2").value<db::Decimal>(), db::Decimal(99, 2));
+    EXPECT_EQ(base.scalar("SELECT FORNAVN FROM TELEV WHERE ID = 2").toString(),
+              QString::fromUtf8("Bø"));
+    EXPECT_EQ(base.scalar("SELECT BELOB FROM TELEV WHERE ID = 2").value<db::Decimal>(),
+              db::Decimal(99, 2));
 }
 
 TEST_F(DataSetTest, AnEditThatTheDatabaseRefusesKeepsTheUsersValues)
@@ -146,7 +160,9 @@ TEST_F(DataSetTest, InsertCancelAndDelete)
     EXPECT_EQ(names(), "Anna,anne,Dorte");
     EXPECT_EQ(ds.fieldByName("ID").asInteger(), 3); // the next row becomes current
     write.commit();
-    EXPECT_EQ(base.scalar("SELECT LIST(ID, ',') FROM (SELECT ID FROM TELEV ORDER BY ID)").toString(), "1,3,4,7");
+    EXPECT_EQ(
+        base.scalar("SELECT LIST(ID, ',') FROM (SELECT ID FROM TELEV ORDER BY ID)").toString(),
+        "1,3,4,7");
 }
 
 TEST_F(DataSetTest, RefreshDropsARowThatIsGone)
@@ -158,10 +174,78 @@ TEST_F(DataSetTest, RefreshDropsARowThatIsGone)
     EXPECT_EQ(names(), "Bo,anne");
 }
 
+TEST_F(DataSetTest, CachedUpdatesWaitForApplyAndSurviveAFailedOne)
+{
+    auto count = [&](const QString &where) {
+        return base.scalar("SELECT COUNT(*) FROM TELEV WHERE " + where).toInt();
+    };
+    ds.setCachedUpdates(true);
+    ds.setEmptyAsNull("EFTERNAVN");
+    int stateSignals = 0;
+    QObject::connect(&ds, &DataSet::stateChanged, [&] { ++stateSignals; });
+    ds.open();
+    ds.edit();
+    ds.setFieldValue("FORNAVN", "Annika");
+    ds.setFieldValue("EFTERNAVN", "");
+    ds.post();
+    ds.edit(); // a second edit of the row is one change, from the row as read
+    ds.setFieldValue("FORNAVN", "Annika2");
+    ds.post();
+    ds.next();
+    ds.deleteRecord(); // Bo
+    ds.append();
+    ds.setFieldValue("ID", 9);
+    ds.setFieldValue("FORNAVN", "Dan");
+    ds.post();
+    ds.append();
+    ds.setFieldValue("ID", 10);
+    ds.post();
+    ds.deleteRecord(); // inserted and deleted in the cache: nothing to write
+    EXPECT_TRUE(ds.updatesPending());
+    EXPECT_GT(stateSignals, 0);
+    EXPECT_EQ(names(), "Annika2,anne,Dan");
+    EXPECT_EQ(count("FORNAVN = 'Anna' OR ID = 2"), 2); // nothing written yet
+
+    // A refused apply leaves every edit pending.
+    base.exec("CREATE EXCEPTION EX_NEJ 'Nej tak'");
+    base.exec("CREATE TRIGGER TELEV_BI FOR TELEV BEFORE INSERT AS BEGIN EXCEPTION EX_NEJ; END");
+    EXPECT_THROW(ds.applyUpdates(write), EDBException);
+    write.rollback();
+    EXPECT_TRUE(ds.updatesPending());
+    EXPECT_EQ(names(), "Annika2,anne,Dan");
+    base.exec("DROP TRIGGER TELEV_BI");
+
+    ds.applyUpdates(write);
+    write.commit();
+    ds.commitUpdates();
+    EXPECT_FALSE(ds.updatesPending());
+    EXPECT_EQ(count("ID = 1 AND FORNAVN = 'Annika2' AND EFTERNAVN IS NULL"), 1);
+    EXPECT_EQ(count("ID = 2 OR ID = 10"), 0);
+    EXPECT_EQ(count("ID = 9 AND FORNAVN = 'Dan'"), 1);
+}
+
+TEST_F(DataSetTest, CancelledCachedUpdatesPutEveryRowBack)
+{
+    ds.setCachedUpdates(true);
+    ds.open();
+    ds.edit();
+    ds.setFieldValue("FORNAVN", "Annika");
+    ds.post();
+    ds.next();
+    ds.deleteRecord();
+    ds.append();
+    ds.setFieldValue("ID", 9);
+    ds.post();
+    ds.cancelUpdates();
+    EXPECT_FALSE(ds.updatesPending());
+    EXPECT_EQ(names(), "Anna,Bo,anne");
+}
+
 TEST_F(DataSetTest, CalculatedFieldsFollowTheRow)
 {
     ds.addCalculatedField("cNAVN", [](const DataSet::Record &r) {
-        return QVariant(r.fieldByName("FORNAVN").asString() + " " + r.fieldByName("EFTERNAVN").asString());
+        return QVariant(r.fieldByName("FORNAVN").asString() + " " +
+                        r.fieldByName("EFTERNAVN").asString());
     });
     ds.open();
     EXPECT_EQ(ds.fieldByName("cNAVN").asString(), QString::fromUtf8("Anna Ørsted"));

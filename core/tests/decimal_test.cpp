@@ -1,5 +1,6 @@
 #include "core/db/decimal.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 using db::Decimal;
@@ -34,4 +35,21 @@ TEST(Decimal, RescalingRoundsHalfAwayFromZero)
     EXPECT_EQ(Decimal(12344, 3).rescaled(2).units, 1234);
     EXPECT_EQ(Decimal(5, 0).rescaled(2).units, 500);
     EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
+}
+
+TEST(Decimal, OutOfRangeIsAnErrorNeverAWrongNumber)
+{
+    const Decimal large(9223372036854775799, 0);
+    EXPECT_FALSE(large.tryRescaled(2));
+    EXPECT_THROW(large.rescaled(2), db::DecimalRangeError);
+    EXPECT_EQ(Decimal(5, 0).tryRescaled(18)->units, 5000000000000000000);
+    EXPECT_EQ(Decimal(123, 2).tryRescaled(0)->units, 1);
+    EXPECT_EQ(large.tryRescaled(0)->units, large.units);
+    for (const double bad : {1e300, -1e19, std::nan(""), HUGE_VAL}) {
+        EXPECT_FALSE(Decimal::tryFromDouble(bad, 2)) << bad;
+        EXPECT_THROW(Decimal::fromDouble(bad, 2), db::DecimalRangeError) << bad;
+    }
+    // Comparing needs no common scale in 64 bits.
+    EXPECT_TRUE(Decimal(1, 18) < large);
+    EXPECT_FALSE(large == Decimal(9223372036854775799, 1));
 }

@@ -299,13 +299,34 @@ TEST_F(JsonTest, DatesTravelAsUtcSecondsAndAreHeldInLocalTime)
     }
 }
 
-TEST_F(JsonTest, DatesOfOtherShapesOrWithBadSecondsFailOrStayStrings)
+TEST_F(JsonTest, TextsShapedLikeDatesStayTexts)
 {
-    // The date shape with seconds that are no integer fails the whole text.
-    EXPECT_EQ(roundTrip(R"("\/Date(14000x0000123)\/")"), "<nil>");
-    EXPECT_EQ(roundTrip(R"(["\/Date(abcdefghijklm)\/", 1])"), "<nil>");
-    // The milliseconds are not looked at.
-    EXPECT_EQ(roundTrip(R"("\/Date(1400000000xyz)\/")"), R"("\/Date(1400000000000)\/")");
+    // The date shape with seconds that are no integer is a text and fails nothing around it.
+    const struct
+    {
+        QByteArray text;
+        QByteArray written;
+    } cases[] = {
+        {R"("\/Date(14000x0000123)\/")", R"("\u002FDate(14000x0000123)\/")"},
+        {R"(["\/Date(abcdefghijklm)\/", 1])", R"(["\u002FDate(abcdefghijklm)\/",1])"},
+        {R"(["\/Date(-)\/"])", R"(["\u002FDate(-)\/"])"},
+        // The milliseconds are not looked at.
+        {R"("\/Date(1400000000xyz)\/")", R"("\/Date(1400000000000)\/")"},
+        // A text that only looks like a date is written so that it reads back as a text.
+        {R"("\u002FDate(1400000000123)\/")", R"("\u002FDate(1400000000123)\/")"},
+        {R"("/Date(1400000000123)/")", R"("\u002FDate(1400000000123)\/")"},
+        {R"({"\/Date(1400000000123)\/":1})", R"({"\u002FDate(1400000000123)\/":1})"},
+        // Dates of fewer digits of seconds keep the shape, and with it their kind.
+        {R"("\/Date(0999999999000)\/")", R"("\/Date(0999999999000)\/")"},
+        {R"("\/Date(+000000001000)\/")", R"("\/Date(0000000001000)\/")"},
+        {R"("\/Date(-000000001000)\/")", R"("\/Date(-000000001000)\/")"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(roundTrip(c.text), c.written) << c.text.toStdString();
+        EXPECT_EQ(roundTrip(c.written), c.written) << c.written.toStdString();
+    }
+    EXPECT_EQ(TpzJSON::Parse(R"("\u002FDate(1400000000123)\/")")->SelfType(), jsString);
+    EXPECT_EQ(TpzJSON::Parse(R"("\/Date(0999999999000)\/")")->SelfType(), jsDate);
     const auto member = TpzJSON::Parse(R"({"\/Date(1400000000123)\/":1})");
     ASSERT_TRUE(member);
     EXPECT_EQ(static_cast<TpzJSONobject *>(member.get())->NameAt(0),

@@ -115,10 +115,13 @@ TEST(MemTableJson, TypedFieldsToAndFromJson)
     EXPECT_EQ(TpzJSON::ToText(TJSONUtil::RowToJson(table).get()),
               R"({"AKTIV":false,"ANTAL":2,"BELOB":12.5,"DATO":)" + date + "}");
 
-    // A text that is no number cancels the row.
-    EXPECT_THROW(
-        TJSONUtil::AppendRow(*parse(R"({"AKTIV":1,"ANTAL":"to","BELOB":1,"DATO":null})"), table),
-        std::invalid_argument);
+    // A value that is no number, or a number the field cannot hold, cancels the row.
+    for (const char *bad : {R"({"AKTIV":1,"ANTAL":"to","BELOB":1,"DATO":null})",
+                            R"({"AKTIV":1,"ANTAL":1e300,"BELOB":1,"DATO":null})",
+                            R"({"AKTIV":1,"ANTAL":-1e300,"BELOB":1,"DATO":null})",
+                            R"({"AKTIV":1,"ANTAL":1,"BELOB":1e300,"DATO":null})",
+                            R"({"AKTIV":1,"ANTAL":1,"BELOB":"123456789012345678","DATO":null})"})
+        EXPECT_THROW(TJSONUtil::AppendRow(*parse(bad), table), std::invalid_argument) << bad;
     EXPECT_EQ(table.recordCount(), 5);
 
     MemTable stamps;

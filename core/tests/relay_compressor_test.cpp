@@ -116,7 +116,8 @@ TEST(BinaryCompressor, LevelsMapToZlibLevels)
 // Raw data beginning with "ECT" would be misread as a compressed container by the far end.
 TEST(BinaryCompressor, DataBeginningWithTheMagicIsAlwaysCompressed)
 {
-    const QByteArray cases[] = {"ECT", "ECTabc", "ECT" + randomBytes(5 << 20, 2)};
+    const QByteArray cases[] = {"ECT", "ECTabc",
+                                "ECT" + randomBytes(TBinaryCompressor::MaxDataLength - 3, 2)};
     for (const QByteArray &input : cases) {
         TBinaryCompressor compressor;
         compressor.SetPadByte(true);
@@ -190,8 +191,14 @@ TEST(BinaryCompressor, BadContainersRaise)
          QString("Size=%1, Uncompressed=0").arg(n)},
         {"stream cut short", container(n, stream.left(stream.size() / 2)), QString()},
         {"header cut short", QByteArray("ECT\x01\x00", 5), "Compress.Restore error=6"},
-        {"absurd length", container(0xFFFFFFFFu, stream),
-         QString("Size=4294967295, Uncompressed=%1").arg(n)},
+        {"absurd length", container(0xFFFFFFFFu, stream), "Compress.Restore error=3"},
+        {"more than a container holds",
+         container(quint32(TBinaryCompressor::MaxDataLength + 1),
+                   zlibStream(QByteArray(TBinaryCompressor::MaxDataLength + 1, 'a'))),
+         "Compress.Restore error=3"},
+        // Inflating stops a little past the stated length, however far the stream goes on.
+        {"a bomb stating 100 bytes", container(100, zlibStream(QByteArray(4 << 20, '\0'))),
+         "Size=100, Uncompressed=164"},
     };
     for (const auto &c : cases) {
         const QString error = decompressError(c.input);
@@ -200,6 +207,14 @@ TEST(BinaryCompressor, BadContainersRaise)
         else
             EXPECT_EQ(error, c.error) << c.what;
     }
+
+    // The longest container there can be is taken.
+    const QByteArray longest(TBinaryCompressor::MaxDataLength, 'b');
+    TBinaryCompressor big;
+    QByteArray packed, unpacked;
+    big.Compress(longest, packed);
+    big.Decompress(packed, unpacked);
+    EXPECT_EQ(unpacked, longest);
 
     // A broken container leaves the compressor fit for the next one; trailing bytes are ignored.
     TBinaryCompressor compressor;

@@ -117,6 +117,8 @@ TEST(TunnelStream, BadFramesRaise)
         {"length 0", lengthOnly(0)},
         {"length 3", lengthOnly(3) + "abc"},
         {"length beyond any real frame", lengthOnly(0x7FFFFFFF) + "abc"},
+        {"length just past the longest container",
+         lengthOnly(quint32(4 + TBinaryCompressor::MaxContainerLength + 1)) + "abc"},
         {"does not inflate", frame(QByteArray("ECT\x10\x00\x00\x00no zlib here", 19))},
         {"length field one more",
          [] {
@@ -130,6 +132,20 @@ TEST(TunnelStream, BadFramesRaise)
         TEncryptObject client(kPassphrase, true, true);
         EXPECT_ANY_THROW(client.Decode(peer.apply(c.plain))) << c.what;
     }
+}
+
+TEST(TunnelStream, TheLongestGenuineFrameIsTaken)
+{
+    // Data that begins with the magic bytes and does not shrink makes the longest container.
+    QByteArray chunk(TBinaryCompressor::MaxDataLength, Qt::Uninitialized);
+    quint32 x = 12345;
+    for (char &c : chunk)
+        c = char((x = x * 1103515245u + 12345u) >> 24);
+    chunk.replace(0, 3, "ECT");
+    TEncryptObject sender(kPassphrase, true, true);
+    TEncryptObject receiver(kPassphrase, true, true);
+    // Both keystreams start from the same key, so one end's sending is the other's receiving.
+    EXPECT_EQ(receiver.Decode(sender.Encode(chunk)), chunk);
 }
 
 TEST(TunnelStream, SwitchedOffStagesAreLeftOut)

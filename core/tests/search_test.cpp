@@ -412,7 +412,8 @@ TEST(PersonSearchDemo, TheDemoSchoolsPupilsAreFound)
         return found;
     };
     TZopSearch all;
-    EXPECT_EQ(names(all).size(), 17); // eighteen pupils; Karl Mortensen is deceased
+    // Eighteen pupils and the three of the export files; Karl Mortensen is deceased.
+    EXPECT_EQ(names(all).size(), 20);
     TZopSearch obrien;
     obrien.AddCriteria("Efternavn", "o'brien", 0);
     EXPECT_EQ(names(obrien), QStringList{"Freja"});

@@ -624,7 +624,8 @@ TEST_F(KarakterDataTest, ScalesMasksAndSubjects)
     QStringList classes;
     for (; !q.eof(); q.next())
         classes << q.fieldByName("BETEGNELSE").asString();
-    EXPECT_EQ(classes, QStringList({"7.B", "8.A", "9.A", "10.A"}));
+    // 10.a is the export files' class of the demo.
+    EXPECT_EQ(classes, QStringList({"7.B", "8.A", "9.A", "10.A", "10.a"}));
 
     data().OpenKarakterSkalaMask(ds, 2007, 9);
     ASSERT_EQ(ds.recordCount(), 1);

@@ -6,6 +6,7 @@
 #include "util/cpr_number.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 
 namespace {
@@ -38,6 +39,19 @@ struct RunningRestService
         client.SetContentKind(0);
         client.PostResponse("https://" + service->host() + path, response);
         return response.StatusCode;
+    }
+
+    THTMLResponse get(const QString &path, bool identity = true)
+    {
+        THTTPS client;
+        client.SetCaFile(service->settings().certificateFile);
+        if (identity)
+            client.ExtraHeaders() << "X-Vindrop-IdentityType:ZopBrugerIdentity"
+                                  << "X-Vindrop-User:anne"
+                                  << "X-Vindrop-Password:x";
+        THTMLResponse response;
+        client.GetResponse("https://" + service->host() + path, response);
+        return response;
     }
 };
 
@@ -131,6 +145,38 @@ TEST(CprSmsService, AnswersOnlyAboutTheSchoolsOfTheCallersUnit)
     EXPECT_EQ(QFile::permissions(service.recordFile()) &
                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
               QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+TEST(CprSmsService, PlanningTeamsComeFromTheSchoolsFileAndOthersHaveNone)
+{
+    RunningRestService rest;
+    const QByteArray teams = R"([{"Id":7,"Betegnelse":"3.a","Trin":3,"ErHold":0}])";
+    ASSERT_TRUE(QDir().mkpath(rest.service->ploviFolder()));
+    QFile file(QDir(rest.service->ploviFolder()).filePath("280.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(teams);
+    file.close();
+    const struct
+    {
+        QString path;
+        bool identity;
+        int status;
+        QByteArray body;
+    } cases[] = {
+        {"/REST/280/PloviHold/?arbejdsdato=2026-12-01", true, 200, teams},
+        {"/REST/281/PloviHold/?arbejdsdato=2026-12-01", true, 200, "[]"},
+        {"/REST/280/PloviHold/?arbejdsdato=1.12.2026", true, 400, {}},
+        {"/REST/280/PloviHold/?arbejdsdato=2026-12-01", false, 401, {}},
+    };
+    for (const auto &c : cases) {
+        const THTMLResponse response = rest.get(c.path, c.identity);
+        EXPECT_EQ(response.StatusCode, c.status) << c.path.toStdString();
+        if (c.status == 200)
+            EXPECT_EQ(response.Body, c.body) << c.path.toStdString();
+    }
+    const auto received = rest.service->received();
+    ASSERT_EQ(received.size(), std::size(cases));
+    EXPECT_EQ(received[0].path, "/REST/280/PloviHold/?arbejdsdato=2026-12-01");
 }
 
 TEST(CprSmsService, FictitiousNumbersFitTheDateAndGender)

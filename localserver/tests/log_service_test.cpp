@@ -91,4 +91,39 @@ TEST(LogService, SettingsFromTheConfig)
         local::LocalConfig::fromArguments({"--folder", dir.path()}));
     EXPECT_EQ(defaults.port, 8444);
     EXPECT_EQ(defaults.folder, QDir(dir.path()).filePath("log"));
+    EXPECT_EQ(defaults.ploviFolder, QDir(dir.path()).filePath("rest/plovi"));
+}
+
+// In the local run the API host is the log service, so it answers the planning system's teams.
+TEST(LogService, AnswersThePlanningSystemsTeamsFromItsFolder)
+{
+    tests::TempDir dir;
+    local::LogServiceSettings s;
+    s.folder = dir.file("records");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    s.ploviFolder = dir.file("plovi");
+    QDir().mkpath(s.ploviFolder);
+    QFile file(dir.file("plovi/751001.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"([{"Id":1,"Betegnelse":"0.a","Trin":0,"ErHold":0}])");
+    file.close();
+    local::LogService service(s);
+    service.start();
+    auto get = [&](const QString &path, bool identity = true) {
+        THTTPS client;
+        client.SetCaFile(s.certificateFile);
+        if (identity)
+            client.ExtraHeaders() << "X-Vindrop-IdentityType:ZopBrugerIdentity"
+                                  << "X-Vindrop-User:anne"
+                                  << "X-Vindrop-Password:x";
+        THTMLResponse response;
+        client.GetResponse("https://" + service.host() + path, response);
+        return response;
+    };
+    EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=2026-12-01").Body,
+              R"([{"Id":1,"Betegnelse":"0.a","Trin":0,"ErHold":0}])");
+    EXPECT_EQ(get("/REST/751002/PloviHold/?arbejdsdato=2026-12-01").Body, "[]");
+    EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=x").StatusCode, 400);
+    EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=2026-12-01", false).StatusCode, 401);
 }

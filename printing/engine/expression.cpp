@@ -31,11 +31,18 @@ struct Expression::Node
     Value literal;
     QString name; // of a name or a function
     std::vector<std::shared_ptr<const Node>> args;
+    int depth = 1; // of the tree below and including this node
 };
 
 namespace {
 
 using Node = Expression::Node;
+
+// A template comes from the shared database and is printed by every school: these bounds keep a
+// text of any shape from running the parser, the evaluator or the freeing of its tree out of
+// stack.
+constexpr qsizetype kMaxLength = 20000;
+constexpr int kMaxDepth = 200;
 using NodePtr = std::shared_ptr<const Node>;
 
 enum class Tok { End, Name, Text, Number, Op, LParen, RParen, Comma };
@@ -46,6 +53,11 @@ struct Token
     QString text;
     qsizetype pos = 0;
 };
+
+bool isAsciiDigit(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
 
 bool isNameStart(QChar c)
 {
@@ -69,6 +81,10 @@ public:
 
     NodePtr parseAll()
     {
+        if (src.size() > kMaxLength)
+            throw ExpressionError(QStringLiteral("Udtrykket er for langt (%1 tegn, højst %2).")
+                                      .arg(src.size())
+                                      .arg(kMaxLength));
         NodePtr n = parseOr();
         if (tok.kind != Tok::End)
             fail(QStringLiteral("uventet \"%1\"").arg(tok.text));
@@ -121,17 +137,20 @@ private:
             pos = end + 1;
             if (tok.text.isEmpty())
                 fail(QStringLiteral("tomt navn"));
-        } else if (c.isDigit()) {
+        } else if (isAsciiDigit(c)) {
             const qsizetype start = pos;
-            while (pos < src.size() && src[pos].isDigit())
+            while (pos < src.size() && isAsciiDigit(src[pos]))
                 ++pos;
-            if (pos + 1 < src.size() && src[pos] == QLatin1Char('.') && src[pos + 1].isDigit()) {
+            if (pos + 1 < src.size() && src[pos] == QLatin1Char('.') &&
+                isAsciiDigit(src[pos + 1])) {
                 ++pos;
-                while (pos < src.size() && src[pos].isDigit())
+                while (pos < src.size() && isAsciiDigit(src[pos]))
                     ++pos;
             }
             tok.kind = Tok::Number;
             tok.text = src.mid(start, pos - start);
+            if (!db::Decimal::fromString(tok.text))
+                fail(QStringLiteral("tallet %1 har for mange cifre").arg(tok.text));
         } else if (isNameStart(c)) {
             const qsizetype start = pos;
             while (pos < src.size() && isNamePart(src[pos]))
@@ -176,13 +195,42 @@ private:
 
     bool isOp(const char *op) const { return tok.kind == Tok::Op && tok.text == QLatin1String(op); }
 
-    static NodePtr binary(Node::Op op, NodePtr a, NodePtr b)
+    NodePtr binary(Node::Op op, NodePtr a, NodePtr b) const
     {
         auto n = std::make_shared<Node>();
         n->op = op;
         n->args = {std::move(a), std::move(b)};
+        return withDepth(std::move(n));
+    }
+
+    // A chain of terms ("1+1+1...") is parsed in a loop but makes as deep a tree as nesting does.
+    NodePtr withDepth(std::shared_ptr<Node> n) const
+    {
+        for (const NodePtr &a : n->args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > kMaxDepth)
+            tooDeep();
         return n;
     }
+
+    [[noreturn]] void tooDeep() const
+    {
+        throw ExpressionError(
+            QStringLiteral("Udtrykket er for dybt sammensat (højst %1 niveauer).").arg(kMaxDepth));
+    }
+
+    // Counts the parser's own nesting: parentheses and signs add no node of their own.
+    struct Nesting
+    {
+        explicit Nesting(const Parser &p)
+            : parser(p)
+        {
+            if (++parser.nesting > kMaxDepth)
+                parser.tooDeep();
+        }
+        ~Nesting() { --parser.nesting; }
+        const Parser &parser;
+    };
 
     NodePtr parseOr()
     {
@@ -207,11 +255,12 @@ private:
     NodePtr parseNot()
     {
         if (isKeyword("not")) {
+            const Nesting nested(*this);
             advance();
             auto n = std::make_shared<Node>();
             n->op = Node::Op::Not;
             n->args = {parseNot()};
-            return n;
+            return withDepth(std::move(n));
         }
         return parseComparison();
     }
@@ -274,11 +323,12 @@ private:
     NodePtr parseUnary()
     {
         if (isOp("-")) {
+            const Nesting nested(*this);
             advance();
             auto n = std::make_shared<Node>();
             n->op = Node::Op::Negate;
             n->args = {parseUnary()};
-            return n;
+            return withDepth(std::move(n));
         }
         return parsePrimary();
     }
@@ -296,6 +346,7 @@ private:
             advance();
             return n;
         case Tok::LParen: {
+            const Nesting nested(*this);
             advance();
             NodePtr inner = parseOr();
             if (tok.kind != Tok::RParen)
@@ -308,6 +359,7 @@ private:
             const QString name = tok.text;
             advance();
             if (!bracketed && tok.kind == Tok::LParen) {
+                const Nesting nested(*this);
                 advance();
                 n->op = Node::Op::Call;
                 n->name = name.toLower();
@@ -331,7 +383,7 @@ private:
                     fail(QStringLiteral("mangler )"));
                 advance();
                 checkArity(*n, name);
-                return n;
+                return withDepth(std::move(n));
             }
             if (!bracketed && name.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
                 n->literal = Value::boolean(true);
@@ -375,6 +427,7 @@ private:
     const QString &src;
     qsizetype pos = 0;
     Token tok;
+    mutable int nesting = 0;
 };
 
 Value textOrNumber(const std::optional<db::Decimal> &n)
@@ -491,7 +544,9 @@ Value evaluateNode(const Node &n, const EvaluationContext &ctx)
             if (!x)
                 return Value::text(v.toText());
             const auto decimals = arg(1).toNumber();
-            const int d = decimals ? static_cast<int>(decimals->rescaled(0).units) : 0;
+            const int d =
+                decimals ? static_cast<int>(std::clamp<qint64>(decimals->rescaled(0).units, 0, 100))
+                         : 0;
             const bool grouping = n.args.size() < 3 || arg(2).isTrue();
             return Value::text(formatNumber(*x, d, grouping));
         }

@@ -43,10 +43,16 @@ public:
             const QChar c = src[pos];
             if (c == QLatin1Char('{')) {
                 ++pos;
-                stack.push_back(stack.back());
+                // Groups nested past any real document share the deepest state.
+                if (stack.size() < kMaxGroups)
+                    stack.push_back(stack.back());
+                else
+                    ++groupsBeyond;
             } else if (c == QLatin1Char('}')) {
                 ++pos;
-                if (stack.size() > 1)
+                if (groupsBeyond > 0)
+                    --groupsBeyond;
+                else if (stack.size() > 1)
                     stack.pop_back();
             } else if (c == QLatin1Char('\\')) {
                 ++pos;
@@ -232,6 +238,8 @@ private:
             pendingSkip = 0;
     }
 
+    static constexpr qsizetype kMaxGroups = 200;
+    qsizetype groupsBeyond = 0;
     const QString &src;
     qsizetype pos = 0;
     QVector<CharState> stack;

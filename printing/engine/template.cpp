@@ -2,14 +2,19 @@
 
 #include "printing/engine/result_codes.h"
 
+#include <cmath>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPageSize>
+#include <QSizeF>
 
 namespace report {
 
 namespace {
+
+// No sheet has more labels than a hundred a side; more would only make the print loop for ever.
+constexpr int kMaxLabelRowsOrColumns = 100;
 
 [[noreturn]] void contentError(const QString &message)
 {
@@ -30,9 +35,24 @@ double number(const QJsonObject &o, const char *key, double fallback, const QStr
     if (!v.isDouble())
         contentError(QStringLiteral("%1: \"%2\" skal være et tal.").arg(where(path), key));
     const double d = v.toDouble();
+    // Lengths in millimetres and sizes in points: far past any paper, and past what converts to
+    // a device's whole units.
+    if (!(std::fabs(d) <= 100000))
+        contentError(QStringLiteral("%1: \"%2\" er for stor.").arg(where(path), key));
     if (!allowNegative && d < 0)
         contentError(QStringLiteral("%1: \"%2\" må ikke være negativ.").arg(where(path), key));
     return d;
+}
+
+// A count such as a sheet's rows: whole, and small enough to be laid out.
+int count(const QJsonObject &o, const char *key, int fallback, int most, const QString &path)
+{
+    const double d = number(o, key, fallback, path);
+    if (d != std::trunc(d) || d < 1 || d > most)
+        contentError(QStringLiteral("%1: \"%2\" skal være et helt tal fra 1 til %3.")
+                         .arg(where(path), key)
+                         .arg(most));
+    return static_cast<int>(d);
 }
 
 bool boolean(const QJsonObject &o, const char *key, bool fallback, const QString &path)
@@ -78,8 +98,9 @@ FontSpec readFont(const QJsonObject &o, const FontSpec &inherited, const QString
     if (!family.isEmpty())
         spec.family = family;
     spec.size = number(f, "size", inherited.size, path);
-    if (spec.size <= 0)
-        contentError(QStringLiteral("%1: skriftstørrelsen skal være over 0.").arg(where(path)));
+    if (spec.size <= 0 || spec.size > 1000)
+        contentError(QStringLiteral("%1: skriftstørrelsen skal være over 0 og højst 1000.")
+                         .arg(where(path)));
     spec.bold = boolean(f, "bold", inherited.bold, path);
     spec.italic = boolean(f, "italic", inherited.italic, path);
     spec.underline = boolean(f, "underline", inherited.underline, path);
@@ -413,10 +434,8 @@ Template Template::parse(const QByteArray &json)
     if (t.projectType == LabelProject) {
         const QJsonObject l = labelsValue.toObject();
         const QString p = QStringLiteral("labels");
-        t.labels.rows = static_cast<int>(number(l, "rows", 1, p));
-        t.labels.columns = static_cast<int>(number(l, "columns", 1, p));
-        if (t.labels.rows < 1 || t.labels.columns < 1)
-            contentError(QStringLiteral("labels: der skal være mindst én række og én kolonne."));
+        t.labels.rows = count(l, "rows", 1, kMaxLabelRowsOrColumns, p);
+        t.labels.columns = count(l, "columns", 1, kMaxLabelRowsOrColumns, p);
         t.labels.left = number(l, "left", 0, p);
         t.labels.top = number(l, "top", 0, p);
         t.labels.width = number(l, "width", (width - t.labels.left) / t.labels.columns, p);

@@ -294,7 +294,10 @@ std::optional<db::Decimal> addNumbers(const db::Decimal &a, const db::Decimal &b
 
 std::optional<db::Decimal> subtractNumbers(const db::Decimal &a, const db::Decimal &b)
 {
-    return addNumbers(a, db::Decimal(-b.units, b.scale));
+    const int scale = std::max(a.scale, b.scale);
+    const __int128 x = static_cast<__int128>(a.units) * db::powerOfTen(scale - a.scale);
+    const __int128 y = static_cast<__int128>(b.units) * db::powerOfTen(scale - b.scale);
+    return fromWide(x - y, scale);
 }
 
 std::optional<db::Decimal> multiplyNumbers(const db::Decimal &a, const db::Decimal &b)
@@ -310,14 +313,22 @@ std::optional<db::Decimal> divideNumbers(const db::Decimal &a, const db::Decimal
     // a/b at `scale` digits: a.units * 10^(scale + b.scale - a.scale) / b.units
     const int shift = scale + b.scale - a.scale;
     __int128 n = a.units;
-    for (int i = 0; i < shift; ++i)
-        n *= 10;
-    __int128 q = n / b.units;
-    const __int128 r = n % b.units;
+    for (int i = 0; i < shift; ++i) {
+        // The dividend no longer fits only when the quotient could not fit a count of units
+        // either: the divisor is below 2^63.
+        if (__builtin_mul_overflow(n, __int128(10), &n))
+            return std::nullopt;
+    }
+    // A dividend of more decimals than the result keeps: the divisor takes the difference.
+    __int128 divisor = b.units;
+    for (int i = shift; i < 0; ++i)
+        divisor *= 10;
+    __int128 q = n / divisor;
+    const __int128 r = n % divisor;
     const __int128 absR = r < 0 ? -r : r;
-    const __int128 absB = b.units < 0 ? -static_cast<__int128>(b.units) : b.units;
+    const __int128 absB = divisor < 0 ? -divisor : divisor;
     if (2 * absR >= absB)
-        q += ((n < 0) != (b.units < 0)) ? -1 : 1;
+        q += ((n < 0) != (divisor < 0)) ? -1 : 1;
     return fromWide(q, scale);
 }
 
@@ -332,9 +343,14 @@ int compareNumbers(const db::Decimal &a, const db::Decimal &b)
 QString formatNumber(const db::Decimal &number, int decimals, bool grouping)
 {
     decimals = std::clamp(decimals, 0, kMaxScale);
-    const db::Decimal d = number.rescaled(decimals);
+    // More decimals than the number holds are zeros written after its digits, so no count of
+    // units has to grow.
+    const db::Decimal d = decimals < number.scale ? number.rescaled(decimals) : number;
     const bool negative = d.units < 0;
-    const QString digits = QString::number(negative ? -d.units : d.units);
+    const quint64 magnitude = negative ? quint64(0) - quint64(d.units) : quint64(d.units);
+    QString digits = QString::number(magnitude);
+    if (decimals > d.scale)
+        digits += QString(decimals - d.scale, QLatin1Char('0'));
     QString whole = digits.left(std::max<qsizetype>(0, digits.size() - decimals));
     QString fraction = digits.right(std::min<qsizetype>(digits.size(), decimals));
     while (fraction.size() < decimals)

@@ -69,6 +69,14 @@ TEST(Expression, EvaluatesNamesOperatorsAndFunctions)
         {"'Side ' & Page() & ' den ' & Today()", "Side 3 den 05-03-2024"},
         {"@Antal + 1", "8"},
         {"Elev.Modtageklasse", "Ja"},
+        // Results past a count of units are empty, never a number wrapped round.
+        {"FormatNumber(9223372036854775799, 9)", "9.223.372.036.854.775.799,000000000"},
+        {"FormatNumber(1, 4294967298)", "1,000000000"},
+        {"-9223372036854775799 - 9", "-9223372036854775808"},
+        {"-(-9223372036854775799 - 9)", ""},
+        {"9223372036854775799 / 0.000000000000000001", ""},
+        {"9223372036854775799 * 10", ""},
+        {"1.000000000000000000 / 4", "0,250000000"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(evaluate(QString::fromUtf8(c.source), names), QString::fromUtf8(c.expected))
@@ -106,6 +114,51 @@ TEST(Expression, SyntaxErrorsSayWhereInDanish)
         }
     }
     EXPECT_TRUE(Expression::parse("   ").isEmpty());
+}
+
+TEST(Expression, RefusesNumbersItCannotHold)
+{
+    for (const QString source :
+         {QStringLiteral("99999999999999999999 + 1"), QStringLiteral("0.0000000000000000001"),
+          QStringLiteral("\u0661 + 1"), QStringLiteral("1\u0662")}) {
+        try {
+            Expression::parse(source);
+            ADD_FAILURE() << "no error for " << source.toStdString();
+        } catch (const report::ExpressionError &e) {
+            EXPECT_TRUE(e.message().startsWith("Fejl i udtrykket")) << e.message().toStdString();
+        }
+    }
+}
+
+// A template is stored centrally and printed everywhere: no text may exhaust the stack.
+TEST(Expression, RefusesTextsNestedTooDeeplyOrTooLong)
+{
+    const struct
+    {
+        QString source;
+        const char *part;
+    } cases[] = {
+        {QString(5000, '(') + "1" + QString(5000, ')'), "for dybt sammensat"},
+        {QString(10000, '(') + "1" + QString(10000, ')'), "for langt"},
+        {QString(15000, '-') + "1", "for dybt sammensat"},
+        {QString(25000, '-') + "1", "for langt"},
+        {"1" + QString("+1").repeated(50000), "for langt"},
+        {"1" + QString("+1").repeated(5000), "for dybt sammensat"},
+        {QString("not ").repeated(2000) + "true", "for dybt sammensat"},
+        {QString("If(1,").repeated(2000) + "1" + QString(2000, ')'), "for dybt sammensat"},
+        {QString("a&").repeated(300) + "a", "for dybt sammensat"},
+    };
+    for (const auto &c : cases) {
+        try {
+            Expression::parse(c.source);
+            ADD_FAILURE() << "no error for " << c.source.left(20).toStdString();
+        } catch (const report::ExpressionError &e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.part)))
+                << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(evaluate(QString(150, '(') + "1" + QString(150, ')') + QString("+1").repeated(150)),
+              "151");
 }
 
 TEST(Expression, QuotesNamesThatNeedBrackets)

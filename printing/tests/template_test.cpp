@@ -94,7 +94,12 @@ TEST(Template, ErrorsGiveTheEngineCodeAndADanishReason)
         {R"({"type": "list", "labels": {}})", TemplateContentError, "Kun etiketskabeloner"},
         {R"({"type": "label", "objects": [{"type": "table", "data": [{}]}]})", TemplateContentError,
          "Etiketskabeloner kan ikke have tabeller"},
-        {R"({"type": "label", "labels": {"rows": 0}})", TemplateContentError, "mindst én række"},
+        {R"({"type": "label", "labels": {"rows": 0}})", TemplateContentError,
+         "helt tal fra 1 til 100"},
+        {R"({"type": "label", "labels": {"rows": 1e300}})", TemplateContentError, "for stor"},
+        {R"({"type": "label", "labels": {"columns": 2.5}})", TemplateContentError, "helt tal"},
+        {R"({"type": "label", "labels": {"rows": 100000, "columns": 100000}})",
+         TemplateContentError, "helt tal fra 1 til 100"},
     };
     for (const auto &c : cases) {
         try {
@@ -105,6 +110,18 @@ TEST(Template, ErrorsGiveTheEngineCodeAndADanishReason)
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.part)))
                 << e.message().toStdString();
         }
+    }
+    // A template is stored centrally and printed by every school: an expression nested past any
+    // stack is refused with its place in the template.
+    const QByteArray deep = R"({"type": "list", "objects": [{"type": "text", "value": ")" +
+                            QByteArray(5000, '(') + "1" + QByteArray(5000, ')') + R"("}]})";
+    try {
+        Template::parse(deep);
+        ADD_FAILURE() << "no error for deep nesting";
+    } catch (const TemplateError &e) {
+        EXPECT_EQ(e.code(), TemplateContentError);
+        EXPECT_TRUE(e.message().startsWith("objects[0]: Udtrykket er for dybt sammensat"))
+            << e.message().toStdString();
     }
 }
 

@@ -1,6 +1,8 @@
+#include "classes/class_window.h"
 #include "core/db/dataset.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
 #include "pupils/address_frames.h"
 #include "pupils/events_frame.h"
@@ -305,7 +307,7 @@ TEST_F(PupilWindowTest, AnAdministrationShowsItsSchoolsAndHidesWhatIsNotItsOwn)
         EXPECT_EQ(w.Categories().fieldByName("CAPTION").asString(), "Søgeresultat");
 
         chooseCategory(w, "Skovbakkeskolen");
-        EXPECT_EQ(gridIds(w).size(), 18);
+        EXPECT_EQ(gridIds(w).size(), 21); // with the three pupils of the export files
         EXPECT_FALSE(w.pGridCaption->isVisibleTo(&w));
         // Asta lives in the municipality and goes to another municipality's school.
         chooseCategory(w, "Anden kommunes folkeskole");
@@ -1004,4 +1006,28 @@ TEST_F(PupilWindowTest, EveryEditorTakesNoMoreThanItsColumnHolds)
     });
     EXPECT_EQ(school.scalar("SELECT CHAR_LENGTH(KOMMENTAR) FROM TPERSON WHERE ID = 2001").toInt(),
               500);
+}
+
+TEST_F(PupilWindowTest, EditingClassesOpensTheClassesWindowAndTakesTheStatusBarBack)
+{
+    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
+    TDMCommon common;
+    open([&](TFPupils &w) {
+        w.pmKlasserPopup();
+        EXPECT_TRUE(w.miRedigerKlasser->isVisible());
+        QObject *shown = nullptr;
+        modals.expect("frmKlasser", [&shown](QDialog &d) {
+            shown = TDMCommon::Instance()->StatusBar;
+            EXPECT_EQ(static_cast<TfrmKlasser &>(d).Klasser().recordCount(), 6);
+            d.reject();
+        });
+        w.miRedigerKlasser->trigger();
+        EXPECT_NE(shown, w.StatusBar);
+        EXPECT_EQ(TDMCommon::Instance()->StatusBar, w.StatusBar);
+
+        Bruger().Skole->Forvaltning = true;
+        w.pmKlasserPopup();
+        EXPECT_FALSE(w.miRedigerKlasser->isVisible());
+        Bruger().Skole->Forvaltning = false;
+    });
 }

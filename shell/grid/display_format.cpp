@@ -94,14 +94,19 @@ QString formatValue(const QVariant &value, const QString &format)
     if (!isNumeric(value))
         return db::DataSetModel::displayText(value);
     const NumberFormat nf = parseNumberFormat(format);
-    db::Decimal d;
+    std::optional<db::Decimal> d;
     if (value.metaType() == QMetaType::fromType<db::Decimal>())
         d = value.value<db::Decimal>();
     else if (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)
-        d = db::Decimal::fromDouble(value.toDouble(), nf.decimals);
+        d = db::Decimal::tryFromDouble(value.toDouble(), nf.decimals);
     else
         d = db::Decimal(value.toLongLong(), 0);
-    return danishNumber(d.rescaled(nf.decimals).toString(), nf.grouping);
+    if (d)
+        d = d->tryRescaled(nf.decimals);
+    // A value too large for the format is shown as it is rather than as a wrong number.
+    if (!d)
+        return db::DataSetModel::displayText(value);
+    return danishNumber(d->toString(), nf.grouping);
 }
 
 } // namespace grid

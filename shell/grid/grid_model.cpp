@@ -113,6 +113,22 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())
         return {};
+    const Column *boxed = columnOf(mapToSource(index).column());
+    if (boxed && boxed->checkBox) {
+        if (role == Qt::CheckStateRole)
+            return QSortFilterProxyModel::data(index, Qt::EditRole).toInt() == 1 ? Qt::Checked
+                                                                                 : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return QVariant();
+    }
+    if (boxed && boxed->lookup && role == Qt::DisplayRole) {
+        const QVariant key = QSortFilterProxyModel::data(index, Qt::EditRole);
+        for (const auto &[k, text] : boxed->lookup()) {
+            if (!key.isNull() && key.isValid() && k == key)
+                return text;
+        }
+        return QString();
+    }
     if (role == Qt::DisplayRole) {
         const Column *col = columnOf(index.column());
         if (col && !col->displayFormat.isEmpty()) {
@@ -121,6 +137,28 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         }
     }
     return QSortFilterProxyModel::data(index, role);
+}
+
+bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const Column *col = columnOf(mapToSource(index).column());
+    if (col && col->checkBox && role == Qt::CheckStateRole)
+        return QSortFilterProxyModel::setData(
+            index, Qt::CheckState(value.toInt()) == Qt::Checked ? 1 : 0, Qt::EditRole);
+    if (col && col->lookup && role == Qt::EditRole)
+        return QSortFilterProxyModel::setData(index, value, role);
+    return false;
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags f = QSortFilterProxyModel::flags(index);
+    const Column *col = index.isValid() ? columnOf(mapToSource(index).column()) : nullptr;
+    if (col && col->checkBox)
+        f |= Qt::ItemIsUserCheckable;
+    if (col && col->lookup)
+        f |= Qt::ItemIsEditable;
+    return f;
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -14,6 +14,9 @@ constexpr int FieldNameRole = Qt::UserRole + 100;
 
 enum class Summary { None, Sum, Count };
 
+// The key and text of each entry of a lookup column, read when the list is needed.
+using LookupItems = std::function<QList<std::pair<QVariant, QString>>()>;
+
 // One grid column, bound to a field of the grid's model by name (case-insensitive).
 struct Column
 {
@@ -34,6 +37,10 @@ struct Column
     bool visible = true;
     int width = 0; // 0: the view's default
     Summary summary = Summary::None;
+    // A check box (1 ticked; 0 and NULL not) whose click is posted at once.
+    bool checkBox = false;
+    // A lookup: the cell shows the text of its key and edits it in a combo box.
+    LookupItems lookup;
 };
 
 // Orders two values of a field: negative, 0 or positive.
@@ -66,6 +73,8 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 protected:
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;

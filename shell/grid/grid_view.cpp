@@ -1,5 +1,9 @@
 #include "shell/grid/grid_view.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QStyledItemDelegate>
+
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
@@ -59,6 +63,42 @@ private:
 
 namespace {
 
+// The combo box of a lookup column: the column's entries, the chosen key written to the model.
+class LookupDelegate : public QStyledItemDelegate
+{
+public:
+    LookupDelegate(grid::LookupItems items, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , items(std::move(items))
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *combo = new QComboBox(parent);
+        combo->setObjectName(QStringLiteral("lookupEditor"));
+        for (const auto &[key, text] : items())
+            combo->addItem(text, key);
+        return combo;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(editor);
+        combo->setCurrentIndex(combo->findData(index.data(Qt::EditRole)));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QComboBox *>(editor)->currentData(), Qt::EditRole);
+    }
+
+private:
+    grid::LookupItems items;
+};
+
+} // namespace
+
+namespace {
+
 bool isWholeNumber(const QVariant &v)
 {
     switch (v.typeId()) {
@@ -81,6 +121,15 @@ GridView::GridView(QWidget *parent)
     , footer(new SummaryFooter(this))
 {
     footer->hide();
+    auto *box = new QLabel(QStringLiteral("Træk en kolonneoverskrift hertil for at gruppere efter "
+                                          "den kolonne"),
+                           this);
+    box->setObjectName(QStringLiteral("groupByBox"));
+    box->setMargin(4);
+    box->setAutoFillBackground(true);
+    box->setBackgroundRole(QPalette::Mid);
+    groupBox = box;
+    groupBox->hide();
     setModel(proxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -168,6 +217,22 @@ void GridView::applyColumnSetup()
     const int n = proxy->columnCount();
     if (n == 0)
         return;
+    bool lookups = false;
+    for (int c = 0; c < n; ++c) {
+        const Column *col = proxy->columnOf(c);
+        QAbstractItemDelegate *old = itemDelegateForColumn(c);
+        if (col && col->lookup) {
+            setItemDelegateForColumn(c, new LookupDelegate(col->lookup, this));
+            lookups = true;
+        } else {
+            setItemDelegateForColumn(c, nullptr);
+        }
+        if (old)
+            old->deleteLater();
+    }
+    if (lookups)
+        setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed);
     const QList<Column> &cols = proxy->columns();
     if (!cols.isEmpty()) {
         for (int c = 0; c < n; ++c)
@@ -221,13 +286,33 @@ bool GridView::footerVisible() const
     return !footer->isHidden();
 }
 
+void GridView::setGroupByBoxVisible(bool on)
+{
+    groupBox->setVisible(on);
+    updateGeometries();
+}
+
+bool GridView::groupByBoxVisible() const
+{
+    return !groupBox->isHidden();
+}
+
 void GridView::updateGeometries()
 {
     QTableView::updateGeometries();
     const int footerHeight = footer->isHidden() ? 0 : footer->preferredHeight();
     const QMargins m = viewportMargins();
-    if (m.bottom() != footerHeight)
-        setViewportMargins(m.left(), m.top(), m.right(), footerHeight);
+    const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
+    const int boxHeight = groupBox->isHidden() ? 0 : groupBox->sizeHint().height();
+    const int top = headerHeight + boxHeight;
+    if (m.bottom() != footerHeight || m.top() != top)
+        setViewportMargins(m.left(), top, m.right(), footerHeight);
+    if (boxHeight > 0) {
+        const QRect vp = viewport()->geometry();
+        groupBox->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), boxHeight);
+        horizontalHeader()->setGeometry(vp.left(), vp.top() - headerHeight, vp.width(),
+                                        headerHeight);
+    }
     if (footerHeight > 0) {
         const QRect vp = viewport()->geometry();
         footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight);
@@ -526,9 +611,10 @@ QVariant GridView::summaryValue(const QString &field) const
         if (v.metaType() == QMetaType::fromType<db::Decimal>()) {
             const db::Decimal d = v.value<db::Decimal>();
             const int scale = std::max(d.scale, amount ? amount->scale : 0);
-            const qint64 a = amount ? amount->rescaled(scale).units : 0;
-            qint64 sum;
-            overflow |= __builtin_add_overflow(a, d.rescaled(scale).units, &sum);
+            const auto a = amount ? amount->tryRescaled(scale) : db::Decimal(0, scale);
+            const auto b = d.tryRescaled(scale);
+            qint64 sum = 0;
+            overflow |= !a || !b || __builtin_add_overflow(a->units, b->units, &sum);
             amount = db::Decimal(sum, scale);
         } else if (isWholeNumber(v)) {
             overflow |= __builtin_add_overflow(whole, v.toLongLong(), &whole);
@@ -545,8 +631,8 @@ QVariant GridView::summaryValue(const QString &field) const
         if (anyReal)
             return {}; // amounts are never mixed with floating point
         qint64 sum;
-        const qint64 extra = db::Decimal(whole, 0).rescaled(amount->scale).units;
-        if (__builtin_add_overflow(amount->units, extra, &sum))
+        const auto extra = db::Decimal(whole, 0).tryRescaled(amount->scale);
+        if (!extra || __builtin_add_overflow(amount->units, extra->units, &sum))
             return {};
         return QVariant::fromValue(db::Decimal(sum, amount->scale));
     }

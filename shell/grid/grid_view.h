@@ -50,6 +50,9 @@ public:
     bool autoColumnWidth() const { return autoWidth; }
     void setFooterVisible(bool on);
     bool footerVisible() const;
+    // The group-by box above the column headers ("Vis grupperingspanel").
+    void setGroupByBoxVisible(bool on);
+    bool groupByBoxVisible() const;
 
     // Sorting compares raw values through the hook; setCprField gives TSortHelper's order with
     // CPR numbers of that field by birth date (the default hook has no CPR field).
@@ -119,6 +122,7 @@ private:
 
     GridModel *proxy;
     SummaryFooter *footer;
+    QWidget *groupBox;
     QString key;
     QString view;
     bool searchOn = true;

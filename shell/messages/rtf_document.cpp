@@ -76,16 +76,26 @@ public:
 
     void run()
     {
+        // One edit block for the whole text: the document is laid out once at its end instead
+        // of after every change of format, which made a body of many short runs quadratic.
+        cursor.beginEditBlock();
         while (pos < src.size()) {
             const QChar c = src[pos++];
             switch (c.unicode()) {
             case u'{':
                 pendingSkip = 0;
-                stack.push_back(stack.back());
+                // Groups nested past any real document share the deepest state.
+                if (stack.size() < kMaxGroups)
+                    stack.push_back(stack.back());
+                else
+                    ++groupsBeyond;
                 break;
             case u'}':
                 pendingSkip = 0;
-                endGroup();
+                if (groupsBeyond > 0)
+                    --groupsBeyond;
+                else
+                    endGroup();
                 break;
             case u'\\':
                 control();
@@ -101,9 +111,13 @@ public:
         }
         flush();
         finishParagraph();
+        cursor.endEditBlock();
     }
 
 private:
+    static constexpr qsizetype kMaxGroups = 200;
+    qsizetype groupsBeyond = 0;
+
     using Destination = CharState::Destination;
 
     CharState &state() { return stack.back(); }
@@ -124,12 +138,13 @@ private:
     // A character of the source, in whatever destination is current.
     void character(QChar c)
     {
+        // The stand-ins after "\uN" are skipped in a font name as in the text.
+        if (pendingSkip > 0) {
+            --pendingSkip;
+            return;
+        }
         switch (state().destination) {
         case Destination::Text:
-            if (pendingSkip > 0) {
-                --pendingSkip;
-                return;
-            }
             append(c);
             break;
         case Destination::FontTable:
@@ -137,7 +152,8 @@ private:
                 if (tableFont >= 0)
                     fonts.insert(tableFont, fontName.trimmed());
                 fontName.clear();
-            } else {
+            } else if (c.unicode() >= 0x20) {
+                // Control characters are no part of a name, as they are none of the text.
                 fontName += c;
             }
             break;
@@ -172,6 +188,10 @@ private:
 
     void append(QChar c)
     {
+        // Control characters and embedded objects have no place in a message, and the writer
+        // leaves them out: they are dropped as they are read, so a body reads alike both times.
+        if ((c.unicode() < 0x20 && c != u'\t') || c == QChar::ObjectReplacementCharacter)
+            return;
         const QTextCharFormat f = currentFormat();
         if (!pending.isEmpty() && f != pendingFormat)
             flush();
@@ -351,6 +371,10 @@ private:
             if (word == QLatin1String("f") && hasParam) {
                 tableFont = param;
                 fontName.clear();
+            } else if (word == QLatin1String("u") && hasParam) {
+                // A font name of other letters than the code page's, as the writer writes it.
+                character(QChar(char16_t(param < 0 ? param + 65536 : param)));
+                pendingSkip = s.unicodeSkip;
             }
         } else if (s.destination == Destination::ColourTable) {
             const int value = std::clamp(param, 0, 255);

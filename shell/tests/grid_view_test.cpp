@@ -307,6 +307,7 @@ protected:
 
     tests::TestDatabase base;
     db::Transaction read{base.database(), db::Transaction::readParams};
+    db::Transaction write{base.database(), db::Transaction::writeParams}; // outlives the data set
     db::DataSet ds{&base.database(), &read};
     db::DataSetModel model{&ds};
     GridView grid;
@@ -346,4 +347,41 @@ TEST_F(GridOverDataSetTest, TheFocusedRowFollowsTheDataSetBothWays)
     EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Hold 1");
     EXPECT_TRUE(grid.locateId(1));
     EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Hold 10");
+}
+
+TEST_F(GridOverDataSetTest, CheckBoxAndLookupColumnsPostTheirValueAtOnce)
+{
+    base.exec("ALTER TABLE TGRIDTEST ADD AKTIV SMALLINT");
+    base.exec("ALTER TABLE TGRIDTEST ADD TYPE_ID INTEGER");
+    base.exec("UPDATE TGRIDTEST SET AKTIV = 1, TYPE_ID = 2 WHERE ID = 1");
+    ds.setUpdateTransaction(&write);
+    ds.setSelectSQL("SELECT ID, NAVN, AKTIV, TYPE_ID FROM TGRIDTEST ORDER BY ID");
+    ds.setUpdateSQL("UPDATE TGRIDTEST SET AKTIV = :AKTIV, TYPE_ID = :TYPE_ID WHERE ID = :OLD_ID");
+    Column aktiv("AKTIV", "Aktiv");
+    aktiv.checkBox = true;
+    Column type("TYPE_ID", "Type");
+    type.lookup = [] { return QList<std::pair<QVariant, QString>>{{1, "Normal"}, {2, "Special"}}; };
+    grid.setColumns({{"ID", "", "", false}, {"NAVN", "Hold"}, aktiv, type});
+    ds.open();
+    grid::GridModel *m = grid.gridModel();
+    const int aktivColumn = grid.columnOfField("AKTIV");
+    const int typeColumn = grid.columnOfField("TYPE_ID");
+    EXPECT_EQ(m->index(0, aktivColumn).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(m->index(1, aktivColumn).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_EQ(m->index(0, typeColumn).data().toString(), "Special");
+    EXPECT_EQ(m->index(1, typeColumn).data().toString(), "");
+
+    EXPECT_TRUE(m->setData(m->index(1, aktivColumn), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_TRUE(m->setData(m->index(1, typeColumn), 1, Qt::EditRole));
+    write.commit();
+    EXPECT_EQ(base.scalar("SELECT AKTIV FROM TGRIDTEST WHERE ID = 2").toInt(), 1);
+    EXPECT_EQ(base.scalar("SELECT TYPE_ID FROM TGRIDTEST WHERE ID = 2").toInt(), 1);
+    EXPECT_EQ(m->index(1, typeColumn).data().toString(), "Normal");
+    EXPECT_TRUE(m->flags(m->index(1, aktivColumn)) & Qt::ItemIsUserCheckable);
+    EXPECT_TRUE(m->flags(m->index(1, typeColumn)) & Qt::ItemIsEditable);
+
+    grid.setGroupByBoxVisible(true);
+    EXPECT_TRUE(grid.groupByBoxVisible());
+    grid.setGroupByBoxVisible(false);
+    EXPECT_FALSE(grid.groupByBoxVisible());
 }

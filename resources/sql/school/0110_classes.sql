@@ -1,8 +1,8 @@
 -- School years, classes and teams with their pupils and teachers, and what a pupil has beside
 -- the class: pupil information, bus cards and the grade-sheet remarks.
 
--- The staff table, the school years and the school's district belong to earlier scripts; the
--- columns these scripts read are added only where those scripts have not made them.
+-- The school's district belongs to an earlier script; the column is added only where that
+-- script has not made it.
 SET TERM ^ ;
 
 EXECUTE BLOCK AS
@@ -11,19 +11,7 @@ EXECUTE BLOCK AS
     DECLARE DEF VARCHAR(200);
 BEGIN
     FOR SELECT T, C, D FROM (
-        SELECT 'TLARER' AS T, 'INITIALER' AS C, 'VARCHAR(10)' AS D FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'FORNAVN', 'VARCHAR(100)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'EFTERNAVN', 'VARCHAR(100)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'EMAIL', 'VARCHAR(100)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'AKTIV', 'SMALLINT DEFAULT 1' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'SLETTET', 'SMALLINT DEFAULT 0' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'SKOLEID', 'INTEGER' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'TLFNR1', 'VARCHAR(30)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'TLFNR2', 'VARCHAR(30)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'TLFNR1_TEKST', 'VARCHAR(50)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'TLFNR2_TEKST', 'VARCHAR(50)' FROM RDB$DATABASE
-        UNION ALL SELECT 'TLARER', 'TLFNRBESK', 'SMALLINT DEFAULT 0' FROM RDB$DATABASE
-        UNION ALL SELECT 'TSKOLE', 'DISTRIKT', 'VARCHAR(100)' FROM RDB$DATABASE)
+        SELECT 'TSKOLE' AS T, 'DISTRIKT' AS C, 'VARCHAR(100)' AS D FROM RDB$DATABASE)
         INTO :TABLENAME, :COL, :DEF
     DO
         IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS F
@@ -70,7 +58,7 @@ CREATE TABLE THOLD (
     CONSTRAINT PK_THOLD PRIMARY KEY (ID)
 );
 
-CREATE GENERATOR GEN_THOLD_ID;
+CREATE GENERATOR THOLD_ID_GEN;
 
 -- A pupil's membership of a class or team; TIL_DATO null: until further notice.
 CREATE TABLE TELEVTILHOLD (

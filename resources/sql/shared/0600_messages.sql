@@ -43,7 +43,7 @@ END^
 -- writes (the client writes them back as it read them); only the read time and the two deleted
 -- flags change, and nothing is deleted. The read time and the recipient's deleted flag are the
 -- recipient school's to change, the sender's deleted flag the sender school's (support codes:
--- the support role's).
+-- the support role's). A body longer than the composer allows is refused whoever writes it.
 CREATE TRIGGER TBESKED_BIUD_GUARD FOR TBESKED
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 1
 AS
@@ -51,6 +51,9 @@ DECLARE VARIABLE OP_ID INTEGER;
 DECLARE VARIABLE OP_UNITID INTEGER;
 DECLARE VARIABLE OP_NIVEAU INTEGER;
 BEGIN
+    -- The body limit of the composer holds for every writer: every school's mailbox reads it.
+    IF (NOT DELETING AND CHAR_LENGTH(NEW.INDHOLD) > 1000000) THEN
+        EXCEPTION E_ZOP_BESKED 'Beskeden er for lang: højst 1.000.000 tegn.';
     EXECUTE PROCEDURE SP_ZOP_AKTUEL_OPERATOR RETURNING_VALUES :OP_ID, :OP_UNITID, :OP_NIVEAU;
     IF (OP_ID IS NULL) THEN
         EXIT;

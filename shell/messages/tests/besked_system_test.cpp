@@ -226,6 +226,19 @@ TEST_F(BeskedSystemTest, AMessageTooLargeForItsColumnsIsRefusedBeforeAnythingIsW
     EXPECT_EQ(messageCount(), 0);
     SendBesked(101, 102, QString(200, u'e'), QStringLiteral("Tekst"));
     EXPECT_EQ(messageValue(1, "CHAR_LENGTH(EMNE)").toInt(), 200);
+
+    // The shared database holds the body limit for writers that skip the client's check.
+    QString error;
+    try {
+        addMessage(101, 102, "Stor", QString(1000001, u'x'), QDateTime::currentDateTime());
+    } catch (const std::exception &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    EXPECT_TRUE(error.contains("Beskeden er for lang")) << error.toStdString();
+    EXPECT_EQ(messageCount(), 1);
+    const int longest =
+        addMessage(101, 102, "Stor", QString(1000000, u'x'), QDateTime::currentDateTime());
+    EXPECT_EQ(messageValue(longest, "CHAR_LENGTH(INDHOLD)").toInt(), 1000000);
 }
 
 TEST_F(BeskedSystemTest, SchoolCodesByIdAndTheMailboxCodesOfASchoolWithDepartments)

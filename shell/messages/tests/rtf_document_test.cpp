@@ -201,9 +201,37 @@ TEST(RtfDocument, MalformedTruncatedOrForeignRtfShowsItsReadableText)
         // Not RTF after all, only beginning like it.
         {"{\\rtf is how it begins, said Bo", "is how it begins, said Bo"},
         {"{\\rtf", ""},
+        // Control characters, raw or escaped, are no text: the writer would leave them out.
+        {QStringLiteral("{\\rtf1 a\x04"
+                        "b\\'01c\\u7?d\x7F"
+                        "e}"),
+         QStringLiteral("abcd\x7F"
+                        "e")},
+        // Groups nested past any real document still end where they should.
+        {"{\\rtf1 " + QString(5000, '{') + "\\b dybt" + QString(5000, '}') + " ude}", "dybt ude"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(plainOf(c.rtf), c.text) << c.rtf.toStdString();
+}
+
+TEST(RtfDocument, WhatIsReadIsWrittenSoThatItReadsAlike)
+{
+    const QString cases[] = {
+        // A font name of letters outside the code page, and the stand-in after \u.
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fnil SansΩMono;}}\\f0 Hej}"),
+        // A font name of nothing but a control character, which the writer leaves out.
+        QStringLiteral("{\\rtf1{\\fonttbl{\\f0\\fnil Sans;}{\\f1\\fnil \x03;}}\\f1 Hej}"),
+        // Alternating formats, as in a body of many short runs.
+        "{\\rtf1 " + QStringLiteral("\\b a\\b0 b").repeated(1000) + "}",
+    };
+    for (const QString &rtf : cases) {
+        QTextDocument first, second;
+        RtfDocument::read(rtf, first);
+        const QString written = RtfDocument::write(first);
+        RtfDocument::read(written, second);
+        EXPECT_EQ(paragraphsOf(second), paragraphsOf(first)) << rtf.left(80).toStdString();
+        EXPECT_EQ(RtfDocument::write(second), written);
+    }
 }
 
 TEST(RtfDocument, CharactersAreEscapedSoThatAnyTextSurvives)

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "shell/forms/base_form.h"
+
+#include <memory>
+#include <optional>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QDoubleSpinBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QWidget;
+class TControlHints;
+class THoldService;
+
+namespace db {
+class DataSet;
+class DataSetModel;
+} // namespace db
+namespace grid {
+class GridView;
+}
+namespace memtable {
+class MemTable;
+}
+
+// "Klasser" (an administration's "Placeringer"): the classes of one school year of a school, or
+// of the chosen department of a main school, with the focused class's master data on the right.
+// Edits stay in the class list's cache until "&Gem" applies them with the pupil updates they
+// cause, in the school database's write transaction, and commits; "&Fortryd" throws both away.
+class TfrmKlasser : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    // SkoleId and SkoleaarId both given: external mode on that school and school year.
+    TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId);
+    ~TfrmKlasser() override;
+
+    void OpsaetVisning();
+    void LoadKlasser(int SkoleId, int SkoleaarId);
+    // Returns RESULT of the database's check of the focused class, ERR_MSG in ErrMsg.
+    int ValiderKlasse(QString &ErrMsg);
+    bool BekraeftKlasseaendring(int HoldId, std::optional<int> GammelType,
+                                std::optional<int> NyType, int GammelSubtype, int NySubtype,
+                                std::optional<int> Klassetrin, bool TrinErNull, double GamleTimer,
+                                double NyeTimer);
+    void TilbydElevKlassetrin();
+    bool SkiftElevtype(int HoldId, std::optional<int> KlasseTypeKode,
+                       std::optional<int> ElevSubtypeId);
+    bool SkiftElevKlassetrin(int HoldId, std::optional<int> Klassetrin, bool KunUdenTrin,
+                             bool TrinErNull);
+    bool SkiftElevSpecialTimer(int HoldId, std::optional<double> SpecialTimer);
+
+    void actSaveChangesExecute();
+    void actDiscardChangesExecute();
+    void actOpretKlasseExecute();
+    void actSletKlasseExecute();
+    void UpdateTimerTimer();
+    void UpdateActions();
+    // Whether the class list holds edits that "&Gem" would save.
+    bool HarAendringer() const;
+
+    db::DataSet &Klasser() const { return *dsKlasser; }
+    db::DataSet &Afdelinger() const { return *dsAfdelinger; }
+    memtable::MemTable &PloviHold() const { return *dsPloviHold; }
+
+    // The window's state.
+    int SkoleId = 0;
+    int SkoleaarId = 0;
+    int Skoleaar = 0;
+    bool ErHovedskole = false;
+    bool ErForvaltning = false;
+    int SkoletypeId = 0;
+    bool EksterntMode = false;
+    QList<int> EgneSkoletyper;
+    bool LaererlisteAendret = false;
+    struct TOldValues
+    {
+        std::optional<int> Klassetrin;
+        QString KlasseTypeId;
+        int KlasseSubtypeId = 0;
+        double SpecialTimer = 0;
+    } OldValues;
+
+    // Widgets by their component names.
+    QWidget *pAfdelinger;
+    grid::GridView *cxgAfdelinger;
+    grid::GridView *cxgKlasser;
+    grid::GridView *cxgLaerere;
+    QWidget *pLaerere;
+    QTabWidget *pcKlasse;
+    QWidget *tsStamdata;
+    QWidget *tsAndet;
+    QWidget *tsTaksonomi;
+    QLabel *lblKlasseType;
+    QComboBox *cxdblucbKlasseType;
+    QLabel *lblHenvisningsaarsag;
+    QComboBox *cxdblucbHenvisningsaarsag;
+    QLabel *lblKlassetrin;
+    QSpinBox *seKlassetrin;
+    QLabel *lblKlassespor;
+    QLineEdit *edKlassespor;
+    QLabel *lblBetegnelse;
+    QLineEdit *edBetegnelse;
+    QLabel *lblKlasselokale;
+    QLineEdit *edKlasselokale;
+    QLabel *lblSpecialTimer;
+    QLineEdit *edSpecialTimer;
+    QCheckBox *cbSkipUnicEksport;
+    QWidget *pPloviHold;
+    QComboBox *cxdblucbPloviHold;
+    QGroupBox *rgGLNiveau;
+    QButtonGroup *GLNiveauKnapper;
+    QDoubleSpinBox *seGLPlanUvtimer;
+    QDoubleSpinBox *seGLGennemfUvtimer;
+    QComboBox *cxdblucbUndervisningstype;
+    QComboBox *cxdblucbKlassekategori;
+    QComboBox *cxdblucbTilbudstype;
+    QPushButton *btnOpretKlasse;
+    QPushButton *btnSletKlasse;
+    QPushButton *btnGem;
+    QPushButton *btnFortryd;
+    QPushButton *btnUdskrivKlasseliste;
+    QPushButton *btnTilknytLaerer;
+    QPushButton *btnFjernLaerer;
+    QAction *actSaveChanges;
+    QAction *actDiscardChanges;
+    QAction *actOpretKlasse;
+    QAction *actSletKlasse;
+    QAction *actAutoBreddeKlasser;
+    QAction *actGrupperingKlasser;
+    QStatusBar *StatusBar;
+    QLabel *StatusPanel1;
+    QLabel *StatusPanel2;
+    QLabel *StatusPanelWorkDate;
+    QTimer *UpdateTimer;
+
+    void setVisible(bool visible) override;
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
+
+private:
+    void buildWindow();
+    void readSkoleaar(int SkoleaarId);
+    void klasserCurrentChanged();
+    // Before another class is shown or made: the edits of the shown class are saved or thrown
+    // away, as the user answers; false when saving failed and the shown class stays.
+    bool AfslutAendringer();
+    void afdelingerCurrentChanged();
+    void showKlasse();
+    void openTeachers();
+    void klasseTypeChanged();
+    void openKategorier();
+    void openTilbudstyper();
+    void loadPloviHold();
+    // Edits the focused class: the value into the field, posted into the cache.
+    void setKlasseValue(const QString &Field, const QVariant &Value);
+    QVariant klasseValue(const QString &Field) const;
+    std::optional<int> klasseInt(const QString &Field) const;
+    void focusFelt(int Felt);
+    void FormShow();
+
+    std::unique_ptr<THoldService> HoldService;
+    std::unique_ptr<db::DataSet> dsKlasser;
+    std::unique_ptr<db::DataSet> dsAfdelinger;
+    std::unique_ptr<db::DataSet> dsluKlasseType;
+    std::unique_ptr<db::DataSet> dsluKlasseElevSubType;
+    std::unique_ptr<db::DataSet> dsluUndervisningstype;
+    std::unique_ptr<db::DataSet> dsluKlassekategori;
+    std::unique_ptr<db::DataSet> dsluTilbudstype;
+    std::unique_ptr<db::DataSet> dsLaerere;
+    std::unique_ptr<memtable::MemTable> dsPloviHold;
+    std::unique_ptr<db::DataSetModel> klasserModel;
+    std::unique_ptr<db::DataSetModel> afdelingerModel;
+    std::unique_ptr<db::DataSetModel> laerereModel;
+    std::unique_ptr<TControlHints> hints;
+    bool loading = false;
+    QVariant shownKlasseId;
+    bool movingBack = false;
+    bool bypassLeave = false;
+    bool closing = false;
+    bool glNiveauSkjult = false;
+};
+
+// Opens the classes window modally: both ids given, that school and school year (external
+// mode); otherwise the current school and school year.
+void ShowKlasser(QWidget *Owner, int SkoleId = 0, int SkoleaarId = 0);

@@ -1,0 +1,298 @@
+#include "fuzz/readers.h"
+
+#include "core/json/json_value.h"
+#include "core/memtable/json_memtable.h"
+#include "core/memtable/memtable.h"
+#include "core/relay/binary_compressor.h"
+#include "core/relay/encrypt_object.h"
+#include "printing/engine/expression.h"
+#include "printing/engine/page_builder.h"
+#include "printing/engine/rich_text.h"
+#include "printing/engine/template.h"
+#include "shell/messages/rtf_document.h"
+#include "util/rc4.h"
+#include "util/utc_dates.h"
+
+#include <QGuiApplication>
+#include <QtEndian>
+#include <QTextDocument>
+#include <QTimeZone>
+
+namespace fuzz {
+
+namespace {
+
+QString utf8(QByteArrayView input)
+{
+    return QString::fromUtf8(input.data(), input.size());
+}
+
+// Where two texts part, with a little of each around it.
+QString difference(const QString &a, const QString &b)
+{
+    qsizetype at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const qsizetype from = std::max<qsizetype>(0, at - 40);
+    return QStringLiteral("at %1 of %2 and %3: \"%4\" against \"%5\"")
+        .arg(at)
+        .arg(a.size())
+        .arg(b.size())
+        .arg(a.mid(from, 80), b.mid(from, 80));
+}
+
+} // namespace
+
+QString json(QByteArrayView input)
+{
+    const auto first = TpzJSON::Parse(input);
+    if (!first)
+        return {};
+    const QByteArray written = TpzJSON::ToText(first.get());
+    const auto second = TpzJSON::Parse(written);
+    if (!second)
+        return QStringLiteral("the written text does not parse: ") +
+               QString::fromUtf8(written.left(200));
+    const QByteArray again = TpzJSON::ToText(second.get());
+    if (again != written)
+        return QStringLiteral("written again otherwise ") +
+               difference(QString::fromUtf8(written), QString::fromUtf8(again));
+    return {};
+}
+
+QString memtable(QByteArrayView input)
+{
+    const auto node = TpzJSON::Parse(input);
+    if (!node)
+        return {};
+    using memtable::FieldType;
+    using memtable::MemTable;
+
+    MemTable texts;
+    try {
+        TJSONUtil::JsonToDataset(node.get(), texts);
+    } catch (const std::exception &) {
+    }
+
+    MemTable typed;
+    const struct
+    {
+        const char *name;
+        FieldType type;
+        int size;
+    } fields[] = {{"ID", FieldType::Integer, 0}, {"BELOB", FieldType::Decimal, 2},
+                  {"TAL", FieldType::Float, 0},  {"AKTIV", FieldType::Boolean, 0},
+                  {"DATO", FieldType::Date, 0},  {"NAVN", FieldType::String, 40}};
+    for (const auto &f : fields)
+        typed.addField(QString::fromLatin1(f.name), f.type, f.size, 1);
+    try {
+        TJSONUtil::JsonToDataset(node.get(), typed);
+    } catch (const std::exception &) {
+    }
+    for (int row = 0; row < typed.recordCount(); ++row) {
+        typed.setRecNo(row);
+        const auto back = TJSONUtil::RowToJson(typed);
+        const QByteArray text = TpzJSON::ToText(back.get());
+        if (!TpzJSON::Parse(text))
+            return QStringLiteral("a row written as JSON does not parse: ") +
+                   QString::fromUtf8(text.left(200));
+    }
+
+    MemTable numbered(true);
+    try {
+        TJSONUtildxMemDataset::LoadFromJSON(node.get(), numbered);
+    } catch (const std::exception &) {
+    }
+    return {};
+}
+
+QString relayContainer(QByteArrayView input)
+{
+    const QByteArray bytes = input.toByteArray();
+    TBinaryCompressor compressor;
+    int compressError = 0;
+    compressor.OnError = [&](TBinaryCompressor *, int code, const QString &) {
+        compressError = code;
+    };
+    QByteArray output;
+    try {
+        compressor.Decompress(bytes, output);
+        if (bytes.startsWith("ECT")) {
+            const qsizetype stated = qFromLittleEndian<quint32>(bytes.constData() + 3);
+            if (output.size() != stated || stated > TBinaryCompressor::MaxDataLength)
+                return QStringLiteral("inflated %1 bytes of a container stating %2")
+                    .arg(output.size())
+                    .arg(stated);
+        } else if (output != bytes) {
+            return QStringLiteral("a raw container came out changed");
+        }
+    } catch (const ECompressError &) {
+    }
+
+    const QByteArray data = bytes.left(TBinaryCompressor::MaxDataLength);
+    QByteArray packed, back;
+    compressor.Compress(data, packed);
+    if (compressError != 0)
+        return QStringLiteral("compressing failed with code %1").arg(compressError);
+    if (packed.size() > TBinaryCompressor::MaxContainerLength)
+        return QStringLiteral("a container of %1 bytes is longer than any reader takes")
+            .arg(packed.size());
+    try {
+        compressor.Decompress(packed, back);
+    } catch (const ECompressError &e) {
+        return QStringLiteral("our own container is refused: ") + e.Message();
+    }
+    if (back != data)
+        return QStringLiteral("the data came back changed");
+    return {};
+}
+
+QString relayFrames(QByteArrayView input)
+{
+    static const QString passphrase = QStringLiteral("fuzz-nøgle");
+    if (input.isEmpty())
+        return {};
+    // The first byte chooses how the stream is cut into reads.
+    const qsizetype chunk = 1 + qsizetype(uchar(input[0])) * 37;
+    const QByteArray stream = input.sliced(1).toByteArray();
+    for (const bool enciphered : {false, true}) {
+        TEncryptObject receiver(passphrase, true, enciphered);
+        // Enciphered as the peer does, so the reader sees the fuzzed frames after deciphering.
+        util::Rc4 peer(TEncryption::KeyOf(passphrase));
+        try {
+            for (qsizetype at = 0; at < stream.size(); at += chunk) {
+                QByteArray part = stream.mid(at, chunk);
+                if (enciphered)
+                    peer.apply(part.data(), part.size());
+                receiver.Decode(part);
+                if (receiver.ReceiveBuffer.size() > 4 + TBinaryCompressor::MaxContainerLength)
+                    return QStringLiteral("%1 bytes wait for a frame that cannot come")
+                        .arg(receiver.ReceiveBuffer.size());
+            }
+        } catch (const ETunnelFrameError &) {
+        } catch (const ECompressError &) {
+        }
+
+        TEncryptObject sender(passphrase, true, enciphered);
+        TEncryptObject reader(passphrase, true, enciphered);
+        const QByteArray data = stream.left(TBinaryCompressor::MaxDataLength);
+        try {
+            if (reader.Decode(sender.Encode(data)) != data)
+                return QStringLiteral("a frame came back changed");
+        } catch (const std::exception &e) {
+            return QStringLiteral("our own frame is refused: ") + QString::fromUtf8(e.what());
+        }
+    }
+    return {};
+}
+
+QString messageRtf(QByteArrayView input)
+{
+    QTextDocument first;
+    RtfDocument::read(utf8(input), first);
+    const QString written = RtfDocument::write(first);
+    QTextDocument second;
+    RtfDocument::read(written, second);
+    if (second.toPlainText() != first.toPlainText())
+        return QStringLiteral("the text changed on writing ") +
+               difference(first.toPlainText(), second.toPlainText());
+    if (const QString again = RtfDocument::write(second); again != written)
+        return QStringLiteral("written again otherwise ") + difference(written, again);
+    return {};
+}
+
+QString richText(QByteArrayView input)
+{
+    const QString text = utf8(input);
+    const report::RichText read = report::RichText::read(text);
+    (void)read.plainText();
+    return {};
+}
+
+namespace {
+
+// Every name has a value, of a kind chosen by the name, so that all kinds meet every operator.
+std::optional<report::Value> sampleValue(const QString &name)
+{
+    using report::Value;
+    switch (qHash(name) % 8) {
+    case 0:
+        return Value::text(name);
+    case 1:
+        return Value::number(db::Decimal(9223372036854775807, 2));
+    case 2:
+        return Value::number(db::Decimal(-9223372036854775807 - 1, 0));
+    case 3:
+        return Value::date(QDate(2024, 2, 29));
+    case 4:
+        return Value::boolean(true);
+    case 5:
+        return Value::rtf(QStringLiteral("{\\rtf1 \\b fed\\b0  tekst}"));
+    case 6:
+        return Value::fromContents(QStringLiteral("45352.75"), report::TypeTime);
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+QString printTemplate(QByteArrayView input)
+{
+    report::Template tpl;
+    try {
+        tpl = report::Template::parse(input.toByteArray());
+    } catch (const report::TemplateError &) {
+        return {};
+    }
+    (void)report::PageBuilder::sample(tpl, sampleValue, sampleValue);
+    return {};
+}
+
+QString expression(QByteArrayView input)
+{
+    report::Expression e;
+    try {
+        e = report::Expression::parse(utf8(input));
+    } catch (const report::ExpressionError &) {
+        return {};
+    }
+    QSet<QString> unknown;
+    report::EvaluationContext context;
+    context.lookup = sampleValue;
+    context.today = QDate(2024, 3, 5);
+    context.unknownNames = &unknown;
+    (void)e.evaluate(context).toText();
+    (void)e.isTrue(context);
+    (void)e.names();
+    return {};
+}
+
+const std::vector<Target> &targets()
+{
+    static const std::vector<Target> all = {
+        {"json", json},
+        {"memtable", memtable},
+        {"relay_container", relayContainer},
+        {"relay_frames", relayFrames},
+        {"message_rtf", messageRtf},
+        {"rich_text", richText},
+        {"template", printTemplate},
+        {"expression", expression},
+    };
+    return all;
+}
+
+void setUp()
+{
+    UTCDates::SetTimeZone(QTimeZone("Europe/Copenhagen"));
+    if (QCoreApplication::instance())
+        return;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "zop_fuzz";
+    static char *argv[] = {name, nullptr};
+    new QGuiApplication(argc, argv);
+}
+
+} // namespace fuzz

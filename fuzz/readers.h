@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <vector>
+
+// Every reader of outside bytes, driven as the fuzzing engine and the corpus test drive it: one
+// input in, and an empty answer when the reader took it as it must, else what went wrong. A crash,
+// a hang or an exception the reader does not promise is a finding in its own right.
+namespace fuzz {
+
+// A JSON text parsed, written and parsed again: the written text is a fixed point.
+QString json(QByteArrayView input);
+// A JSON text into memory tables, of text columns and of typed ones, and rows back to JSON.
+QString memtable(QByteArrayView input);
+// A relay container inflated, and data contained and read back.
+QString relayContainer(QByteArrayView input);
+// The frame reader of the tunnel fed in chunks, plain and enciphered, and frames read back.
+QString relayFrames(QByteArrayView input);
+// A message body read from RTF, written and read again.
+QString messageRtf(QByteArrayView input);
+// The formatted text of the print engine.
+QString richText(QByteArrayView input);
+// A print template read and laid out with sample values.
+QString printTemplate(QByteArrayView input);
+// An expression of a template parsed and evaluated.
+QString expression(QByteArrayView input);
+
+struct Target
+{
+    const char *name; // the folder of its corpus and the name of its dictionary
+    QString (*run)(QByteArrayView input);
+};
+const std::vector<Target> &targets();
+
+// What the readers need once: an offscreen application for fonts and text layout, the time zone
+// the tests use.
+void setUp();
+
+} // namespace fuzz

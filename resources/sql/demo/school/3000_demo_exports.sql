@@ -1,0 +1,16 @@
+-- What the export files need beyond the demo pupils: a 3rd grade of track "b" and a 10th grade
+-- of track "a", a pupil whose name and address carry the letters and the separator the files
+-- must cope with and who leaves at the end of the year, one without a post code (the tests give
+-- him a CPR number that fails the check; the demo's own numbers all pass it) and one with a
+-- protected phone number and a second address line. All CPR numbers are made up.
+
+INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN, FRA_KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (3001, 102, '3.b', 1, 3, 3, 'b', 101);
+INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN, FRA_KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (3002, 102, '10.a', 1, 10, 10, 'a', 101);
+
+INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, ADRESSE2, POSTNR, TLF_HJEM, EMAIL, KOMKOD, SKOLEKOD) VALUES (2971, 'Søren', 'Ålund', '1203184006', 2, '2018-03-12', 'Vej 1; st.', 'Baghuset', 8210, '86 10 20 30', 'soeren@example.dk', 751, 1);
+INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POSTNR, KOMKOD, SKOLEKOD) VALUES (2972, 'Bo', 'Fejlnummer', '0202104002', 2, '2010-02-02', 'Skovbakkevej 40', NULL, 751, 1);
+INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, ADRESSE2, POSTNR, TLF_HJEM, TLFNRBESK, CONVN, KOMKOD, SKOLEKOD) VALUES (2973, 'Astrid', 'Kjær', '2307114006', 1, '2011-07-23', 'Skovbakkevej 7', '2. tv.', 8210, '86 99 88 77', 1, 'c/o Mona Kjær', 751, 1);
+
+INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVTYPE, ELEVSUBTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (3001, 2971, 3001, '2026-08-01', '2027-06-30', 1, 1, 1, 3);
+INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVSUBTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (3002, 2972, 3002, '2026-08-01', 1, 1, 1, 10);
+INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVSUBTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (3003, 2973, 3002, '2026-08-01', 1, 1, 2, 10);
