@@ -157,7 +157,7 @@ TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
     buttons.first()->click();
     QTest::keyClick(&form, Qt::Key_F12);
     EXPECT_EQ(modals.windowsShown(), 2);
-    EXPECT_EQ(classes, 6);
+    EXPECT_EQ(classes, 8);
     form.ShutDown();
     Bruger().AktuelSkoleId = 0;
     Bruger().SkoleaarId = 0;

@@ -122,11 +122,12 @@ TEST_F(ClassWindowTest, TheTrackIsCheckedBeforeSavingAndStoredAsTyped)
     } cases[] = {
         {"3B", "Klassespor indeholde ugyldige tegn. Må kun indeholde tegn fra A til Z."},
         {"", "Klassespor mangler."},
-        {"b", ""},
+        {"c", ""}, // lower case, as the demo school already has a 3.b
     };
     open([&](TfrmKlasser &w) {
         EXPECT_EQ(w.windowTitle(), "Klasser");
-        EXPECT_EQ(classNames(w), (QStringList{"0.A", "3.A", "7.B", "8.A", "9.A", "10.A"}));
+        EXPECT_EQ(classNames(w),
+                  (QStringList{"0.A", "3.A", "3.b", "7.B", "8.A", "9.A", "10.A", "10.a"}));
         for (const auto &c : cases) {
             ASSERT_TRUE(w.Klasser().locate("ID", 102));
             typeInto(w.edKlassespor, c.spor);
@@ -143,7 +144,7 @@ TEST_F(ClassWindowTest, TheTrackIsCheckedBeforeSavingAndStoredAsTyped)
         }
         EXPECT_FALSE(w.HarAendringer());
     });
-    EXPECT_EQ(value("SELECT KLASSESPOR FROM THOLD WHERE ID = 102").toString(), "b");
+    EXPECT_EQ(value("SELECT KLASSESPOR FROM THOLD WHERE ID = 102").toString(), "c");
 }
 
 TEST_F(ClassWindowTest, ANewClassGetsItsNameProposedAndTheDatabaseChecksIt)
