@@ -177,10 +177,12 @@ TEST(FieldKalender, DefaultDayTypesPerYear)
             EXPECT_EQ(weekendHolidays, c.sundayHolidays);
             EXPECT_EQ(weekdayHolidays, c.weekdayHolidays);
         }
-        if (c.year == 2024)
+        if (c.year == 2024) {
             EXPECT_EQ(mask.at(QDate(2024, 8, 1).daysTo(QDate(2025, 5, 16))), u'0'); // Easter + 26
-        if (c.year == 2023)
-            EXPECT_EQ(mask.at(QDate(2023, 8, 1).daysTo(QDate(2024, 4, 26))), u'0');
+            if (c.year == 2023) {
+                EXPECT_EQ(mask.at(QDate(2023, 8, 1).daysTo(QDate(2024, 4, 26))), u'0');
+            }
+        }
         if (c.greenland) {
             EXPECT_EQ(mask.at(QDate(2015, 8, 1).daysTo(QDate(2015, 12, 24))), u'6');
             EXPECT_EQ(mask.at(QDate(2015, 8, 1).daysTo(QDate(2016, 6, 21))), u'6');
@@ -252,8 +254,9 @@ TEST(GrundkalenderService, ReplyReaderTellsEmptyFromMalformed)
         EXPECT_EQ(fetch.ok, c.ok) << c.body.left(60).toStdString();
         EXPECT_EQ(fetch.error.isEmpty(), c.ok);
         EXPECT_EQ(table.active() ? table.recordCount() : 0, c.rows);
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(fetch.error.startsWith(u"Grundkalenderen kunne ikke hentes: "));
+        }
     }
 }
 

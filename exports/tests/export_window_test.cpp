@@ -152,8 +152,9 @@ TEST_F(ExportWindowTest, IntegraVersionsOnTheDemoSchool)
         for (const QByteArray &l : lines)
             hasInvalid = hasInvalid || l.startsWith("0202104001;");
         EXPECT_EQ(hasInvalid, c.invalidCprWritten) << c.caption.toStdString();
-        if (c.caption != "Integra 2")
+        if (c.caption != "Integra 2") {
             EXPECT_TRUE(lines.last().startsWith("2307114006;10a;Kj\xE6r;Astrid;c/o Mona Kj\xE6r;"));
+        }
     }
     EXPECT_TRUE(dialogs.shown().empty());
 }

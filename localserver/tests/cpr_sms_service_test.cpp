@@ -171,8 +171,9 @@ TEST(CprSmsService, PlanningTeamsComeFromTheSchoolsFileAndOthersHaveNone)
     for (const auto &c : cases) {
         const THTMLResponse response = rest.get(c.path, c.identity);
         EXPECT_EQ(response.StatusCode, c.status) << c.path.toStdString();
-        if (c.status == 200)
+        if (c.status == 200) {
             EXPECT_EQ(response.Body, c.body) << c.path.toStdString();
+        }
     }
     const auto received = rest.service->received();
     ASSERT_EQ(received.size(), std::size(cases));

@@ -118,7 +118,7 @@ TEST(Expression, SyntaxErrorsSayWhereInDanish)
 
 TEST(Expression, RefusesNumbersItCannotHold)
 {
-    for (const QString source :
+    for (const QString &source :
          {QStringLiteral("99999999999999999999 + 1"), QStringLiteral("0.0000000000000000001"),
           QStringLiteral("\u0661 + 1"), QStringLiteral("1\u0662")}) {
         try {

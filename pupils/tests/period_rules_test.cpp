@@ -127,8 +127,9 @@ TEST(Timer, FourDigitsAndTwoDecimalsWithAComma)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(TimerGyldige(c.text), c.valid) << c.text.toStdString();
-        if (c.valid)
+        if (c.valid) {
             EXPECT_DOUBLE_EQ(TimerVaerdi(c.text), c.value) << c.text.toStdString();
+        }
     }
     EXPECT_EQ(TimerFejl("12345"), "12345-er ikke en gyldig timer tal.\r\nDen korrekte format er "
                                   "X,XX - med op til 4 tal foran kommaet.");

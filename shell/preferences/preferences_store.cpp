@@ -13,11 +13,6 @@ QVariant dateOrNull(const QDate &date)
     return date.isValid() ? QVariant(date) : QVariant();
 }
 
-QVariant textOrNull(const QString &text)
-{
-    return text.isEmpty() ? QVariant() : QVariant(text);
-}
-
 // Runs one statement on the shared database in a committed transaction of its own, so that the
 // change stands whatever the window does afterwards.
 template <typename Bind> void execSharedCommitted(const QString &sql, Bind &&bind)

@@ -152,8 +152,9 @@ TEST_F(WorkDateTest, TheDialogShowsTheWorkDateAndTheAllowedSchoolsInTextOrder)
             items << dialog.cbSkoler->itemText(i);
         EXPECT_EQ(items, c.items) << c.allowed.join(',').toStdString();
         EXPECT_EQ(dialog.cbSkoler->currentIndex(), c.selected);
-        if (c.selected >= 0)
+        if (c.selected >= 0) {
             EXPECT_EQ(dialog.cbSkoler->currentData().toInt(), c.current);
+        }
 
         // OK with no school selected keeps the current one.
         if (c.selected < 0) {

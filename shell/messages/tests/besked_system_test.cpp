@@ -128,9 +128,10 @@ TEST_F(BeskedSystemTest, TheDatabaseLetsAUserSendOnlyFromItsOwnSchoolsAndSupport
                            .arg(code));
     for (const auto &c : cases) {
         reattachShared(c.supportRole);
-        if (c.identified)
+        if (c.identified) {
             ASSERT_TRUE(TBrugerService::IdentifyOperator(
                 fx.dm.dbZOPShared, c.user, tests::UserAdminFixture::passwordOf(c.user)));
+        }
         const int before = messageCount();
         QString error;
         try {

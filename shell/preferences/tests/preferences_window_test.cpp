@@ -269,8 +269,9 @@ TEST_F(PreferencesWindowTest, InvalidPhoneNumbersAndAddressesKeepTheWindowOpenAn
         ASSERT_EQ(shown.size(), 1) << c.email.toStdString();
         EXPECT_EQ(shown[0].startsWith(emailText), c.emailFails) << shown[0].toStdString();
         EXPECT_EQ(shown[0].contains("-----------TELEFON FEJL-----------"), c.phoneFails);
-        if (c.emailFails && c.phoneFails)
+        if (c.emailFails && c.phoneFails) {
             EXPECT_TRUE(shown[0].startsWith(emailText + "\r\n-----------TELEFON FEJL"));
+        }
         dialogs.verifyAndClear();
         w->reject();
         EXPECT_EQ(schoolValue("SELECT ADRESSE1 FROM TSKOLE WHERE ID = 1"), "Skolevej 1");
