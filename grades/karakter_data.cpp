@@ -360,24 +360,23 @@ void TKarakterData::OpenKlasserMedKarakterMask(db::Query &query, int skoleId, in
 void TKarakterData::CreateEnkeltfag(db::Query &query, int personId, int fagId, int skoleId,
                                     int skoleaar, int klassetrin, int fsa)
 {
-    PrepareUpdateQuery(query, QStringLiteral("EXECUTE PROCEDURE SP_KARAKTER_ENKELTFAG_OPRET("
-                                             ":PERSON_ID, :FAG_ID, :SKOLEAR, :KLASSETRIN, :FSA, "
-                                             ":SKOLE_ID)"));
-    query.setParam("PERSON_ID", personId);
-    query.setParam("FAG_ID", fagId);
-    query.setParam("SKOLEAR", skoleaar);
-    query.setParam("KLASSETRIN", klassetrin);
-    query.setParam("FSA", fsa);
-    query.setParam("SKOLE_ID", skoleId);
-    query.execQuery();
+    runEnkeltfag(query, QStringLiteral("SP_KARAKTER_ENKELTFAG_OPRET"), personId, fagId, skoleId,
+                 skoleaar, klassetrin, fsa);
 }
 
 void TKarakterData::RemoveEnkeltfag(db::Query &query, int personId, int fagId, int skoleId,
                                     int skoleaar, int klassetrin, int fsa)
 {
-    PrepareUpdateQuery(query, QStringLiteral("EXECUTE PROCEDURE SP_KARAKTER_ENKELTFAG_FJERN("
-                                             ":PERSON_ID, :FAG_ID, :SKOLEAR, :KLASSETRIN, :FSA, "
-                                             ":SKOLE_ID)"));
+    runEnkeltfag(query, QStringLiteral("SP_KARAKTER_ENKELTFAG_FJERN"), personId, fagId, skoleId,
+                 skoleaar, klassetrin, fsa);
+}
+
+void TKarakterData::runEnkeltfag(db::Query &query, const QString &procedure, int personId,
+                                 int fagId, int skoleId, int skoleaar, int klassetrin, int fsa)
+{
+    PrepareUpdateQuery(query, QStringLiteral("EXECUTE PROCEDURE ") + procedure +
+                                  QStringLiteral("(:PERSON_ID, :FAG_ID, :SKOLEAR, :KLASSETRIN, "
+                                                 ":FSA, :SKOLE_ID)"));
     query.setParam("PERSON_ID", personId);
     query.setParam("FAG_ID", fagId);
     query.setParam("SKOLEAR", skoleaar);

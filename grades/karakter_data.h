@@ -137,6 +137,9 @@ public:
 private:
     void bind(db::DataSet &dataSet, const QString &selectSql);
     void bindEntry(db::DataSet &dataSet, const QString &selectSql, const QString &modifySql);
+    // The single-subject procedures take the same arguments.
+    void runEnkeltfag(db::Query &query, const QString &procedure, int personId, int fagId,
+                      int skoleId, int skoleaar, int klassetrin, int fsa);
     void openAverages(db::DataSet &dataSet, const QString &sql, int skoleaar, int owner,
                       int klassetrin, int nuancering, const QVariant &holdId, int min3Elever);
 

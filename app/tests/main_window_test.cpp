@@ -82,10 +82,14 @@ TEST(MainWindow, TheTimersOfWorkNeverRunBeforeTheStartUpAndShutDownWorksWithNoth
     EXPECT_FALSE(form.timTransactionMonitor.isActive());
 }
 
-TEST(MainWindow, ThePupilButtonAndF10OpenThePupilWindow)
+// The window a main-window button and its key open, each once, on the demo school; returns the
+// count the window had loaded (countOf), or -1 when either did not open it.
+int OpenedByButtonAndKey(const char *button, Qt::Key key, const QString &window,
+                         const std::function<int(QDialog &)> &countOf)
 {
     tests::TempSettings settings;
     tests::TestDatabase school(local::SchemaKind::School, true);
+    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
     TDM dm;
     school.attach(dm.pFIBDatabase);
     Bruger().AktuelSkoleId = 1;
@@ -94,22 +98,40 @@ TEST(MainWindow, ThePupilButtonAndF10OpenThePupilWindow)
     TMainForm form({});
     form.TerminateApplication = [] {};
     tests::ScriptedModals modals;
-    int categories = 0;
+    int count = -1;
     for (int i = 0; i < 2; ++i)
-        modals.expect("FPupils", [&categories](QDialog &d) {
-            categories = static_cast<TFPupils &>(d).Categories().recordCount();
+        modals.expect(window, [&](QDialog &d) {
+            count = countOf(d);
             d.reject();
         });
-    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnElever");
-    ASSERT_FALSE(buttons.isEmpty());
-    EXPECT_TRUE(buttons.first()->isEnabled());
-    buttons.first()->click();
-    QTest::keyClick(&form, Qt::Key_F10);
-    EXPECT_EQ(modals.windowsShown(), 2);
-    EXPECT_GT(categories, 0);
+    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>(button);
+    EXPECT_FALSE(buttons.isEmpty()) << button;
+    if (!buttons.isEmpty()) {
+        EXPECT_TRUE(buttons.first()->isEnabled()) << button;
+        buttons.first()->click();
+    }
+    QTest::keyClick(&form, key);
+    const bool bothOpened = modals.windowsShown() == 2;
     form.ShutDown();
     Bruger().AktuelSkoleId = 0;
     Bruger().SkoleaarId = 0;
+    return bothOpened ? count : -1;
+}
+
+TEST(MainWindow, ThePupilButtonAndF10OpenThePupilWindow)
+{
+    EXPECT_GT(OpenedByButtonAndKey(
+                  "bbtnElever", Qt::Key_F10, "FPupils",
+                  [](QDialog &d) { return static_cast<TFPupils &>(d).Categories().recordCount(); }),
+              0);
+}
+
+TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
+{
+    EXPECT_EQ(OpenedByButtonAndKey(
+                  "bbtnKlasser", Qt::Key_F12, "frmKlasser",
+                  [](QDialog &d) { return static_cast<TfrmKlasser &>(d).Klasser().recordCount(); }),
+              8);
 }
 
 TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
@@ -130,37 +152,6 @@ TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
     EXPECT_EQ(saveDialogs.requests()[0].filter, "(*.csv)|*.csv");
     form.ShutDown();
     Bruger().Skole->Skolekode = 0;
-}
-
-TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
-{
-    tests::TempSettings settings;
-    tests::TestDatabase school(local::SchemaKind::School, true);
-    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
-    TDM dm;
-    school.attach(dm.pFIBDatabase);
-    Bruger().AktuelSkoleId = 1;
-    Bruger().Skole->Id = 1;
-    Bruger().SkoleaarId = 102;
-    TMainForm form({});
-    form.TerminateApplication = [] {};
-    tests::ScriptedModals modals;
-    int classes = 0;
-    for (int i = 0; i < 2; ++i)
-        modals.expect("frmKlasser", [&classes](QDialog &d) {
-            classes = static_cast<TfrmKlasser &>(d).Klasser().recordCount();
-            d.reject();
-        });
-    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnKlasser");
-    ASSERT_FALSE(buttons.isEmpty());
-    EXPECT_TRUE(buttons.first()->isEnabled());
-    buttons.first()->click();
-    QTest::keyClick(&form, Qt::Key_F12);
-    EXPECT_EQ(modals.windowsShown(), 2);
-    EXPECT_EQ(classes, 8);
-    form.ShutDown();
-    Bruger().AktuelSkoleId = 0;
-    Bruger().SkoleaarId = 0;
 }
 
 } // namespace
