@@ -26,21 +26,6 @@ QString errorText(const std::exception &e)
     return QString::fromUtf8(e.what());
 }
 
-// A push button that shows and runs an action.
-QPushButton *buttonFor(QAction *action, QWidget *parent, const char *name)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    const auto follow = [button, action] {
-        button->setText(action->text());
-        button->setEnabled(action->isEnabled());
-    };
-    follow();
-    QObject::connect(action, &QAction::changed, button, follow);
-    QObject::connect(button, &QPushButton::clicked, action, &QAction::trigger);
-    return button;
-}
-
 } // namespace
 
 TfrHaendelser::TfrHaendelser(QWidget *Owner)
@@ -84,9 +69,9 @@ TfrHaendelser::TfrHaendelser(QWidget *Owner)
     cxgHaendelser->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     cxgHaendelser->setContextMenuPolicy(Qt::DefaultContextMenu);
 
-    btnOpret = buttonFor(actOpret, this, "btnOpret");
-    btnRediger = buttonFor(actRediger, this, "btnRediger");
-    btnFjern = buttonFor(actFjern, this, "btnFjern");
+    btnOpret = ButtonForAction(actOpret, this, "btnOpret");
+    btnRediger = ButtonForAction(actRediger, this, "btnRediger");
+    btnFjern = ButtonForAction(actFjern, this, "btnFjern");
     StyleDangerButton(btnFjern);
 
     auto *buttons = new QHBoxLayout;

@@ -7,7 +7,6 @@
 
 #include <QAction>
 #include <QFont>
-#include <QPushButton>
 
 TPeriodeModel::TPeriodeModel(db::DataSet *DataSet, QString FraField, QString TilField,
                              QObject *Parent)
@@ -57,18 +56,4 @@ QVariant TPeriodeModel::headerData(int Section, Qt::Orientation Orientation, int
                 return it.value();
     }
     return db::DataSetModel::headerData(Section, Orientation, Role);
-}
-
-QPushButton *ButtonForAction(QAction *Action, QWidget *Parent, const char *Name)
-{
-    auto *button = new QPushButton(Parent);
-    button->setObjectName(QLatin1String(Name));
-    const auto follow = [button, Action] {
-        button->setText(Action->text());
-        button->setEnabled(Action->isEnabled());
-    };
-    follow();
-    QObject::connect(Action, &QAction::changed, button, follow);
-    QObject::connect(button, &QPushButton::clicked, Action, &QAction::trigger);
-    return button;
 }

@@ -8,8 +8,6 @@
 #include <QDate>
 #include <QHash>
 
-class QAction;
-class QPushButton;
 class QWidget;
 
 class TPeriodeModel : public db::DataSetModel
@@ -41,5 +39,3 @@ private:
     QHash<QString, QString> hints;
     QDate arbejdsdato;
 };
-
-QPushButton *ButtonForAction(QAction *Action, QWidget *Parent, const char *Name);

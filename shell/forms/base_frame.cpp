@@ -15,6 +15,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 
 namespace {
 
@@ -216,4 +217,18 @@ void TfrBaseFrame::contextMenuEvent(QContextMenuEvent *event)
 {
     pmFrame->popup(event->globalPos());
     event->accept();
+}
+
+QPushButton *ButtonForAction(QAction *Action, QWidget *Parent, const char *Name)
+{
+    auto *button = new QPushButton(Parent);
+    button->setObjectName(QLatin1String(Name));
+    const auto follow = [button, Action] {
+        button->setText(Action->text());
+        button->setEnabled(Action->isEnabled());
+    };
+    follow();
+    QObject::connect(Action, &QAction::changed, button, follow);
+    QObject::connect(button, &QPushButton::clicked, Action, &QAction::trigger);
+    return button;
 }

@@ -37,6 +37,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QPushButton;
 class TApplicationLogFormat;
 class TpzJSONobject;
 class TZopParagraf19LogFormat;
@@ -95,6 +96,9 @@ private:
 };
 
 // An operation that the frame's class does not have.
+// A push button named Name that shows the action's text and enabled state and triggers it.
+QPushButton *ButtonForAction(QAction *Action, QWidget *Parent, const char *Name);
+
 class EAbstractError : public std::logic_error
 {
 public:
