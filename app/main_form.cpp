@@ -69,6 +69,7 @@ const QStringList wiredItems = {"bbIndstillinger",
                                 "bbKlassekvotienter",
                                 "bbDesignKlassekvotienter",
                                 "bbCPRndringsrapport",
+                                "bbCPRndringsrapport2",
                                 "bbDesignCPRndringsrapport"};
 
 QString colourName(quint32 tcolor)
@@ -495,8 +496,10 @@ void TMainForm::buildMenus()
             [this] { shell::showErrorsOf([this] { PrintKlassekvotienter(); }); });
     connect(items["bbDesignKlassekvotienter"], &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { TUdskriftKlasserkvotienter(this).Design(); }); });
-    connect(items["bbCPRndringsrapport"], &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { ShowUdskrivAendringsrapport(nullptr); }); });
+    // The schools' item: the same window, which reads the school's own pupils.
+    for (const char *cpr : {"bbCPRndringsrapport", "bbCPRndringsrapport2"})
+        connect(items[cpr], &QAction::triggered, this,
+                [] { shell::showErrorsOf([] { ShowUdskrivAendringsrapport(nullptr); }); });
     connect(items["bbDesignCPRndringsrapport"], &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { DesignAendringsrapport(this); }); });
     connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);

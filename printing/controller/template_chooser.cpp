@@ -84,6 +84,8 @@ TfrmUdskriftSkabelonVaelger::TfrmUdskriftSkabelonVaelger(QWidget *Owner)
     imgSketch->setScaledContents(true);
     imgSketch->setFixedSize(180, 250);
     imgSketch->setFrameShape(QFrame::StyledPanel);
+    // The picture's place shows also while a template has none.
+    imgSketch->setStyleSheet(QStringLiteral("QLabel { background: white; }"));
     pnlSortering->setObjectName(QStringLiteral("pnlSortering"));
     cbMedtagBeskyttede->setObjectName(QStringLiteral("cbMedtagBeskyttede"));
     pnlFilter->setObjectName(QStringLiteral("pnlFilter"));

@@ -1,3 +1,4 @@
+#include "printing/engine/template.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/tests/print_fixture.h"
@@ -200,6 +201,38 @@ private:
     int savedSkoleaar = 0;
     int savedAar = 0;
 };
+
+// The templates delivered with the two printouts are their defaults and use only names they define.
+TEST_F(LibraryPrintoutTest, TheDeliveredTemplatesAreListsOverTheDefinedNames)
+{
+    const struct
+    {
+        int udskriftId;
+        QStringList names;
+    } cases[] = {
+        {60,
+         {"Skole.Navn", "Skole.Skoleår", "Skolekode", "Trin00.Elever", "Special.Klasser",
+          "IkkeÅrgangsDelte.Klasser"}},
+        {79,
+         {"Skole.Navn", "Skole.Aar", "Periode.FraDato", "Person.CPRnr", "Person.ÆndredeFelter",
+          "Person.Opdateringsdato"}},
+    };
+    for (const auto &c : cases) {
+        db::Transaction tr(shared.database());
+        db::Query q(shared.database(), tr,
+                    "SELECT S.SKABELON_FIL FROM UDSKRIFT U JOIN SKABELON S ON "
+                    "S.ID = U.DEFAULT_SKABELON_ID WHERE U.ID = :ID AND S.EJER_TYPE_ID = 1");
+        q.setParam("ID", c.udskriftId);
+        q.execQuery();
+        ASSERT_FALSE(q.eof()) << c.udskriftId;
+        const report::Template t = report::Template::parse(q.fieldByName("SKABELON_FIL").asBytes());
+        EXPECT_EQ(t.projectType, 2);
+        const QStringList used = t.names();
+        for (const QString &name : c.names)
+            EXPECT_TRUE(used.contains(name)) << c.udskriftId << " " << name.toStdString();
+        tr.commit();
+    }
+}
 
 TEST_F(LibraryPrintoutTest, AClassQuotientLineCountsTheSchoolsMainClassesOfTheWorkDate)
 {

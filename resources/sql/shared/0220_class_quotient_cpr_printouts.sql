@@ -56,7 +56,7 @@ VALUES (1, 60, NULL, 'Klassekvotienter', '{
 }', 0, NULL);
 
 INSERT INTO SKABELON (EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN, SKABELON_FIL, WEB, LICENS_ID)
-VALUES (1, 79, NULL, 'CPR-aendringsrapport', '{
+VALUES (1, 79, NULL, 'CPR-ændringsrapport', '{
     "type": "list",
     "page": {"size": "A4", "orientation": "landscape", "margins": 12},
     "font": {"size": 9},
