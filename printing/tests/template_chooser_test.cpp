@@ -170,6 +170,15 @@ TEST_F(TemplateChooserTest, ImportingTakesTheFileAndItsSketchUnderTheProposedNam
         f.write(R"({"type": "label"})");
     }
 
+    const QString plain = dir.file("uden_billede.lst");
+    for (const auto &[name, bytes] :
+         {std::pair{plain, kListe},
+          std::pair{dir.file("uden_billede.lsv"), QByteArray::fromHex("89504e470d0a1a0a0000")}}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
     TDesignUdskriftController controller(nullptr, 900);
     modals.expect("frmUdskriftSkabelonVaelger", [&](QDialog &d) {
         EXPECT_TRUE(columnShown(d, "EJER_TYPE"));
@@ -192,6 +201,11 @@ TEST_F(TemplateChooserTest, ImportingTakesTheFileAndItsSketchUnderTheProposedNam
                       [](QDialog &e) { tests::clickButton(e, "btnCancel"); });
         tests::clickButton(d, "btnImporter");
 
+        // A sketch beside the file that is no JPEG picture is left out.
+        saveDialogs.choose(plain, 1);
+        modals.expect("frmUdskriftSkabelonRediger", editor("Uden billede", "Skole"));
+        tests::clickButton(d, "btnImporter");
+
         // Files that are no template of this printout's kind are refused, naming the file.
         saveDialogs.choose(empty, 1);
         tests::clickButton(d, "btnImporter");
@@ -203,15 +217,18 @@ TEST_F(TemplateChooserTest, ImportingTakesTheFileAndItsSketchUnderTheProposedNam
     });
     EXPECT_FALSE(controller.ChooseTemplate());
 
-    ASSERT_EQ(saveDialogs.requests().size(), 5u);
+    ASSERT_EQ(saveDialogs.requests().size(), 6u);
     EXPECT_EQ(saveDialogs.requests()[0].title, "Importer skabelonfil");
     EXPECT_EQ(saveDialogs.requests()[0].filter, "*.lst|*.lst");
     EXPECT_EQ(templatesNamed("Klasse liste"), 1);
-    EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM SKABELON WHERE UDSKRIFT_ID = 900"), 1);
+    EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM SKABELON WHERE UDSKRIFT_ID = 900"), 2);
+    EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM SKABELON WHERE NAVN = 'Uden billede' AND "
+                          "SKETCH_FIL IS NULL AND SKABELON_FIL IS NOT NULL"),
+              1);
     db::Transaction tr(shared.database());
     db::Query q(shared.database(), tr,
                 "SELECT SKABELON_FIL, SKETCH_FIL, SKOLEKODE, EJER_TYPE_ID FROM SKABELON "
-                "WHERE UDSKRIFT_ID = 900");
+                "WHERE NAVN = 'Klasse liste'");
     q.execQuery();
     EXPECT_EQ(q.fieldByName("SKABELON_FIL").asBytes(), kListe);
     EXPECT_EQ(q.fieldByName("SKETCH_FIL").asBytes(), sketch);
