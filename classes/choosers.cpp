@@ -160,9 +160,9 @@ void TfrmVaelgHold::btnOKClick()
 
 QList<TSkoleaarsMaaned> SkoleaaretsMaaneder()
 {
-    return {{"August", 8},  {"September", 9}, {"Oktober", 10}, {"November", 11},
-            {"December", 12}, {"Januar", 1},  {"Februar", 2},  {"Marts", 3},
-            {"April", 4},     {"Maj", 5},     {"Juni", 6},     {"Juli", 7}};
+    return {{"August", 8},    {"September", 9}, {"Oktober", 10}, {"November", 11},
+            {"December", 12}, {"Januar", 1},    {"Februar", 2},  {"Marts", 3},
+            {"April", 4},     {"Maj", 5},       {"Juni", 6},     {"Juli", 7}};
 }
 
 TfrmValgMaanedISkoleaar::TfrmValgMaanedISkoleaar(QWidget *Owner)

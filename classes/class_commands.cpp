@@ -127,8 +127,7 @@ TKlasseUdskrift ProevefordelingUdskrift(const QList<TValgtKlasse> &Klasser)
 {
     TKlasseUdskrift out;
     if (Klasser.isEmpty()) {
-        out.Besked =
-            QStringLiteral("Der er ikke valgt nogen klasse(r) at generere udskrift fra.");
+        out.Besked = QStringLiteral("Der er ikke valgt nogen klasse(r) at generere udskrift fra.");
         return out;
     }
     for (const TValgtKlasse &k : Klasser)

@@ -17,9 +17,9 @@ struct TKlasselisteMenuInput
 {
     bool Groenland = false;
     bool EksterntMode = false;
-    bool Placering = false;   // an administration's window in normal mode
-    int Skoleaar = 0;         // the signed-in user's current school year, e.g. 2013 for 2013/14
-    bool FravaersRet = false; // the user's option bit 2
+    bool Placering = false;    // an administration's window in normal mode
+    int Skoleaar = 0;          // the signed-in user's current school year, e.g. 2013 for 2013/14
+    bool FravaersRet = false;  // the user's option bit 2
     int FravaersTypeTrin0 = 1; // the absence kind of level 0 at the current school
 };
 

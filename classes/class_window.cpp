@@ -215,15 +215,18 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     dsLaererTilHold->setCachedUpdates(true);
     dsLaererTilHold->setSelectSQL(
         QStringLiteral("SELECT * FROM THOLDTILLARER WHERE HOLDID = :HOLDID ORDER BY ID"));
-    dsLaererTilHold->setInsertSQL(QStringLiteral(
-        "INSERT INTO THOLDTILLARER (LARERID, HOLDID, PRIMAER) VALUES (:LARERID, :HOLDID, :PRIMAER)"));
-    dsLaererTilHold->setUpdateSQL(QStringLiteral("UPDATE THOLDTILLARER SET PRIMAER = :PRIMAER WHERE "
-                                                 "LARERID = :OLD_LARERID AND HOLDID = :OLD_HOLDID"));
+    dsLaererTilHold->setInsertSQL(QStringLiteral("INSERT INTO THOLDTILLARER (LARERID, HOLDID, "
+                                                 "PRIMAER) VALUES (:LARERID, :HOLDID, :PRIMAER)"));
+    dsLaererTilHold->setUpdateSQL(
+        QStringLiteral("UPDATE THOLDTILLARER SET PRIMAER = :PRIMAER WHERE "
+                       "LARERID = :OLD_LARERID AND HOLDID = :OLD_HOLDID"));
     dsLaererTilHold->setDeleteSQL(QStringLiteral(
         "DELETE FROM THOLDTILLARER WHERE LARERID = :OLD_LARERID AND HOLDID = :OLD_HOLDID"));
-    dsLaererTilHold->addCalculatedField(QStringLiteral("LAERER"), [this](const db::DataSet::Record &r) {
-        return QVariant(laererNavne.value(r.fieldByName(QStringLiteral("LARERID")).asInteger()));
-    });
+    dsLaererTilHold->addCalculatedField(
+        QStringLiteral("LAERER"), [this](const db::DataSet::Record &r) {
+            return QVariant(
+                laererNavne.value(r.fieldByName(QStringLiteral("LARERID")).asInteger()));
+        });
     dskopierHold->setSelectSQL(QStringLiteral("select * from thold where id = 0"));
     dskopierHold->setInsertSQL(QStringLiteral(
         "INSERT INTO THOLD (ID, BETEGNELSE, FAGID, SKOLEARID, MODTAGELSESKLASSE, FRA_KLASSETRIN, "

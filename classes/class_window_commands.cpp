@@ -107,8 +107,7 @@ void TfrmKlasser::OpsaetKlasselisteMenu()
     actStandpunktsprotokol->setVisible(v.Standpunktsprotokol);
     actFremmoedeprotokol->setVisible(v.Fremmoedeprotokol);
     btnUdskrivKlasseliste->setVisible(v.UdskrivKlasselisteKnap);
-    cxgKlasser->setContextMenuPolicy(v.Kontekstmenu ? Qt::ActionsContextMenu
-                                                    : Qt::NoContextMenu);
+    cxgKlasser->setContextMenuPolicy(v.Kontekstmenu ? Qt::ActionsContextMenu : Qt::NoContextMenu);
 }
 
 QList<TValgtKlasse> TfrmKlasser::ValgteKlasser() const

@@ -65,12 +65,10 @@ void TfrmKlasser::buildTeacherList()
     cxgKlasser->setAcceptIdDrops(true);
     connect(cxgKlasser, &grid::GridView::idsDropped, this, [this](int row) {
         shell::showErrorsOf([this, row] {
-            const std::optional<int> id = db::Value(cxgKlasser->value(row, QStringLiteral("ID")))
-                                              .isNull()
-                                              ? std::nullopt
-                                              : std::optional<int>(
-                                                    cxgKlasser->value(row, QStringLiteral("ID"))
-                                                        .toInt());
+            const std::optional<int> id =
+                db::Value(cxgKlasser->value(row, QStringLiteral("ID"))).isNull()
+                    ? std::nullopt
+                    : std::optional<int>(cxgKlasser->value(row, QStringLiteral("ID")).toInt());
             if (id)
                 IndsaetFraUdklipsholder(*id);
         });
@@ -86,7 +84,7 @@ void TfrmKlasser::refreshLaererNavne()
     const int id = lu.fieldIndex(QStringLiteral("ID"));
     const int navn = lu.fieldIndex(QStringLiteral("LAERER"));
     for (int r = 0; r < lu.recordCount(); ++r)
-        laererNavne.insert(lu.value(r, id).toInt(), lu.value(r, navn).toString());
+        laererNavne.insert(lu.value(r, id).toInt(), lu.value(r, navn).toString().trimmed());
 }
 
 void TfrmKlasser::actTilknytLaererExecute()

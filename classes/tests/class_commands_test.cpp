@@ -150,8 +150,8 @@ TEST_F(ClassCommandsDbTest, PupilsOfAClassComeByNumberAtTheDate)
               (QStringList{"1101", "1160"}));
     EXPECT_EQ(GetEleverIKlasser(database, read, {"1102", "1101"}, QDate(2026, 12, 1)),
               (QStringList{"1102", "1101", "1160"}));
-    EXPECT_EQ(GetProevetilmeldingElever(database, read, {"1101", "1150"}, QDate(2026, 12, 1)).size(),
-              2);
+    EXPECT_EQ(
+        GetProevetilmeldingElever(database, read, {"1101", "1150"}, QDate(2026, 12, 1)).size(), 2);
     EXPECT_THROW(GetEleverIKlasser(database, read, {"1101", "1; DROP"}, QDate(2026, 12, 1)),
                  std::invalid_argument);
 }

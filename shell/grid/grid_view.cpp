@@ -9,9 +9,9 @@
 #include "core/db/db_helper.h"
 #include "core/db/decimal.h"
 #include "core/db/value.h"
-#include "core/memtable/memtable.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/dm/dm_common.h"
+#include "core/memtable/memtable.h"
 #include "shell/grid/display_format.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/memtable_model.h"
@@ -22,8 +22,8 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
-#include <QMimeData>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -636,8 +636,7 @@ void GridView::startDrag(Qt::DropActions supportedActions)
         return;
     auto *drag = new QDrag(this);
     auto *data = new QMimeData;
-    data->setData(TDMCommon::ClipboardMimeType,
-                  TDMCommon::ReadDataClipboard().toLatin1() + '\0');
+    data->setData(TDMCommon::ClipboardMimeType, TDMCommon::ReadDataClipboard().toLatin1() + '\0');
     drag->setMimeData(data);
     drag->exec(Qt::CopyAction);
 }
