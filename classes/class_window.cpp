@@ -917,7 +917,9 @@ void TfrmKlasser::UpdateTimerTimer()
 {
     if (!CheckDatabaseConnection(this))
         return;
-    openTeachers();
+    // A changed list is the shown class's (leaving a class saves it), so it is not thrown away.
+    if (!LaererlisteAendret)
+        openTeachers();
     edBetegnelse->setReadOnly(KlassetypeErBeskyttet(klasseInt(QStringLiteral("KLASSETYPEID"))));
 }
 

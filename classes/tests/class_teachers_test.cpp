@@ -93,6 +93,11 @@ protected:
     }
     void paste(QWidget *list) { QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier); }
     QVariant value(const QString &sql) { return school.scalar(sql); }
+    void shoot(QWidget &w, const QString &name)
+    {
+        if (!qEnvironmentVariableIsEmpty("ZOP_SCREENSHOTS"))
+            w.grab().save(qEnvironmentVariable("ZOP_SCREENSHOTS") + "/" + name);
+    }
 
     tests::TestDatabase school{local::SchemaKind::School, true};
     TDM dm;
@@ -130,6 +135,7 @@ TEST_F(ClassTeachersTest, TheFirstTeacherOfAClassIsPrintedFirstAndOnlyOneIs)
         model->setData(model->index(1, column), Qt::Checked, Qt::CheckStateRole);
         EXPECT_EQ(teachers(w), (Rows{{101, 0}, {1, 1}}));
         EXPECT_EQ(stored(2001), Rows{});
+        shoot(w, "frmKlasser_laerere.png");
         w.btnGem->click();
         EXPECT_FALSE(w.btnGem->isEnabled());
     });
@@ -204,6 +210,8 @@ TEST_F(ClassTeachersTest, APastedClassIsCopiedWithItsTeachersButNotItsRoomOrTaxo
         paste(w.cxgKlasser);
         EXPECT_EQ(w.Klasser().fieldByName("ID").asInteger(), 102);
         EXPECT_TRUE(w.Klasser().locate("BETEGNELSE", "Kopi af 7.B"));
+        w.UpdateTimerTimer();
+        shoot(w, "frmKlasser_kopi.png");
     });
     EXPECT_EQ(value("SELECT COUNT(*) FROM THOLD WHERE BETEGNELSE = 'Kopi af 7.B' AND SKOLEARID = "
                     "102 AND KLASSETRIN = 7 AND KLASSESPOR = 'B' AND KLASSETYPEID = 1 AND "
