@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QPushButton>
 #include <QTest>
 #include <stdexcept>
@@ -73,6 +74,14 @@ TEST_F(ChoosersTest, ThePickerOffersActiveTeachersWithoutTheExcludedAndReturnsTh
     modals.expect("frmTilknytLaerer", [&](QDialog &d) {
         auto &w = static_cast<TfrmTilknytLaerer &>(d);
         EXPECT_EQ(w.windowTitle(), "Vælg lærer");
+        // The grid menu's two options show their state and toggle it.
+        EXPECT_TRUE(w.actAutoWidth->isChecked());
+        w.actAutoWidth->trigger();
+        EXPECT_FALSE(w.cxgLarerdbtv->autoColumnWidth());
+        EXPECT_FALSE(w.actAutoWidth->isChecked());
+        w.actGroupPanel->trigger();
+        EXPECT_TRUE(w.cxgLarerdbtv->groupByBoxVisible());
+        EXPECT_TRUE(w.actGroupPanel->isChecked());
         names = column(w.Laerere(), "FORNAVN");
         w.cxgLarerdbtv->selectIds({"102", "2"});
         w.btnOk->click();

@@ -154,7 +154,7 @@ TEST_F(ClassTeachersTest, RemovingTeachersAsksAndLeavingTheClassSavesTheList)
         EXPECT_EQ(teachers(w).size(), 2);
         w.cxgLaerere->selectIds({"103"});
         dialogs.expectQuestion("Vil du fjerne læreren?", Answer::Yes);
-        w.btnFjernLaerer->click();
+        QTest::keyClick(w.cxgLaerere, Qt::Key_Delete);
         EXPECT_EQ(teachers(w), (Rows{{102, 1}}));
         // Another class gets the focus: the changed list is saved without a question.
         focus(w, 102);
