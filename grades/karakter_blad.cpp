@@ -137,13 +137,6 @@ public:
             throw EKARAKTER_Eof_Reached();
         return items[pos];
     }
-    // An item at a given place of the list.
-    const QString &itemAt(qsizetype index) const
-    {
-        if (index < 0 || index >= items.size())
-            throw EKARAKTER_INDEX_OUT_OF_BOUND();
-        return items[index];
-    }
     QString value() const
     {
         const QString &v = item();

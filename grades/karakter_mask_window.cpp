@@ -82,6 +82,10 @@ QVariant TKarakterMaskModel::data(const QModelIndex &index, int role) const
              intValue(index.row(), "BRUGEROPRETTET") != 1);
         return silver ? QVariant(QBrush(KarakterGitterBaggrund())) : QVariant();
     }
+    // The subject and discipline are shown by name, as texts.
+    if (index.isValid() && role == Qt::TextAlignmentRole &&
+        (fieldOf(index) == "FAG_ID" || fieldOf(index) == "DISCIPLIN_ID"))
+        return QVariant(Qt::AlignLeft | Qt::AlignVCenter);
     return db::DataSetModel::data(index, role);
 }
 
@@ -184,17 +188,17 @@ TfrmKarakterMask::TfrmKarakterMask(QWidget *Owner, int SkoleId, bool LavereKlass
         auto *grid = named(new grid::GridView(page), name);
         grid->setSourceModel(filter);
         grid->setMultiSelect(true);
-        grid::Column fag(QStringLiteral("FAG_ID"), QStringLiteral("Fag"), {}, true, 200);
+        grid::Column fag(QStringLiteral("FAG_ID"), QStringLiteral("Fag"), {}, true, 150);
         fag.lookup = lookupOf(dsFag, QStringLiteral("LANG_BETEGNELSE"));
         grid::Column disciplin(QStringLiteral("DISCIPLIN_ID"), QStringLiteral("Disciplin"), {},
-                               true, 160);
+                               true, 130);
         disciplin.lookup = lookupOf(dsDiscipliner, QStringLiteral("BETEGNELSE"));
         QList<grid::Column> columns{fag, disciplin};
         const char *const captions[] = {"SP1", "ARB", "SP2", "ARB", "SPS", "ARB"};
         for (int i = 0; i < 6; ++i)
             columns << grid::Column(QLatin1String(standpunktCeller[i]), QLatin1String(captions[i]),
                                     {}, true, 36);
-        columns << grid::Column(QStringLiteral("PRV_CELLE"), QStringLiteral("PRØ"), {}, true, 36);
+        columns << grid::Column(QStringLiteral("PRV_CELLE"), QStringLiteral("PRØ"), {}, true, 34);
         grid::Column laast(QStringLiteral("LAAST"), QStringLiteral("LÅST"), {}, true, 40);
         laast.checkBox = true;
         columns << laast;
@@ -333,7 +337,7 @@ TfrmKarakterMask::TfrmKarakterMask(QWidget *Owner, int SkoleId, bool LavereKlass
     auto *layout = new QHBoxLayout(this);
     layout->addLayout(left, 1);
     layout->addLayout(right);
-    resize(900, 560);
+    resize(1040, 580);
 
     // What the window shows first.
     karakter.Data().OpenFag(dsFag, skoleId, skoleaar);
