@@ -107,17 +107,12 @@ std::unique_ptr<TKarakterKlasseListe> TKarakterBlad::NyKlasseListe() const
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    return text.startsWith(QLatin1Char('\'')) ? text : QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 class Writer
 {
 public:
     void item(const QString &text) { line += text + QLatin1Char(','); }
     void item(int number) { item(QString::number(number)); }
-    void quotedItem(const QString &text) { item(quoted(text)); }
+    void quotedItem(const QString &text) { item(AddQuotes(text, QLatin1Char('\''))); }
     QString line;
 };
 
