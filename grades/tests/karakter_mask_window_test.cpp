@@ -275,6 +275,20 @@ TEST_F(KarakterMaskTest, AddingSubjects)
     EXPECT_FALSE(w->Changed);
 }
 
+TEST_F(KarakterMaskTest, AtASchoolWithItsOwnDatabaseANewRowJoinsItsSubjectAndAllAreNumbered)
+{
+    ownDatabase();
+    auto w = open(8);
+    pick(2001, 2004);
+    tests::clickButton(*w, "btnTilfoejFag");
+    const QString order = "SELECT SORTORDER FROM TKARAKTER_MASK WHERE ";
+    EXPECT_EQ(value(order + "FAG_ID = 2001 AND DISCIPLIN_ID = 2004 AND KLASSETRIN = 8"), 3);
+    EXPECT_EQ(value(order + "ID = 2026401"), 0);
+    EXPECT_EQ(value(order + "ID = 2026403"), 2);
+    EXPECT_EQ(value(order + "ID = 2026404"), 4); // the first mathematics row moved down
+    EXPECT_EQ(value(order + "ID = 2026420"), 10);
+}
+
 TEST_F(KarakterMaskTest, TheRefusedSubjectIsTitledByTheWindow)
 {
     auto w = open(8);
