@@ -80,6 +80,9 @@ void TListeDelegate::setKnapFelt(const QString &field, const QString &caption)
 
 QString TListeDelegate::fieldOf(const QModelIndex &index) const
 {
+    // The grid's proxy names its columns by caption; the field is its source model's.
+    if (view && index.model() == view->gridModel())
+        return view->gridModel()->fieldOf(index.column()).toUpper();
     return grid::fieldNameOf(index.model(), index.column()).toUpper();
 }
 
@@ -112,14 +115,21 @@ void TListeDelegate::setEditorData(QWidget *editor, const QModelIndex &index) co
 void TListeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                   const QModelIndex &index) const
 {
+    // The grid's proxy takes no text edits: they go to the list's own model.
+    QAbstractItemModel *target = model;
+    QModelIndex at = index;
+    if (view && model == view->gridModel()) {
+        target = view->sourceModel();
+        at = view->gridModel()->mapToSource(index);
+    }
     auto *line = qobject_cast<QLineEdit *>(editor);
     if (line && integers.contains(fieldOf(index))) {
         // An emptied year is open-ended.
         const QString text = line->text().trimmed();
-        model->setData(index, text.isEmpty() ? QVariant() : QVariant(text.toInt()), Qt::EditRole);
+        target->setData(at, text.isEmpty() ? QVariant() : QVariant(text.toInt()), Qt::EditRole);
         return;
     }
-    QStyledItemDelegate::setModelData(editor, model, index);
+    QStyledItemDelegate::setModelData(editor, target, at);
 }
 
 void TListeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QAbstractItemDelegate>
 #include <QAction>
 #include <QLineEdit>
 #include <QPushButton>
@@ -108,6 +109,19 @@ TEST_F(SubjectsWindowTest, OpeningRaisesTheGeneratorsAndShowsDisciplinesOnlyToAP
         fag.setRecNo(filosofi);
         EXPECT_TRUE(w.actSletFag->isEnabled());
         EXPECT_LT(rowOf(w.Discipliner(), "BETEGNELSE", "Stavning"), 0);
+        const struct
+        {
+            const char *field;
+            int length;
+        } lengths[] = {{"LANG_BETEGNELSE", 50}, {"KORT_BETEGNELSE", 3}, {"BETEGNELSE_ENGELSK", 50}};
+        for (const auto &c : lengths) {
+            const QModelIndex index = w.cxgFag->gridModel()->mapFromSource(
+                w.cxgFag->sourceModel()->index(filosofi, w.cxgFag->columnOfField(c.field)));
+            std::unique_ptr<QWidget> editor(w.cxgFag->itemDelegate()->createEditor(
+                w.cxgFag->viewport(), QStyleOptionViewItem(), index));
+            ASSERT_TRUE(qobject_cast<QLineEdit *>(editor.get())) << c.field;
+            EXPECT_EQ(qobject_cast<QLineEdit *>(editor.get())->maxLength(), c.length) << c.field;
+        }
     });
     EXPECT_GE(value("SELECT GEN_ID(GEN_TFAG, 0) FROM RDB$DATABASE").toInt(), 1000);
     EXPECT_GE(value("SELECT GEN_ID(GEN_TDISCIPLIN, 0) FROM RDB$DATABASE").toInt(), 1000);
@@ -157,7 +171,13 @@ TEST_F(SubjectsWindowTest, OnlyTheSchoolsOwnSubjectsAreEditedAndDeleted)
     open([&](TfrmRedigerFag &w) {
         db::DataSet &fag = w.Fag();
         const int filosofi = rowOf(fag, "ID", 1000);
-        EXPECT_TRUE(w.RetFag(filosofi, "LANG_BETEGNELSE", "Filosofi og etik"));
+        // Renamed in the grid's editor, the short name unchanged.
+        const QModelIndex index = w.cxgFag->gridModel()->mapFromSource(
+            w.cxgFag->sourceModel()->index(filosofi, w.cxgFag->columnOfField("LANG_BETEGNELSE")));
+        std::unique_ptr<QWidget> editor(w.cxgFag->itemDelegate()->createEditor(
+            w.cxgFag->viewport(), QStyleOptionViewItem(), index));
+        qobject_cast<QLineEdit *>(editor.get())->setText("Filosofi og etik");
+        w.cxgFag->itemDelegate()->setModelData(editor.get(), w.cxgFag->model(), index);
         EXPECT_EQ(value("SELECT LANG_BETEGNELSE FROM TFAG WHERE ID = 1000").toString(),
                   "Filosofi og etik");
         dialogs.expectMessage("Betegnelse må ikke være tom", MessageKind::Information);

@@ -9,8 +9,11 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QAbstractItemDelegate>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -194,6 +197,59 @@ TEST_F(TaxonomyWindowsTest, ARowTheDatabaseRefusesShowsItsTextAndKeepsTheStoredV
         w.GemClick();
     });
     EXPECT_EQ(value("SELECT FRA_SKOLEAR FROM KLASSEKATEGORI WHERE ID = 1300").toInt(), 2020);
+}
+
+TEST_F(TaxonomyWindowsTest, TheRetButtonOfARowOpensItsCategories)
+{
+    modals.expect("frmKlasseTaksonomiUndervisningstyper", [&](QDialog &d) {
+        auto &w = static_cast<TfrmKlasseTaksonomiUndervisningstyper &>(d);
+        grid::GridView *g = w.cxgUndervisningstyper;
+        const QModelIndex source = g->sourceModel()->index(
+            rowOf(w.Undervisningstyper(), "Specialundervisning"), g->columnOfField("RET"));
+        const QRect cell = g->visualRect(g->gridModel()->mapFromSource(source));
+        ASSERT_FALSE(cell.isEmpty());
+        modals.expect("frmKlasseTaksonomiKlassekategorier", [&](QDialog &c) {
+            auto &k = static_cast<TfrmKlasseTaksonomiListe &>(c);
+            EXPECT_EQ(k.lblOverskrift->text(), "Tilbudskategorier for \"Specialundervisning\"");
+            k.FortrydClick();
+        });
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+        EXPECT_EQ(modals.windowsShown(), 2);
+        w.btnLuk->click();
+    });
+    ShowKlasseTaksonomi(nullptr, 801, dm.pFIBDatabase);
+}
+
+TEST_F(TaxonomyWindowsTest, TheEditorsTakeNamesAsLongAsTheColumnAndWholeYears)
+{
+    categories("Almenundervisning", [&](TfrmKlasseTaksonomiListe &w) {
+        grid::GridView *g = w.cxgListe;
+        const int row = rowOf(w.Liste(), "Modtagetilbud");
+        const auto editor = [&](const char *field) {
+            const QModelIndex index = g->gridModel()->mapFromSource(
+                g->sourceModel()->index(row, g->columnOfField(field)));
+            auto *e = qobject_cast<QLineEdit *>(
+                g->itemDelegate()->createEditor(g->viewport(), QStyleOptionViewItem(), index));
+            g->itemDelegate()->setEditorData(e, index);
+            return std::pair{std::unique_ptr<QLineEdit>(e), index};
+        };
+        auto [name, nameIndex] = editor("BETEGNELSE");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(name->maxLength(), 100);
+        EXPECT_EQ(name->text(), "Modtagetilbud");
+        auto [til, tilIndex] = editor("TIL_SKOLEAR");
+        ASSERT_TRUE(til);
+        EXPECT_EQ(til->text(), "");
+        QTest::keyClicks(til.get(), "20x31");
+        EXPECT_EQ(til->text(), "2031");
+        g->itemDelegate()->setModelData(til.get(), g->model(), tilIndex);
+        EXPECT_EQ(w.Liste().value(row, w.Liste().fieldIndex("TIL_SKOLEAR")).toInt(), 2031);
+        til->clear(); // open-ended again
+        g->itemDelegate()->setModelData(til.get(), g->model(), tilIndex);
+        EXPECT_TRUE(w.Liste().value(row, w.Liste().fieldIndex("TIL_SKOLEAR")).isNull());
+        w.GemClick();
+    });
+    EXPECT_TRUE(value("SELECT TIL_SKOLEAR FROM KLASSEKATEGORI WHERE ID = 1300").isNull());
 }
 
 } // namespace
