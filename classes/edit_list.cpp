@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 TListeModel::TListeModel(db::DataSet *dataSet, QObject *parent)
     : db::DataSetModel(dataSet, parent)
@@ -44,9 +46,11 @@ bool TListeModel::setData(const QModelIndex &index, const QVariant &value, int r
     if (role != Qt::EditRole || !isEditable(index) || !save)
         return false;
     const QString field = dataSet()->fieldName(fieldIndexOfColumn(index.column()));
+    refused = false;
     if (dataSet()->value(index.row(), fieldIndexOfColumn(index.column())) == value)
         return false;
-    return save(index.row(), field, value);
+    refused = !save(index.row(), field, value);
+    return !refused;
 }
 
 Qt::ItemFlags TListeModel::flags(const QModelIndex &index) const
@@ -127,9 +131,25 @@ void TListeDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
         // An emptied year is open-ended.
         const QString text = line->text().trimmed();
         target->setData(at, text.isEmpty() ? QVariant() : QVariant(text.toInt()), Qt::EditRole);
-        return;
+    } else {
+        QStyledItemDelegate::setModelData(editor, target, at);
     }
-    QStyledItemDelegate::setModelData(editor, target, at);
+    auto *list = qobject_cast<TListeModel *>(target);
+    if (!line || !list || !list->lastRefused() || !view)
+        return;
+    // A refused edit is not lost: the cell opens again with what was typed, once the closing
+    // editor has gone.
+    const QPersistentModelIndex cell(index);
+    const QString typed = line->text();
+    QPointer<grid::GridView> grid(view);
+    QTimer::singleShot(0, view, [grid, cell, typed] {
+        if (!grid || !cell.isValid())
+            return;
+        grid->setCurrentIndex(cell);
+        grid->edit(cell);
+        if (auto *reopened = qobject_cast<QLineEdit *>(grid->indexWidget(cell)))
+            reopened->setText(typed);
+    });
 }
 
 void TListeDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,

@@ -29,6 +29,9 @@ public:
     // A row's background (an invalid colour keeps the grid's own).
     void setBaggrund(std::function<QColor(int row)> baggrund) { background = std::move(baggrund); }
 
+    // Whether the last edit given to setData was refused by the handler (not merely unchanged).
+    bool lastRefused() const { return refused; }
+
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
@@ -40,6 +43,7 @@ private:
     std::function<bool(int)> canEdit;
     Gem save;
     std::function<QColor(int)> background;
+    bool refused = false;
 };
 
 // The editors of such a list: texts no longer than their columns, whole numbers in year columns,

@@ -11,6 +11,7 @@
 #include "shell/modal_runner.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -319,6 +320,15 @@ void TfrmKlasseTaksonomiListe::reject()
         return;
     }
     FortrydClick();
+}
+
+void TfrmKlasseTaksonomiListe::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        shell::showErrorsOf([&] { FortrydClick(); });
+        return;
+    }
+    TBaseForm::keyPressEvent(event);
 }
 
 // --- Offer categories ---------------------------------------------------------------------------

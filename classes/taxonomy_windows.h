@@ -13,6 +13,7 @@ class Transaction;
 namespace grid {
 class GridView;
 }
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class TListeModel;
@@ -66,7 +67,7 @@ public:
     // An edit of one cell of a row, as the list's editor posts it; false when it was not taken.
     bool RetFelt(int Row, const QString &Field, const QVariant &Value);
 
-    // Closing by the border icon or Esc asks about uncommitted changes.
+    // Closing by the border icon asks about uncommitted changes; Esc undoes them.
     void reject() override;
 
     QLabel *lblOverskrift;
@@ -86,6 +87,7 @@ protected:
     virtual QString SletSpoergsmaal(const QString &Betegnelse, int Id) = 0;
     virtual QString SletTitel() const = 0;
     virtual void Ret(int) {}
+    void keyPressEvent(QKeyEvent *event) override;
 
     db::Database *database;
     std::unique_ptr<db::Transaction> trRead;

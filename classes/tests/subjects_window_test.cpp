@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemDelegate>
 #include <QAction>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -178,6 +179,15 @@ TEST_F(SubjectsWindowTest, OnlyTheSchoolsOwnSubjectsAreEditedAndDeleted)
             w.cxgFag->viewport(), QStyleOptionViewItem(), index));
         qobject_cast<QLineEdit *>(editor.get())->setText("Filosofi og etik");
         w.cxgFag->itemDelegate()->setModelData(editor.get(), w.cxgFag->model(), index);
+        // A refused name opens the cell again with what was typed.
+        dialogs.expectMessage("Betegnelsen \"dansk\" er allerede i brug", MessageKind::Information);
+        qobject_cast<QLineEdit *>(editor.get())->setText("dansk");
+        w.cxgFag->itemDelegate()->setModelData(editor.get(), w.cxgFag->model(), index);
+        QCoreApplication::processEvents();
+        auto *reopened = qobject_cast<QLineEdit *>(w.cxgFag->indexWidget(index));
+        ASSERT_TRUE(reopened);
+        EXPECT_EQ(reopened->text(), "dansk");
+        w.cxgFag->closePersistentEditor(index);
         EXPECT_EQ(value("SELECT LANG_BETEGNELSE FROM TFAG WHERE ID = 1000").toString(),
                   "Filosofi og etik");
         dialogs.expectMessage("Betegnelse må ikke være tom", MessageKind::Information);

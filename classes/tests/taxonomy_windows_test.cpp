@@ -180,6 +180,13 @@ TEST_F(TaxonomyWindowsTest, ClosingWithChangesAsksWhetherToSave)
                   c.stored);
     }
     categories("Almenundervisning", [&](TfrmKlasseTaksonomiListe &w) {
+        w.NyClick();
+        w.RetFelt(w.Liste().recNo(), "BETEGNELSE", "Esc");
+        QTest::keyClick(&w, Qt::Key_Escape); // undoes without asking
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(value("SELECT COUNT(*) FROM KLASSEKATEGORI WHERE BETEGNELSE = 'Esc'").toInt(), 0);
+    categories("Almenundervisning", [&](TfrmKlasseTaksonomiListe &w) {
         w.reject(); // nothing to ask about
         EXPECT_FALSE(w.isVisible());
     });
