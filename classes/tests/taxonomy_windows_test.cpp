@@ -123,6 +123,34 @@ TEST_F(TaxonomyWindowsTest, DeletingACategoryAsksWithTheClassesPerYearAndClearsT
               3);
 }
 
+TEST_F(TaxonomyWindowsTest, DeletingAnOfferTypeClearsItFromItsClassesOnly)
+{
+    categories("Almenundervisning", [&](TfrmKlasseTaksonomiListe &w) {
+        modals.expect("frmKlasseTaksonomiTilbudstyper", [&](QDialog &d) {
+            auto &t = static_cast<TfrmKlasseTaksonomiListe &>(d);
+            EXPECT_EQ(t.windowTitle(), "Klassetaksonomi - Tilbudstyper");
+            EXPECT_EQ(t.lblOverskrift->text(), "Tilbudstyper for \"Modtagetilbud\"");
+            EXPECT_EQ(names(t.Liste()), (QStringList{"Modtagehold", "Modtageklasse"}));
+            t.Liste().setRecNo(rowOf(t.Liste(), "Modtageklasse"));
+            dialogs.expectQuestion(
+                "Sikker på du vil slette tilbudstypen Modtageklasse?\r\rDer er følgende antal "
+                "klasser der bruger denne tilbudstype. Tilbudstypen vil blive nulstillet for "
+                "disse klasser.\rSkoleåret 2025 : 1\rSkoleåret 2026 : 1",
+                Answer::Yes);
+            t.SletClick();
+            t.GemClick();
+        });
+        static_cast<TfrmKlasseTaksonomiKlassekategorier &>(w).RetClick(
+            rowOf(w.Liste(), "Modtagetilbud"));
+        w.FortrydClick();
+    });
+    EXPECT_EQ(value("SELECT LIST(ID || '=' || COALESCE(KLASSEKATEGORI_ID, 0) || '/' || "
+                    "COALESCE(TILBUDSTYPE_ID, 0), ' ') FROM (SELECT * FROM THOLD WHERE ID "
+                    "BETWEEN 1300 AND 1302 ORDER BY ID)")
+                  .toString(),
+              "1300=1300/0 1301=1300/0 1302=1300/1301");
+}
+
 TEST_F(TaxonomyWindowsTest, NewRowsStartIn1900OpenEndedAndRetCommitsBeforeTheOfferTypes)
 {
     categories("Almenundervisning", [&](TfrmKlasseTaksonomiListe &w) {
