@@ -11,10 +11,14 @@
 #include "shell/modal_runner.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -44,6 +48,33 @@ grid::Column retColumn()
     return c;
 }
 
+// The "Ret" buttons stay the last column and sort nothing: a click on their header or a move of
+// it is put back.
+void pinRetColumn(grid::GridView *view)
+{
+    QHeaderView *header = view->horizontalHeader();
+    const auto retSection = [view] { return view->columnOfField(retFelt); };
+    QObject::connect(header, &QHeaderView::sectionMoved, view, [view, header, retSection] {
+        const int section = retSection();
+        if (section < 0 || header->visualIndex(section) == header->count() - 1)
+            return;
+        const QSignalBlocker blocker(header);
+        header->moveSection(header->visualIndex(section), header->count() - 1);
+        view->viewport()->update();
+    });
+    auto previous = std::make_shared<std::pair<int, Qt::SortOrder>>(-1, Qt::AscendingOrder);
+    QObject::connect(header, &QHeaderView::sortIndicatorChanged, view,
+                     [view, header, retSection, previous](int section, Qt::SortOrder order) {
+                         if (section != retSection()) {
+                             *previous = {section, order};
+                             return;
+                         }
+                         const QSignalBlocker blocker(header);
+                         header->setSortIndicator(previous->first, previous->second);
+                         view->gridModel()->sort(previous->first, previous->second);
+                     });
+}
+
 void setUpGrid(grid::GridView *view, TListeModel *model, TListeDelegate *delegate,
                const QList<grid::Column> &columns)
 {
@@ -53,6 +84,8 @@ void setUpGrid(grid::GridView *view, TListeModel *model, TListeDelegate *delegat
     view->setItemDelegate(delegate);
     view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                           QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+    if (view->columnOfField(retFelt) >= 0)
+        pinRetColumn(view);
 }
 
 } // namespace

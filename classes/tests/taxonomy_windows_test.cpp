@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QAbstractItemDelegate>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,6 +251,17 @@ TEST_F(TaxonomyWindowsTest, TheRetButtonOfARowOpensItsCategories)
         });
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
         EXPECT_EQ(modals.windowsShown(), 2);
+        // The buttons sort nothing and stay the last column.
+        QHeaderView *header = g->horizontalHeader();
+        const int ret = g->columnOfField("RET");
+        g->sortByField("BETEGNELSE", Qt::DescendingOrder);
+        header->setSortIndicator(ret, Qt::AscendingOrder);
+        EXPECT_EQ(header->sortIndicatorSection(), g->columnOfField("BETEGNELSE"));
+        EXPECT_EQ(
+            g->displayText(g->sourceRowsInViewOrder().first(), g->columnOfField("BETEGNELSE")),
+            "Specialundervisning");
+        header->moveSection(header->visualIndex(ret), 0);
+        EXPECT_EQ(header->visualIndex(ret), header->count() - 1);
         w.btnLuk->click();
     });
     ShowKlasseTaksonomi(nullptr, 801, dm.pFIBDatabase);
