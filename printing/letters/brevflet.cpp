@@ -104,12 +104,11 @@ QString TBrevflet::Flet(const QStringList &Lines)
     {
         QSaveFile data(dataPath);
         const QByteArray bytes = DataFilIndhold(Lines);
-        if (!data.open(QIODevice::WriteOnly) || data.write(bytes) != bytes.size() ||
-            !data.commit())
-            throw std::runtime_error(QStringLiteral("Flettefilen \"%1\" kan ikke skrives: %2")
-                                         .arg(QDir::toNativeSeparators(dataPath),
-                                              data.errorString())
-                                         .toStdString());
+        if (!data.open(QIODevice::WriteOnly) || data.write(bytes) != bytes.size() || !data.commit())
+            throw std::runtime_error(
+                QStringLiteral("Flettefilen \"%1\" kan ikke skrives: %2")
+                    .arg(QDir::toNativeSeparators(dataPath), data.errorString())
+                    .toStdString());
     }
     RemoveOnExit removeData(dataPath);
 

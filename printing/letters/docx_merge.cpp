@@ -98,8 +98,8 @@ XmlNode parsePart(const DocxPackage &package, const QString &name)
     try {
         return ParseXml(package.part(name));
     } catch (const DocxError &e) {
-        throw DocxError(QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what()))
-                            .toStdString());
+        throw DocxError(
+            QStringLiteral("%1: %2").arg(name, QString::fromStdString(e.what())).toStdString());
     }
 }
 
@@ -227,7 +227,8 @@ XmlNode RecordMerger::valueRun(const XmlNode *formatRun, const QString &code)
     if (formatRun)
         if (const XmlNode *rPr = formatRun->child(w.rPr))
             run.children.push_back(*rPr);
-    const QStringList lines = QString(value).replace(QLatin1String("\r\n"), QLatin1String("\n"))
+    const QStringList lines = QString(value)
+                                  .replace(QLatin1String("\r\n"), QLatin1String("\n"))
                                   .replace('\r', '\n')
                                   .split('\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
@@ -278,8 +279,8 @@ void RecordMerger::mergeChildren(XmlNode &parent, bool inCode)
         XmlNode &c = children[i];
         if (c.kind != XmlNode::Kind::Element)
             continue;
-        const bool codeNow = inCode || std::any_of(open.begin(), open.end(),
-                                                   [](const Open &o) { return o.inCode; });
+        const bool codeNow =
+            inCode || std::any_of(open.begin(), open.end(), [](const Open &o) { return o.inCode; });
         if (c.is(w.r)) {
             if (const XmlNode *fc = c.child(w.fldChar)) {
                 const QString type = fc->attribute(w.fldCharType);
@@ -329,11 +330,10 @@ void RecordMerger::mergeChildren(XmlNode &parent, bool inCode)
               [](const Replacement &a, const Replacement &b) { return a.begin > b.begin; });
     std::vector<Replacement> kept;
     for (Replacement &r : replacements) {
-        const bool inside = std::any_of(replacements.begin(), replacements.end(),
-                                        [&](const Replacement &o) {
-                                            return &o != &r && o.begin <= r.begin &&
-                                                   r.end <= o.end;
-                                        });
+        const bool inside =
+            std::any_of(replacements.begin(), replacements.end(), [&](const Replacement &o) {
+                return &o != &r && o.begin <= r.begin && r.end <= o.end;
+            });
         if (!inside)
             kept.push_back(std::move(r));
     }
@@ -345,8 +345,8 @@ void RecordMerger::mergeChildren(XmlNode &parent, bool inCode)
     if (!kept.empty() || drops.empty())
         return;
     // A cell, text box, header or footer must keep a paragraph.
-    const bool needsParagraph = parent.is(w.tc) || parent.is(w.txbxContent) ||
-                                parent.is(w.hdr) || parent.is(w.ftr);
+    const bool needsParagraph =
+        parent.is(w.tc) || parent.is(w.txbxContent) || parent.is(w.hdr) || parent.is(w.ftr);
     if (needsParagraph && qsizetype(drops.size()) == paragraphs)
         drops.pop_back();
     for (auto it = drops.rbegin(); it != drops.rend(); ++it)
@@ -586,8 +586,7 @@ DocxPackage MergeDocument(const DocxPackage &main, const QStringList &header,
         merger.mergeChildren(record, false);
         if (doc2mailHeading)
             insertPrintField(record, w,
-                             Doc2MailText(*doc2mailHeading,
-                                          values.value(QStringLiteral("cprnr"))));
+                             Doc2MailText(*doc2mailHeading, values.value(QStringLiteral("cprnr"))));
         remapReferences(record, w, ids);
         const bool last = r == records.size() - 1;
         std::optional<XmlNode> closing = finalSectPr;

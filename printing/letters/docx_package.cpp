@@ -22,9 +22,9 @@ void readChildren(QXmlStreamReader &reader, XmlNode &parent)
             XmlNode node = XmlNode::element(reader.qualifiedName().toString());
             for (const QXmlStreamNamespaceDeclaration &ns : reader.namespaceDeclarations()) {
                 const QString prefix = ns.prefix().toString();
-                node.attributes.append({prefix.isEmpty() ? QStringLiteral("xmlns")
-                                                         : QStringLiteral("xmlns:") + prefix,
-                                        ns.namespaceUri().toString()});
+                node.attributes.append(
+                    {prefix.isEmpty() ? QStringLiteral("xmlns") : QStringLiteral("xmlns:") + prefix,
+                     ns.namespaceUri().toString()});
             }
             for (const QXmlStreamAttribute &a : reader.attributes())
                 node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
@@ -143,8 +143,7 @@ DocxPackage DocxPackage::fromBytes(const QByteArray &bytes)
     zip_error_init(&error);
     zip_source_t *source =
         zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error)
-                            : nullptr;
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
     if (!archive) {
         const QString reason = zipErrorText(&error);
         zip_error_fini(&error);
@@ -220,8 +219,8 @@ QByteArray DocxPackage::toBytes() const
     };
     for (const auto &[name, bytes] : parts) {
         // The part's bytes stay alive in this package until the archive is closed below.
-        zip_source_t *source = zip_source_buffer(archive, bytes.constData(),
-                                                 zip_uint64_t(bytes.size()), 0);
+        zip_source_t *source =
+            zip_source_buffer(archive, bytes.constData(), zip_uint64_t(bytes.size()), 0);
         const QByteArray utf8 = name.toUtf8();
         const zip_int64_t index =
             source ? zip_file_add(archive, utf8.constData(), source, ZIP_FL_ENC_UTF_8) : -1;

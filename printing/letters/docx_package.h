@@ -69,7 +69,7 @@ public:
     void write(const QString &path) const;
 
     bool contains(const QString &name) const;
-    QByteArray part(const QString &name) const; // empty when there is none
+    QByteArray part(const QString &name) const;                 // empty when there is none
     void setPart(const QString &name, const QByteArray &bytes); // replaces or appends
     QStringList partNames() const;
 

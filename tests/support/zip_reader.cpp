@@ -9,8 +9,8 @@ std::map<QString, QByteArray> readZip(const QByteArray &zip)
     std::map<QString, QByteArray> entries;
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0,
-                                                    &error);
+    zip_source_t *source =
+        zip_source_buffer_create(zip.constData(), zip_uint64_t(zip.size()), 0, &error);
     zip_error_fini(&error);
     if (!source)
         return {};

@@ -46,12 +46,9 @@ TEST(BrevfletRules, DataFileNameIsTheLocalTimeTakenAsUtc)
         QString name;
     } cases[] = {
         {QDateTime(QDate(1970, 1, 1), QTime(0, 0, 0)), "brevflet0.csv"},
-        {QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15)),
-         "brevflet1797503415.csv"},
-        {QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15, 500)),
-         "brevflet1797503416.csv"},
-        {QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15, 499)),
-         "brevflet1797503415.csv"},
+        {QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15)), "brevflet1797503415.csv"},
+        {QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15, 500)), "brevflet1797503416.csv"},
+        {QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15, 499)), "brevflet1797503415.csv"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DataFileName(c.local), c.name) << c.name.toStdString();
@@ -91,7 +88,8 @@ TEST(BrevfletRules, MissingFieldsIgnoreCase)
         {{}, {}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(MissingFields(c.fields, available), c.missing) << c.fields.join(',').toStdString();
+        EXPECT_EQ(MissingFields(c.fields, available), c.missing)
+            << c.fields.join(',').toStdString();
 }
 
 TEST(BrevfletRules, Doc2MailTextDropsTheHeadingsQuotes)

@@ -30,7 +30,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
-const QStringList header = {"cprnr",   "fornavn", "efternavn", "adresse1",
+const QStringList header = {"cprnr",    "fornavn", "efternavn", "adresse1",
                             "adresse2", "postnr",  "skolenavn"};
 
 // The texts of a part's w:t elements, one text per paragraph.
@@ -51,8 +51,8 @@ QStringList paragraphTexts(const XmlNode &node)
                         inCode.back() = false;
                     else if (k.is("w:fldChar") && type == "end" && !inCode.empty())
                         inCode.pop_back();
-                    else if (k.is("w:t") && std::find(inCode.begin(), inCode.end(), true) ==
-                                                inCode.end())
+                    else if (k.is("w:t") &&
+                             std::find(inCode.begin(), inCode.end(), true) == inCode.end())
                         text += k.allText();
                     else if (k.is("w:br") && k.attribute("w:type").isEmpty())
                         text += '\n';
@@ -84,7 +84,8 @@ TEST(DocxMerge, FieldsOfTheLetterInDocumentOrder)
     EXPECT_EQ(ReadMergeFields(letterPackage()),
               (QStringList{"fornavn", "efternavn", "adresse1", "adresse2", "postnr", "skolenavn"}));
     const QStringList codes = ReadFieldCodes(letterPackage());
-    EXPECT_TRUE(codes.contains(" MERGEFIELD efternavn \\* Upper ")) << codes.join('|').toStdString();
+    EXPECT_TRUE(codes.contains(" MERGEFIELD efternavn \\* Upper "))
+        << codes.join('|').toStdString();
     EXPECT_TRUE(std::any_of(codes.begin(), codes.end(),
                             [](const QString &c) { return c.startsWith(" IF "); }));
 }
@@ -146,8 +147,8 @@ TEST(DocxMerge, EachRecordGetsItsPageItsValuesAndItsHeader)
     EXPECT_TRUE(xml.contains("MERGEFIELD postnr")); // inside the IF field, which stays
     const QString codes = instructions(document);
     const QString listed = "|" + codes;
-    EXPECT_EQ(listed.count("| PRINT %%d2m*DOKSTART|d2m*CPR:\"0206174021\"|d2m*OVERSKRIFT:\"Brev\" |"),
-              1)
+    EXPECT_EQ(
+        listed.count("| PRINT %%d2m*DOKSTART|d2m*CPR:\"0206174021\"|d2m*OVERSKRIFT:\"Brev\" |"), 1)
         << codes.toStdString();
     EXPECT_EQ(codes.count("d2m*CPR:\"1212164077\""), 1);
     EXPECT_TRUE(codes.startsWith(" PRINT"));
@@ -162,8 +163,8 @@ TEST(DocxMerge, EachRecordGetsItsPageItsValuesAndItsHeader)
               QStringList{"Brev fra Fjordby Skole"});
     EXPECT_EQ(paragraphTexts(ParseXml(zip.at("word/header1_zop2.xml"))),
               QStringList{"Brev fra Skovbakken"});
-    EXPECT_TRUE(QString::fromUtf8(zip.at("word/_rels/document.xml.rels"))
-                    .contains("Id=\"rId2_zop2\""));
+    EXPECT_TRUE(
+        QString::fromUtf8(zip.at("word/_rels/document.xml.rels")).contains("Id=\"rId2_zop2\""));
     EXPECT_TRUE(QString::fromUtf8(zip.at("[Content_Types].xml"))
                     .contains("PartName=\"/word/header1_zop2.xml\""));
     EXPECT_FALSE(QString::fromUtf8(zip.at("word/settings.xml")).contains("mailMerge"));
@@ -190,9 +191,7 @@ protected:
         document = dir.file("Brev.docx");
         writeFile(document, letterPackage().toBytes());
         engine.Mappe = dir.file("brevflet");
-        engine.Nu = [] {
-            return QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15));
-        };
+        engine.Nu = [] { return QDateTime(QDate(2026, 12, 17), QTime(10, 30, 15)); };
     }
     QString dataFile() const { return dir.file("brevflet/brevflet1797503415.csv"); }
 
@@ -277,8 +276,7 @@ TEST_F(BrevfletEngineTest, FiveThousandPersonsMergeFiveThousandLetters)
     for (int i = 0; i < 5000; ++i)
         lines << QStringLiteral("%1;Elev %2").arg(1000000000 + i).arg(i);
     const QString merged = engine.Flet(lines);
-    const QString xml =
-        QString::fromUtf8(tests::readZip(readFile(merged)).at("word/document.xml"));
+    const QString xml = QString::fromUtf8(tests::readZip(readFile(merged)).at("word/document.xml"));
     EXPECT_EQ(xml.count("<w:sectPr>"), 5000);
     EXPECT_TRUE(xml.contains(">Elev 0<") || xml.contains(">Elev 0 "));
     EXPECT_TRUE(xml.contains("Elev 4999"));
@@ -292,11 +290,11 @@ TEST_F(BrevfletEngineTest, TheMergedLetterPrintsEachPersonOnItsOwnPage)
     engine.SetDokument(document);
     engine.IndsaetDoc2Mail = true;
     engine.Overskrift = "Skolestart";
-    const QString merged = engine.Flet(
-        {"cprnr;fornavn;efternavn;adresse1;adresse2;postnr;skolenavn",
-         "0206174021;Oliver;Hansen;Fjordvej 12;;8830;Fjordby Skole",
-         "1212164077;Alexander;Mortensen;Engvej 9;;8832;Fjordby Skole",
-         "0106174148;William;Andersen;Kirkestræde 5;;8830;Fjordby Skole"});
+    const QString merged =
+        engine.Flet({"cprnr;fornavn;efternavn;adresse1;adresse2;postnr;skolenavn",
+                     "0206174021;Oliver;Hansen;Fjordvej 12;;8830;Fjordby Skole",
+                     "1212164077;Alexander;Mortensen;Engvej 9;;8832;Fjordby Skole",
+                     "0106174148;William;Andersen;Kirkestræde 5;;8830;Fjordby Skole"});
     QProcess convert;
     convert.start(soffice, {"-env:UserInstallation=file://" + dir.file("lo-profil"), "--headless",
                             "--convert-to", "pdf", "--outdir", dir.file("pdf"), merged});
@@ -306,8 +304,8 @@ TEST_F(BrevfletEngineTest, TheMergedLetterPrintsEachPersonOnItsOwnPage)
     const QStringList names = {"Oliver HANSEN", "Alexander MORTENSEN", "William ANDERSEN"};
     for (int page = 1; page <= 3; ++page) {
         QProcess text;
-        text.start("pdftotext", {"-f", QString::number(page), "-l", QString::number(page), pdf,
-                                 "-"});
+        text.start("pdftotext",
+                   {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
         ASSERT_TRUE(text.waitForFinished(60000));
         const QString pageText = QString::fromUtf8(text.readAllStandardOutput());
         for (int other = 0; other < 3; ++other)
@@ -318,5 +316,6 @@ TEST_F(BrevfletEngineTest, TheMergedLetterPrintsEachPersonOnItsOwnPage)
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput()).contains(QRegularExpression("Pages:\\s+3\\n")));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages:\\s+3\\n")));
 }

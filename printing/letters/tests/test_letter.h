@@ -59,20 +59,19 @@ inline DocxPackage letterPackage(const QString &body = letterBody(),
                                  const QString &headerField = QStringLiteral("skolenavn"))
 {
     DocxPackage package;
-    package.setPart(
-        "[Content_Types].xml",
-        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
-        "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
-        "<Default Extension=\"rels\" "
-        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
-        "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
-        "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
-        "<Override PartName=\"/word/header1.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
-        "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
-        "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
-        "</Types>");
+    package.setPart("[Content_Types].xml",
+                    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+                    "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                    "<Default Extension=\"rels\" "
+                    "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>"
+                    "<Default Extension=\"xml\" ContentType=\"application/xml\"/>"
+                    "<Override PartName=\"/word/document.xml\" ContentType=\"application/"
+                    "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>"
+                    "<Override PartName=\"/word/header1.xml\" ContentType=\"application/"
+                    "vnd.openxmlformats-officedocument.wordprocessingml.header+xml\"/>"
+                    "<Override PartName=\"/word/settings.xml\" ContentType=\"application/"
+                    "vnd.openxmlformats-officedocument.wordprocessingml.settings+xml\"/>"
+                    "</Types>");
     package.setPart("_rels/.rels",
                     "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
                     "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
