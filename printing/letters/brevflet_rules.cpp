@@ -1,6 +1,8 @@
 #include "printing/letters/brevflet_rules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <QHash>
 
 namespace letters {
 
@@ -175,6 +177,56 @@ QStringList IdBatches(const QStringList &ids, int maxChars)
     }
     if (!batch.isEmpty())
         batches << batch;
+    return batches;
+}
+
+} // namespace letters
+
+namespace letters {
+
+QList<RelationBatch> RelationBatches(const QList<RelationRow> &rows, int maxChars)
+{
+    QStringList pupils; // with a ticked row, in order of first appearance
+    QHash<QString, QStringList> ticked, unticked;
+    for (const RelationRow &r : rows) {
+        if (r.checked && !pupils.contains(r.pupilId))
+            pupils << r.pupilId;
+        QStringList &list = r.checked ? ticked[r.pupilId] : unticked[r.pupilId];
+        if (!list.contains(r.personId))
+            list << r.personId;
+    }
+    QList<RelationBatch> batches;
+    QStringList batchPupils, batchTicked, batchExcluded;
+    const auto flush = [&] {
+        if (!batchPupils.isEmpty())
+            batches.append({batchPupils.join(','), batchExcluded.join(',')});
+        batchPupils.clear();
+        batchTicked.clear();
+        batchExcluded.clear();
+    };
+    const auto length = [](const QStringList &l) { return l.join(',').size(); };
+    for (const QString &pupil : pupils) {
+        const QStringList &in = ticked.value(pupil);
+        const QStringList &out = unticked.value(pupil);
+        const bool clash =
+            std::any_of(in.begin(), in.end(),
+                        [&](const QString &p) { return batchExcluded.contains(p); }) ||
+            std::any_of(out.begin(), out.end(),
+                        [&](const QString &p) { return batchTicked.contains(p); });
+        QStringList excluded = batchExcluded;
+        for (const QString &p : out)
+            if (!excluded.contains(p))
+                excluded << p;
+        if (clash || length(batchPupils) + pupil.size() + 1 > maxChars ||
+            length(excluded) > maxChars) {
+            flush();
+            excluded = out;
+        }
+        batchPupils << pupil;
+        batchTicked += in;
+        batchExcluded = excluded;
+    }
+    flush();
     return batches;
 }
 

@@ -46,3 +46,25 @@ QStringList PersonLines(const QStringList &outlines, const QStringList &feltnavn
 QStringList IdBatches(const QStringList &ids, int maxChars = 30000);
 
 } // namespace letters
+
+namespace letters {
+
+// A row of the relation mode's grid: the pupil, the relation on the row, and its tick.
+struct RelationRow
+{
+    QString pupilId;
+    QString personId;
+    bool checked = true;
+};
+// The calls of the relation mode's lines: pupils with a ticked row, in order, and the persons of
+// their unticked rows. Pupils go into one call until a person left out for one would also be
+// ticked for another (siblings share parents, and a person left out is left out for every pupil
+// of the call) or the texts would grow beyond maxChars.
+struct RelationBatch
+{
+    QString pupilIds;
+    QString excludedPersonIds;
+};
+QList<RelationBatch> RelationBatches(const QList<RelationRow> &rows, int maxChars = 30000);
+
+} // namespace letters

@@ -157,3 +157,50 @@ TEST(BrevfletRules, IdBatchesNeverCutAnId)
     EXPECT_EQ(IdBatches({"1", " 2 ", "", "3"}, 3), (QStringList{"1,2", "3"}));
     EXPECT_TRUE(IdBatches({}).isEmpty());
 }
+
+TEST(BrevfletRules, RelationBatchesLeaveOutUntickedRelationsOfTheirOwnPupilsOnly)
+{
+    using B = RelationBatch;
+    const auto same = [](const QList<B> &a, const QList<B> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (a[i].pupilIds != b[i].pupilIds || a[i].excludedPersonIds != b[i].excludedPersonIds)
+                return false;
+        return true;
+    };
+    const struct
+    {
+        const char *what;
+        QList<RelationRow> rows;
+        QList<B> batches;
+    } cases[] = {
+        {"one custodian unticked",
+         {{"2002", "1001", true}, {"2002", "1002", false}, {"2006", "1006", true}},
+         {{"2002,2006", "1002"}}},
+        {"a pupil whose rows are all unticked is left out",
+         {{"2002", "1001", false}, {"2002", "1002", false}, {"2006", "1006", true}},
+         {{"2006", ""}}},
+        {"siblings: the mother unticked for one, ticked for the other",
+         {{"2001", "1001", false},
+          {"2001", "1002", true},
+          {"2002", "1001", true},
+          {"2002", "1002", true},
+          {"2006", "1006", true}},
+         {{"2001", "1001"}, {"2002,2006", ""}}},
+        {"nothing ticked", {{"2002", "1001", false}}, {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(same(RelationBatches(c.rows), c.batches)) << c.what;
+    QList<RelationRow> many;
+    for (int i = 0; i < 3000; ++i)
+        many.append({QString::number(100000 + i), QString::number(500000 + i), i % 2 == 0});
+    const QList<B> batches = RelationBatches(many, 3000);
+    QStringList pupils;
+    for (const B &b : batches) {
+        EXPECT_LE(b.pupilIds.size(), 3000);
+        EXPECT_LE(b.excludedPersonIds.size(), 3000);
+        pupils += b.pupilIds.split(',');
+    }
+    EXPECT_EQ(pupils.size(), 1500);
+}
