@@ -14,8 +14,14 @@ namespace {
 // filling the memory.
 constexpr zip_uint64_t maxUnpackedSize = zip_uint64_t(256) * 1024 * 1024;
 
-void readChildren(QXmlStreamReader &reader, XmlNode &parent)
+// Word nests a few dozen levels; a part nested deeper is refused before the recursion of the
+// readers and the merge could exhaust the stack.
+constexpr int maxDepth = 500;
+
+void readChildren(QXmlStreamReader &reader, XmlNode &parent, int depth = 0)
 {
+    if (depth > maxDepth)
+        throw DocxError("indholdet er for dybt indlejret");
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement: {
@@ -28,7 +34,7 @@ void readChildren(QXmlStreamReader &reader, XmlNode &parent)
             }
             for (const QXmlStreamAttribute &a : reader.attributes())
                 node.attributes.append({a.qualifiedName().toString(), a.value().toString()});
-            readChildren(reader, node);
+            readChildren(reader, node, depth + 1);
             parent.children.push_back(std::move(node));
             break;
         }
