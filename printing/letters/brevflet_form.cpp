@@ -104,11 +104,8 @@ QStringList outlinesOf(db::Query &query)
 QLabel *legendLabel(const QString &text, const QColor &colour)
 {
     auto *label = new QLabel(text);
-    label->setAutoFillBackground(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-    label->setMargin(2);
+    // A style sheet, since the standard look restyles palettes.
+    label->setStyleSheet(QStringLiteral("background-color: %1; padding: 2px;").arg(colour.name()));
     return label;
 }
 
@@ -184,7 +181,7 @@ TfrmBrevflet::TfrmBrevflet(QWidget *Owner)
     grdPersoner = new grid::GridView;
     grdPersoner->setObjectName(QStringLiteral("grdPersoner"));
     grdPersoner->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid::Column checked(QStringLiteral("CHECKED"), QString());
+    grid::Column checked(QStringLiteral("CHECKED"), QStringLiteral(" "));
     checked.checkBox = true;
     grdPersoner->setColumns(
         {checked,
