@@ -1,3 +1,4 @@
+#include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "printing/letters/brevflet_form.h"
@@ -15,13 +16,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
 
 using letters::XmlNode;
 
@@ -241,26 +246,42 @@ TEST_F(BrevfletFormTest, NoTickedRowMergesNothing)
     EXPECT_TRUE(shell.calls().empty());
 }
 
-TEST_F(BrevfletFormTest, MergingThePersonsWritesTheirLettersInOrder)
+TEST_F(BrevfletFormTest, MergingClass3AWritesALetterPerPupilOnItsOwnPage)
 {
-    auto w = open();
+    QStringList ids;
+    {
+        db::Transaction read(school.database(), db::Transaction::readParams);
+        db::Query q(school.database(), read,
+                    "SELECT ELEVID FROM TELEVTILHOLD WHERE HOLDID = 102 ORDER BY ELEVNUMMER");
+        for (q.execQuery(); !q.eof(); q.next())
+            ids << q.field(0).asString();
+    }
+    ASSERT_GE(ids.size(), 3);
+    auto w = open(ids);
     w->SetWordDokument(letter);
     w->chkIndsaetDoc2Mail->setChecked(true);
     w->edtOverskrift->setText("Skole\"start\"");
     w->btnOK->click();
     EXPECT_EQ(w->result(), QDialog::Accepted);
     ASSERT_EQ(shell.calls().size(), 1u);
-    const QString text = mergedText();
-    const qsizetype oliver = text.indexOf("Oliver HANSEN"),
-                    alexander = text.indexOf("Alexander MORTENSEN"),
-                    ida = text.indexOf("Ida BREVFLET");
-    EXPECT_TRUE(oliver >= 0 && oliver < alexander && alexander < ida) << text.toStdString();
-    EXPECT_TRUE(text.contains("Havnegade 7; 2. th"));
+    const QString merged = shell.calls().back().target;
 
-    QFile f(shell.calls().back().target);
+    // Each pupil's letter in the grid's order, each with its CPR number in the PRINT field.
+    QStringList names;
+    const QStringList first = column(*w, "FORNAVN"), last = column(*w, "EFTERNAVN");
+    for (qsizetype i = 0; i < first.size(); ++i)
+        names << first[i] + ' ' + last[i].toUpper();
+    const QString text = mergedText();
+    qsizetype at = -1;
+    for (const QString &name : names) {
+        const qsizetype next = text.indexOf(name);
+        EXPECT_GT(next, at) << name.toStdString() << " in " << text.toStdString();
+        at = next;
+    }
+    QFile f(merged);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString xml = QString::fromUtf8(tests::readZip(f.readAll()).at("word/document.xml"));
-    for (const QString cpr : {"0206174021", "1212164077", "0101164000"})
+    for (const QString &cpr : column(*w, "CPRNR"))
         EXPECT_TRUE(
             xml.contains("d2m*CPR:&quot;" + cpr + "&quot;|d2m*OVERSKRIFT:&quot;Skolestart&quot;"))
             << cpr.toStdString();
@@ -268,8 +289,39 @@ TEST_F(BrevfletFormTest, MergingThePersonsWritesTheirLettersInOrder)
     const QList<QJsonObject> exports = records("Eksport");
     ASSERT_EQ(exports.size(), 1);
     EXPECT_EQ(exports[0]["short_message"].toString(), "Brevfletning");
-    EXPECT_EQ(persons(exports[0]), (QStringList{"0101164000", "0206174021", "1212164077"}));
+    QStringList cprs = column(*w, "CPRNR");
+    cprs.sort();
+    EXPECT_EQ(persons(exports[0]), cprs);
     EXPECT_TRUE(exports[0]["_zop_merge_fields"].toString().startsWith("cprnr,fornavn,"));
+
+    // The word processor prints each pupil on a page of its own, under the school's header.
+    const QString soffice = QStandardPaths::findExecutable("soffice");
+    if (soffice.isEmpty())
+        GTEST_SKIP() << "LibreOffice (libreoffice-writer, scripts/setup) is not installed";
+    QProcess convert;
+    convert.start(soffice, {"-env:UserInstallation=file://" + dir.file("lo-profil"), "--headless",
+                            "--convert-to", "pdf", "--outdir", dir.file("pdf"), merged});
+    ASSERT_TRUE(convert.waitForFinished(180000));
+    const QString pdf = dir.file("pdf/" + QFileInfo(merged).completeBaseName() + ".pdf");
+    ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();
+    const QString skole = school.scalar("SELECT SKOLENAVN FROM TSKOLE WHERE ID = 1").toString();
+    for (int page = 1; page <= names.size(); ++page) {
+        QProcess pageText;
+        pageText.start("pdftotext",
+                       {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
+        ASSERT_TRUE(pageText.waitForFinished(60000));
+        const QString onPage = QString::fromUtf8(pageText.readAllStandardOutput());
+        for (qsizetype other = 0; other < names.size(); ++other)
+            EXPECT_EQ(onPage.contains(names[other]), other == page - 1)
+                << page << ": " << onPage.toStdString();
+        EXPECT_TRUE(onPage.contains("Brev fra " + skole)) << onPage.toStdString();
+    }
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    EXPECT_TRUE(
+        QString::fromUtf8(info.readAllStandardOutput())
+            .contains(QRegularExpression(QStringLiteral("Pages:\\s+%1\\n").arg(names.size()))));
 }
 
 TEST_F(BrevfletFormTest, UntickingACustodianMergesToThePupilsOtherRelations)

@@ -8,9 +8,6 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QStandardPaths>
 
 using namespace letters;
 using letters::testing::letterPackage;
@@ -280,42 +277,4 @@ TEST_F(BrevfletEngineTest, FiveThousandPersonsMergeFiveThousandLetters)
     EXPECT_EQ(xml.count("<w:sectPr>"), 5000);
     EXPECT_TRUE(xml.contains(">Elev 0<") || xml.contains(">Elev 0 "));
     EXPECT_TRUE(xml.contains("Elev 4999"));
-}
-
-TEST_F(BrevfletEngineTest, TheMergedLetterPrintsEachPersonOnItsOwnPage)
-{
-    const QString soffice = QStandardPaths::findExecutable("soffice");
-    if (soffice.isEmpty())
-        GTEST_SKIP() << "LibreOffice (libreoffice-writer, scripts/setup) is not installed";
-    engine.SetDokument(document);
-    engine.IndsaetDoc2Mail = true;
-    engine.Overskrift = "Skolestart";
-    const QString merged =
-        engine.Flet({"cprnr;fornavn;efternavn;adresse1;adresse2;postnr;skolenavn",
-                     "0206174021;Oliver;Hansen;Fjordvej 12;;8830;Fjordby Skole",
-                     "1212164077;Alexander;Mortensen;Engvej 9;;8832;Fjordby Skole",
-                     "0106174148;William;Andersen;Kirkestræde 5;;8830;Fjordby Skole"});
-    QProcess convert;
-    convert.start(soffice, {"-env:UserInstallation=file://" + dir.file("lo-profil"), "--headless",
-                            "--convert-to", "pdf", "--outdir", dir.file("pdf"), merged});
-    ASSERT_TRUE(convert.waitForFinished(180000));
-    const QString pdf = dir.file("pdf/" + QFileInfo(merged).completeBaseName() + ".pdf");
-    ASSERT_TRUE(QFile::exists(pdf)) << convert.readAllStandardError().toStdString();
-    const QStringList names = {"Oliver HANSEN", "Alexander MORTENSEN", "William ANDERSEN"};
-    for (int page = 1; page <= 3; ++page) {
-        QProcess text;
-        text.start("pdftotext",
-                   {"-f", QString::number(page), "-l", QString::number(page), pdf, "-"});
-        ASSERT_TRUE(text.waitForFinished(60000));
-        const QString pageText = QString::fromUtf8(text.readAllStandardOutput());
-        for (int other = 0; other < 3; ++other)
-            EXPECT_EQ(pageText.contains(names[other]), other == page - 1)
-                << page << ": " << pageText.toStdString();
-        EXPECT_TRUE(pageText.contains("Brev fra Fjordby Skole")) << pageText.toStdString();
-    }
-    QProcess info;
-    info.start("pdfinfo", {pdf});
-    ASSERT_TRUE(info.waitForFinished(60000));
-    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression("Pages:\\s+3\\n")));
 }
