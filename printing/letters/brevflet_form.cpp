@@ -291,6 +291,7 @@ QString TfrmBrevflet::DocumentText() const
 void TfrmBrevflet::SetWordDokument(const QString &Path)
 {
     edtWordDokument->setText(Path);
+    lastDocument.clear(); // a chosen file is read again: it may have been mended meanwhile
     edtWordDokumentPropertiesEditValueChanged();
 }
 
@@ -344,7 +345,8 @@ void TfrmBrevflet::edtWordDokumentPropertiesButtonClick()
 void TfrmBrevflet::edtWordDokumentPropertiesEditValueChanged()
 {
     const QString path = DocumentText();
-    if (path == lastDocument && path == FletteMotor.Dokument)
+    // Leaving the edit without a change reads nothing again (nor repeats an error).
+    if (path == lastDocument && !path.isEmpty())
         return;
     lastDocument = path;
     try {
