@@ -182,8 +182,8 @@ public:
         , values(values)
     {}
 
-    // Merges the children of parent; returns whether parent is a paragraph that only empty merge
-    // fields filled.
+    // Merges the children of parent, leaving out the paragraphs that only empty merge fields
+    // filled; inCode: parent lies in another field's code, whose merge fields stay as they are.
     void mergeChildren(XmlNode &parent, bool inCode);
 
 private:
