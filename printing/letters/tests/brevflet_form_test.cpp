@@ -175,10 +175,16 @@ TEST_F(BrevfletFormTest, ShowsThePersonsTickedAndColouredByTheirRelations)
     w->rbFar->click();
     EXPECT_EQ(column(*w, "PERSON_ID"), (QStringList{"1002", "1006"}));
 
-    const QList<QJsonObject> grid = records("Grid");
-    ASSERT_FALSE(grid.isEmpty());
-    EXPECT_EQ(grid.first()["short_message"].toString(), "Brevfletning");
-    EXPECT_EQ(persons(grid.first()), (QStringList{"0101164000", "0206174021", "1212164077"}));
+    // One record per load of the grid; they are posted in the background, in any order.
+    QStringList loads;
+    for (const QJsonObject &r : records("Grid")) {
+        EXPECT_EQ(r["short_message"].toString(), "Brevfletning");
+        loads << persons(r).join(',');
+    }
+    loads.sort();
+    EXPECT_EQ(loads,
+              (QStringList{"0101164000,0206174021,1212164077", "0303824049,1205844038,1705754019",
+                           "0303824049,1705754019", "1205844038,1705754019"}));
 }
 
 TEST_F(BrevfletFormTest, OkFollowsTheDocumentAndTheDoc2MailHeading)
