@@ -22,12 +22,14 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
+#include "exams/proevebevis_windows.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
 #include "shell/messages/besked_window.h"
+#include "shell/modal_runner.h"
 #include "shell/preferences/preferences_window.h"
 #include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
@@ -481,6 +483,12 @@ void TMainForm::buildMenus()
                   {"bbDesignEleveriEgneskolermodersmlforskelligfradansk",
                    "Elever i egne skoler med andet modersmål end dansk"},
                   {"bbGLInerisaavikDesign", "Inerisaavik"}});
+    connect(items["bbDesignProevebevis"], &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            TfrmDesignProevebevisValgForm window(this, Bruger());
+            shell::runModal(window);
+        });
+    });
     connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
 
     QMenu *web = addMenu(nullptr, "smWeb", QStringLiteral("&Web"));

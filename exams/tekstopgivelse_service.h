@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+struct THTMLResponse;
+
+namespace db {
+class Database;
+}
+
+// The path of the text-requirement PDF: one "ids" per exam and one "udskriftOptions" per option,
+// in order, each value percent-encoded.
+QString TekstOpgivelseUdskriftPath(int skoleKode, const QStringList &proveIds,
+                                   const QStringList &options);
+
+// What a reply of the text-requirement service comes to.
+struct TTekstOpgivelseSvar
+{
+    enum class Udfald { Pdf, Ingen, Fejl };
+    Udfald udfald = Udfald::Fejl;
+    QString fejl; // the Danish text for Fejl
+};
+// A PDF only for a status of 200-299 and a body beginning "%PDF"; an empty body of such a status
+// is no text requirement at all; anything else is an error naming the status.
+TTekstOpgivelseSvar ReadTekstOpgivelseSvar(int status, const QByteArray &body,
+                                           const QString &reason = QString());
+
+// The text-requirement sheets of chosen exams as one PDF document from the REST host.
+class TTekstOpgivelsesService
+{
+public:
+    explicit TTekstOpgivelsesService(db::Database *database = nullptr);
+    // The body; empty when the call failed or the reply was empty.
+    QByteArray GetUdskrift(const QString &proveIds, const QStringList &options);
+    void GetUdskriftResponse(const QString &proveIds, const QStringList &options,
+                             THTMLResponse &response);
+
+private:
+    db::Database *database;
+};
+
+// The route of a text-requirement PDF: asks for the options, fetches the document and opens it
+// from the user's own temporary folder ("temp_file.pdf", overwritten each time); tells the user
+// when there is none or the service failed.
+void UdskrivTekstopgivelserPdf(QWidget *parent, const QStringList &proveIds);
