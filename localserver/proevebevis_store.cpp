@@ -72,12 +72,15 @@ std::unique_ptr<TpzJSONobject> certificate(const QString &navn, const QString &c
     double sum = 0;
     int count = 0;
     bool proeve = false;
+    // The average of every grade on the 7-step scale, standpoint and exam alike.
     for (const Grade &g : grades) {
-        bool ok = false;
-        const int value = g.proeve.toInt(&ok);
-        if (ok) {
-            sum += value;
-            ++count;
+        for (const QString &grade : {g.standpunkt, g.proeve}) {
+            bool ok = false;
+            const int value = grade.toInt(&ok);
+            if (ok) {
+                sum += value;
+                ++count;
+            }
         }
         proeve = proeve || !g.proeve.isEmpty();
     }
@@ -204,7 +207,8 @@ ProeveBevisReply ProeveBevisStore::bevisData(const QString &controllerNavn,
                                         "WHERE ID = :ID"));
         db::Query grades(
             database, read,
-            QStringLiteral("SELECT F.LANG_BETEGNELSE, D.BETEGNELSE, K.SPS_KARAKTER, "
+            QStringLiteral("SELECT F.LANG_BETEGNELSE, D.BETEGNELSE, COALESCE(NULLIF("
+                           "K.SPS_KARAKTER, ''), NULLIF(K.SP2_KARAKTER, ''), K.SP1_KARAKTER), "
                            "K.PRV_KARAKTER FROM TKARAKTER K JOIN TKARAKTER_MASK M ON M.ID = "
                            "K.KARAKTER_MASK_ID LEFT JOIN TFAG F ON F.ID = M.FAG_ID LEFT JOIN "
                            "TDISCIPLIN D ON D.ID = M.DISCIPLIN_ID WHERE K.PERSON_ID = :ID AND "
