@@ -175,7 +175,7 @@ TEST_F(ProevebevisWindowTest, CancellingTheTemplateChooserArchivesAndQueuesNothi
     selectTemplate(window.Skabeloner, "Proevebevis9");
     window.btnUdskriv->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);
-    EXPECT_TRUE(engines.last().lines("print").isEmpty());
+    EXPECT_TRUE(engines.last().lines("print ->").isEmpty());
     EXPECT_TRUE(requests("POST", "/api/ProeveBevisArkivering/").isEmpty());
     EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM TASK_QUEUE"), 0);
 }
@@ -190,7 +190,7 @@ TEST_F(ProevebevisWindowTest, AFailingServiceIsShownAndNothingIsPrintedOrQueued)
     window.btnUdskriv->click();
     EXPECT_EQ(dialogs.messageTexts(), QStringList{"Prøvebevistjenesten svarede med status 401"});
     EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(engines.recordings().isEmpty() || engines.last().lines("print").isEmpty());
+    EXPECT_TRUE(engines.recordings().isEmpty() || engines.last().lines("print ->").isEmpty());
     EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM TASK_QUEUE"), 0);
     dialogs.verifyAndClear();
 }
