@@ -1,5 +1,7 @@
 #pragma once
 
+#include "exams/tekstopgivelse_svar.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,18 +17,6 @@ class Database;
 // in order, each value percent-encoded.
 QString TekstOpgivelseUdskriftPath(int skoleKode, const QStringList &proveIds,
                                    const QStringList &options);
-
-// What a reply of the text-requirement service comes to.
-struct TTekstOpgivelseSvar
-{
-    enum class Udfald { Pdf, Ingen, Fejl };
-    Udfald udfald = Udfald::Fejl;
-    QString fejl; // the Danish text for Fejl
-};
-// A PDF only for a status of 200-299 and a body beginning "%PDF"; an empty body of such a status
-// is no text requirement at all; anything else is an error naming the status.
-TTekstOpgivelseSvar ReadTekstOpgivelseSvar(int status, const QByteArray &body,
-                                           const QString &reason = QString());
 
 // The text-requirement sheets of chosen exams as one PDF document from the REST host.
 class TTekstOpgivelsesService

@@ -25,6 +25,11 @@ QString richText(QByteArrayView input);
 QString printTemplate(QByteArrayView input);
 // An expression of a template parsed and evaluated.
 QString expression(QByteArrayView input);
+// A reply of the exam-certificate service read as a list of certificates, turned into print
+// names, tables and archive ids, and loaded as the template grid's rows.
+QString proevebevis(QByteArrayView input);
+// A reply of the text-requirement service judged as a PDF to open, none, or an error.
+QString tekstopgivelse(QByteArrayView input);
 
 struct Target
 {
