@@ -4,6 +4,7 @@
 #include "exams/task_queue.h"
 #include "exams/tests/exams_fixture.h"
 #include "printing/engine/result_codes.h"
+#include "tests/support/https_test_server.h"
 #include "tests/support/recording_engines.h"
 
 #include <QDateEdit>
@@ -248,6 +249,71 @@ TEST_F(ProevebevisWindowTest, TheDefaultTemplatePrintsTheCertificateToPdf)
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
                     .contains(QRegularExpression("Pages:\\s+2")));
+}
+
+} // namespace
+
+namespace {
+
+// A certificate service that answers the template list as the test says.
+class BadMetadataTest : public ExamsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExamsFixture::SetUp();
+        RESTParams().ApiHost = bad.host();
+        settings.registry()->setValue(QStringLiteral("TRUSTEDCAFILE"), bad.caFile());
+    }
+    tests::HttpsTestServer bad;
+};
+
+TEST_F(BadMetadataTest, ABadTemplateListIsShownAndLeavesTheGridEmpty)
+{
+    const QString lang(5001, u'x');
+    const struct
+    {
+        int status;
+        QByteArray body;
+        QString message; // empty: none
+        int rows;
+    } cases[] = {
+        {200, "", "", 0},
+        {200, "ikke json", "", 0},
+        {200, R"({"Navn": "x"})", "Prøvebevistjenesten svarede ikke med en liste (status 200).", 0},
+        {503, "[]", "Prøvebevistjenesten svarede med status 503 (Service Unavailable)", 0},
+        {200,
+         R"([{"Navn": "a", "ControllerNavn": "C", "UdskriftId": 140, "Locale": "da"},
+             {"Navn": "b", "ControllerNavn": "D", "UdskriftId": 141}])",
+         "Field not found (Locale)", 1},
+        {200,
+         QStringLiteral(R"([{"Navn": "%1", "ControllerNavn": "C", "UdskriftId": 1}])")
+             .arg(lang)
+             .toUtf8(),
+         "Felt \"Navn\" er for langt, må højest fylde 5000 karakter.", 0},
+    };
+    for (const auto &c : cases) {
+        bad.setReply(c.status, c.body);
+        TfrmProevebevisUdskriv window(nullptr, Bruger(), {"2203"});
+        window.show();
+        const QStringList shown = dialogs.messageTexts();
+        EXPECT_EQ(shown, c.message.isEmpty() ? QStringList() : QStringList{c.message})
+            << c.body.left(60).constData();
+        EXPECT_EQ(window.Skabeloner.proxy->rowCount(), c.rows) << c.body.left(60).constData();
+        dialogs.verifyAndClear();
+    }
+
+    // A printout id that is no number is refused before anything is asked for.
+    bad.setReply(200,
+                 R"([{"Navn": "a", "ControllerNavn": "C", "UdskriftId": "x", "Locale": "da"}])");
+    TfrmProevebevisUdskriv window(nullptr, Bruger(), {"2203"});
+    window.show();
+    window.Skabeloner.cxgSkabeloner->selectRow(0);
+    const auto before = bad.requests().size();
+    window.btnUdskriv->click();
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Skabelonens UdskriftId er ikke et tal: x"});
+    EXPECT_EQ(bad.requests().size(), before);
+    dialogs.verifyAndClear();
 }
 
 } // namespace
