@@ -230,7 +230,7 @@ TEST_F(ProevebevisWindowTest, TheDefaultTemplatePrintsTheCertificateToPdf)
 {
     const QString pdf = dir.file("bevis.pdf");
     printDialogs.answerOptions(report::DestinationFile, pdf);
-    TfrmProevebevisUdskriv window(nullptr, Bruger(), {"2203", "2204"});
+    TfrmProevebevisUdskriv window(nullptr, Bruger(), {"2201", "2202", "2203", "2204", "2205"});
     window.show();
     selectTemplate(window.Skabeloner, "Proevebevis9");
     window.btnUdskriv->click();
@@ -240,15 +240,20 @@ TEST_F(ProevebevisWindowTest, TheDefaultTemplatePrintsTheCertificateToPdf)
     text.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
     const QString out = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(out.contains("Lukas Frost")) << out.toStdString();
-    EXPECT_TRUE(out.contains("Nanna Gade")) << out.toStdString();
+    // Five pupils, five certificates, each on a page of its own.
+    const QStringList pages = out.split(u'\f', Qt::SkipEmptyParts);
+    const QStringList names = {"Alma Dahl", "Bertil Eriksen", "Lukas Frost", "Nanna Gade",
+                               "Oskar Lassen"};
+    ASSERT_GE(pages.size(), 5) << out.toStdString();
+    for (int i = 0; i < 5; ++i)
+        EXPECT_TRUE(pages[i].contains(names[i])) << i << pages[i].toStdString();
     EXPECT_TRUE(out.contains("Dansk")) << out.toStdString();
     EXPECT_TRUE(out.contains("Birgit Leder")) << out.toStdString();
     QProcess info;
     info.start("pdfinfo", {pdf});
     ASSERT_TRUE(info.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
-                    .contains(QRegularExpression("Pages:\\s+2")));
+                    .contains(QRegularExpression("Pages:\\s+5")));
 }
 
 } // namespace
