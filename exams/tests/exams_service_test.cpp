@@ -163,6 +163,18 @@ TEST_F(ProeveBevisArkivTest, ArchivedCertificatesAreListedMarkedReadyAndDeleted)
     EXPECT_EQ(server->received().size(), before);
     EXPECT_THROW(service.DeleteArkivering(ids[1]), EProeveBevisError);
     EXPECT_THROW(service.SetArkiveringsklar("a/../b"), EProeveBevisError);
+
+    // Another school's pupils and archive are not the caller's: refused, and nothing changes.
+    Bruger().Skole->Skolekode = 751002;
+    try {
+        service.GetBevisData("Proevebevis9", {"2203"}, false, "da-DK", dato, dato, "Ib");
+        ADD_FAILURE() << "another school's certificates were handed out";
+    } catch (const EProeveBevisError &e) {
+        EXPECT_EQ(e.Message(), "Prøvebevistjenesten svarede med status 403 (Forbidden)");
+    }
+    EXPECT_THROW(service.GetArkiv(), EProeveBevisError);
+    Bruger().Skole->Skolekode = 751001;
+    EXPECT_EQ(service.GetArkiv()->GetCount(), 1);
 }
 
 class TaskQueueTest : public ExamsFixture
