@@ -7,6 +7,7 @@
 #include "exams/tekstopgivelse_service.h"
 #include "exams/tests/exams_fixture.h"
 #include "exams/udskrift_proevebevis.h"
+#include "localserver/schema_tool.h"
 #include "printing/engine/result_codes.h"
 #include "tests/support/recorded_shell_actions.h"
 #include "tests/support/recording_engines.h"
@@ -214,6 +215,19 @@ TEST_F(TaskQueueTest, OneRowPerPupilAndAFailedInsertEndsTheRunWithItsMessage)
               1);
     EXPECT_EQ(dm.SharedAcquireCount, 1);
     EXPECT_FALSE(dm.trZOPSharedWrite.active());
+}
+
+TEST_F(TaskQueueTest, TheClientLoginMayQueueTasks)
+{
+    db::Database client;
+    shared.attach(client, local::clientLogin);
+    db::Transaction tr(client);
+    db::Query q(client, tr,
+                "INSERT INTO TASK_QUEUE (SKOLEKODE, OPGAVE_TYPE, JSON_PARAMS, STATUS) VALUES "
+                "('751001', 'KarakterDatabasen_Indsend_Provebevis', '{}', 'WaitingForActivation')");
+    EXPECT_NO_THROW(q.execQuery());
+    tr.commit();
+    EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM TASK_QUEUE"), 1);
 }
 
 class TekstOpgivelseTest : public ExamsFixture
