@@ -61,6 +61,7 @@ public:
     TfrmProevebevisUdskriv(QWidget *Owner, TBruger &User, const QStringList &PersonIds);
 
     void actUdskrivExecute();
+    const QStringList &GetPersonIds() const { return PersonIds; }
 
     TProevebevisSkabelonGrid Skabeloner;
     QDateEdit *deUnderskriftsdato = nullptr;
