@@ -4,6 +4,7 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "exams/tekstopgivelse_dialog.h"
+#include "grades/karakter_blad_2002.h"
 #include "shell/dialog_service.h"
 #include "shell/progress_window.h"
 
@@ -57,6 +58,7 @@ int main(int argc, char **argv)
     TDM dataModule;
     TDMCommon commonDataModule;
     auto tekstopgivelseDialog = std::make_unique<TfrmVaelgTekstopgivelseUdskrift>(mainForm.get());
+    UKarakter2002::TKarakterBladProgram karakterBlade;
     mainForm->show();
     const int result = QApplication::exec();
     tekstopgivelseDialog.reset();

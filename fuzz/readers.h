@@ -30,6 +30,8 @@ QString expression(QByteArrayView input);
 QString proevebevis(QByteArrayView input);
 // A reply of the text-requirement service judged as a PDF to open, none, or an error.
 QString tekstopgivelse(QByteArrayView input);
+// A grade sheet's text form read, written and read again: the written text is a fixed point.
+QString gradeSheet(QByteArrayView input);
 
 struct Target
 {
