@@ -5,6 +5,8 @@
 #include "core/memtable/memtable.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "exams/proevebevis_json.h"
+#include "exams/tekstopgivelse_svar.h"
 #include "grades/karakter_blad_2002.h"
 #include "printing/engine/expression.h"
 #include "printing/engine/page_builder.h"
@@ -305,6 +307,58 @@ QString docx(QByteArrayView input)
     return {};
 }
 
+QString proevebevis(QByteArrayView input)
+{
+    std::unique_ptr<TpzJSONlist> list;
+    try {
+        list = ReadProeveBevisListe(200, input.toByteArray());
+    } catch (const EProeveBevisError &e) {
+        if (e.Message().isEmpty())
+            return QStringLiteral("a refused reply without a message");
+        return {};
+    }
+    if (!list)
+        return {};
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const auto *bevis = dynamic_cast<const TpzJSONobject *>(list->GetChild(i));
+        if (!bevis)
+            return QStringLiteral("element %1 of the list read is no object").arg(i);
+        for (const TProeveBevisNavn &n : ProeveBevisNavne(QStringLiteral("C"), *bevis))
+            if (!n.Navn.startsWith(QLatin1String("C.")))
+                return QStringLiteral("a variable outside the controller: ") + n.Navn;
+        for (const QString &tabel : ProeveBevisTabeller(*bevis)) {
+            const TpzJSONbase *rows = bevis->FieldByName(tabel);
+            for (int r = 0; rows && r < rows->GetCount(); ++r)
+                if (const auto *row = dynamic_cast<const TpzJSONobject *>(rows->GetChild(r)))
+                    ProeveBevisNavne(tabel, *row);
+        }
+    }
+    ProeveBevisArkiveringIds(list.get());
+    memtable::MemTable grid;
+    try {
+        TJSONUtil::JsonToDataset(list.get(), grid);
+    } catch (const std::exception &) {
+        // Missing members and over-long texts are refused with their messages.
+    }
+    return {};
+}
+
+QString tekstopgivelse(QByteArrayView input)
+{
+    const QByteArray body = input.toByteArray();
+    for (const int status : {0, 200, 204, 404, 500}) {
+        const TTekstOpgivelseSvar svar = ReadTekstOpgivelseSvar(status, body);
+        const bool ok = status >= 200 && status <= 299;
+        const bool pdf = svar.udfald == TTekstOpgivelseSvar::Udfald::Pdf;
+        if (pdf != (ok && body.startsWith("%PDF")))
+            return QStringLiteral("status %1 judged a PDF wrongly").arg(status);
+        if ((svar.udfald == TTekstOpgivelseSvar::Udfald::Fejl) == svar.fejl.isEmpty())
+            return QStringLiteral("status %1: an error without its text, or a text without one")
+                .arg(status);
+    }
+    return {};
+}
+
 QString gradeSheet(QByteArrayView input)
 {
     UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
@@ -344,6 +398,8 @@ const std::vector<Target> &targets()
         {"template", printTemplate},
         {"expression", expression},
         {"docx", docx},
+        {"proevebevis", proevebevis},
+        {"tekstopgivelse", tekstopgivelse},
         {"grade_sheet", gradeSheet},
     };
     return all;
