@@ -24,6 +24,7 @@
 #include "shell/dialog_service.h"
 #include "shell/dm_controls.h"
 #include "shell/form_settings.h"
+#include "shell/forms/styles.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
@@ -1219,7 +1220,7 @@ void TfrmHold::actHoldoversigtExecute()
     const THoldoversigtValg valg = DelHoldoversigt(valgte);
     if (!valg.Besked.isEmpty())
         Dialogs().showMessage(valg.Besked, windowTitle(), shell::MessageKind::Information);
-    // The printout itself comes with the team printouts.
+    // PrintHoldoversigt (valg.Ids) comes with the team printouts.
 }
 
 void TfrmHold::actTilknytLaererExecute()
@@ -1440,7 +1441,7 @@ void TfrmHold::ActionList1Update()
     actHoldoprettelsesguide->setEnabled(false);
     actHoldliste->setEnabled(false);
     actStandpunktsliste->setEnabled(false);
-    actHoldoversigt->setEnabled(dsHold->active() && !dsHold->isEmpty());
+    actHoldoversigt->setEnabled(false);
     actStandpunktskarakterer->setEnabled(false);
     btnStandpunktskarakterer->setEnabled(false);
     const bool slet = dsHold->active() && !dsHold->isEmpty() && opret;
@@ -1489,6 +1490,14 @@ void TfrmHold::FormShow()
     hints = std::make_unique<TControlHints>(this);
     StyleDangerButton(btnSletHold);
     StyleDangerButton(btnFjernLaerer);
+    const styles::StatusBarLook look =
+        styles::StatusBarLookOf(Bruger().Arbejdsdato, QDate::currentDate(), false);
+    if (look != styles::StatusBarLook::PresentSchoolYear) {
+        const QString name = styles::StatusBarColourStyleName(look);
+        if (DM().Styles.contains(name))
+            StatusBar->setStyleSheet(
+                styles::ColouredStatusBarStyleSheet(DM().Styles.value(name).Color));
+    }
     const QLocale danish(QLocale::Danish, QLocale::Denmark);
     StatusPanelWorkDate->setText(
         QStringLiteral("Arbejdsdato: ") +

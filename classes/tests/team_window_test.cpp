@@ -271,6 +271,7 @@ TEST_F(TeamWindowTest, PastingTeachersAlreadyOnTheTeamWritesNothing)
 {
     open([&](TfrmHold &w) {
         focus(w, 1400);
+        shoot(w, "frmHold.png");
         QSignalSpy reloads(&w.HoldTilLarer(), &db::DataSet::opened);
         clipboard(citLaerer, {"101", "102"});
         QTest::keyClick(w.cxgLaerere, Qt::Key_V, Qt::ControlModifier);
