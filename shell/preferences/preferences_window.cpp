@@ -482,10 +482,20 @@ QWidget *TFormPreferences::buildKarakterer()
     mirror(rbIngenUdtalelser, rbWebIngen);
     mirror(rbAlleUdtalelser, rbWebAlle);
 
-    // The grade mask and subject editors are not part of the program yet.
+    // The grade mask window needs the grade module of the run; the subject editor is not part of
+    // the program yet.
     btnKaraktermaske =
         named(new QPushButton(QStringLiteral("Ret karaktermaske..."), page), "btnKaraktermaske");
-    btnKaraktermaske->setEnabled(false);
+    btnKaraktermaske->setEnabled(TKarakter::Instance() != nullptr);
+    connect(btnKaraktermaske, &QPushButton::clicked, this, [this] {
+        shell::showErrorsOf([this] {
+            const TSkole *skole = Bruger().Skole.get();
+            if (TKarakter *karakter = TKarakter::Instance())
+                karakter->ShowKarakterMask(this, Bruger().GetAktuelSkoleId(),
+                                           skole && skole->IsPrivateSchool() &&
+                                               skole->HarEgenDatabase());
+        });
+    });
     btnRetFag = named(new QPushButton(QStringLiteral("Ret fag..."), page), "btnRetFag");
     btnRetFag->setEnabled(false);
 

@@ -1,6 +1,7 @@
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "grades/karakter.h"
 #include "shell/date_edit.h"
 #include "shell/forms/seasons.h"
 #include "shell/grid/grid_view.h"
@@ -22,6 +23,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -753,6 +755,33 @@ TEST_F(PreferencesWindowTest, TheDemoSchoolTypeButtonTurnsABoardingSchoolIntoAPr
     auto again = open(Efterskole);
     EXPECT_TRUE(find(*again, "btnSkiftSkoletype")->isHidden());
     again->reject();
+}
+
+TEST_F(PreferencesWindowTest, TheGradeMaskButtonOpensTheMaskOfTheSchool)
+{
+    {
+        auto w = open(Folkeskole);
+        EXPECT_FALSE(find<QPushButton>(*w, "btnKaraktermaske")->isEnabled());
+        w->reject();
+    }
+    ownDatabase();
+    TKarakter karakter(dm.pFIBDatabase);
+    const struct
+    {
+        School school;
+        int levels;
+    } cases[] = {{Folkeskole, 4}, {Efterskole, 11}};
+    for (const auto &c : cases) {
+        auto w = open(c.school);
+        auto *button = find<QPushButton>(*w, "btnKaraktermaske");
+        ASSERT_TRUE(button->isEnabled());
+        modals.expect("frmKarakterMask", [&](QDialog &mask) {
+            EXPECT_EQ(find<QTabBar>(mask, "tcKlassetrin")->count(), c.levels);
+            tests::clickButton(mask, "btnOK");
+        });
+        button->click();
+        w->reject();
+    }
 }
 
 } // namespace
