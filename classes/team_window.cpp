@@ -376,7 +376,7 @@ void TfrmHold::buildWindow()
     edBetegnelse->installEventFilter(this);
     btnPlukKlasse = new QPushButton(QStringLiteral("..."), navn);
     btnPlukKlasse->setObjectName(QStringLiteral("btnPlukKlasse"));
-    btnPlukKlasse->setFixedWidth(28);
+    btnPlukKlasse->setFixedWidth(36);
     navnLayout->addWidget(edBetegnelse, 1);
     navnLayout->addWidget(btnPlukKlasse);
     form->addRow(QStringLiteral("Betegnelse"), navn);
