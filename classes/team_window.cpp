@@ -376,7 +376,7 @@ void TfrmHold::buildWindow()
     edBetegnelse->installEventFilter(this);
     btnPlukKlasse = new QPushButton(QStringLiteral("..."), navn);
     btnPlukKlasse->setObjectName(QStringLiteral("btnPlukKlasse"));
-    btnPlukKlasse->setFixedWidth(36);
+    btnPlukKlasse->setFixedWidth(48);
     navnLayout->addWidget(edBetegnelse, 1);
     navnLayout->addWidget(btnPlukKlasse);
     form->addRow(QStringLiteral("Betegnelse"), navn);
