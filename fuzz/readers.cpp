@@ -10,6 +10,7 @@
 #include "printing/engine/page_builder.h"
 #include "printing/engine/rich_text.h"
 #include "printing/engine/template.h"
+#include "printing/letters/docx_merge.h"
 #include "shell/messages/rtf_document.h"
 #include "util/rc4.h"
 #include "util/utc_dates.h"
@@ -269,6 +270,41 @@ QString expression(QByteArrayView input)
     return {};
 }
 
+QString docx(QByteArrayView input)
+{
+    const QByteArray bytes(input.data(), input.size());
+    letters::DocxPackage package;
+    letters::DocxPackage merged;
+    QStringList fields;
+    try {
+        if (bytes.startsWith("PK")) {
+            package = letters::DocxPackage::fromBytes(bytes);
+        } else {
+            package.setPart(QStringLiteral("[Content_Types].xml"),
+                            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                            "content-types\"/>");
+            package.setPart(QStringLiteral("word/document.xml"), bytes);
+        }
+        fields = letters::ReadMergeFields(package);
+        QList<QStringList> records = {{}, {}};
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            records[0] << QStringLiteral("Havnegade 7; 2. th & <co>");
+            records[1] << (i % 2 ? QStringLiteral("Vej 1\r\nBaghuset") : QString());
+        }
+        merged = letters::MergeDocument(package, fields, records, QStringLiteral("Brev \"x\""));
+    } catch (const letters::DocxError &) {
+        return {}; // refused with its reason, as it must be
+    }
+    try {
+        const letters::DocxPackage back = letters::DocxPackage::fromBytes(merged.toBytes());
+        (void)letters::ReadFieldCodes(back);
+    } catch (const std::exception &e) {
+        return QStringLiteral("the merged document does not read back: ") +
+               QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 QString gradeSheet(QByteArrayView input)
 {
     UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
@@ -307,6 +343,7 @@ const std::vector<Target> &targets()
         {"rich_text", richText},
         {"template", printTemplate},
         {"expression", expression},
+        {"docx", docx},
         {"grade_sheet", gradeSheet},
     };
     return all;
