@@ -268,7 +268,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     bool found = false;
     {
         db::Query q(database, read,
-                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGER "
+                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGERKONTO "
                     "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
         q.setParam("NAVN", userName);
         q.execQuery();
