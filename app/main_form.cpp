@@ -6,6 +6,7 @@
 #include "app/update_check.h"
 #include "app/web_access_token.h"
 #include "classes/class_window.h"
+#include "classes/team_window.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
@@ -22,6 +23,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
+#include "exams/proevebevis_windows.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
@@ -30,6 +32,7 @@
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
 #include "shell/messages/besked_window.h"
+#include "shell/modal_runner.h"
 #include "shell/preferences/preferences_window.h"
 #include "shell/school_select_dialog.h"
 #include "shell/shell_actions.h"
@@ -226,6 +229,12 @@ void TMainForm::buildWindow()
                 Dialogs().error(QString::fromUtf8(e.what()));
             }
         });
+    }
+
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnHold"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this,
+                [this] { shell::showErrorsOf([this] { ShowHold(this); }); });
     }
 
     for (const char *name : {"bbtnKlasser", "bbtnPlaceringer"}) {
@@ -502,6 +511,12 @@ void TMainForm::buildMenus()
                 [] { shell::showErrorsOf([] { ShowUdskrivAendringsrapport(nullptr); }); });
     connect(items["bbDesignCPRndringsrapport"], &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { DesignAendringsrapport(this); }); });
+    connect(items["bbDesignProevebevis"], &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            TfrmDesignProevebevisValgForm window(this, Bruger());
+            shell::runModal(window);
+        });
+    });
     connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
 
     QMenu *web = addMenu(nullptr, "smWeb", QStringLiteral("&Web"));

@@ -26,10 +26,13 @@ struct CprSmsServiceSettings
     // caller with identity headers is let in.
     QString usersDatabase;
     QStringList usersDatabaseParams;
+    // The school database the certificate and text-requirement services read (as its owner).
+    QString schoolDatabase;
+    QStringList schoolDatabaseParams;
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
     // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
-    // users/database, users/params.
+    // users/database, users/params, school/database, school/params.
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 
@@ -37,7 +40,8 @@ struct CprSmsServiceSettings
 struct CprSmsRequest
 {
     QString method;
-    QString path; // with the query
+    QString path;   // with the query
+    QString target; // as sent, the query in its own order
     QString user;
     QByteArray body;
     int status = 0; // what it was answered
@@ -58,6 +62,15 @@ struct CprSmsRequest
 //        own calendar; a read-only one is refused with 403 (see GrundkalenderStore);
 //   GET  /REST/<school code>/PloviHold/?arbejdsdato=yyyy-mm-dd the planning system's teams of the
 //        school (application/json) from the school's file in the plovi folder, [] without one;
+//   the exam-certificate service (see ProeveBevisStore), for the caller's own schools:
+//   GET  /api/ProeveBevisMetadata/?skoleAar=  the templates of the school year;
+//   GET  /api/<controller>/?elevIdList=&skoleKode=&skoleAar=&underskriversNavn=&udskrevetDato=
+//        &underskriftDato=&locale=&arkiver=&design=  the certificates of the pupils;
+//   GET  /api/ProeveBevisArkiv/Skole/<school code>/SkoleAar/<year>/  the archive;
+//   POST /api/ProeveBevisArkivering/<id>/?arkiveringsklar=true or ?skabelonId=<id>;
+//   DELETE /api/ProeveBevisArkivering/<id>/;
+//   GET  /TekstOpgivelseUdskrift?skoleKode=&ids=..&udskriftOptions=..  the text requirements
+//        of the exams as one PDF (empty when none has lines);
 // A caller without a valid identity gets 401, a malformed request 400. Every request is kept in
 // order, in memory and as a line of <folder>/requests.jsonl.
 class CprSmsService
