@@ -339,7 +339,7 @@ QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Tran
         return reused;
     db::Query q(
         database, read,
-        "SELECT COUNT(*) FROM TPW_HISTORIK PWH WHERE PWH.BRUGERID = :BRUGERID "
+        "SELECT COUNT(*) FROM TPW_KODEHISTORIK PWH WHERE PWH.BRUGERID = :BRUGERID "
         "AND PWH.HASH = :HASH AND (PWH.SLUTDATO IS NULL OR PWH.SLUTDATO > CURRENT_DATE - 365)");
     q.setParam("BRUGERID", user.id);
     q.setParam("HASH", newCode);
