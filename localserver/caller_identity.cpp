@@ -38,7 +38,7 @@ std::optional<CallerIdentity> identifyCaller(const httplib::Request &request,
         openUsers(database, usersDatabase, usersDatabaseParams);
         db::Transaction read(database, db::Transaction::readParams);
         db::Query q(database, read,
-                    QStringLiteral("SELECT FIRST 1 UNITID FROM TBRUGER WHERE UPPER(NAVN) = "
+                    QStringLiteral("SELECT FIRST 1 UNITID FROM TBRUGERKONTO WHERE UPPER(NAVN) = "
                                    "UPPER(:NAVN) AND HASHKODE = :KODE AND AKTIV = 1 AND "
                                    "DELETED = 0"));
         q.setParam(QStringLiteral("NAVN"), user);

@@ -59,7 +59,7 @@ std::vector<DemoUser> giveDemoUsersPasswords(const QString &sharedFile)
     {
         db::Transaction read(database, db::Transaction::readParams);
         db::Query q(database, read,
-                    "SELECT ID, NAVN, NIVEAU FROM TBRUGER "
+                    "SELECT ID, NAVN, NIVEAU FROM TBRUGERKONTO "
                     "WHERE HASHKODE IS NULL AND DELETED = 0 ORDER BY NIVEAU, ID");
         for (q.execQuery(); !q.eof(); q.next()) {
             ids.push_back(q.fieldByName("ID").asInteger());

@@ -118,10 +118,16 @@ struct HeldBack
 // the routines alone; the password history only by SP_SKIFTADGANGSKODE; the rights of schools and
 // the schools taken from users are the maker's to set; web sign-on tokens are only ever written
 // (their trigger binds them to the identified user), so no client reads another user's token.
+// The accounts with their password codes are read through TBRUGER, which leaves the codes out.
 constexpr HeldBack sharedHeldBack[] = {
-    {"TZOP_OPERATOR", ""},           {"TZOP_NY_BRUGER", ""},
-    {"TZOP_KODESKIFT", ""},          {"TPW_HISTORIK", "SELECT"},
-    {"TSKOLERETTIGHEDER", "SELECT"}, {"TEKSKLUDERBRUGERFRASKOLE", "SELECT"},
+    {"TBRUGERKONTO", ""},
+    {"TPW_KODEHISTORIK", ""},
+    {"TZOP_OPERATOR", ""},
+    {"TZOP_NY_BRUGER", ""},
+    {"TZOP_KODESKIFT", ""},
+    {"TPW_HISTORIK", "SELECT"},
+    {"TSKOLERETTIGHEDER", "SELECT"},
+    {"TEKSKLUDERBRUGERFRASKOLE", "SELECT"},
     {"ZOPWEBACCESSTOKEN", "INSERT"},
 };
 

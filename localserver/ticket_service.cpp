@@ -268,7 +268,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     bool found = false;
     {
         db::Query q(database, read,
-                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGER "
+                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGERKONTO "
                     "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
         q.setParam("NAVN", userName);
         q.execQuery();
@@ -339,7 +339,7 @@ QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Tran
         return reused;
     db::Query q(
         database, read,
-        "SELECT COUNT(*) FROM TPW_HISTORIK PWH WHERE PWH.BRUGERID = :BRUGERID "
+        "SELECT COUNT(*) FROM TPW_KODEHISTORIK PWH WHERE PWH.BRUGERID = :BRUGERID "
         "AND PWH.HASH = :HASH AND (PWH.SLUTDATO IS NULL OR PWH.SLUTDATO > CURRENT_DATE - 365)");
     q.setParam("BRUGERID", user.id);
     q.setParam("HASH", newCode);

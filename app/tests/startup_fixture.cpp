@@ -58,12 +58,12 @@ StartupTest::~StartupTest()
 
 void StartupTest::setPassword(int userId, const QString &password, int ageDays)
 {
-    shared.exec(QStringLiteral("UPDATE TBRUGER SET HASHKODE = ZOP_KODE('%1') WHERE ID = %2")
+    shared.exec(QStringLiteral("UPDATE TBRUGERKONTO SET HASHKODE = ZOP_KODE('%1') WHERE ID = %2")
                     .arg(password)
                     .arg(userId));
     shared.exec(QStringLiteral("DELETE FROM TPW_HISTORIK WHERE BRUGERID = %1").arg(userId));
-    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) "
-                               "SELECT ID, HASHKODE, CURRENT_TIMESTAMP - %1 FROM TBRUGER "
+    shared.exec(QStringLiteral("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO) "
+                               "SELECT ID, HASHKODE, CURRENT_TIMESTAMP - %1 FROM TBRUGERKONTO "
                                "WHERE ID = %2")
                     .arg(ageDays)
                     .arg(userId));

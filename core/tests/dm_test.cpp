@@ -188,7 +188,7 @@ protected:
     {
         if (!shared.database().connected())
             shared.database().connect();
-        shared.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+        shared.exec(QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
                                    "VALUES (%1, 4711, '%2', ZOP_KODE('%3'), %4)")
                         .arg(id)
                         .arg(name, password)

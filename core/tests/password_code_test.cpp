@@ -88,17 +88,18 @@ protected:
 
     void SetUp() override
     {
-        shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+        shared.exec("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
                     "VALUES (1, 417, 'mette', '" +
                     SelfKeyedRc4(oldPassword) + "', 1)");
-        shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, DELETED) "
+        shared.exec("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU, DELETED) "
                     "VALUES (2, 417, 'slettet', '" +
                     SelfKeyedRc4(oldPassword) + "', 1, 1)");
         for (int id : {1, 2}) {
-            shared.exec(QString("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
-                                "VALUES (%1, 'aeldre', '2024-01-01 10:00', '2025-01-01 10:00')")
-                            .arg(id));
-            shared.exec(QString("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) "
+            shared.exec(
+                QString("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+                        "VALUES (%1, 'aeldre', '2024-01-01 10:00', '2025-01-01 10:00')")
+                    .arg(id));
+            shared.exec(QString("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO) "
                                 "VALUES (%1, '%2', '2025-01-01 10:00')")
                             .arg(id)
                             .arg(SelfKeyedRc4(oldPassword)));
@@ -137,7 +138,7 @@ protected:
         db::Database &database = shared.database();
         db::Transaction tr(database, db::Transaction::readParams);
         db::Query q(database, tr,
-                    "SELECT HASH, STARTDATO, SLUTDATO FROM TPW_HISTORIK "
+                    "SELECT HASH, STARTDATO, SLUTDATO FROM TPW_KODEHISTORIK "
                     "WHERE BRUGERID = :BRUGERID ORDER BY STARTDATO, SLUTDATO NULLS LAST");
         q.setParam("BRUGERID", userId);
         QStringList rows;
@@ -153,7 +154,7 @@ protected:
 
     QString hashkode(int userId)
     {
-        return shared.scalar(QString("SELECT HASHKODE FROM TBRUGER WHERE ID = %1").arg(userId))
+        return shared.scalar(QString("SELECT HASHKODE FROM TBRUGERKONTO WHERE ID = %1").arg(userId))
             .toString();
     }
 };
@@ -203,7 +204,8 @@ TEST_F(SkiftAdgangskodeTest, TwoChangesInARowLeaveOneCurrentRow)
     const QStringList rows = history(1);
     ASSERT_EQ(rows.size(), 4);
     EXPECT_EQ(rows.filter("..-").size(), 1);
-    EXPECT_TRUE(rows.last().startsWith(SelfKeyedRc4("Anden2026kodeX") + " ")) << rows.last().toStdString();
+    EXPECT_TRUE(rows.last().startsWith(SelfKeyedRc4("Anden2026kodeX") + " "))
+        << rows.last().toStdString();
     EXPECT_TRUE(rows[2].startsWith(SelfKeyedRc4("Forste2026kode") + " ")) << rows[2].toStdString();
 }
 

@@ -170,10 +170,11 @@ TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
     tests::TempDir dir;
     tests::TestDatabase users{local::SchemaKind::Shared};
     const QString password = QStringLiteral("Sommer2026ab");
-    users.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV, "
-                              "DELETED) VALUES (7, 417, 'mette', '%1', 1, 1, 0)")
-                   .arg(SelfKeyedRc4(password)));
-    users.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+    users.exec(
+        QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV, "
+                       "DELETED) VALUES (7, 417, 'mette', '%1', 1, 1, 0)")
+            .arg(SelfKeyedRc4(password)));
+    users.exec(QStringLiteral("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
                               "VALUES (7, '%1', CURRENT_TIMESTAMP - 10, NULL)")
                    .arg(SelfKeyedRc4(password)));
 

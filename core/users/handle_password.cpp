@@ -63,14 +63,14 @@ bool THandlePassword::CheckHistory(const QString &Password, int UserId, bool Sho
         own = std::make_unique<db::Transaction>(Database, db::Transaction::readParams);
         read = own.get();
     }
-    db::Query q(&Database, read,
-                "SELECT * FROM TPW_HISTORIK PWH WHERE PWH.BRUGERID = :USER_ID "
-                "AND PWH.HASH = :HASHED_NEW_PASSWORD "
-                "AND (PWH.SLUTDATO IS NULL OR PWH.SLUTDATO > CURRENT_DATE - 365)");
+    // The database compares: the login reads no code. A longer password never had a stored code.
+    if (Password.size() > 100)
+        return true;
+    db::Query q(&Database, read, "SELECT BRUGT FROM SP_TJEKPWHISTORIK(:USER_ID, :PASSWORD)");
     q.setParam("USER_ID", UserId);
-    q.setParam("HASHED_NEW_PASSWORD", SelfKeyedRc4(Password));
+    q.setParam("PASSWORD", Password);
     q.execQuery();
-    const bool unused = q.eof();
+    const bool unused = q.eof() || q.field(0).asInteger() == 0;
     q.close();
     if (!unused && ShowMessage)
         Dialogs().showMessage(UsedPasswordText(), QStringLiteral("Information"),

@@ -176,14 +176,17 @@ bool TBrugerService::UserNameExists(int unitId, const QString &name, int exceptU
 
 bool TBrugerService::CheckCurrentPassword(int userId, const QString &password)
 {
-    if (password.isEmpty())
+    // No code of a longer password fits the stored one.
+    if (password.isEmpty() || password.size() > 100)
         return false;
     TSharedDbHold shared;
+    // The database compares: the login reads no code.
     db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
-                "SELECT B.HASHKODE FROM TBRUGER B WHERE B.ID = :BRUGERID");
+                "SELECT GYLDIG FROM SP_TJEKADGANGSKODE(:BRUGERID, :ADGANGSKODE)");
     q.setParam("BRUGERID", userId);
+    q.setParam("ADGANGSKODE", password);
     q.execQuery();
-    return !q.eof() && q.field(0).asString().trimmed() == SelfKeyedRc4(password).trimmed();
+    return !q.eof() && q.field(0).asInteger() == 1;
 }
 
 void TBrugerService::CreateUser(const TBrugerData &user, const QString &password,

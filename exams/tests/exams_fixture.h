@@ -29,7 +29,7 @@ protected:
 
     void SetUp() override
     {
-        shared.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, "
+        shared.exec(QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU, "
                                    "AKTIV) VALUES (7, 4711, 'anne', '%1', 1, 1)")
                         .arg(SelfKeyedRc4(Password())));
         shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (7, 751001)");

@@ -93,9 +93,10 @@ TEST(CprSmsService, AnswersOnlyAboutTheSchoolsOfTheCallersUnit)
 {
     tests::TempDir dir;
     tests::TestDatabase shared{local::SchemaKind::Shared};
-    shared.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) VALUES "
-                               "(1, 417, 'anne', '%1', 2)")
-                    .arg(SelfKeyedRc4("x")));
+    shared.exec(
+        QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) VALUES "
+                       "(1, 417, 'anne', '%1', 2)")
+            .arg(SelfKeyedRc4("x")));
     shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (2, 417, 'bo', 2)");
     shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (3, 500, 'cai', 2)");
     // A school of another user of anne's unit is her unit's too.

@@ -43,7 +43,7 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
         const QStringList parts = lines[level].split(' ');
         ASSERT_EQ(parts.size(), 3);
         EXPECT_EQ(parts[0], QString("%1:").arg(level));
-        db::Query q(shared, read, "SELECT HASHKODE FROM TBRUGER WHERE NAVN = :NAVN");
+        db::Query q(shared, read, "SELECT HASHKODE FROM TBRUGERKONTO WHERE NAVN = :NAVN");
         q.setParam("NAVN", parts[1]);
         q.execQuery();
         EXPECT_EQ(q.fieldByName("HASHKODE").asString(), SelfKeyedRc4(parts[2]));

@@ -64,7 +64,7 @@ protected:
     {
         const QString code = SelfKeyedRc4(password);
         shared.exec(
-            QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV, "
+            QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV, "
                            "DELETED) VALUES (%1, %2, '%3', '%4', 1, %5, %6)")
                 .arg(id)
                 .arg(unit)
@@ -78,14 +78,15 @@ protected:
     // A history row that started and ended (-1: is current) that many days ago.
     void addHistory(int id, const QString &password, int startedDaysAgo, int endedDaysAgo)
     {
-        shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
-                                   "VALUES (%1, '%2', CURRENT_TIMESTAMP - %3, %4)")
-                        .arg(id)
-                        .arg(SelfKeyedRc4(password))
-                        .arg(startedDaysAgo)
-                        .arg(endedDaysAgo < 0
-                                 ? QStringLiteral("NULL")
-                                 : QStringLiteral("CURRENT_TIMESTAMP - %1").arg(endedDaysAgo)));
+        shared.exec(
+            QStringLiteral("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+                           "VALUES (%1, '%2', CURRENT_TIMESTAMP - %3, %4)")
+                .arg(id)
+                .arg(SelfKeyedRc4(password))
+                .arg(startedDaysAgo)
+                .arg(endedDaysAgo < 0
+                         ? QStringLiteral("NULL")
+                         : QStringLiteral("CURRENT_TIMESTAMP - %1").arg(endedDaysAgo)));
     }
 
     // "ticket <user id>" or the exception's class and text.
@@ -198,15 +199,16 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
 TEST_F(TicketServiceTest, AnExpiredPasswordIsChangedInTheSameRequest)
 {
     EXPECT_EQ(signIn("gammel", goodPassword, "Vinter2027xy"), "ticket 4");
-    EXPECT_EQ(shared.scalar("SELECT HASHKODE FROM TBRUGER WHERE ID = 4").toString(),
+    EXPECT_EQ(shared.scalar("SELECT HASHKODE FROM TBRUGERKONTO WHERE ID = 4").toString(),
               SelfKeyedRc4("Vinter2027xy"));
     EXPECT_EQ(
         shared.scalar("SELECT COUNT(*) FROM TPW_HISTORIK WHERE BRUGERID = 4 AND SLUTDATO IS NULL")
             .toInt(),
         1);
-    EXPECT_EQ(shared.scalar("SELECT HASH FROM TPW_HISTORIK WHERE BRUGERID = 4 AND SLUTDATO IS NULL")
-                  .toString(),
-              SelfKeyedRc4("Vinter2027xy"));
+    EXPECT_EQ(
+        shared.scalar("SELECT HASH FROM TPW_KODEHISTORIK WHERE BRUGERID = 4 AND SLUTDATO IS NULL")
+            .toString(),
+        SelfKeyedRc4("Vinter2027xy"));
 
     EXPECT_EQ(signIn("gammel", goodPassword), invalid);
     EXPECT_EQ(signIn("gammel", "Vinter2027xy"), "ticket 4");

@@ -16,7 +16,7 @@ CprSmsServer::CprSmsServer(bool withUsers)
     if (withUsers) {
         users = std::make_unique<TestDatabase>(local::SchemaKind::Shared);
         users->exec(
-            QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV) "
+            QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU, AKTIV) "
                            "VALUES (1, 4711, 'anne', '%1', 1, 1)")
                 .arg(SelfKeyedRc4(Password())));
         // The service answers only about the schools of the caller's unit.

@@ -51,13 +51,13 @@ QString UserAdminFixture::passwordOf(int userId)
 void UserAdminFixture::addUser(int id, int unit, const QString &name, int level)
 {
     const QString code = SelfKeyedRc4(passwordOf(id));
-    shared.exec(QStringLiteral("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+    shared.exec(QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
                                "VALUES (%1, %2, '%3', '%4', %5)")
                     .arg(id)
                     .arg(unit)
                     .arg(name, code)
                     .arg(level));
-    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) "
+    shared.exec(QStringLiteral("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO) "
                                "VALUES (%1, '%2', CURRENT_TIMESTAMP - 10)")
                     .arg(id)
                     .arg(code));

@@ -1,5 +1,7 @@
--- TBRUGER: the client's own user accounts, one row per user of a customer unit.
-CREATE TABLE TBRUGER (
+-- TBRUGERKONTO: the client's own user accounts, one row per user of a customer unit, with the
+-- code of each password. Only the owner and the routines granted it read it; the logins see the
+-- accounts through TBRUGER, which leaves the codes out.
+CREATE TABLE TBRUGERKONTO (
     ID INTEGER NOT NULL,
     UNITID INTEGER NOT NULL,
     NAVN VARCHAR(50) NOT NULL,
@@ -8,19 +10,28 @@ CREATE TABLE TBRUGER (
     AKTIV SMALLINT DEFAULT 1 NOT NULL,
     LOGIN_FORSOG INTEGER DEFAULT 0 NOT NULL,
     DELETED SMALLINT DEFAULT 0 NOT NULL,
+    OPTIONS_BITVECTOR INTEGER DEFAULT 0,
     CONSTRAINT PK_TBRUGER PRIMARY KEY (ID)
 );
 
+-- TBRUGER: the user accounts without their codes, written through as the table itself.
+CREATE VIEW TBRUGER (ID, UNITID, NAVN, NIVEAU, AKTIV, LOGIN_FORSOG, DELETED, OPTIONS_BITVECTOR) AS
+SELECT ID, UNITID, NAVN, NIVEAU, AKTIV, LOGIN_FORSOG, DELETED, OPTIONS_BITVECTOR FROM TBRUGERKONTO;
+
 -- Sign-in and the user administration look users up by name in any case.
-CREATE INDEX IX_TBRUGER_NAVN ON TBRUGER COMPUTED BY (UPPER(NAVN));
+CREATE INDEX IX_TBRUGER_NAVN ON TBRUGERKONTO COMPUTED BY (UPPER(NAVN));
 
 CREATE GENERATOR TBRUGER_ID_GEN;
 
--- TPW_HISTORIK: every password a user has had; SLUTDATO is null for the current one.
-CREATE TABLE TPW_HISTORIK (
+-- TPW_KODEHISTORIK: the code of every password a user has had; SLUTDATO is null for the current
+-- one. The logins see the dates through TPW_HISTORIK; the routines compare the codes.
+CREATE TABLE TPW_KODEHISTORIK (
     BRUGERID INTEGER NOT NULL,
     HASH VARCHAR(50) NOT NULL,
     STARTDATO TIMESTAMP NOT NULL,
     SLUTDATO TIMESTAMP,
-    CONSTRAINT FK_TPW_HISTORIK_BRUGER FOREIGN KEY (BRUGERID) REFERENCES TBRUGER (ID)
+    CONSTRAINT FK_TPW_HISTORIK_BRUGER FOREIGN KEY (BRUGERID) REFERENCES TBRUGERKONTO (ID)
 );
+
+CREATE VIEW TPW_HISTORIK (BRUGERID, STARTDATO, SLUTDATO) AS
+SELECT BRUGERID, STARTDATO, SLUTDATO FROM TPW_KODEHISTORIK;

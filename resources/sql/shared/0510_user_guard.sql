@@ -15,7 +15,7 @@ RETURNS (
 AS
 BEGIN
     STATUS = -1;
-    IF (EXISTS (SELECT 1 FROM TBRUGER B
+    IF (EXISTS (SELECT 1 FROM TBRUGERKONTO B
                 WHERE B.ID = :BRUGERID AND B.DELETED = 0 AND B.AKTIV = 1
                   AND TRIM(B.HASHKODE) = ZOP_KODE(:ADGANGSKODE))) THEN
         STATUS = 0;
@@ -46,7 +46,7 @@ END^
 
 -- Refuses a change of a user outside the operator's unit or above the operator's level, a new
 -- level at or above the operator's, renaming ADMIN, and locking out oneself or the administrator.
-CREATE TRIGGER TBRUGER_BIUD_GUARD FOR TBRUGER
+CREATE TRIGGER TBRUGER_BIUD_GUARD FOR TBRUGERKONTO
 ACTIVE BEFORE INSERT OR UPDATE OR DELETE POSITION 0
 AS
 DECLARE VARIABLE OP_ID INTEGER;

@@ -117,10 +117,10 @@ class UsersTest : public ::testing::Test, public tests::UserAdminFixture
 TEST_F(UsersTest, HistoryRefusesTheCurrentPasswordAndThoseOfTheLast365Days)
 {
     const QString old365 = "Gammel365kode", old366 = "Gammel366kode";
-    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+    shared.exec(QStringLiteral("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
                                "VALUES (3, '%1', CURRENT_TIMESTAMP - 500, CURRENT_TIMESTAMP - 365)")
                     .arg(SelfKeyedRc4(old365)));
-    shared.exec(QStringLiteral("INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
+    shared.exec(QStringLiteral("INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO, SLUTDATO) "
                                "VALUES (3, '%1', CURRENT_TIMESTAMP - 500, CURRENT_TIMESTAMP - 366)")
                     .arg(SelfKeyedRc4(old366)));
     db::Database &d = dm.dbZOPShared;
@@ -140,7 +140,6 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
     ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3))); // level 2
     const QString notAllowed = "Du har ikke rettigheder til at ændre denne bruger.";
     const QString higher = "Du kan ikke angive et brugerniveau der er højere eller lig dit eget.";
-    const QString direct = "Adgangskoden kan kun gemmes gennem skift af adgangskode.";
     const struct
     {
         QString sql;
@@ -151,7 +150,6 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
         {"UPDATE TBRUGER SET NIVEAU = 1 WHERE ID = 5", higher},
         {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 2", notAllowed},  // level 1
         {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 4", notAllowed}, // the same level
-        {"UPDATE TBRUGER SET HASHKODE = 'x' WHERE ID = 2", direct}, // a password above
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(2, 'Ny2026kodeAB')", notAllowed},
         {"UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 9", "Brugeren hører ikke til din licens."},
         {"UPDATE TBRUGER SET AKTIV = 0 WHERE ID = 3",
@@ -159,8 +157,6 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
         {"INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (50, 417, 'ny', 2)", higher},
         {"INSERT INTO TBRUGER (ID, UNITID, NAVN, NIVEAU) VALUES (51, 500, 'ny', 3)",
          "Brugeren hører ikke til din licens."},
-        {"INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) VALUES (52, 417, 'ny', 'k', 3)",
-         "Adgangskoden kan kun gemmes gennem skift af adgangskode."},
         {"UPDATE TBRUGER SET DELETED = 1 WHERE ID = 2",
          "Du har ikke rettigheder til at slette denne bruger!"},
         {"DELETE FROM TBRUGER WHERE ID = 5", "Brugere slettes kun ved at markere dem som slettet."},
@@ -168,7 +164,7 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
     for (const auto &c : cases)
         EXPECT_EQ(execShared(c.sql), c.refusal) << c.sql.toStdString();
     EXPECT_EQ(sharedScalar("SELECT NIVEAU FROM TBRUGER WHERE ID = 5").toInt(), 3);
-    EXPECT_EQ(sharedScalar("SELECT HASHKODE FROM TBRUGER WHERE ID = 2").toString(),
+    EXPECT_EQ(sharedScalar("SELECT HASHKODE FROM TBRUGERKONTO WHERE ID = 2").toString(),
               SelfKeyedRc4(passwordOf(2)));
     EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM TBRUGER WHERE ID >= 50").toInt(), 0);
 
@@ -189,7 +185,6 @@ TEST_F(UsersTest, TheSharedDatabaseRefusesWhatTheOperatorMayNotDoEvenWithoutTheC
 TEST_F(UsersTest, OnTheClientLoginALevelTwoUserCannotRaiseItselfNorWriteCodesHistoryOrTokens)
 {
     ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3))); // level 2
-    const QString direct = "Adgangskoden kan kun gemmes gennem skift af adgangskode.";
     const QString ownRights = "Du har ikke rettigheder til at ændre brugerens rettigheder.";
     const auto denied = [](const char *what, const char *object) {
         return QStringLiteral("no permission for %1 access to %2").arg(what, object);
@@ -210,15 +205,21 @@ TEST_F(UsersTest, OnTheClientLoginALevelTwoUserCannotRaiseItselfNorWriteCodesHis
          "R = RDB$SET_CONTEXT('USER_TRANSACTION', 'ZOP_NY_BRUGER_2', '1'); "
          "UPDATE TBRUGER SET NAVN = 'x' WHERE ID = 2; END",
          "Du har ikke rettigheder til at ændre denne bruger."},
-        {"UPDATE TBRUGER SET HASHKODE = ZOP_KODE('Egen2026kodeXY') WHERE ID = 3", direct},
+        {"UPDATE TBRUGERKONTO SET HASHKODE = ZOP_KODE('Egen2026kodeXY') WHERE ID = 3",
+         "access to TABLE TBRUGERKONTO"},
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'kort1A')", "Adgangskoden er ikke sikker nok."},
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, 'alleslillebogstaver2026')",
          "Adgangskoden er ikke sikker nok."},
         {"SELECT STATUS FROM SP_SKIFTADGANGSKODE(3, '" + passwordOf(3) + "')",
          "Koden må ikke have været brugt inden for de seneste 12 måneder."},
-        {"INSERT INTO TPW_HISTORIK (BRUGERID, HASH, STARTDATO) VALUES (3, 'x', CURRENT_TIMESTAMP)",
-         denied("INSERT", "TABLE TPW_HISTORIK")},
+        {"INSERT INTO TPW_KODEHISTORIK (BRUGERID, HASH, STARTDATO) VALUES (3, 'x', "
+         "CURRENT_TIMESTAMP)",
+         denied("INSERT", "TABLE TPW_KODEHISTORIK")},
         {"DELETE FROM TPW_HISTORIK WHERE BRUGERID = 3", denied("DELETE", "TABLE TPW_HISTORIK")},
+        {"SELECT COUNT(*) FROM TPW_KODEHISTORIK", denied("SELECT", "TABLE TPW_KODEHISTORIK")},
+        {"SELECT COUNT(*) FROM TBRUGERKONTO", denied("SELECT", "TABLE TBRUGERKONTO")},
+        {"SELECT HASHKODE FROM TBRUGER", "Column unknown"},
+        {"SELECT HASH FROM TPW_HISTORIK", "Column unknown"},
         {"UPDATE TSKOLERETTIGHEDER SET OPTIONS_BITVECTOR = -1",
          denied("UPDATE", "TABLE TSKOLERETTIGHEDER")},
         {"DELETE FROM TEKSKLUDERBRUGERFRASKOLE WHERE BRUGERID = 4",
@@ -245,7 +246,7 @@ TEST_F(UsersTest, OnTheClientLoginALevelTwoUserCannotRaiseItselfNorWriteCodesHis
                                                     << result.toStdString();
     }
     EXPECT_EQ(sharedScalar("SELECT NIVEAU || ':' || OPTIONS_BITVECTOR || ':' || HASHKODE "
-                           "FROM TBRUGER WHERE ID = 3")
+                           "FROM TBRUGERKONTO WHERE ID = 3")
                   .toString(),
               "2:0:" + SelfKeyedRc4("Ny2026kodeMette"));
     EXPECT_EQ(sharedScalar("SELECT COUNT(*) FROM TPW_HISTORIK WHERE BRUGERID = 3").toInt(), 2);
@@ -256,14 +257,60 @@ TEST_F(UsersTest, OnTheClientLoginALevelTwoUserCannotRaiseItselfNorWriteCodesHis
               1);
 }
 
+// Every column of the database that holds a password's code, looked up in its catalogue, is out of
+// the client login's reach; the client still proves and checks passwords through the routines.
+TEST_F(UsersTest, OnTheClientLoginNoCodeOfAnyUserCanBeRead)
+{
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(dm.dbZOPShared, 3, passwordOf(3)));
+    QStringList codeColumns;
+    {
+        db::Transaction tr(dm.dbZOPShared, db::Transaction::readParams);
+        db::Query q(dm.dbZOPShared, tr,
+                    "SELECT TRIM(F.RDB$RELATION_NAME) || '.' || TRIM(F.RDB$FIELD_NAME) "
+                    "FROM RDB$RELATION_FIELDS F JOIN RDB$RELATIONS R "
+                    "ON R.RDB$RELATION_NAME = F.RDB$RELATION_NAME "
+                    "WHERE COALESCE(R.RDB$SYSTEM_FLAG, 0) = 0 "
+                    "AND F.RDB$FIELD_NAME IN ('HASHKODE', 'HASH') ORDER BY 1");
+        for (q.execQuery(); !q.eof(); q.next())
+            codeColumns << q.field(0).asString();
+    }
+    EXPECT_EQ(codeColumns, (QStringList{"TBRUGERKONTO.HASHKODE", "TPW_KODEHISTORIK.HASH"}));
+    for (const QString &column : codeColumns) {
+        const QString table = column.section('.', 0, 0), field = column.section('.', 1);
+        const QString sql = QStringLiteral("SELECT %1 FROM %2").arg(field, table);
+        EXPECT_TRUE(execShared(sql).contains("no permission for SELECT access to TABLE " + table))
+            << sql.toStdString();
+    }
+    const struct
+    {
+        const char *sql;
+        int expected;
+    } checks[] = {
+        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(3, '%1')", 1},
+        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(2, '%1')", 0}, // another user's password
+        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(77, '%1')", 0},
+        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(3, '%1')", 1},
+        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(4, '%1')", 0},
+    };
+    for (const auto &c : checks) {
+        db::Transaction tr(dm.dbZOPShared, db::Transaction::readParams);
+        db::Query q(dm.dbZOPShared, tr, QString::fromLatin1(c.sql).arg(passwordOf(3)));
+        q.execQuery();
+        EXPECT_EQ(q.field(0).asInteger(), c.expected) << c.sql;
+    }
+    EXPECT_TRUE(TBrugerService::CheckCurrentPassword(3, passwordOf(3)));
+    EXPECT_FALSE(TBrugerService::CheckCurrentPassword(3, passwordOf(2)));
+    EXPECT_FALSE(TBrugerService::CheckCurrentPassword(3, QString(200, 'x')));
+}
+
 // Clients reach the shared database through the server, as the relay brings them, all with the
 // client login; the schema scripts and the demo initialisation work as the owner.
 TEST(UserGuard, AClientAttachmentThatNamesNoUserMayChangeNoUserSchoolOrPassword)
 {
     tests::TestDatabase shared{local::SchemaKind::Shared};
-    shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+    shared.exec("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
                 "VALUES (1, 417, 'ADMIN', ZOP_KODE('Admin2026kodeX'), 0)");
-    shared.exec("INSERT INTO TBRUGER (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+    shared.exec("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
                 "VALUES (2, 417, 'ole', ZOP_KODE('Ole2026kodeABC'), 2)");
     shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (1, 101)");
     shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (2, 102)");
@@ -312,9 +359,10 @@ TEST(UserGuard, AClientAttachmentThatNamesNoUserMayChangeNoUserSchoolOrPassword)
         EXPECT_EQ(run(sql), "Ændringen er afvist: forbindelsen har ikke oplyst, hvilken bruger den "
                             "handler for.")
             << sql.toStdString();
-    EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT ID || ':' || LOGIN_FORSOG || ':' || HASHKODE "
+    EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT ID || ':' || LOGIN_FORSOG "
                     "AS R FROM TBRUGER ORDER BY ID)"),
-              "1:0:" + SelfKeyedRc4("Admin2026kodeX") + " 2:5:" + SelfKeyedRc4("Ole2026kodeABC"));
+              "1:0 2:5");
+    EXPECT_EQ(value("SELECT GYLDIG FROM SP_TJEKADGANGSKODE(2, 'Ole2026kodeABC')"), "1");
     EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT BRUGERID || ':' || SKOLEKODE AS R "
                     "FROM TBRUGERTILSKOLE ORDER BY BRUGERID)"),
               "1:101 2:102");
@@ -370,9 +418,10 @@ TEST_F(UsersTest, ACreatedUserSignsInWithItsPasswordAndGetsNoOtherCode)
     user.Niveau = 4;
     TBrugerService::CreateUser(user, password);
 
-    EXPECT_EQ(sharedScalar(QStringLiteral("SELECT HASHKODE FROM TBRUGER WHERE ID = %1").arg(id))
-                  .toString(),
-              SelfKeyedRc4(password));
+    EXPECT_EQ(
+        sharedScalar(QStringLiteral("SELECT HASHKODE FROM TBRUGERKONTO WHERE ID = %1").arg(id))
+            .toString(),
+        SelfKeyedRc4(password));
 
     tests::RecordingEngines engines;
     tests::ScriptedPrintDialogs printDialogs;
