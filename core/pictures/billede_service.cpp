@@ -233,6 +233,8 @@ void TBilledeService::UploadToServer(const QImage &Image)
 {
     if (Image.isNull())
         return;
+    if (Key.isEmpty())
+        throw EBilledeFejl(QStringLiteral("Personen har ingen billednøgle."));
     QBuffer buffer;
     buffer.open(QIODevice::ReadWrite);
     if (!Image.save(&buffer, "JPEG"))
