@@ -1,8 +1,7 @@
 -- Free-choice fields of the Aarhus administration (shared by its schools) and of Skovbakkeskolen
 -- with Emma's values, Emma's picture key (the local run's picture service has her photo), the
 -- organisations of pupils placed by the state, Freja placed at organisation 14 with 5 September
--- municipality 999, and a special-needs pupil at Søby Skole without a referral reason. The CPR
--- number is made up.
+-- municipality 999, and Lukas at Søby Skole a special-needs pupil without a referral reason.
 
 INSERT INTO FRITVALGSFELT (ID, SKOLE_ID, FELTNAVN, FELT_NR_FOR_SKOLEN) VALUES (1201, 9, 'Sundhedsplejerske', 1);
 INSERT INTO FRITVALGSFELT (ID, SKOLE_ID, FELTNAVN, FELT_NR_FOR_SKOLEN) VALUES (1202, 9, 'PPR-sagsnummer', 2);
@@ -25,5 +24,4 @@ INSERT INTO SKEMA_A_ORGANISATION (ID, KORT_BETEGNELSE, LANG_BETEGNELSE) VALUES (
 UPDATE TPERSON SET KOMKOD_SEP_5 = 999 WHERE ID = 2003;
 UPDATE TELEVOPLYSNINGER SET SKEMA_A_ORGANISATION_ID = 14, SKEMA_A_ORGANISATION_TEKST = 'Opholdsstedet Lyngbo' WHERE ELEVID = 2003;
 
-INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POSTNR, KOMKOD, SKOLEKOD) VALUES (12001, 'Storm', 'Kjær', '0909154117', 2, '2015-09-09', 'Søbyvej 14', 8832, 802, 1);
-INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVSUBTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (12001, 12001, 151, '2026-08-01', 3, NULL, 3, 5);
+UPDATE TELEVTILHOLD SET ELEVTYPE = 3, ELEVSUBTYPE = NULL WHERE ID = 116 AND ELEVID = 2014;
