@@ -21,8 +21,8 @@
 
 TfrBilledeFrame::TfrBilledeFrame(QWidget *Owner)
     : TfrBaseFrame(Owner)
-    , dsBillede(&DM().pFIBDatabase, &DM().pFIBTransactionRead, nullptr, this)
     , trWrite(&DM().pFIBDatabase, db::Transaction::writeParams)
+    , dsBillede(&DM().pFIBDatabase, &DM().pFIBTransactionRead, nullptr, this)
 {
     setObjectName(QStringLiteral("frBilledeFrame"));
     dsBillede.setObjectName(QStringLiteral("dsBillede"));

@@ -34,6 +34,8 @@ public:
     // The picture shown; null when none.
     QImage Picture;
 
+    // Before the data sets that post in it: it must outlive them.
+    db::Transaction trWrite;
     db::DataSet dsBillede;
     QFrame *bvlBillede;
     QLabel *imgBillede;
@@ -50,6 +52,4 @@ private:
     void showPicture();
     void storeLink(const QVariant &Link);
     void logError(const std::exception &Error);
-
-    db::Transaction trWrite;
 };

@@ -149,10 +149,10 @@ bool FritvalgsVaerdiSkalSlettes(bool Modified, const QVariant &Vardi)
 
 TfrFritvalgsfelter::TfrFritvalgsfelter(QWidget *Owner)
     : TZopBaseFrame(Owner)
+    , trWrite(&DM().pFIBDatabase, db::Transaction::writeParams)
     , dsKommuneVaerdier(&DM().pFIBDatabase, &DM().pFIBTransactionRead, nullptr, this)
     , dsSkoleVaerdier(&DM().pFIBDatabase, &DM().pFIBTransactionRead, nullptr, this)
     , service(&DM().pFIBDatabase)
-    , trWrite(&DM().pFIBDatabase, db::Transaction::writeParams)
 {
     setObjectName(QStringLiteral("frFritvalgsfelter"));
     for (db::DataSet *ds : {&dsKommuneVaerdier, &dsSkoleVaerdier}) {

@@ -46,6 +46,8 @@ public:
     int PersonId = 0;
     bool AskOnSave = true;
 
+    // Before the data sets that post in it: it must outlive them.
+    db::Transaction trWrite;
     db::DataSet dsKommuneVaerdier;
     db::DataSet dsSkoleVaerdier;
     QLabel *lblKommunaleFelter;
@@ -61,7 +63,6 @@ private:
     void stateChanged();
 
     TFritvalgsfeltService service;
-    db::Transaction trWrite;
     std::unique_ptr<db::DataSetModel> kommuneModel, skoleModel;
     bool loading = false;
 };

@@ -65,9 +65,9 @@ void openWhenClosed(db::DataSet &DataSet)
 
 TfrInformation::TfrInformation(QWidget *Owner)
     : TfrBaseFrame(Owner)
+    , trWrite(&DM().pFIBDatabase, db::Transaction::writeParams)
     , dsInformation(&DM().pFIBDatabase, &DM().pFIBTransactionRead, nullptr, this)
     , dsOrganisation(&DM().pFIBDatabase, &DM().pFIBTransactionRead, nullptr, this)
-    , trWrite(&DM().pFIBDatabase, db::Transaction::writeParams)
 {
     setObjectName(QStringLiteral("frInformation"));
     dsInformation.setObjectName(QStringLiteral("dsInformation"));

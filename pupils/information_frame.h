@@ -35,6 +35,8 @@ public:
     // The waiting list hides the pupil number at a private school.
     bool HostedByWaitingList = false;
 
+    // Before the data sets that post in it: it must outlive them.
+    db::Transaction trWrite;
     db::DataSet dsInformation;
     db::DataSet dsOrganisation;
 
@@ -66,6 +68,5 @@ private:
     void setChanged(bool On);
     QVariant current(const char *Field) const;
 
-    db::Transaction trWrite;
     bool showing = false;
 };
