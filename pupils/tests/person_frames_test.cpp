@@ -9,10 +9,14 @@
 #include "pupils/fritvalgsfelter_frames.h"
 #include "pupils/html_message.h"
 #include "pupils/information_frame.h"
+#include "pupils/pupil_rules.h"
+#include "pupils/pupil_window.h"
+#include "pupils/flyt_til_menu.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recorded_shell_actions.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/test_database.h"
 
@@ -23,6 +27,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTimer>
 #include <QPushButton>
 #include <QTextBrowser>
 
@@ -489,4 +496,80 @@ TEST_F(PersonFramesTest, TheHtmlWindowShowsAMessageWhenThePageCannotBeHad)
     window.URL = "file:///etc/passwd";
     window.LoadPage();
     EXPECT_EQ(window.WebBrowser->toPlainText(), "Siden file:///etc/passwd kan ikke vises.");
+}
+
+// --- The pupil window's tabs and the move menu ---------------------------------------------------
+
+TEST_F(PersonFramesTest, ThePhotoPermissionIsWrittenEachTimeThePictureTabIsLeft)
+{
+    tests::ScriptedModals modals;
+    const QStringList ids{"2002", "2004"};
+    modals.expect("FPupils", [&](QDialog &d) {
+        auto &w = static_cast<TFPupils &>(d);
+        w.TimerCategoriesTimer();
+        ASSERT_TRUE(w.Pupils().locate("ID", 2002));
+        if (w.timerPupils->isActive())
+            w.timerPupilsTimer();
+        w.pcMain->setCurrentIndex(pgBillede);
+        EXPECT_EQ(w.frBillede->PersonId, 2002);
+        EXPECT_FALSE(w.frBillede->cbFototilladelse->isChecked());
+        w.frBillede->cbFototilladelse->setChecked(true);
+        w.pcMain->setCurrentIndex(pgFritvalgsfelter);
+        EXPECT_EQ(w.frFritvalgsfelter->PersonId, 2002);
+        EXPECT_EQ(stored("SELECT FOTOTILLADELSE FROM TELEVOPLYSNINGER WHERE ELEVID = 2002").toInt(),
+                  1);
+        // The other columns are written back as they were read.
+        EXPECT_EQ(stored("SELECT UNI_LOGIN FROM TELEVOPLYSNINGER WHERE ELEVID = 2002").toString(),
+                  "oliv5678");
+
+        // A pupil without the row gets one.
+        ASSERT_TRUE(w.Pupils().locate("ID", 2004));
+        if (w.timerPupils->isActive())
+            w.timerPupilsTimer();
+        w.pcMain->setCurrentIndex(pgBillede);
+        w.pcMain->setCurrentIndex(pgInformation);
+        EXPECT_EQ(w.frInformation->PersonId, 2004);
+        EXPECT_EQ(stored("SELECT FOTOTILLADELSE FROM TELEVOPLYSNINGER WHERE ELEVID = 2004").toInt(),
+                  0);
+        d.reject();
+    });
+    ShowElever(nullptr, &ids);
+}
+
+TEST_F(PersonFramesTest, TheMoveMenuListsTheBaseClassesUnderEachDepartment)
+{
+    // A department without base classes this year.
+    school.exec("INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, HOVEDSKOLE, HOVEDSKOLE_ID, "
+                "DELETED) VALUES (1249, 751049, 'Fjordskolen, afdeling Vest', 0, 11, 0)");
+    QStringList clicked;
+    TPupilsFlytTilMenuGenerator generator(&dm.pFIBDatabase, 2026, 11);
+    generator.HarAfdelinger = true;
+    generator.OnItemClick = [&clicked](QAction *item) { clicked << item->data().toString(); };
+    QMenu menu;
+    generator.Generate(&menu);
+    QStringList captions;
+    for (QAction *department : menu.actions()) {
+        QStringList classes;
+        for (QAction *item : department->menu()->actions())
+            classes << item->text();
+        captions << department->text() + ": " + classes.join(",");
+    }
+    EXPECT_EQ(captions, (QStringList{"Fjordskolen, afdeling Nord (751012): 1.A,2.A",
+                                     "Fjordskolen, afdeling Syd (751013): 1.S",
+                                     "Fjordskolen, afdeling Vest (751049): "}));
+    menu.actions()[0]->menu()->actions()[1]->trigger();
+    EXPECT_EQ(clicked, QStringList{"1102"});
+
+    // Without departments the school's own base classes, the standard class left out.
+    QMenu plain;
+    TPupilsFlytTilMenuGenerator(&dm.pFIBDatabase, 2026, 1).Generate(&plain);
+    QStringList classes;
+    for (QAction *item : plain.actions())
+        classes << item->text();
+    for (const char *klasse : {"0.A", "3.A", "7.B"})
+        EXPECT_TRUE(classes.contains(klasse)) << klasse;
+    EXPECT_FALSE(classes.contains("Tysk 7")) << "a team is no base class";
+    QStringList sorted = classes;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(classes, sorted);
 }
