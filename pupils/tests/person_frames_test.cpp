@@ -6,12 +6,12 @@
 #include "localserver/cpr_sms_service.h"
 #include "pupils/billede_frame.h"
 #include "pupils/cpr_frame.h"
+#include "pupils/flyt_til_menu.h"
 #include "pupils/fritvalgsfelter_frames.h"
 #include "pupils/html_message.h"
 #include "pupils/information_frame.h"
 #include "pupils/pupil_rules.h"
 #include "pupils/pupil_window.h"
-#include "pupils/flyt_til_menu.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recorded_shell_actions.h"
@@ -28,10 +28,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTabWidget>
-#include <QTimer>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
