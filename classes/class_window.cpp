@@ -151,7 +151,8 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     , dsluUndervisningstype(newDataSet(QStringLiteral("dsluUndervisningstype")))
     , dsluKlassekategori(newDataSet(QStringLiteral("dsluKlassekategori")))
     , dsluTilbudstype(newDataSet(QStringLiteral("dsluTilbudstype")))
-    , dsLaerere(newDataSet(QStringLiteral("dsLaerere")))
+    , dsLaererTilHold(newDataSet(QStringLiteral("dsLaererTilHold")))
+    , dskopierHold(newDataSet(QStringLiteral("dskopierHold")))
     , dsPloviHold(std::make_unique<memtable::MemTable>())
 {
     setObjectName(QStringLiteral("frmKlasser"));
@@ -211,15 +212,33 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
         "VARCHAR(100)) AS BETEGNELSE FROM TDUMMY UNION ALL SELECT ID, BETEGNELSE FROM "
         "TILBUDSTYPE WHERE FRA_SKOLEAR <= :SKOLEAR AND (TIL_SKOLEAR IS NULL OR TIL_SKOLEAR >= "
         ":SKOLEAR) AND KLASSEKATEGORI_ID = :KLASSEKATEGORI_ID) ORDER BY BETEGNELSE NULLS FIRST"));
-    dsLaerere->setSelectSQL(QStringLiteral(
-        "SELECT HL.ID, HL.LARERID, L.INITIALER, TRIM(COALESCE(L.FORNAVN, '') || ' ' || "
-        "COALESCE(L.EFTERNAVN, '')) AS NAVN, HL.PRIMAER FROM THOLDTILLARER HL INNER JOIN TLARER "
-        "L ON L.ID = HL.LARERID WHERE HL.HOLDID = :HOLDID ORDER BY HL.PRIMAER DESC, L.FORNAVN, "
-        "L.EFTERNAVN"));
+    dsLaererTilHold->setCachedUpdates(true);
+    dsLaererTilHold->setSelectSQL(
+        QStringLiteral("SELECT * FROM THOLDTILLARER WHERE HOLDID = :HOLDID ORDER BY ID"));
+    dsLaererTilHold->setInsertSQL(QStringLiteral("INSERT INTO THOLDTILLARER (LARERID, HOLDID, "
+                                                 "PRIMAER) VALUES (:LARERID, :HOLDID, :PRIMAER)"));
+    dsLaererTilHold->setUpdateSQL(
+        QStringLiteral("UPDATE THOLDTILLARER SET PRIMAER = :PRIMAER WHERE "
+                       "LARERID = :OLD_LARERID AND HOLDID = :OLD_HOLDID"));
+    dsLaererTilHold->setDeleteSQL(QStringLiteral(
+        "DELETE FROM THOLDTILLARER WHERE LARERID = :OLD_LARERID AND HOLDID = :OLD_HOLDID"));
+    dsLaererTilHold->addCalculatedField(
+        QStringLiteral("LAERER"), [this](const db::DataSet::Record &r) {
+            return QVariant(
+                laererNavne.value(r.fieldByName(QStringLiteral("LARERID")).asInteger()));
+        });
+    dskopierHold->setSelectSQL(QStringLiteral("select * from thold where id = 0"));
+    dskopierHold->setInsertSQL(QStringLiteral(
+        "INSERT INTO THOLD (ID, BETEGNELSE, FAGID, SKOLEARID, MODTAGELSESKLASSE, FRA_KLASSETRIN, "
+        "TIL_KLASSETRIN, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID, "
+        "SAMORDNET_INDSKOLING, BEMARKNING, FAGBESKRIVELSE, VALGFAG) VALUES (:ID, :BETEGNELSE, "
+        ":FAGID, :SKOLEARID, :MODTAGELSESKLASSE, :FRA_KLASSETRIN, :TIL_KLASSETRIN, :STAMKLASSE, "
+        ":STANDARDKLASSE, :KLASSETRIN, :KLASSESPOR, :KLASSETYPEID, :SAMORDNET_INDSKOLING, "
+        ":BEMARKNING, :FAGBESKRIVELSE, :VALGFAG)"));
 
     klasserModel = std::make_unique<db::DataSetModel>(dsKlasser.get());
     afdelingerModel = std::make_unique<db::DataSetModel>(dsAfdelinger.get());
-    laerereModel = std::make_unique<db::DataSetModel>(dsLaerere.get());
+    laerereModel = std::make_unique<db::DataSetModel>(dsLaererTilHold.get());
 
     UpdateTimer = new QTimer(this);
     UpdateTimer->setObjectName(QStringLiteral("UpdateTimer"));
@@ -474,19 +493,13 @@ void TfrmKlasser::buildWindow()
     cxgLaerere = new grid::GridView(pLaerere);
     cxgLaerere->setObjectName(QStringLiteral("cxgLaerere"));
     cxgLaerere->setSourceModel(laerereModel.get());
-    cxgLaerere->setColumns({{QStringLiteral("INITIALER"), QStringLiteral("Initialer")},
-                            {QStringLiteral("NAVN"), QStringLiteral("Navn")}});
-    cxgLaerere->setMouseTracking(true);
-    cxgLaerere->installEventFilter(this);
+    buildTeacherList();
     laererLayout->addWidget(cxgLaerere);
     auto *laererButtons = new QHBoxLayout;
-    btnTilknytLaerer = new QPushButton(QStringLiteral("Tilknyt lærer"), pLaerere);
+    btnTilknytLaerer = new QPushButton(QStringLiteral("&Tilknyt lærer"), pLaerere);
     btnTilknytLaerer->setObjectName(QStringLiteral("btnTilknytLaerer"));
-    btnFjernLaerer = new QPushButton(QStringLiteral("Fjern lærer"), pLaerere);
+    btnFjernLaerer = new QPushButton(QStringLiteral("&Fjern lærer"), pLaerere);
     btnFjernLaerer->setObjectName(QStringLiteral("btnFjernLaerer"));
-    // Attaching and removing teachers come with the teacher list's commands.
-    btnTilknytLaerer->setEnabled(false);
-    btnFjernLaerer->setEnabled(false);
     laererButtons->addWidget(btnTilknytLaerer);
     laererButtons->addWidget(btnFjernLaerer);
     laererButtons->addStretch();
@@ -546,8 +559,16 @@ void TfrmKlasser::buildWindow()
     grupperingLaerere->setCheckable(true);
     connect(grupperingLaerere, &QAction::toggled, cxgLaerere,
             &grid::GridView::setGroupByBoxVisible);
+    action(actTilknytLaerer, "actTilknytLaerer", QStringLiteral("&Tilknyt lærer"),
+           &TfrmKlasser::actTilknytLaererExecute);
+    action(actFjernLaerer, "actFjernLaerer", QStringLiteral("&Fjen lærer"),
+           &TfrmKlasser::actFjernLaererExecute);
+    connect(btnTilknytLaerer, &QPushButton::clicked, actTilknytLaerer, &QAction::trigger);
+    connect(btnFjernLaerer, &QPushButton::clicked, actFjernLaerer, &QAction::trigger);
     cxgLaerere->setContextMenuPolicy(Qt::ActionsContextMenu);
-    cxgLaerere->addActions({autoBreddeLaerere, grupperingLaerere});
+    cxgLaerere->addActions(
+        {actTilknytLaerer, actFjernLaerer, autoBreddeLaerere, grupperingLaerere});
+    buildKlasselisteMenu();
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -702,6 +723,7 @@ void TfrmKlasser::LoadKlasser(int Skole, int Skoleaarid)
     DM().dsluLaerer.close();
     DM().dsluLaerer.setParam(QStringLiteral("SKOLEID"), Skole);
     DM().dsluLaerer.open();
+    refreshLaererNavne();
     dsKlasser->close();
     readSkoleaar(Skoleaarid);
     SkoleId = Skole;
@@ -745,6 +767,7 @@ void TfrmKlasser::OpsaetVisning()
                             !placering && SkoleId == Bruger().GetAktuelSkoleId() &&
                                 Bruger().HasRight(0x8000));
     edBetegnelse->setReadOnly(KlassetypeErBeskyttet(klasseInt(QStringLiteral("KLASSETYPEID"))));
+    OpsaetKlasselisteMenu();
 }
 
 void TfrmKlasser::setVisible(bool visible)
@@ -833,12 +856,17 @@ void TfrmKlasser::setKlasseValue(const QString &Field, const QVariant &Value)
 
 bool TfrmKlasser::AfslutAendringer()
 {
-    if (!HarAendringer())
-        return true;
+    if (!HarAendringer()) {
+        if (!LaererlisteAendret)
+            return true;
+        // A changed teacher list is saved with its class before another class is shown.
+        actSaveChangesExecute();
+        return !LaererlisteAendret;
+    }
     if (Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
                            QStringLiteral("Data er ændret"))) {
         actSaveChangesExecute();
-        return !HarAendringer();
+        return !HarAendringer() && !LaererlisteAendret;
     }
     actDiscardChangesExecute();
     return true;
@@ -849,7 +877,8 @@ void TfrmKlasser::klasserCurrentChanged()
     if (movingBack)
         return;
     const QVariant target = klasseValue(QStringLiteral("ID"));
-    if (!bypassLeave && HarAendringer() && shownKlasseId.isValid() && target != shownKlasseId) {
+    if (!bypassLeave && (HarAendringer() || LaererlisteAendret) && shownKlasseId.isValid() &&
+        target != shownKlasseId) {
         // The edited class is saved or discarded from its own row, then the move is made again.
         const QVariant edited = shownKlasseId;
         struct Flag
@@ -888,16 +917,18 @@ void TfrmKlasser::UpdateTimerTimer()
 {
     if (!CheckDatabaseConnection(this))
         return;
-    openTeachers();
+    // A changed list is the shown class's (leaving a class saves it), so it is not thrown away.
+    if (!LaererlisteAendret)
+        openTeachers();
     edBetegnelse->setReadOnly(KlassetypeErBeskyttet(klasseInt(QStringLiteral("KLASSETYPEID"))));
 }
 
 void TfrmKlasser::openTeachers()
 {
-    dsLaerere->close();
+    dsLaererTilHold->close();
     const std::optional<int> id = klasseInt(QStringLiteral("ID"));
-    dsLaerere->setParam(QStringLiteral("HOLDID"), id.value_or(0));
-    dsLaerere->open();
+    dsLaererTilHold->setParam(QStringLiteral("HOLDID"), id.value_or(0));
+    dsLaererTilHold->open();
 }
 
 void TfrmKlasser::showKlasse()
@@ -1147,6 +1178,8 @@ void TfrmKlasser::actSaveChangesExecute()
     write.startIfNeeded();
     try {
         dsKlasser->applyUpdates(write);
+        if (dsLaererTilHold->active())
+            dsLaererTilHold->applyUpdates(write);
         write.commit();
     } catch (...) {
         if (write.active())
@@ -1154,6 +1187,8 @@ void TfrmKlasser::actSaveChangesExecute()
         throw;
     }
     dsKlasser->commitUpdates();
+    if (dsLaererTilHold->active())
+        dsLaererTilHold->commitUpdates();
     LaererlisteAendret = false;
     if (typeSkift) {
         if (auto record = CreateAuditLog(QStringLiteral("Skift af klassetype"))) {
@@ -1268,6 +1303,11 @@ bool TfrmKlasser::SkiftElevSpecialTimer(int HoldId, std::optional<double> Specia
 void TfrmKlasser::actDiscardChangesExecute()
 {
     dsKlasser->cancelUpdates();
+    if (dsLaererTilHold->active()) {
+        settingPrimaer = true;
+        dsLaererTilHold->cancelUpdates();
+        settingPrimaer = false;
+    }
     if (DM().pFIBTransactionWrite.active())
         DM().pFIBTransactionWrite.rollback();
     LaererlisteAendret = false;
@@ -1388,7 +1428,20 @@ bool TfrmKlasser::eventFilter(QObject *Watched, QEvent *Event)
                     : QStringLiteral("Højreklik for at tilknytte lærere til klassen"));
         else if (Event->type() == QEvent::Leave)
             StatusPanel2->clear();
-        else if (Watched == cxgKlasser && Event->type() == QEvent::KeyPress) {
+        else if (Event->type() == QEvent::KeyPress &&
+                 KlipOgIndsaet(Watched, static_cast<QKeyEvent *>(Event)))
+            return true;
+        else if (Watched == cxgLaerere && Event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(Event);
+            if (key->key() == Qt::Key_Insert && actTilknytLaerer->isEnabled()) {
+                actTilknytLaerer->trigger();
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete && actFjernLaerer->isEnabled()) {
+                actFjernLaerer->trigger();
+                return true;
+            }
+        } else if (Watched == cxgKlasser && Event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(Event);
             if (key->key() == Qt::Key_Insert && actOpretKlasse->isEnabled()) {
                 actOpretKlasse->trigger();

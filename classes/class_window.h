@@ -1,9 +1,11 @@
 #pragma once
 
+#include "classes/class_commands.h"
 #include "shell/forms/base_form.h"
 
 #include <memory>
 #include <optional>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -16,6 +18,7 @@ class QDoubleSpinBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSpinBox;
 class QStatusBar;
@@ -27,6 +30,7 @@ class THoldService;
 
 namespace db {
 class DataSet;
+class Transaction;
 class DataSetModel;
 } // namespace db
 namespace grid {
@@ -64,6 +68,25 @@ public:
                              bool TrinErNull);
     bool SkiftElevSpecialTimer(int HoldId, std::optional<double> SpecialTimer);
 
+    // Teachers of the focused class, the clipboard and class copies.
+    void actTilknytLaererExecute();
+    void actFjernLaererExecute();
+    // After "Først på udskrift" was ticked or unticked on the row.
+    void PrimaerChanged(int Row);
+    // Pastes the clipboard into the class: teacher items are attached, class items copied.
+    // KunKlasser leaves teacher items alone (the class list's Ctrl+V).
+    void IndsaetFraUdklipsholder(int HoldId, bool KunKlasser = false);
+    bool TilknytLaererTilKlasse(int LaererId, int HoldId);
+    bool KopierKlasse(int HoldId);
+    // The commands of the class list's context menu.
+    void OpsaetKlasselisteMenu();
+    QList<TValgtKlasse> ValgteKlasser() const;
+    QStringList GetEleverIValgteKlasser() const;
+    void actFjernElevnumreExecute();
+    void actEksporterTilSkoleformaterExecute();
+    void actEksporterAlleExecute();
+    void actEksporterValgteExecute();
+
     void actSaveChangesExecute();
     void actDiscardChangesExecute();
     void actOpretKlasseExecute();
@@ -75,6 +98,7 @@ public:
 
     db::DataSet &Klasser() const { return *dsKlasser; }
     db::DataSet &Afdelinger() const { return *dsAfdelinger; }
+    db::DataSet &LaererTilHold() const { return *dsLaererTilHold; }
     memtable::MemTable &PloviHold() const { return *dsPloviHold; }
 
     // The window's state.
@@ -140,6 +164,32 @@ public:
     QAction *actDiscardChanges;
     QAction *actOpretKlasse;
     QAction *actSletKlasse;
+    QAction *actTilknytLaerer;
+    QAction *actFjernLaerer;
+    // The class list's context menu: "Udskrifter" and the other commands.
+    QMenu *pmUdskrifter;
+    QAction *actKlasseoversigt;
+    QAction *actBefordring;
+    QAction *actEtiketElev;
+    QAction *actEtiketForaeldre;
+    QAction *actKlasseliste;
+    QAction *actProevetilmeldingsblanket;
+    QAction *actHoldfordeling;
+    QAction *actProevefordeling;
+    QAction *sepKarakterer;
+    QAction *actAfgangsbevis;
+    QAction *actProevebevis;
+    QAction *actBilagTilProevebeviset;
+    QAction *actKarakterblad;
+    QAction *actKarakterprotokol;
+    QAction *actProeveprotokol;
+    QAction *actStandpunktsprotokol;
+    QAction *actFremmoedeprotokol;
+    QAction *actRenummerer;
+    QAction *actFjernElevnumre;
+    QAction *actEksporterTilSkoleformater;
+    QAction *actEksporterAlle;
+    QAction *actEksporterValgte;
     QAction *actAutoBreddeKlasser;
     QAction *actGrupperingKlasser;
     QStatusBar *StatusBar;
@@ -166,6 +216,12 @@ private:
     void afdelingerCurrentChanged();
     void showKlasse();
     void openTeachers();
+    void buildTeacherList();
+    void buildKlasselisteMenu();
+    void refreshLaererNavne();
+    bool gemFoerIndsaet();
+    // Ctrl+C and Ctrl+V in the class and teacher lists; true when the key was used.
+    bool KlipOgIndsaet(QObject *List, QKeyEvent *Key);
     void klasseTypeChanged();
     void openKategorier();
     void openTilbudstyper();
@@ -185,7 +241,9 @@ private:
     std::unique_ptr<db::DataSet> dsluUndervisningstype;
     std::unique_ptr<db::DataSet> dsluKlassekategori;
     std::unique_ptr<db::DataSet> dsluTilbudstype;
-    std::unique_ptr<db::DataSet> dsLaerere;
+    std::unique_ptr<db::DataSet> dsLaererTilHold;
+    std::unique_ptr<db::DataSet> dskopierHold;
+    QHash<int, QString> laererNavne; // the teacher lookup's LAERER by id
     std::unique_ptr<memtable::MemTable> dsPloviHold;
     std::unique_ptr<db::DataSetModel> klasserModel;
     std::unique_ptr<db::DataSetModel> afdelingerModel;
@@ -197,6 +255,8 @@ private:
     bool bypassLeave = false;
     bool closing = false;
     bool glNiveauSkjult = false;
+    bool settingPrimaer = false;
+    db::Transaction *pasteTransaction = nullptr; // while a paste writes
 };
 
 // Opens the classes window modally: both ids given, that school and school year (external

@@ -158,6 +158,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         f |= Qt::ItemIsUserCheckable;
     if (col && col->lookup)
         f |= Qt::ItemIsEditable;
+    if (draggable && index.isValid())
+        f |= Qt::ItemIsDragEnabled;
     return f;
 }
 

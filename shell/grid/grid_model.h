@@ -69,6 +69,8 @@ public:
 
     // Default: TSortHelper's order, with no CPR column.
     void setCompareHook(CompareHook hook);
+    // Rows can be picked up for dragging.
+    void setRowsDraggable(bool on) { draggable = on; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -84,6 +86,7 @@ private:
 
     QList<Column> cols;
     CompareHook compare;
+    bool draggable = false;
     // Per source column: index into cols or -1; rebuilt when the source's columns change.
     mutable QList<int> binding;
     mutable bool bindingDirty = true;

@@ -9,13 +9,21 @@
 #include "core/db/db_helper.h"
 #include "core/db/decimal.h"
 #include "core/db/value.h"
+#include "core/dialogs/dialog_service.h"
+#include "core/dm/dm_common.h"
 #include "core/memtable/memtable.h"
 #include "shell/grid/display_format.h"
+#include "shell/grid/grid_data.h"
 #include "shell/grid/memtable_model.h"
 #include "shell/sort_helper.h"
 
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
@@ -580,6 +588,110 @@ bool GridView::searchText(const QString &text)
         }
     }
     return false;
+}
+
+void GridView::setIdDrag(int itemType, const QString &idField)
+{
+    dragItemType = itemType;
+    dragIdField = idField;
+    const bool on = itemType != 0 && !idField.isEmpty();
+    proxy->setRowsDraggable(on);
+    setDragEnabled(on);
+    if (on && !acceptIdDrops)
+        setDragDropMode(QAbstractItemView::DragOnly);
+}
+
+bool GridView::beginIdDrag()
+{
+    if (dragItemType == 0 || dragIdField.isEmpty() || selectedSourceRows().isEmpty())
+        return false;
+    if (TDMCommon *common = TDMCommon::Instance()) {
+        CopyGridIdsToClipboard(this, dragItemType, dragIdField, *common);
+    } else {
+        QStringList ids;
+        for (int row : selectedSourceRows())
+            ids << db::Value(value(row, dragIdField)).asString();
+        TDMCommon::WriteDataClipboard(TDMCommon::ClipboardText(dragItemType, ids));
+    }
+    return true;
+}
+
+void GridView::setAcceptIdDrops(bool on)
+{
+    acceptIdDrops = on;
+    setAcceptDrops(on);
+    viewport()->setAcceptDrops(on);
+    setDropIndicatorShown(false);
+    if (on)
+        setDragDropMode(dragItemType != 0 ? QAbstractItemView::DragDrop
+                                          : QAbstractItemView::DropOnly);
+}
+
+void GridView::startDrag(Qt::DropActions supportedActions)
+{
+    Q_UNUSED(supportedActions)
+    bool copied = false;
+    dialogs::showErrorsOf([this, &copied] { copied = beginIdDrag(); });
+    if (!copied)
+        return;
+    auto *drag = new QDrag(this);
+    auto *data = new QMimeData;
+    data->setData(TDMCommon::ClipboardMimeType, TDMCommon::ReadDataClipboard().toLatin1() + '\0');
+    drag->setMimeData(data);
+    drag->exec(Qt::CopyAction);
+}
+
+bool GridView::acceptsDrag(const QDropEvent *event) const
+{
+    if (!acceptIdDrops)
+        return false;
+    return qobject_cast<const GridView *>(event->source()) ||
+           (event->mimeData() && event->mimeData()->hasFormat(TDMCommon::ClipboardMimeType));
+}
+
+int GridView::sourceRowAt(const QPoint &viewportPos) const
+{
+    const QModelIndex at = indexAt(viewportPos);
+    return at.isValid() ? proxy->mapToSource(at).row() : -1;
+}
+
+void GridView::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void GridView::dragMoveEvent(QDragMoveEvent *event)
+{
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    const int row = sourceRowAt(event->position().toPoint());
+    if (row >= 0 && row != currentSourceRow())
+        setCurrentSourceRow(row);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void GridView::dropEvent(QDropEvent *event)
+{
+    if (!acceptsDrag(event)) {
+        event->ignore();
+        return;
+    }
+    const int row = sourceRowAt(event->position().toPoint());
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    if (row >= 0) {
+        if (row != currentSourceRow())
+            setCurrentSourceRow(row);
+        Q_EMIT idsDropped(row);
+    }
 }
 
 void GridView::keyboardSearch(const QString &search)

@@ -83,6 +83,16 @@ public:
     // Selects the rows whose key text is in ids (others are deselected), in the order given.
     void selectIds(const QStringList &ids);
 
+    // Dragging the selected rows puts their idField values on the clipboard as items of that type
+    // (the program's own format) and carries the same text; type 0 switches dragging off.
+    void setIdDrag(int itemType, const QString &idField);
+    // What starting a drag does first: the selected rows' ids onto the clipboard. False when no
+    // row is selected or dragging is off.
+    bool beginIdDrag();
+    // Accepts what is dragged from a grid: while dragging, the row under the pointer becomes
+    // current; a drop on a row reports it through idsDropped.
+    void setAcceptIdDrops(bool on);
+
     // Finds the first row whose text in the focused column (else the first visible column)
     // starts with text, ignoring case, and makes it current.
     bool searchText(const QString &text);
@@ -104,11 +114,17 @@ public:
 
 Q_SIGNALS:
     void currentSourceRowChanged(int row);
+    // A drag was dropped on this row (a source row).
+    void idsDropped(int row);
 
 protected:
     void keyboardSearch(const QString &search) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     friend class SummaryFooter;
@@ -125,6 +141,11 @@ private:
     QWidget *groupBox;
     QString key;
     QString view;
+    int dragItemType = 0;
+    QString dragIdField;
+    bool acceptIdDrops = false;
+    bool acceptsDrag(const QDropEvent *event) const;
+    int sourceRowAt(const QPoint &viewportPos) const;
     bool searchOn = true;
     bool autoWidth = false;
     bool syncing = false;

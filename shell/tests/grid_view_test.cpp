@@ -2,13 +2,17 @@
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
 #include "core/db/decimal.h"
+#include "core/dm/dm_common.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTest>
 
@@ -384,4 +388,57 @@ TEST_F(GridOverDataSetTest, CheckBoxAndLookupColumnsPostTheirValueAtOnce)
     EXPECT_TRUE(grid.groupByBoxVisible());
     grid.setGroupByBoxVisible(false);
     EXPECT_FALSE(grid.groupByBoxVisible());
+}
+
+TEST_F(GridViewTest, DraggedRowsCarryTheirIdsAndADropNamesTheRowUnderThePointer)
+{
+    grid.setMultiSelect(true);
+    EXPECT_FALSE(grid.beginIdDrag()); // dragging is off until an item type is given
+    grid.setIdDrag(citElev, "ID");
+    grid.clearSelectedRows();
+    EXPECT_FALSE(grid.beginIdDrag()); // nothing selected
+    grid.selectIds({"4", "1"});
+    EXPECT_TRUE(grid.gridModel()->flags(grid.gridModel()->index(0, 1)) & Qt::ItemIsDragEnabled);
+    ASSERT_TRUE(grid.beginIdDrag());
+    EXPECT_EQ(TDMCommon::GetClipboardItemType(), int(citElev));
+    EXPECT_EQ(TDMCommon::GetClipboardIdList(), QStringList({"4", "1"}));
+
+    PupilModel others;
+    GridView target;
+    target.setSourceModel(&others.model);
+    target.setColumns(pupilColumns());
+    target.setAcceptIdDrops(true);
+    target.resize(600, 300);
+    target.show();
+    QSignalSpy dropped(&target, &GridView::idsDropped);
+    const auto at = [&target](int viewRow) {
+        return target.visualRect(target.gridModel()->index(viewRow, target.columnOfField("NAVN")))
+            .center();
+    };
+    QMimeData ours;
+    ours.setData(TDMCommon::ClipboardMimeType, TDMCommon::ReadDataClipboard().toLatin1());
+    QMimeData foreign;
+    foreign.setText("4,1");
+    const struct
+    {
+        const char *name;
+        QMimeData *data;
+        bool accepted;
+    } cases[] = {{"another program's text", &foreign, false}, {"the program's ids", &ours, true}};
+    for (const auto &c : cases) {
+        target.setCurrentSourceRow(0);
+        QDragEnterEvent enter(at(2), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted) << c.name;
+        QDragMoveEvent move(at(2), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &move);
+        EXPECT_EQ(move.isAccepted(), c.accepted) << c.name;
+        EXPECT_EQ(target.currentSourceRow(), c.accepted ? 2 : 0) << c.name;
+        QDropEvent drop(QPointF(at(4)), Qt::CopyAction, c.data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target.viewport(), &drop);
+        EXPECT_EQ(dropped.count(), c.accepted ? 1 : 0) << c.name;
+    }
+    ASSERT_EQ(dropped.count(), 1);
+    EXPECT_EQ(dropped.first().first().toInt(), 4);
+    EXPECT_EQ(target.currentSourceRow(), 4);
 }

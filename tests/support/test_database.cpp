@@ -6,6 +6,7 @@
 #include <mutex>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -28,21 +29,45 @@ QString templateFor(local::SchemaKind kind, bool demo)
     auto it = templates.find(key);
     if (it != templates.end())
         return it->second;
-    const QString path = scratch().filePath(
-        QStringLiteral("template-%1%2.fdb")
-            .arg(kind == local::SchemaKind::School ? "school" : "shared", demo ? "-demo" : ""));
-    try {
-        local::createSchemaDatabase(path, kind, demo, TestDatabase::params());
-    } catch (...) {
-        // A half-made template would make every later test fail with "File exists" instead.
-        QFile::remove(path);
-        throw;
+    QString path;
+    const QString shared = qEnvironmentVariable("ZOP_TEST_TEMPLATES");
+    if (!shared.isEmpty() && QFileInfo::exists(shared + '/' + templateFileName(kind, demo))) {
+        path = shared + '/' + templateFileName(kind, demo);
+    } else {
+        makeTemplate(scratch().path(), kind, demo);
+        path = scratch().filePath(templateFileName(kind, demo));
     }
     templates[key] = path;
     return path;
 }
 
 } // namespace
+
+QString templateFileName(local::SchemaKind kind, bool demo)
+{
+    return QStringLiteral("template-%1%2.fdb")
+        .arg(kind == local::SchemaKind::School ? "school" : "shared", demo ? "-demo" : "");
+}
+
+void makeTemplate(const QString &folder, local::SchemaKind kind, bool demo)
+{
+    // Made under a name of its own and renamed when whole: a half-made template would make every
+    // later test fail with "File exists" instead, and a parallel reader never sees one.
+    const QString target = folder + '/' + templateFileName(kind, demo);
+    const QString partial =
+        folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".partial.fdb";
+    try {
+        local::createSchemaDatabase(partial, kind, demo, TestDatabase::params());
+    } catch (...) {
+        QFile::remove(partial);
+        throw;
+    }
+    QFile::remove(target);
+    if (!QFile::rename(partial, target)) {
+        QFile::remove(partial);
+        throw std::runtime_error("cannot move the template database to " + target.toStdString());
+    }
+}
 
 TestDatabase::TestDatabase(local::SchemaKind kind, bool demo)
 {

@@ -8,6 +8,13 @@
 
 namespace tests {
 
+// The name of the template file of a kind. ctest makes the four templates once per run (with
+// zop_test_templates) in the folder ZOP_TEST_TEMPLATES names; a test program run on its own, or
+// missing one there, makes its own.
+QString templateFileName(local::SchemaKind kind, bool demo);
+// Makes the template in `folder`, whole or not at all. Throws std::runtime_error.
+void makeTemplate(const QString &folder, local::SchemaKind kind, bool demo);
+
 // A school or shared database of one test: a copy of a template that each test program builds
 // once from the carried scripts, opened on the embedded engine. The copy is removed afterwards.
 class TestDatabase

@@ -1,0 +1,172 @@
+// The classes window's class-list commands: printouts, exports and pupil numbers of the selected
+// classes. Entries whose printout or window is not in the program yet are shown disabled.
+
+#include "classes/class_commands.h"
+#include "classes/class_window.h"
+#include "core/db/dataset.h"
+#include "core/dm/dm.h"
+#include "core/net/country_settings.h"
+#include "core/printdata/pupil_print_data.h"
+#include "core/user/bruger.h"
+#include "exports/export_window.h"
+#include "shell/dialog_service.h"
+#include "shell/grid/grid_data.h"
+#include "shell/grid/grid_view.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+
+void TfrmKlasser::buildKlasselisteMenu()
+{
+    auto entry = [this](QMenu *menu, QAction *&a, const char *name, const QString &text,
+                        void (TfrmKlasser::*handler)() = nullptr) {
+        a = menu->addAction(text);
+        a->setObjectName(QLatin1String(name));
+        if (handler)
+            connect(a, &QAction::triggered, this, [this, handler] {
+                shell::showErrorsOf([this, handler] { (this->*handler)(); });
+            });
+        else
+            a->setEnabled(false); // its printout or window comes with another part of the program
+    };
+    auto *menu = new QMenu(this);
+    pmUdskrifter = new QMenu(QStringLiteral("Udskrifter"), menu);
+    pmUdskrifter->setObjectName(QStringLiteral("pmUdskrifter"));
+    entry(pmUdskrifter, actKlasseoversigt, "actKlasseoversigt", QStringLiteral("Klasseoversigt"));
+    entry(pmUdskrifter, actBefordring, "actBefordring", QStringLiteral("Befordring.."));
+    auto *etiket = pmUdskrifter->addMenu(QStringLiteral("Etiket"));
+    etiket->setObjectName(QStringLiteral("pmEtiket"));
+    entry(etiket, actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."));
+    entry(etiket, actEtiketForaeldre, "actEtiketForaeldre",
+          QStringLiteral("Forældreadresseret..."));
+    entry(pmUdskrifter, actKlasseliste, "actKlasseliste", QStringLiteral("Klasseliste "));
+    entry(pmUdskrifter, actProevetilmeldingsblanket, "actProevetilmeldingsblanket",
+          QStringLiteral("Prøvetilmeldingsblanket"));
+    entry(pmUdskrifter, actHoldfordeling, "actHoldfordeling",
+          QStringLiteral("Holdfordeling pr. klasse"));
+    entry(pmUdskrifter, actProevefordeling, "actProevefordeling",
+          QStringLiteral("Prøvefordeling pr. klasse"));
+    sepKarakterer = pmUdskrifter->addSeparator();
+    entry(pmUdskrifter, actAfgangsbevis, "actAfgangsbevis", QStringLiteral("Afgangsbevis"));
+    entry(pmUdskrifter, actProevebevis, "actProevebevis", QStringLiteral("Prøvebevis"));
+    entry(pmUdskrifter, actBilagTilProevebeviset, "actBilagTilProevebeviset",
+          QStringLiteral("Bilag til prøvebeviset"));
+    entry(pmUdskrifter, actKarakterblad, "actKarakterblad", QStringLiteral("Karakterblad"));
+    entry(pmUdskrifter, actKarakterprotokol, "actKarakterprotokol",
+          QStringLiteral("Karakterprotokol"));
+    entry(pmUdskrifter, actProeveprotokol, "actProeveprotokol", QStringLiteral("Prøveprotokol"));
+    entry(pmUdskrifter, actStandpunktsprotokol, "actStandpunktsprotokol",
+          QStringLiteral("Standpunktsprotokol"));
+    entry(pmUdskrifter, actFremmoedeprotokol, "actFremmoedeprotokol",
+          QStringLiteral("Fremmødeprotokol"));
+
+    entry(menu, actRenummerer, "actRenummerer", QStringLiteral("Renummerer.."));
+    entry(menu, actFjernElevnumre, "actFjernElevnumre", QStringLiteral("Fjern elevnumre"),
+          &TfrmKlasser::actFjernElevnumreExecute);
+    auto *eksport = new QMenu(QStringLiteral("Eksport"), menu);
+    eksport->setObjectName(QStringLiteral("pmEksport"));
+    entry(eksport, actEksporterTilSkoleformater, "actEksporterTilSkoleformater",
+          QStringLiteral("Eksporter til skoleformater"),
+          &TfrmKlasser::actEksporterTilSkoleformaterExecute);
+    entry(menu, actEksporterAlle, "actEksporterAlle", QStringLiteral("Eksporter alle poster"),
+          &TfrmKlasser::actEksporterAlleExecute);
+    entry(menu, actEksporterValgte, "actEksporterValgte", QStringLiteral("Eksport valgte poster"),
+          &TfrmKlasser::actEksporterValgteExecute);
+
+    auto separator = [this] {
+        auto *s = new QAction(this);
+        s->setSeparator(true);
+        return s;
+    };
+    cxgKlasser->addActions({separator(), pmUdskrifter->menuAction(), actRenummerer,
+                            actFjernElevnumre, eksport->menuAction(), actEksporterAlle,
+                            actEksporterValgte});
+}
+
+void TfrmKlasser::OpsaetKlasselisteMenu()
+{
+    TKlasselisteMenuInput in;
+    in.Groenland = CountrySettings().IsGreenland();
+    in.EksterntMode = EksterntMode;
+    in.Placering = Bruger().Skole && Bruger().Skole->Forvaltning && !EksterntMode;
+    in.Skoleaar = Bruger().Skoleaar;
+    in.FravaersRet = Bruger().HasRight(2);
+    in.FravaersTypeTrin0 =
+        Bruger().Skole ? Bruger().Skole->FravaerIndstillinger.GetFravaerType(0) : 1;
+    const TKlasselisteMenuVisning v = KlasselisteMenuVisning(in);
+    actBefordring->setVisible(v.Befordring);
+    actProevetilmeldingsblanket->setVisible(v.Proevetilmeldingsblanket);
+    sepKarakterer->setVisible(v.KaraktererSeparator);
+    actAfgangsbevis->setVisible(v.Afgangsbevis);
+    actProevebevis->setVisible(v.Proevebevis);
+    actBilagTilProevebeviset->setVisible(v.BilagTilProevebeviset);
+    actKarakterblad->setVisible(v.Karakterblad);
+    actKarakterprotokol->setVisible(v.Karakterprotokol);
+    actProeveprotokol->setVisible(v.Proeveprotokol);
+    actStandpunktsprotokol->setVisible(v.Standpunktsprotokol);
+    actFremmoedeprotokol->setVisible(v.Fremmoedeprotokol);
+    btnUdskrivKlasseliste->setVisible(v.UdskrivKlasselisteKnap);
+    cxgKlasser->setContextMenuPolicy(v.Kontekstmenu ? Qt::ActionsContextMenu : Qt::NoContextMenu);
+}
+
+QList<TValgtKlasse> TfrmKlasser::ValgteKlasser() const
+{
+    QList<TValgtKlasse> klasser;
+    const int elevtal = cxgKlasser->columnOfField(QStringLiteral("ELEVTAL"));
+    for (int row : cxgKlasser->selectedSourceRows()) {
+        TValgtKlasse k;
+        k.Id = cxgKlasser->value(row, QStringLiteral("ID")).toInt();
+        k.Betegnelse = cxgKlasser->value(row, QStringLiteral("BETEGNELSE")).toString();
+        k.AntalElever = cxgKlasser->displayText(row, elevtal);
+        const QVariant trin = cxgKlasser->value(row, QStringLiteral("KLASSETRIN"));
+        if (trin.isValid() && !trin.isNull())
+            k.Klassetrin = trin.toInt();
+        klasser << k;
+    }
+    return klasser;
+}
+
+QStringList TfrmKlasser::GetEleverIValgteKlasser() const
+{
+    QStringList ids;
+    for (const TValgtKlasse &k : ValgteKlasser())
+        ids << QString::number(k.Id);
+    return GetEleverIKlasser(DM().pFIBDatabase, DM().pFIBTransactionRead, ids,
+                             Bruger().Arbejdsdato);
+}
+
+void TfrmKlasser::actFjernElevnumreExecute()
+{
+    if (!Dialogs().confirm(FjernElevnumreSpoergsmaal(), QStringLiteral("Bekræft")))
+        return;
+    QStringList ids;
+    for (const TValgtKlasse &k : ValgteKlasser())
+        ids << QString::number(k.Id);
+    if (ids.isEmpty())
+        return;
+    // Its own transaction: committing it must not commit a pending edit of the shown class.
+    db::Transaction write(DM().pFIBDatabase);
+    db::TransactionGuard guard(write);
+    FjernElevnumre(DM().pFIBDatabase, write, ids);
+    guard.commit();
+}
+
+void TfrmKlasser::actEksporterTilSkoleformaterExecute()
+{
+    if (ValgteKlasser().isEmpty())
+        return;
+    const QStringList elever = GetEleverIValgteKlasser();
+    TPupilPrintData printData(DM());
+    ShowEksportForPupils(this, elever, printData.IBDElever);
+}
+
+void TfrmKlasser::actEksporterAlleExecute()
+{
+    ExportGrid(false, *cxgKlasser);
+}
+
+void TfrmKlasser::actEksporterValgteExecute()
+{
+    ExportGrid(true, *cxgKlasser);
+}
