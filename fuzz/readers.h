@@ -25,6 +25,8 @@ QString richText(QByteArrayView input);
 QString printTemplate(QByteArrayView input);
 // An expression of a template parsed and evaluated.
 QString expression(QByteArrayView input);
+// A person's picture key encoded for the picture service's address and the cache file.
+QString pictureKey(QByteArrayView input);
 
 struct Target
 {

@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +48,7 @@ TfrBilledeFrame::TfrBilledeFrame(QWidget *Owner)
     auto *inner = new QVBoxLayout(bvlBillede);
     inner->addWidget(imgBillede, 1);
     inner->addWidget(lblIntetBillede);
+    bvlBillede->installEventFilter(this);
 
     cbFototilladelse = new QCheckBox(QStringLiteral("Fototilladelse"), this);
     cbFototilladelse->setObjectName(QStringLiteral("cbFototilladelse"));
@@ -181,18 +183,18 @@ void TfrBilledeFrame::showPicture()
         lblIntetBillede->show();
         return;
     }
-    const QSize room = imgBillede->size().isValid() && !imgBillede->size().isEmpty()
-                           ? imgBillede->size()
-                           : QSize(160, 200);
+    const QMargins margins = bvlBillede->layout()->contentsMargins();
+    const QSize room =
+        bvlBillede->contentsRect().marginsRemoved(margins).size().expandedTo(QSize(16, 16));
     imgBillede->setPixmap(
         QPixmap::fromImage(Picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     imgBillede->show();
     lblIntetBillede->hide();
 }
 
-void TfrBilledeFrame::resizeEvent(QResizeEvent *Event)
+bool TfrBilledeFrame::eventFilter(QObject *Watched, QEvent *Event)
 {
-    TfrBaseFrame::resizeEvent(Event);
-    if (!Picture.isNull())
+    if (Watched == bvlBillede && Event->type() == QEvent::Resize && !Picture.isNull())
         showPicture();
+    return TfrBaseFrame::eventFilter(Watched, Event);
 }

@@ -46,7 +46,7 @@ public:
     QPushButton *btnSlet;
 
 protected:
-    void resizeEvent(QResizeEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void showPicture();

@@ -229,6 +229,10 @@ void TfrFritvalgsfelter::LoadPerson(int PersonId)
         service.OpenSkoleVaerdier(dsSkoleVaerdier, Bruger().GetAktuelSkoleId(), PersonId);
         logView(dsSkoleVaerdier, *cxgSkoleFelter);
     }
+    for (grid::GridView *grid : {cxgKommunaleFelter, cxgSkoleFelter}) {
+        for (const char *field : {"FELT_NR_FOR_SKOLEN", "FELTNAVN"})
+            grid->resizeColumnToContents(grid->columnOfField(QLatin1String(field)));
+    }
     enableButtons(false);
     SetPendingEdits(false);
 }

@@ -51,9 +51,7 @@ public:
     QString CacheRoot;
     QString CacheFile;
 
-    // "+" becomes "%2B", "/" becomes "_", and any other character but ASCII letters, digits,
-    // "=", "-" and "_" is percent-encoded (UTF-8), so a key can neither leave the cache folder
-    // nor change the address.
+    // EncodePictureKey (core/pictures/picture_key.h).
     static QString EncodeKey(const QString &Key);
     // "skolekode=<code>" at a private school, else "kommunekode=<municipality>".
     static QString SchoolQueryParam();

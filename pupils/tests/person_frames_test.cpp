@@ -13,6 +13,7 @@
 #include "pupils/pupil_rules.h"
 #include "pupils/pupil_window.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/https_test_server.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recorded_shell_actions.h"
 #include "tests/support/scripted_dialogs.h"
@@ -572,4 +573,45 @@ TEST_F(PersonFramesTest, TheMoveMenuListsTheBaseClassesUnderEachDepartment)
     QStringList sorted = classes;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(classes, sorted);
+}
+
+TEST_F(PersonFramesTest, TheHtmlWindowShowsThePageOpensItsLinksOutsideAndNeverWaitsForEver)
+{
+    tests::HttpsTestServer web;
+    settings.registry()->setValue("TRUSTEDCAFILE", web.caFile());
+    web.setHandler([](const tests::HttpsRequest &) {
+        tests::HttpsReply reply;
+        reply.contentType = "text/html; charset=utf-8";
+        reply.body = "<html><body><h1>Alias</h1><p>Se <a href=\"/hjaelp/mere\">mere</a> "
+                     "eller <a href=\"mailto:support@demo.invalid\">skriv</a>.</p>"
+                     "<img src=\"https://andet.invalid/x.png\"></body></html>";
+        return reply;
+    });
+    tests::RecordedShellActions shellActions;
+    tests::ScriptedModals modals;
+    modals.expect("frmHTMLMessage", [&](QDialog &d) {
+        auto &window = static_cast<TfrmHTMLMessage &>(d);
+        EXPECT_EQ(window.windowTitle(), "Alias");
+        EXPECT_EQ(window.size(), QSize(600, 400));
+        EXPECT_TRUE(window.WebBrowser->toPlainText().contains("Se mere eller skriv."));
+        emit window.WebBrowser->anchorClicked(QUrl("/hjaelp/mere"));
+        emit window.WebBrowser->anchorClicked(QUrl("mailto:support@demo.invalid"));
+        emit window.WebBrowser->anchorClicked(QUrl("file:///etc/passwd"));
+        window.btnLuk->click();
+    });
+    TfrmHTMLMessage::ShowURL(web.baseUrl() + "/hjaelp", "Alias", 400, 600);
+    EXPECT_EQ(web.requests().size(), 1);
+    EXPECT_EQ(shellActions.calls(),
+              (std::vector<tests::RecordedShellActions::Call>{
+                  {tests::RecordedShellActions::Kind::Url, web.baseUrl() + "/hjaelp/mere"},
+                  {tests::RecordedShellActions::Kind::Mail, "mailto:support@demo.invalid"}}));
+
+    web.holdReplies();
+    TfrmHTMLMessage::SetPageTimeout(std::chrono::milliseconds(300));
+    TfrmHTMLMessage window(nullptr);
+    window.URL = web.baseUrl() + "/hjaelp";
+    window.LoadPage();
+    TfrmHTMLMessage::SetPageTimeout(std::chrono::milliseconds(15000));
+    web.releaseReplies();
+    EXPECT_TRUE(window.WebBrowser->toPlainText().startsWith("Siden kunne ikke hentes"));
 }
