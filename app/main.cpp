@@ -3,6 +3,7 @@
 #include "core/db/db_error.h"
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
+#include "grades/karakter_blad_2002.h"
 #include "shell/dialog_service.h"
 #include "shell/progress_window.h"
 
@@ -55,6 +56,7 @@ int main(int argc, char **argv)
     FProgress();
     TDM dataModule;
     TDMCommon commonDataModule;
+    UKarakter2002::TKarakterBladProgram karakterBlade;
     mainForm->show();
     const int result = QApplication::exec();
     mainForm.reset();

@@ -25,11 +25,14 @@
 #include "enrolment/grundkalender_form.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
+#include "printing/library/udskrift_klasserkvotienter.h"
+#include "printing/library/udskriv_aendringsrapport.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
 #include "shell/messages/besked_window.h"
 #include "shell/preferences/preferences_window.h"
+#include "shell/school_select_dialog.h"
 #include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
 #include "shell/workdate/work_date_dialog.h"
@@ -63,7 +66,12 @@ const QStringList wiredItems = {"bbIndstillinger",
                                 "bbWebFravaer",
                                 "bbWebTekstopgivelser",
                                 "bbWebSkolebestyrelsesvalg",
-                                "bbDantekBibliomatik"};
+                                "bbDantekBibliomatik",
+                                "bbKlassekvotienter",
+                                "bbDesignKlassekvotienter",
+                                "bbCPRndringsrapport",
+                                "bbCPRndringsrapport2",
+                                "bbDesignCPRndringsrapport"};
 
 QString colourName(quint32 tcolor)
 {
@@ -445,6 +453,7 @@ void TMainForm::buildMenus()
                    {"bbAargangeFordeltPaaDistrikt", "Årgange fordelt på distrikt..."},
                    {"bb5Septemberboern1", "5. september-børn..."},
                    {"bbUdskrivFordelingslister", "Fordelingslister..."},
+                   {"bbKlassekvotienter", "Klassekvotienter..."},
                    {"bbUdskrivFordelAlle", "Fordeling af alle elever..."},
                    {"bbUdskrivFordelEgneSkoler", "Fordeling på egne skoler..."},
                    {"bbUdskrivFordelEleverPrDistrikt", "Fordeling af elever pr. distrikt..."},
@@ -481,7 +490,19 @@ void TMainForm::buildMenus()
                   {"bbDesignEleveIiEgneSkolerDetaljeret", "Elever i egne skoler, detaljeret"},
                   {"bbDesignEleveriEgneskolermodersmlforskelligfradansk",
                    "Elever i egne skoler med andet modersmål end dansk"},
-                  {"bbGLInerisaavikDesign", "Inerisaavik"}});
+                  {"bbGLInerisaavikDesign", "Inerisaavik"},
+                  {"bbDesignKlassekvotienter", "Klassekvotienter..."},
+                  {"bbDesignCPRndringsrapport", "CPR-ændringsrapport..."}});
+    connect(items["bbKlassekvotienter"], &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { PrintKlassekvotienter(); }); });
+    connect(items["bbDesignKlassekvotienter"], &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { TUdskriftKlasserkvotienter(this).Design(); }); });
+    // The schools' item: the same window, which reads the school's own pupils.
+    for (const char *cpr : {"bbCPRndringsrapport", "bbCPRndringsrapport2"})
+        connect(items[cpr], &QAction::triggered, this,
+                [] { shell::showErrorsOf([] { ShowUdskrivAendringsrapport(nullptr); }); });
+    connect(items["bbDesignCPRndringsrapport"], &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { DesignAendringsrapport(this); }); });
     connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
 
     QMenu *web = addMenu(nullptr, "smWeb", QStringLiteral("&Web"));
@@ -527,6 +548,35 @@ void TMainForm::applyMenuState()
     if (QPushButton *b = buttons.value("btnForvaltningPersonale@pMenuButtonsForvaltning"))
         b->setVisible(menuState.value("btnForvaltningPersonale").Visible ==
                       TItemVisibility::Always);
+}
+
+int TMainForm::ChooseSchools(QStringList &List, int Mode)
+{
+    TDM &dm = DM();
+    const TSkole *skole = Bruger().Skole.get();
+    TfrmVaelgSkoler dialog(this, dm.GetConnectedDatabase(), dm.pFIBTransactionRead,
+                           skole ? skole->AdminKommune : 0, Bruger().Skoleaar);
+    if (!dialog.Execute())
+        return dialog.result();
+    List.clear();
+    if (Mode == 1)
+        dialog.GetSelectedSkoleaarIds(List);
+    else
+        dialog.GetSelectedSkolekoder(List);
+    return 1;
+}
+
+void TMainForm::PrintKlassekvotienter()
+{
+    TUdskriftKlasserkvotienter udskrift(this);
+    const TSkole *skole = Bruger().Skole.get();
+    if (skole && skole->Forvaltning) {
+        QStringList skoler;
+        if (ChooseSchools(skoler, 0) != 1)
+            return;
+        udskrift.SetSkoler(skoler);
+    }
+    udskrift.Print();
 }
 
 void TMainForm::udskrivAboutToShow()

@@ -59,6 +59,11 @@ public:
     bool FindSchoolYearOfWorkDate();
     bool ValidateWorkDate();
     int ChooseSchool();
+    // The administration's schools for a municipal printout: on OK the chosen school codes
+    // (Mode 0) or school-year ids (Mode 1) in List and 1; else the dialog's result.
+    int ChooseSchools(QStringList &List, int Mode);
+    // "Klassekvotienter...": an administration chooses its schools first.
+    void PrintKlassekvotienter();
     void SetCaption(const QString &suffix);
     void UpdateStatusbar(int panel, const QString &text);
     QString StatusbarText(int panel) const;

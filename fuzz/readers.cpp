@@ -6,6 +6,7 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "grades/karakter_blad_2002.h"
 #include "printing/engine/expression.h"
 #include "printing/engine/page_builder.h"
 #include "printing/engine/rich_text.h"
@@ -293,6 +294,33 @@ QString expression(QByteArrayView input)
     return {};
 }
 
+QString gradeSheet(QByteArrayView input)
+{
+    UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
+    try {
+        sheet.LoadFromString(input.toByteArray());
+    } catch (const UKarakter::EKARAKTER &) {
+        return {};
+    }
+    // Header texts are written unquoted: one that holds the delimiter or the quote reads back
+    // otherwise, as the format says.
+    const QByteArray written = sheet.SaveToString();
+    bool plain = true;
+    for (const QString &text : {sheet.Tekst1, sheet.Noegle, sheet.Tekst2})
+        plain = plain && !text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\''));
+    UKarakter2002::TKarakterBlad2002 again(QStringLiteral("again"));
+    try {
+        again.LoadFromString(written);
+    } catch (const UKarakter::EKARAKTER &e) {
+        return plain ? QStringLiteral("the written sheet does not read: ") + e.Message : QString();
+    }
+    const QByteArray rewritten = again.SaveToString();
+    if (plain && rewritten != written)
+        return QStringLiteral("written again otherwise ") +
+               difference(QString::fromLatin1(written), QString::fromLatin1(rewritten));
+    return {};
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -304,6 +332,7 @@ const std::vector<Target> &targets()
         {"rich_text", richText},
         {"template", printTemplate},
         {"expression", expression},
+        {"grade_sheet", gradeSheet},
         {"picture_key", pictureKey},
     };
     return all;

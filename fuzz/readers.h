@@ -25,6 +25,8 @@ QString richText(QByteArrayView input);
 QString printTemplate(QByteArrayView input);
 // An expression of a template parsed and evaluated.
 QString expression(QByteArrayView input);
+// A grade sheet's text form read, written and read again: the written text is a fixed point.
+QString gradeSheet(QByteArrayView input);
 // A person's picture key encoded for the picture service's address and the cache file.
 QString pictureKey(QByteArrayView input);
 

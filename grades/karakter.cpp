@@ -3,6 +3,9 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "grades/karakter_data.h"
+#include "grades/karakter_mask_dialogs.h"
+#include "grades/karakter_mask_window.h"
+#include "shell/modal_runner.h"
 
 TKarakter *TKarakter::current = nullptr;
 
@@ -33,4 +36,37 @@ bool TKarakter::HasKarakterer(const QStringList &holdIds)
 bool TKarakter::IsKarakterbladFag(int fagId)
 {
     return fagId == 51;
+}
+
+int TKarakter::ShowEnkeltfagOpret(QWidget *owner, int personId, int klassetrin)
+{
+    TfrmKarakterEnkeltfagOpret window(owner, *this, personId, klassetrin);
+    return shell::runModal(window);
+}
+
+void TKarakter::ShowKarakterMask(QWidget *owner, int skoleId, bool lavereKlassetrin)
+{
+    TfrmKarakterMask window(owner, skoleId, lavereKlassetrin, *this);
+    shell::runModal(window);
+}
+
+int TKarakter::PickFag(QWidget *owner, const QString &caption, int skoleaar, int skoleId,
+                       bool medFag, bool medDisciplin, QVariant &fagId, QVariant &disciplinId)
+{
+    TfrmKarakterFagPick window(owner, *this, skoleaar, skoleId);
+    if (medFag && !fagId.isNull())
+        window.SetFagId(fagId);
+    if (medDisciplin && !disciplinId.isNull())
+        window.SetDisciplinId(disciplinId);
+    window.ShowFag(medFag);
+    window.ShowDisciplin(medDisciplin);
+    window.setWindowTitle(caption);
+    const int result = shell::runModal(window);
+    if (result != QDialog::Accepted)
+        return result;
+    if (medFag)
+        fagId = window.FagId();
+    if (medDisciplin)
+        disciplinId = window.DisciplinId();
+    return result;
 }

@@ -3,7 +3,9 @@
 #include <memory>
 #include <QDate>
 #include <QStringList>
+#include <QVariant>
 
+class QWidget;
 class TKarakterData;
 
 namespace db {
@@ -34,6 +36,16 @@ public:
     bool HasKarakterer(const QStringList &holdIds);
     // The grade-sheet subject, which no grade mask may hold.
     static bool IsKarakterbladFag(int fagId);
+
+    // "Opret enkeltfag" for the pupil on the class level (below 0: none); the modal result.
+    int ShowEnkeltfagOpret(QWidget *owner, int personId, int klassetrin);
+    // "Karaktermaske" of the school; the lower levels 0-6 with the flag.
+    void ShowKarakterMask(QWidget *owner, int skoleId, bool lavereKlassetrin);
+    // The subject pick "Fag" of a school year and school, showing the subject and discipline
+    // lists asked for and preselecting the ids given. On OK the ids asked for are written; on
+    // anything else both stay as they were. Returns the modal result.
+    int PickFag(QWidget *owner, const QString &caption, int skoleaar, int skoleId, bool medFag,
+                bool medDisciplin, QVariant &fagId, QVariant &disciplinId);
 
 private:
     static TKarakter *current;

@@ -246,9 +246,10 @@ void TKarakterData::OpenKarakterSkalaMask(db::DataSet &dataSet, int skoleaar, in
         ":KARAKTER_SKALA_PROVE, KARAKTER_SKALA_ARBEJDSINDSATS = :KARAKTER_SKALA_ARBEJDSINDSATS "
         "WHERE ID = :OLD_ID"));
     dataSet.setInsertSQL(QStringLiteral(
-        "INSERT INTO TKARAKTER_SKALA_MASK (FRA_SKOLEAR, KLASSETRIN, KARAKTER_SKALA_STANDPUNKT, "
-        "KARAKTER_SKALA_PROVE, KARAKTER_SKALA_ARBEJDSINDSATS) VALUES (:FRA_SKOLEAR, :KLASSETRIN, "
-        ":KARAKTER_SKALA_STANDPUNKT, :KARAKTER_SKALA_PROVE, :KARAKTER_SKALA_ARBEJDSINDSATS)"));
+        "INSERT INTO TKARAKTER_SKALA_MASK (ID, FRA_SKOLEAR, KLASSETRIN, "
+        "KARAKTER_SKALA_STANDPUNKT, KARAKTER_SKALA_PROVE, KARAKTER_SKALA_ARBEJDSINDSATS) VALUES "
+        "(:ID, :FRA_SKOLEAR, :KLASSETRIN, :KARAKTER_SKALA_STANDPUNKT, :KARAKTER_SKALA_PROVE, "
+        ":KARAKTER_SKALA_ARBEJDSINDSATS)"));
     dataSet.setParam("FRA_SKOLEAR", skoleaar);
     dataSet.setParam("KLASSETRIN", klassetrin);
     dataSet.open();
@@ -355,6 +356,50 @@ void TKarakterData::OpenKlasserMedKarakterMask(db::Query &query, int skoleId, in
     query.setParam("SKOLE_ID", skoleId);
     query.setParam("SKOLEAR", skoleaar);
     query.execQuery();
+}
+
+int TKarakterData::NewKarakterSkalaId()
+{
+    db::Query query;
+    PrepareUpdateQuery(query, QStringLiteral("SELECT NEXT VALUE FOR GEN_TKARAKTER_SKALA_ID FROM "
+                                             "RDB$DATABASE"));
+    query.execQuery();
+    return query.field(0).asInteger();
+}
+
+int TKarakterData::NewKarakterSkalaMaskId()
+{
+    db::Query query;
+    PrepareUpdateQuery(query, QStringLiteral("SELECT NEXT VALUE FOR GEN_TKARAKTER_SKALA_MASK_ID "
+                                             "FROM RDB$DATABASE"));
+    query.execQuery();
+    return query.field(0).asInteger();
+}
+
+int TKarakterData::NewKarakterMaskId()
+{
+    db::Query query;
+    PrepareUpdateQuery(query, QStringLiteral("SELECT NEXT VALUE FOR GEN_TKARAKTER_MASK_ID FROM "
+                                             "RDB$DATABASE"));
+    query.execQuery();
+    return query.field(0).asInteger();
+}
+
+void TKarakterData::AlignKarakterSkalaMaskGenerator()
+{
+    db::Query query;
+    PrepareUpdateQuery(query, QStringLiteral("SELECT COALESCE(MAX(ID), 0) - GEN_ID("
+                                             "GEN_TKARAKTER_SKALA_MASK_ID, 0) FROM "
+                                             "TKARAKTER_SKALA_MASK"));
+    query.execQuery();
+    const qint64 difference = query.field(0).asInt64();
+    if (difference > 0) {
+        PrepareUpdateQuery(query, QStringLiteral("SELECT GEN_ID(GEN_TKARAKTER_SKALA_MASK_ID, "
+                                                 ":DIFFERENCE) FROM RDB$DATABASE"));
+        query.setParam("DIFFERENCE", difference);
+        query.execQuery();
+    }
+    writeTransaction->commit();
 }
 
 void TKarakterData::CreateEnkeltfag(db::Query &query, int personId, int fagId, int skoleId,

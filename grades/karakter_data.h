@@ -67,6 +67,14 @@ public:
     void OpenDiscipliner(db::DataSet &dataSet);
     void Open07Discipliner(db::DataSet &dataSet);
     void OpenKlasserMedKarakterMask(db::Query &query, int skoleId, int skoleaar);
+    // The next id of a new scale, scale choice or mask row (the rows carry it from their
+    // creation, so that later changes of the row find it).
+    int NewKarakterSkalaId();
+    int NewKarakterSkalaMaskId();
+    int NewKarakterMaskId();
+    // Brings the generator of the scale choices up to their highest id, in the write transaction,
+    // and commits: rows stored with their own ids must not collide with the next new one.
+    void AlignKarakterSkalaMaskGenerator();
 
     // Single subjects; executed in the grade write transaction, committed by the caller.
     void CreateEnkeltfag(db::Query &query, int personId, int fagId, int skoleId, int skoleaar,

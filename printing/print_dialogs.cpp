@@ -1,5 +1,6 @@
 #include "printing/print_dialogs.h"
 
+#include "printing/controller/template_chooser.h"
 #include "printing/engine/engine_dialogs.h"
 #include "printing/engine/preview_window.h"
 #include "printing/engine/result_codes.h"
@@ -42,10 +43,23 @@ private:
 class WidgetPrintDialogs : public PrintDialogService
 {
 public:
-    bool chooseTemplate(TemplateChooserRequest &) override
+    bool chooseTemplate(TemplateChooserRequest &request) override
     {
-        // The chooser window belongs to the print controller, which installs a service with it.
-        throw std::runtime_error("Der er ingen skabelonvælger.");
+        TfrmUdskriftSkabelonVaelger chooser(parentOr(request.parent));
+        chooser.setWindowTitle(request.title);
+        chooser.SetTemplates(request.templates);
+        chooser.Controller = request.controller;
+        chooser.UdskriftId = request.udskriftId;
+        chooser.ProjectType = request.projectType;
+        chooser.Sortering = request.sortering;
+        chooser.ShowSiblingFilter = request.showSiblingFilter;
+        chooser.ShowIncludeProtected = request.showIncludeProtected;
+        chooser.DesignMode = request.designMode;
+        if (!chooser.Execute())
+            return false;
+        request.siblingFilter = chooser.GetSiblingFilter();
+        request.includeProtected = chooser.GetIncludeProtected();
+        return true;
     }
 
     int printOptions(PrintOptions &options, const QString &title, QWidget *parent) override

@@ -9,6 +9,7 @@
 #include <QString>
 
 class QWidget;
+class TUdskriftController;
 class TUdskriftSortering;
 
 namespace db {
@@ -43,6 +44,8 @@ struct TemplateChooserRequest
     bool designMode = false;
     QString title;
     QWidget *parent = nullptr;
+    // Writes what the design commands change.
+    TUdskriftController *controller = nullptr;
     // Answers.
     int siblingFilter = 0; // 0 all, 1 youngest, 2 oldest
     bool includeProtected = false;

@@ -131,7 +131,7 @@ TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
     EXPECT_EQ(OpenedByButtonAndKey(
                   "bbtnKlasser", Qt::Key_F12, "frmKlasser",
                   [](QDialog &d) { return static_cast<TfrmKlasser &>(d).Klasser().recordCount(); }),
-              8);
+              10);
 }
 
 TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)

@@ -126,8 +126,8 @@ TEST_F(ClassWindowTest, TheTrackIsCheckedBeforeSavingAndStoredAsTyped)
     };
     open([&](TfrmKlasser &w) {
         EXPECT_EQ(w.windowTitle(), "Klasser");
-        EXPECT_EQ(classNames(w),
-                  (QStringList{"0.A", "3.A", "3.b", "7.B", "8.A", "9.A", "10.A", "10.a"}));
+        EXPECT_EQ(classNames(w), (QStringList{"0.A", "3.A", "3.b", "4.U", "5.X", "7.B", "8.A",
+                                              "9.A", "10.A", "10.a"}));
         for (const auto &c : cases) {
             ASSERT_TRUE(w.Klasser().locate("ID", 102));
             typeInto(w.edKlassespor, c.spor);

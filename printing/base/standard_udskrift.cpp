@@ -185,8 +185,11 @@ void TStandardUdskrift::Print()
             EndPrint();
         }
     } catch (const std::exception &e) {
+        // Only SelectFileAndStart chooses a file; a run through the controller names the
+        // printout instead, so the message never says "Udskriften:  fejlede".
+        const QString name = ProjectFile.isEmpty() ? Controller->Navn : ProjectFile;
         endRun();
-        throw std::runtime_error((QStringLiteral("Udskriften: ") + ProjectFile +
+        throw std::runtime_error((QStringLiteral("Udskriften: ") + name +
                                   QStringLiteral(" fejlede: ") + QString::fromUtf8(e.what()))
                                      .toStdString());
     }

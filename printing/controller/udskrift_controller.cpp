@@ -137,6 +137,7 @@ bool TUdskriftController::ChooseTemplate()
     request.showIncludeProtected = ShowIncludeProtected;
     request.title = QStringLiteral("Vælg skabelon: ") + Navn;
     request.parent = ParentHandle.data();
+    request.controller = this;
     if (!PrintDialogs().chooseTemplate(request))
         return false;
 
@@ -240,6 +241,18 @@ void TUdskriftController::ApplyTemplates()
     Templates.post();
     // The row is read back in the write transaction, so that none is left open after the commit.
     Templates.refreshRecord();
+    guard.commit();
+}
+
+void TUdskriftController::DeleteTemplate()
+{
+    if (!Templates.active() || Templates.isEmpty() || Templates.recNo() < 0)
+        return;
+    const db::Value owner = Templates.fieldByName(QStringLiteral("EJER_TYPE_ID"));
+    if (!owner.isNull() && !printing::MayEditTemplate(owner.asInteger()))
+        fail(QStringLiteral("Du har ikke adgang til at slette denne skabelon"));
+    db::TransactionGuard guard(DM().trZOPSharedWrite);
+    Templates.deleteRecord();
     guard.commit();
 }
 

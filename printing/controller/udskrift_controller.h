@@ -65,6 +65,9 @@ public:
     // Posts the current row's pending change, commits it and reads the row back; rolls back and
     // raises on failure. Templates common to all schools are refused to users without the right.
     void ApplyTemplates();
+    // Deletes the current row and commits; rolls back and raises on failure, and refuses
+    // templates common to all schools to users without the right.
+    void DeleteTemplate();
 
 private:
     void release();

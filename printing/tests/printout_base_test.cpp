@@ -272,8 +272,9 @@ TEST_F(PrintoutBaseTest, TheEconomyBasePrintsThroughTheControllerAndWrapsFailure
         list.Print();
         FAIL() << "no error";
     } catch (const std::runtime_error &e) {
+        // Through the controller no file was chosen: the message names the printout.
         EXPECT_EQ(QString::fromUtf8(e.what()),
-                  "Udskriften:  fejlede: LL_ERR_CFGNOTFOUND (-22)\tLlPrintStart(), "
+                  "Udskriften: Posteringer fejlede: LL_ERR_CFGNOTFOUND (-22)\tLlPrintStart(), "
                   "LlPrintWithBoxStart():Project file not found.");
     }
     EXPECT_EQ(list.Controller, nullptr);

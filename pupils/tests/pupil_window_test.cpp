@@ -1018,7 +1018,7 @@ TEST_F(PupilWindowTest, EditingClassesOpensTheClassesWindowAndTakesTheStatusBarB
         QObject *shown = nullptr;
         modals.expect("frmKlasser", [&shown](QDialog &d) {
             shown = TDMCommon::Instance()->StatusBar;
-            EXPECT_EQ(static_cast<TfrmKlasser &>(d).Klasser().recordCount(), 8);
+            EXPECT_EQ(static_cast<TfrmKlasser &>(d).Klasser().recordCount(), 10);
             d.reject();
         });
         w.miRedigerKlasser->trigger();

@@ -145,7 +145,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (col && col->checkBox && role == Qt::CheckStateRole)
         return QSortFilterProxyModel::setData(
             index, Qt::CheckState(value.toInt()) == Qt::Checked ? 1 : 0, Qt::EditRole);
-    if (col && col->lookup && role == Qt::EditRole)
+    if (col && (col->lookup || col->editable) && role == Qt::EditRole)
         return QSortFilterProxyModel::setData(index, value, role);
     return false;
 }

@@ -41,6 +41,8 @@ struct Column
     bool checkBox = false;
     // A lookup: the cell shows the text of its key and edits it in a combo box.
     LookupItems lookup;
+    // A text typed into the cell goes to the model, which decides what is taken.
+    bool editable = false;
 };
 
 // Orders two values of a field: negative, 0 or positive.

@@ -234,6 +234,7 @@ void GridView::applyColumnSetup()
             lookups = true;
         } else {
             setItemDelegateForColumn(c, nullptr);
+            lookups = lookups || (col && col->editable);
         }
         if (old)
             old->deleteLater();

@@ -1,5 +1,7 @@
 #include "shell/preferences/preferences_window.h"
 
+#include "classes/subjects_window.h"
+#include "classes/taxonomy_windows.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/dm/dm.h"
@@ -309,8 +311,11 @@ QWidget *TFormPreferences::buildForvaltning()
     cxgSkoledistrikter = named(new grid::GridView(page), "cxgSkoledistrikter");
     btnKlassetaksonomi =
         named(new QPushButton(QStringLiteral("Klassetaksonomi"), page), "btnKlassetaksonomi");
-    // The class taxonomy window is not part of the program yet.
-    btnKlassetaksonomi->setEnabled(false);
+    connect(btnKlassetaksonomi, &QPushButton::clicked, this, [this] {
+        shell::showErrorsOf([this] {
+            ShowKlasseTaksonomi(this, Bruger().Skole->KommuneId, DM().GetConnectedDatabase());
+        });
+    });
 
     auto *obs = new QFormLayout;
     obs->addRow(QStringLiteral("Fra fødselsdato"), deObsFra);
@@ -491,12 +496,22 @@ QWidget *TFormPreferences::buildKarakterer()
     mirror(rbIngenUdtalelser, rbWebIngen);
     mirror(rbAlleUdtalelser, rbWebAlle);
 
-    // The grade mask and subject editors are not part of the program yet.
+    // The grade mask window needs the grade module of the run.
     btnKaraktermaske =
         named(new QPushButton(QStringLiteral("Ret karaktermaske..."), page), "btnKaraktermaske");
-    btnKaraktermaske->setEnabled(false);
+    btnKaraktermaske->setEnabled(TKarakter::Instance() != nullptr);
+    connect(btnKaraktermaske, &QPushButton::clicked, this, [this] {
+        shell::showErrorsOf([this] {
+            const TSkole *skole = Bruger().Skole.get();
+            if (TKarakter *karakter = TKarakter::Instance())
+                karakter->ShowKarakterMask(this, Bruger().GetAktuelSkoleId(),
+                                           skole && skole->IsPrivateSchool() &&
+                                               skole->HarEgenDatabase());
+        });
+    });
     btnRetFag = named(new QPushButton(QStringLiteral("Ret fag..."), page), "btnRetFag");
-    btnRetFag->setEnabled(false);
+    connect(btnRetFag, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { ShowRedigerFag(this); }); });
 
     auto *antal = new QFormLayout;
     antal->addRow(QStringLiteral("Antal standpunktskarakterer der skal vises"),

@@ -1,6 +1,10 @@
+#include "classes/subjects_window.h"
+#include "classes/taxonomy_windows.h"
+#include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "grades/karakter.h"
 #include "pupils/fritvalgsfelter_frames.h"
 #include "shell/date_edit.h"
 #include "shell/forms/seasons.h"
@@ -23,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -756,6 +761,33 @@ TEST_F(PreferencesWindowTest, TheDemoSchoolTypeButtonTurnsABoardingSchoolIntoAPr
     again->reject();
 }
 
+TEST_F(PreferencesWindowTest, TheGradeMaskButtonOpensTheMaskOfTheSchool)
+{
+    {
+        auto w = open(Folkeskole);
+        EXPECT_FALSE(find<QPushButton>(*w, "btnKaraktermaske")->isEnabled());
+        w->reject();
+    }
+    ownDatabase();
+    TKarakter karakter(dm.pFIBDatabase);
+    const struct
+    {
+        School school;
+        int levels;
+    } cases[] = {{Folkeskole, 4}, {Efterskole, 11}};
+    for (const auto &c : cases) {
+        auto w = open(c.school);
+        auto *button = find<QPushButton>(*w, "btnKaraktermaske");
+        ASSERT_TRUE(button->isEnabled());
+        modals.expect("frmKarakterMask", [&](QDialog &mask) {
+            EXPECT_EQ(find<QTabBar>(mask, "tcKlassetrin")->count(), c.levels);
+            tests::clickButton(mask, "btnOK");
+        });
+        button->click();
+        w->reject();
+    }
+}
+
 } // namespace
 
 TEST_F(PreferencesWindowTest, TheFreeChoiceFieldsAreMadeWhenTheirTabIsShownAndSavedByOk)
@@ -778,4 +810,65 @@ TEST_F(PreferencesWindowTest, TheFreeChoiceFieldsAreMadeWhenTheirTabIsShownAndSa
         EXPECT_EQ(w->result(), QDialog::Accepted) << dialogs.messageTexts().join("|").toStdString();
     }
     EXPECT_EQ(schoolValue("SELECT FELTNAVN FROM FRITVALGSFELT WHERE SKOLE_ID = 1"), "Klub");
+}
+
+TEST_F(PreferencesWindowTest, TheTaxonomyAndSubjectWindowsLeaveTheDistrictsToOkAndCancel)
+{
+    school.exec("INSERT INTO UNDERVISNINGSTYPE (ID, BETEGNELSE) VALUES (1, 'Almenundervisning')");
+    Bruger().Skoleaar = 2026;
+    const QString districts =
+        "SELECT LIST(ID || '=' || COALESCE(DISTRIKT, '-'), ' ') FROM (SELECT * FROM TSKOLE "
+        "WHERE ID IN (3, 4) ORDER BY ID)";
+    // Edits a district, then stores a category and a subject in the windows, one of whose posts
+    // the database refuses.
+    const auto useBoth = [&](TFormPreferences &w, const QString &category, const QString &subject) {
+        auto *grid = find<grid::GridView>(w, "cxgSkoledistrikter");
+        const int column = grid->columnOfField("DISTRIKT");
+        EXPECT_TRUE(grid->sourceModel()->setData(grid->sourceModel()->index(1, column), "Syd"));
+
+        modals.expect("frmKlasseTaksonomiUndervisningstyper", [&](QDialog &d) {
+            modals.expect("frmKlasseTaksonomiKlassekategorier", [&](QDialog &c) {
+                auto &k = static_cast<TfrmKlasseTaksonomiListe &>(c);
+                k.NyClick();
+                EXPECT_EQ(k.Liste().fieldByName("KOMMUNE_ID").asInteger(), 801);
+                k.RetFelt(k.Liste().recNo(), "BETEGNELSE", category);
+                EXPECT_FALSE(k.RetFelt(k.Liste().recNo(), "FRA_SKOLEAR", QVariant()));
+                k.GemClick();
+            });
+            static_cast<TfrmKlasseTaksonomiUndervisningstyper &>(d).RetClick(0);
+            d.accept();
+        });
+        find<QPushButton>(w, "btnKlassetaksonomi")->click();
+
+        modals.expect("frmRedigerFag", [&](QDialog &d) {
+            modals.expect("frmTilfojFagDisciplin", [&](QDialog &a) {
+                auto &t = static_cast<TfrmTilfojFagDisciplin &>(a);
+                t.edBetegnelse->setText(subject);
+                t.edKortBetegnelse->setText(subject.left(3));
+                t.btnOK->click();
+            });
+            static_cast<TfrmRedigerFag &>(d).TilfojFagClick();
+            d.accept();
+        });
+        find<QPushButton>(w, "btnRetFag")->click();
+    };
+    {
+        auto w = open(Forvaltning);
+        useBoth(*w, "Modtagetilbud", "Astronomi");
+        tests::clickButton(*w, "btnAnnuller");
+    }
+    EXPECT_EQ(schoolValue(districts), "3=Nord 4=-");
+    {
+        auto w = open(Forvaltning);
+        useBoth(*w, "Sprogtilbud", "Geologi");
+        ok(*w);
+    }
+    EXPECT_EQ(schoolValue(districts), "3=Nord 4=Syd");
+    EXPECT_EQ(modals.windowsShown(), 8);
+    EXPECT_EQ(schoolValue("SELECT LIST(BETEGNELSE, ' ') FROM (SELECT BETEGNELSE FROM "
+                          "KLASSEKATEGORI WHERE KOMMUNE_ID = 801 ORDER BY BETEGNELSE)"),
+              "Modtagetilbud Sprogtilbud");
+    EXPECT_EQ(schoolValue("SELECT LIST(LANG_BETEGNELSE, ' ') FROM (SELECT LANG_BETEGNELSE FROM "
+                          "TFAG WHERE SKOLE_ID = 2 ORDER BY LANG_BETEGNELSE)"),
+              "Astronomi Geologi");
 }

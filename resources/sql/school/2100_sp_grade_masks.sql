@@ -1,0 +1,25 @@
+-- The grade mask window's copy: only the rows of the kind asked for are copied (BRUGEROPRETTET 1:
+-- the school-made rows, 0: the national ones), and a row the target already has for the same exam
+-- kind, subject and discipline is kept as it is, so a copy never doubles or overwrites a row.
+
+SET TERM ^ ;
+
+-- Copies the mask rows of one kind from a school year and class level to another.
+ALTER PROCEDURE SP_KARAKTER_MASK_KOPIER (I_GAMMELT_SKOLEAR INTEGER, I_GAMMELT_KLASSETRIN INTEGER,
+    I_NYT_SKOLEAR INTEGER, I_NYT_KLASSETRIN INTEGER, I_BRUGEROPRETTET SMALLINT)
+AS
+BEGIN
+    INSERT INTO TKARAKTER_MASK (SORTORDER, KLASSETRIN, SKOLEAR, SP_KARAKTER, PRV_KARAKTER, FSA,
+        BRUGEROPRETTET, FAG_ID, DISCIPLIN_ID, SKOLE_ID)
+    SELECT M.SORTORDER, :I_NYT_KLASSETRIN, :I_NYT_SKOLEAR, M.SP_KARAKTER, M.PRV_KARAKTER, M.FSA,
+           M.BRUGEROPRETTET, M.FAG_ID, M.DISCIPLIN_ID, M.SKOLE_ID
+    FROM TKARAKTER_MASK M
+    WHERE M.SKOLEAR = :I_GAMMELT_SKOLEAR AND M.KLASSETRIN = :I_GAMMELT_KLASSETRIN
+      AND M.BRUGEROPRETTET = :I_BRUGEROPRETTET
+      AND NOT EXISTS (SELECT 1 FROM TKARAKTER_MASK N
+                      WHERE N.SKOLEAR = :I_NYT_SKOLEAR AND N.KLASSETRIN = :I_NYT_KLASSETRIN
+                        AND N.FSA = M.FSA AND N.FAG_ID IS NOT DISTINCT FROM M.FAG_ID
+                        AND N.DISCIPLIN_ID IS NOT DISTINCT FROM M.DISCIPLIN_ID);
+END^
+
+SET TERM ; ^

@@ -1,0 +1,92 @@
+-- The class quotients of printout 60: one row per main class of the school year that holds the
+-- work date, with the class's level, its kind and the pupils enrolled in it on the work date.
+-- Class types 3 and 7 are special classes, type 4 normal classes not divided by year group.
+
+SET TERM ^ ;
+
+CREATE PROCEDURE SKOLE_KLASSEKVOTIENTER (WORKDATE DATE, SKOLE_ID INTEGER)
+RETURNS (
+    SKOLEKODE INTEGER,
+    SKOLENAVN VARCHAR(100),
+    KLASSETRIN INTEGER,
+    SPECIALKLASSE SMALLINT,
+    IKKE_AARGANGS_DELTE_KLASSE SMALLINT,
+    ELEVANTAL INTEGER)
+AS
+DECLARE VARIABLE AAR INTEGER;
+BEGIN
+    AAR = EXTRACT(YEAR FROM WORKDATE) - IIF(EXTRACT(MONTH FROM WORKDATE) < 8, 1, 0);
+    FOR SELECT S.SKOLEKODE, S.SKOLENAVN, H.KLASSETRIN,
+               IIF(H.KLASSETYPEID IN (3, 7), 1, 0), IIF(H.KLASSETYPEID = 4, 1, 0),
+               (SELECT COUNT(*) FROM TELEVTILHOLD ETH
+                WHERE ETH.HOLDID = H.ID AND ETH.FRA_DATO <= :WORKDATE
+                  AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= :WORKDATE))
+        FROM TSKOLE S
+        INNER JOIN TSKOLEAR SA ON SA.SKOLEID = S.ID AND SA.SKOLEAR = :AAR
+        INNER JOIN THOLD H ON H.SKOLEARID = SA.ID
+        WHERE S.ID = :SKOLE_ID AND H.STAMKLASSE = 1 AND COALESCE(H.STANDARDKLASSE, 0) = 0
+          AND H.DELETED = 0
+        ORDER BY H.KLASSETRIN, H.BETEGNELSE
+        INTO :SKOLEKODE, :SKOLENAVN, :KLASSETRIN, :SPECIALKLASSE, :IKKE_AARGANGS_DELTE_KLASSE,
+             :ELEVANTAL
+    DO
+        SUSPEND;
+END^
+
+-- The same for the chosen schools of an administration's municipality, a school's rows together.
+-- ASKOLEKODER is a comma list of school codes; each is read as a whole number (a piece that is
+-- none raises the conversion error) and the list is never run as statement text.
+CREATE PROCEDURE FORV_KLASSEKVOTIENTER (WORKDATE DATE, KOMKOD INTEGER, ASKOLEKODER VARCHAR(8000))
+RETURNS (
+    SKOLEKODE INTEGER,
+    SKOLENAVN VARCHAR(100),
+    KLASSETRIN INTEGER,
+    SPECIALKLASSE SMALLINT,
+    IKKE_AARGANGS_DELTE_KLASSE SMALLINT,
+    ELEVANTAL INTEGER)
+AS
+DECLARE VARIABLE REST VARCHAR(8000);
+DECLARE VARIABLE STYKKE VARCHAR(8000);
+DECLARE VARIABLE KODER VARCHAR(8000);
+DECLARE VARIABLE P INTEGER;
+DECLARE VARIABLE ID INTEGER;
+DECLARE VARIABLE KODE INTEGER;
+BEGIN
+    -- The codes as numbers, written back as ",<code>," for an exact match.
+    KODER = ',';
+    REST = COALESCE(ASKOLEKODER, '');
+    WHILE (CHAR_LENGTH(REST) > 0) DO
+    BEGIN
+        P = POSITION(',' IN REST);
+        IF (P = 0) THEN
+        BEGIN
+            STYKKE = REST;
+            REST = '';
+        END
+        ELSE
+        BEGIN
+            STYKKE = SUBSTRING(REST FROM 1 FOR P - 1);
+            REST = SUBSTRING(REST FROM P + 1);
+        END
+        STYKKE = TRIM(STYKKE);
+        IF (CHAR_LENGTH(STYKKE) > 0) THEN
+            KODER = KODER || CAST(CAST(STYKKE AS INTEGER) AS VARCHAR(12)) || ',';
+    END
+    FOR SELECT S.ID, S.SKOLEKODE FROM TSKOLE S
+        WHERE S.ADMIN_KOMMUNE = :KOMKOD AND S.DELETED = 0
+        ORDER BY S.SKOLEKODE
+        INTO :ID, :KODE
+    DO
+    BEGIN
+        IF (POSITION(',' || CAST(KODE AS VARCHAR(12)) || ',' IN KODER) > 0) THEN
+            FOR SELECT SKOLEKODE, SKOLENAVN, KLASSETRIN, SPECIALKLASSE,
+                       IKKE_AARGANGS_DELTE_KLASSE, ELEVANTAL
+                FROM SKOLE_KLASSEKVOTIENTER(:WORKDATE, :ID)
+                INTO :SKOLEKODE, :SKOLENAVN, :KLASSETRIN, :SPECIALKLASSE,
+                     :IKKE_AARGANGS_DELTE_KLASSE, :ELEVANTAL
+            DO
+                SUSPEND;
+    END
+END^
+
+SET TERM ; ^
