@@ -3,6 +3,7 @@
 #include "core/db/db_error.h"
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
+#include "exams/tekstopgivelse_dialog.h"
 #include "grades/karakter_blad_2002.h"
 #include "shell/dialog_service.h"
 #include "shell/progress_window.h"
@@ -56,9 +57,11 @@ int main(int argc, char **argv)
     FProgress();
     TDM dataModule;
     TDMCommon commonDataModule;
+    auto tekstopgivelseDialog = std::make_unique<TfrmVaelgTekstopgivelseUdskrift>(mainForm.get());
     UKarakter2002::TKarakterBladProgram karakterBlade;
     mainForm->show();
     const int result = QApplication::exec();
+    tekstopgivelseDialog.reset();
     mainForm.reset();
     return result;
 }

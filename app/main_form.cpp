@@ -23,6 +23,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
+#include "exams/proevebevis_windows.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
@@ -31,6 +32,7 @@
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
 #include "shell/messages/besked_window.h"
+#include "shell/modal_runner.h"
 #include "shell/preferences/preferences_window.h"
 #include "shell/school_select_dialog.h"
 #include "shell/shell_actions.h"
@@ -503,6 +505,12 @@ void TMainForm::buildMenus()
                 [] { shell::showErrorsOf([] { ShowUdskrivAendringsrapport(nullptr); }); });
     connect(items["bbDesignCPRndringsrapport"], &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { DesignAendringsrapport(this); }); });
+    connect(items["bbDesignProevebevis"], &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            TfrmDesignProevebevisValgForm window(this, Bruger());
+            shell::runModal(window);
+        });
+    });
     connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
 
     QMenu *web = addMenu(nullptr, "smWeb", QStringLiteral("&Web"));

@@ -84,6 +84,7 @@ public:
     QStringList GetEleverIValgteKlasser() const;
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
+    void actProevebevisExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 

@@ -8,6 +8,7 @@
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
@@ -49,7 +50,8 @@ void TfrmKlasser::buildKlasselisteMenu()
           QStringLiteral("Prøvefordeling pr. klasse"));
     sepKarakterer = pmUdskrifter->addSeparator();
     entry(pmUdskrifter, actAfgangsbevis, "actAfgangsbevis", QStringLiteral("Afgangsbevis"));
-    entry(pmUdskrifter, actProevebevis, "actProevebevis", QStringLiteral("Prøvebevis"));
+    entry(pmUdskrifter, actProevebevis, "actProevebevis", QStringLiteral("Prøvebevis"),
+          &TfrmKlasser::actProevebevisExecute);
     entry(pmUdskrifter, actBilagTilProevebeviset, "actBilagTilProevebeviset",
           QStringLiteral("Bilag til prøvebeviset"));
     entry(pmUdskrifter, actKarakterblad, "actKarakterblad", QStringLiteral("Karakterblad"));
@@ -159,6 +161,13 @@ void TfrmKlasser::actEksporterTilSkoleformaterExecute()
     const QStringList elever = GetEleverIValgteKlasser();
     TPupilPrintData printData(DM());
     ShowEksportForPupils(this, elever, printData.IBDElever);
+}
+
+void TfrmKlasser::actProevebevisExecute()
+{
+    const QStringList elever = GetEleverIValgteKlasser();
+    if (!elever.isEmpty())
+        ShowProevebevisUdskriv(this, Bruger(), elever);
 }
 
 void TfrmKlasser::actEksporterAlleExecute()

@@ -6,11 +6,14 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "exams/proevebevis_json.h"
+#include "exams/tekstopgivelse_svar.h"
 #include "grades/karakter_blad_2002.h"
 #include "printing/engine/expression.h"
 #include "printing/engine/page_builder.h"
 #include "printing/engine/rich_text.h"
 #include "printing/engine/template.h"
+#include "printing/letters/docx_merge.h"
 #include "shell/messages/rtf_document.h"
 #include "util/rc4.h"
 #include "util/utc_dates.h"
@@ -294,6 +297,93 @@ QString expression(QByteArrayView input)
     return {};
 }
 
+QString docx(QByteArrayView input)
+{
+    const QByteArray bytes(input.data(), input.size());
+    letters::DocxPackage package;
+    letters::DocxPackage merged;
+    QStringList fields;
+    try {
+        if (bytes.startsWith("PK")) {
+            package = letters::DocxPackage::fromBytes(bytes);
+        } else {
+            package.setPart(QStringLiteral("[Content_Types].xml"),
+                            "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                            "content-types\"/>");
+            package.setPart(QStringLiteral("word/document.xml"), bytes);
+        }
+        fields = letters::ReadMergeFields(package);
+        QList<QStringList> records = {{}, {}};
+        for (qsizetype i = 0; i < fields.size(); ++i) {
+            records[0] << QStringLiteral("Havnegade 7; 2. th & <co>");
+            records[1] << (i % 2 ? QStringLiteral("Vej 1\r\nBaghuset") : QString());
+        }
+        merged = letters::MergeDocument(package, fields, records, QStringLiteral("Brev \"x\""));
+    } catch (const letters::DocxError &) {
+        return {}; // refused with its reason, as it must be
+    }
+    try {
+        const letters::DocxPackage back = letters::DocxPackage::fromBytes(merged.toBytes());
+        (void)letters::ReadFieldCodes(back);
+    } catch (const std::exception &e) {
+        return QStringLiteral("the merged document does not read back: ") +
+               QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
+QString proevebevis(QByteArrayView input)
+{
+    std::unique_ptr<TpzJSONlist> list;
+    try {
+        list = ReadProeveBevisListe(200, input.toByteArray());
+    } catch (const EProeveBevisError &e) {
+        if (e.Message().isEmpty())
+            return QStringLiteral("a refused reply without a message");
+        return {};
+    }
+    if (!list)
+        return {};
+    for (int i = 0; i < list->GetCount(); ++i) {
+        const auto *bevis = dynamic_cast<const TpzJSONobject *>(list->GetChild(i));
+        if (!bevis)
+            return QStringLiteral("element %1 of the list read is no object").arg(i);
+        for (const TProeveBevisNavn &n : ProeveBevisNavne(QStringLiteral("C"), *bevis))
+            if (!n.Navn.startsWith(QLatin1String("C.")))
+                return QStringLiteral("a variable outside the controller: ") + n.Navn;
+        for (const QString &tabel : ProeveBevisTabeller(*bevis)) {
+            const TpzJSONbase *rows = bevis->FieldByName(tabel);
+            for (int r = 0; rows && r < rows->GetCount(); ++r)
+                if (const auto *row = dynamic_cast<const TpzJSONobject *>(rows->GetChild(r)))
+                    ProeveBevisNavne(tabel, *row);
+        }
+    }
+    ProeveBevisArkiveringIds(list.get());
+    memtable::MemTable grid;
+    try {
+        TJSONUtil::JsonToDataset(list.get(), grid);
+    } catch (const std::exception &) {
+        // Missing members and over-long texts are refused with their messages.
+    }
+    return {};
+}
+
+QString tekstopgivelse(QByteArrayView input)
+{
+    const QByteArray body = input.toByteArray();
+    for (const int status : {0, 200, 204, 404, 500}) {
+        const TTekstOpgivelseSvar svar = ReadTekstOpgivelseSvar(status, body);
+        const bool ok = status >= 200 && status <= 299;
+        const bool pdf = svar.udfald == TTekstOpgivelseSvar::Udfald::Pdf;
+        if (pdf != (ok && body.startsWith("%PDF")))
+            return QStringLiteral("status %1 judged a PDF wrongly").arg(status);
+        if ((svar.udfald == TTekstOpgivelseSvar::Udfald::Fejl) == svar.fejl.isEmpty())
+            return QStringLiteral("status %1: an error without its text, or a text without one")
+                .arg(status);
+    }
+    return {};
+}
+
 QString gradeSheet(QByteArrayView input)
 {
     UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
@@ -332,6 +422,9 @@ const std::vector<Target> &targets()
         {"rich_text", richText},
         {"template", printTemplate},
         {"expression", expression},
+        {"docx", docx},
+        {"proevebevis", proevebevis},
+        {"tekstopgivelse", tekstopgivelse},
         {"grade_sheet", gradeSheet},
         {"picture_key", pictureKey},
     };

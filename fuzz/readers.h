@@ -25,6 +25,14 @@ QString richText(QByteArrayView input);
 QString printTemplate(QByteArrayView input);
 // An expression of a template parsed and evaluated.
 QString expression(QByteArrayView input);
+// A word-processor document (a package, or the XML of its body part) read for its merge fields
+// and merged with two records; the merged package reads back.
+QString docx(QByteArrayView input);
+// A reply of the exam-certificate service read as a list of certificates, turned into print
+// names, tables and archive ids, and loaded as the template grid's rows.
+QString proevebevis(QByteArrayView input);
+// A reply of the text-requirement service judged as a PDF to open, none, or an error.
+QString tekstopgivelse(QByteArrayView input);
 // A grade sheet's text form read, written and read again: the written text is a fixed point.
 QString gradeSheet(QByteArrayView input);
 // A person's picture key encoded for the picture service's address and the cache file.

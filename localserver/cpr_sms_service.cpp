@@ -9,6 +9,7 @@
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/plovi_hold.h"
+#include "localserver/proevebevis_store.h"
 #include "util/cpr_number.h"
 
 #include <cstdio>
@@ -45,6 +46,11 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
                                 .value(QStringLiteral("users/params"),
                                        QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
                                 .split(u';', Qt::SkipEmptyParts);
+    s.schoolDatabase = config.value(QStringLiteral("school/database"));
+    s.schoolDatabaseParams = config
+                                 .value(QStringLiteral("school/params"),
+                                        QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
+                                 .split(u';', Qt::SkipEmptyParts);
     return s;
 }
 
@@ -88,6 +94,7 @@ struct CprSmsService::Impl
     CprSmsServiceSettings settings;
     HttpsListener listener;
     GrundkalenderStore calendars;
+    std::unique_ptr<ProeveBevisStore> certificates;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
     std::mutex pictureMutex;  // the picture files
     QList<CprSmsRequest> requests;
@@ -106,9 +113,8 @@ struct CprSmsService::Impl
         for (const auto &[name, value] : request.params)
             query += (query.isEmpty() ? u'?' : u'&') + QString::fromStdString(name) + u'=' +
                      QString::fromStdString(value);
-        // The path as sent: the decoded one would hide how a key was encoded.
-        const std::string &target = request.target.empty() ? request.path : request.target;
-        r.path = QString::fromStdString(target.substr(0, target.find('?'))) + query;
+        r.path = QString::fromStdString(request.path) + query;
+        r.target = QString::fromStdString(request.target);
         r.user = user;
         r.body = QByteArray(request.body.data(), qsizetype(request.body.size()));
         r.status = status;
@@ -221,6 +227,90 @@ struct CprSmsService::Impl
         } else {
             QFile::remove(file);
             answerText(response, 200, QString());
+        }
+    }
+
+    bool ownSchool(const CallerIdentity &caller, int code) const
+    {
+        return schoolOfCallersUnit(caller, code, settings.usersDatabase,
+                                   settings.usersDatabaseParams);
+    }
+
+    // As serve, but the handler itself decides which schools the call is about.
+    template <typename Handler>
+    void serveCaller(const httplib::Request &request, httplib::Response &response, Handler handler)
+    {
+        const std::optional<CallerIdentity> caller =
+            identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams);
+        if (!caller) {
+            answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+        } else {
+            try {
+                handler(request, response, *caller);
+            } catch (const std::exception &e) {
+                answerText(response, 500, QString::fromUtf8(e.what()));
+            }
+        }
+        record(request, caller ? caller->user : QString(), response.status);
+    }
+
+    static void answer(httplib::Response &response, const ProeveBevisReply &reply)
+    {
+        response.status = reply.status;
+        response.set_content(reply.body.toStdString(), reply.contentType.toStdString());
+    }
+
+    static QString param(const httplib::Request &request, const char *name)
+    {
+        return QString::fromStdString(request.get_param_value(name));
+    }
+
+    void bevisData(const httplib::Request &rq, httplib::Response &rs, const CallerIdentity &caller)
+    {
+        const int code = param(rq, "skoleKode").toInt();
+        if (!ownSchool(caller, code))
+            return answerText(rs, 403, QStringLiteral("Skolen hører ikke til din licens"));
+        const QString ids = param(rq, "elevIdList");
+        answer(rs,
+               certificates->bevisData(
+                   QString::fromStdString(rq.matches[1].str()), ids.split(u',', Qt::SkipEmptyParts),
+                   code, param(rq, "skoleAar").toInt(), param(rq, "underskriversNavn"),
+                   param(rq, "udskrevetDato"), param(rq, "underskriftDato"), param(rq, "locale"),
+                   param(rq, "arkiver").compare(u"true", Qt::CaseInsensitive) == 0,
+                   param(rq, "design").compare(u"true", Qt::CaseInsensitive) == 0));
+    }
+
+    void arkivering(const httplib::Request &rq, httplib::Response &rs, const CallerIdentity &caller)
+    {
+        const QString id = QString::fromStdString(rq.matches[1].str());
+        const auto own = [this, &caller](int code) { return ownSchool(caller, code); };
+        if (rq.method == "DELETE")
+            return answer(rs, certificates->slet(id, own));
+        if (param(rq, "arkiveringsklar") == u"true")
+            return answer(rs, certificates->arkiveringsklar(id, own));
+        bool ok = false;
+        const int skabelonId = param(rq, "skabelonId").toInt(&ok);
+        if (!ok)
+            return answerText(rs, 400, QStringLiteral("Ugyldig arkivering"));
+        answer(rs, certificates->skabelon(id, skabelonId, own));
+    }
+
+    void tekstopgivelser(const httplib::Request &rq, httplib::Response &rs)
+    {
+        QList<int> ids;
+        for (size_t i = 0; i < rq.get_param_value_count("ids"); ++i) {
+            bool ok = false;
+            ids.push_back(QString::fromStdString(rq.get_param_value("ids", i)).toInt(&ok));
+            if (!ok)
+                return answerText(rs, 400, QStringLiteral("Ugyldigt prøve-id"));
+        }
+        QStringList options;
+        for (size_t i = 0; i < rq.get_param_value_count("udskriftOptions"); ++i)
+            options.push_back(QString::fromStdString(rq.get_param_value("udskriftOptions", i)));
+        try {
+            answer(rs, certificates->tekstopgivelser(ids, options));
+        } catch (const std::exception &e) {
+            answerText(rs, 500, QString::fromUtf8(e.what()));
         }
     }
 
@@ -362,6 +452,40 @@ void CprSmsService::start()
     httplib::SSLServer &server =
         d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress, name);
     Impl *impl = d.get();
+    impl->certificates =
+        std::make_unique<ProeveBevisStore>(s.folder, s.schoolDatabase, s.schoolDatabaseParams);
+    server.Get("/api/ProeveBevisMetadata/?", [impl](const httplib::Request &request,
+                                                    httplib::Response &response) {
+        impl->serveCaller(request, response, [impl](const auto &rq, auto &rs, auto &) {
+            Impl::answer(rs, impl->certificates->metadata(Impl::param(rq, "skoleAar").toInt()));
+        });
+    });
+    server.Get(R"(/api/ProeveBevisArkiv/Skole/(\d+)/SkoleAar/(\d+)/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+                       Impl::answer(rs, impl->certificates->arkiv(
+                                            QString::fromStdString(rq.matches[1].str()).toInt(),
+                                            QString::fromStdString(rq.matches[2].str()).toInt()));
+                   });
+               });
+    const auto arkivering = [impl](const httplib::Request &request, httplib::Response &response) {
+        impl->serveCaller(request, response, [impl](const auto &rq, auto &rs, const auto &caller) {
+            impl->arkivering(rq, rs, caller);
+        });
+    };
+    server.Post(R"(/api/ProeveBevisArkivering/([^/]+)/?)", arkivering);
+    server.Delete(R"(/api/ProeveBevisArkivering/([^/]+)/?)", arkivering);
+    server.Get(R"(/api/([^/]+)/?)", [impl](const httplib::Request &request,
+                                           httplib::Response &response) {
+        impl->serveCaller(request, response, [impl](const auto &rq, auto &rs, const auto &caller) {
+            impl->bevisData(rq, rs, caller);
+        });
+    });
+    server.Get("/TekstOpgivelseUdskrift",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->tekstopgivelser(rq, rs); });
+               });
     server.Get("/personnummer/GetFiktivDanskPersonNummer",
                [impl](const httplib::Request &request, httplib::Response &response) {
                    impl->serve(request, response,

@@ -28,11 +28,13 @@ struct CprSmsServiceSettings
     // caller with identity headers is let in.
     QString usersDatabase;
     QStringList usersDatabaseParams;
+    // The school database the certificate and text-requirement services read (as its owner).
+    QString schoolDatabase;
+    QStringList schoolDatabaseParams;
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
     // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
-    // rest/picture-folder,
-    // users/database, users/params.
+    // rest/picture-folder, users/database, users/params, school/database, school/params.
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 
@@ -40,7 +42,8 @@ struct CprSmsServiceSettings
 struct CprSmsRequest
 {
     QString method;
-    QString path; // with the query
+    QString path;   // with the query
+    QString target; // as sent, the query in its own order
     QString user;
     QByteArray body;
     int status = 0; // what it was answered
@@ -61,6 +64,15 @@ struct CprSmsRequest
 //        own calendar; a read-only one is refused with 403 (see GrundkalenderStore);
 //   GET  /REST/<school code>/PloviHold/?arbejdsdato=yyyy-mm-dd the planning system's teams of the
 //        school (application/json) from the school's file in the plovi folder, [] without one;
+//   the exam-certificate service (see ProeveBevisStore), for the caller's own schools:
+//   GET  /api/ProeveBevisMetadata/?skoleAar=  the templates of the school year;
+//   GET  /api/<controller>/?elevIdList=&skoleKode=&skoleAar=&underskriversNavn=&udskrevetDato=
+//        &underskriftDato=&locale=&arkiver=&design=  the certificates of the pupils;
+//   GET  /api/ProeveBevisArkiv/Skole/<school code>/SkoleAar/<year>/  the archive;
+//   POST /api/ProeveBevisArkivering/<id>/?arkiveringsklar=true or ?skabelonId=<id>;
+//   DELETE /api/ProeveBevisArkivering/<id>/;
+//   GET  /TekstOpgivelseUdskrift?skoleKode=&ids=..&udskriftOptions=..  the text requirements
+//        of the exams as one PDF (empty when none has lines);
 //   GET, PUT, DELETE /REST/PersonBillede/<encoded key>?[billedeSize=..&]kommunekode=..|skolekode=..
 //        the person's JPEG (an empty body for a person without one), stores the body, removes it;
 // A caller without a valid identity gets 401, a malformed request 400. Every request is kept in

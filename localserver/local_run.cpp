@@ -204,6 +204,10 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         ini.setValue("users/database",
                      QStringLiteral("127.0.0.1/%1:%2").arg(firebirdPort).arg(shared));
         ini.setValue("users/params", ownerParams);
+        // The certificate and text-requirement services read the pupils' grades and the exams.
+        ini.setValue("school/database",
+                     QStringLiteral("127.0.0.1/%1:%2").arg(firebirdPort).arg(school));
+        ini.setValue("school/params", ownerParams);
         ini.setValue("main/database", QStringLiteral("127.0.0.1:") + school);
         ini.setValue("main/params", ticketParams);
         ini.setValue("index/shared/database", QStringLiteral("127.0.0.1:") + shared);

@@ -5,6 +5,7 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
+#include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
@@ -328,4 +329,20 @@ TEST_F(ClassTeachersTest, TheClassListMenuShowsItsEntriesAndExportsThePupils)
     // By pupil number, and only the pupils of 3.A.
     EXPECT_TRUE(personIds.startsWith("2002,2006,2009")) << personIds.toStdString();
     EXPECT_FALSE(personIds.contains("2001"));
+}
+
+TEST_F(ClassTeachersTest, TheCertificateEntryOpensThePrintWindowForThePupils)
+{
+    QStringList personIds;
+    open([&](TfrmKlasser &w) {
+        EXPECT_TRUE(w.actProevebevis->isEnabled());
+        w.cxgKlasser->selectIds({"102"});
+        modals.expect("frmProevebevisUdskriv", [&](QDialog &d) {
+            personIds = static_cast<TfrmProevebevisUdskriv &>(d).GetPersonIds();
+            d.reject();
+        });
+        w.actProevebevis->trigger();
+    });
+    ASSERT_GE(personIds.size(), 3);
+    EXPECT_EQ(personIds.mid(0, 3), QStringList({"2002", "2006", "2009"}));
 }

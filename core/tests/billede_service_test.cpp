@@ -103,7 +103,7 @@ TEST_F(BilledeServiceTest, APictureIsFetchedIntoTheUsersCacheByItsEncodedKey)
     const auto requests = server.received();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "GET");
-    EXPECT_EQ(requests[0].path, "/REST/PersonBillede/ab%2Bc_d?billedeSize=Large&kommunekode=101");
+    EXPECT_EQ(requests[0].target, "/REST/PersonBillede/ab%2Bc_d?billedeSize=Large&kommunekode=101");
     EXPECT_EQ(requests[0].status, 200);
 }
 
@@ -119,7 +119,7 @@ TEST_F(BilledeServiceTest, FourBytesOrFewerMeanNoPictureAndNoCacheFile)
         TBilledeService print("kort", true);
         EXPECT_EQ(print.GetPrintFileName(), QString()) << answer.size();
     }
-    EXPECT_EQ(server.received().last().path,
+    EXPECT_EQ(server.received().last().target,
               "/REST/PersonBillede/kort?billedeSize=Medium&kommunekode=101");
 }
 
@@ -160,7 +160,7 @@ TEST_F(BilledeServiceTest, ALocalFileIsUploadedEveryTimeItIsShown)
         const auto requests = server.received();
         ASSERT_EQ(requests.size(), time);
         EXPECT_EQ(requests.last().method, "PUT");
-        EXPECT_EQ(requests.last().path, "/REST/PersonBillede/u_1?kommunekode=101");
+        EXPECT_EQ(requests.last().target, "/REST/PersonBillede/u_1?kommunekode=101");
     }
     QImage back;
     EXPECT_TRUE(back.load(stored("u/1"), "JPEG"));
@@ -225,7 +225,7 @@ TEST_F(BilledeServiceTest, DeletingRemovesThePictureFromCacheAndServer)
     const auto requests = server.received();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "DELETE");
-    EXPECT_EQ(requests[0].path, "/REST/PersonBillede/slet%2Bmig?kommunekode=101");
+    EXPECT_EQ(requests[0].target, "/REST/PersonBillede/slet%2Bmig?kommunekode=101");
 
     server.signInWith("forkert");
     try {

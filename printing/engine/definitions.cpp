@@ -73,6 +73,64 @@ const Definitions::List &Definitions::list(DefinedName::Kind kind) const
     }
 }
 
+void DataTables::clear()
+{
+    tables.clear();
+    relations.clear();
+    master.clear();
+}
+
+int DataTables::addTable(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return LL_ERR_PARAMETER;
+    if (!contains(name))
+        tables.push_back(name);
+    return Ok;
+}
+
+int DataTables::addRelation(const QString &child, const QString &parent, const QString &id)
+{
+    if (!contains(child) || !contains(parent) || id.trimmed().isEmpty())
+        return LL_ERR_PARAMETER;
+    relations.push_back({child, parent, id});
+    return Ok;
+}
+
+int DataTables::setMaster(const QString &name)
+{
+    if (!contains(name))
+        return LL_ERR_PARAMETER;
+    master = name;
+    return Ok;
+}
+
+bool DataTables::contains(const QString &name) const
+{
+    return tables.contains(name, Qt::CaseInsensitive);
+}
+
+QStringList DataTables::rootTables() const
+{
+    QStringList out;
+    for (const QString &table : tables) {
+        if (table.compare(master, Qt::CaseInsensitive) == 0)
+            continue;
+        bool child = false, ofMaster = false;
+        for (const Relation &r : relations) {
+            if (r.child.compare(table, Qt::CaseInsensitive) == 0) {
+                child = true;
+                ofMaster = ofMaster || r.parent.compare(master, Qt::CaseInsensitive) == 0;
+            }
+        }
+        const bool isStatic =
+            table.compare(QLatin1String(StaticTableName), Qt::CaseInsensitive) == 0;
+        if (isStatic || (master.isEmpty() ? !child : ofMaster))
+            out.push_back(table);
+    }
+    return out;
+}
+
 int usedNameResult(const QString &pattern, const QStringList &used)
 {
     if (pattern.endsWith(QLatin1Char('*'))) {

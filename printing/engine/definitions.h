@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace report {
 
@@ -42,6 +43,30 @@ private:
     const List &list(DefinedName::Kind kind) const;
 
     List variables, fields, chartFields;
+};
+
+// The data tables a printout has added, their relations and the master table.
+struct DataTables
+{
+    struct Relation
+    {
+        QString child, parent, id;
+    };
+    QStringList tables; // in the order added
+    QList<Relation> relations;
+    QString master;
+
+    void clear();
+    // 0, or LL_ERR_PARAMETER for an empty name. Adding a table again changes nothing.
+    int addTable(const QString &name);
+    // 0, or LL_ERR_PARAMETER when either table is unknown or the id is empty.
+    int addRelation(const QString &child, const QString &parent, const QString &id);
+    int setMaster(const QString &name);
+    bool contains(const QString &name) const;
+    bool isEmpty() const { return tables.isEmpty(); }
+    // The tables a template's table object can show: the children of the master table (or, with
+    // no master, every table that is nobody's child), and the static table, in the order added.
+    QStringList rootTables() const;
 };
 
 // The used-name test: 1 when `pattern` is among `used`, or, ending in "*", when a used name

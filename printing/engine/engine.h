@@ -51,7 +51,8 @@ public:
     // Prints one table row with the current fields; on LL_WRN_REPEAT_DATA call LlPrint, then
     // LlPrintFields again with the same row. On a page that holds no row yet a row is always taken.
     virtual int LlPrintFields() = 0;
-    // Ends the table (its footer); repeat while it answers LL_WRN_REPEAT_DATA.
+    // Ends the table (its footer); repeat while it answers LL_WRN_REPEAT_DATA. With data tables
+    // (LlDbAddTable) it answers LL_WRN_TABLECHANGE when the template moves on to its next table.
     virtual int LlPrintFieldsEnd() = 0;
     virtual int LlPrintGetItemsPerPage() = 0;
     // Ends the page; page numbers and sums start again, and every object as if new.
@@ -76,6 +77,18 @@ public:
     virtual int LlPreviewDisplay(const QString &projectFile, const QString &tempPath,
                                  QWidget *parent) = 0;
     virtual int LlPreviewDeleteFiles(const QString &projectFile, const QString &tempPath) = 0;
+
+    // Data tables: a table of the printout's data, a relation from a parent to a child table and
+    // the master table, whose rows are the printout's items. A template's table object is bound
+    // to a data table by its name. An empty name clears every table, relation and the master.
+    virtual int LlDbAddTable(const QString &name, const QString &displayName) = 0;
+    virtual int LlDbAddTableRelation(const QString &childTable, const QString &parentTable,
+                                     const QString &relationId, const QString &displayName) = 0;
+    virtual int LlDbSetMasterTable(const QString &name) = 0;
+    // While printing: the number of the template's table objects bound to a data table, and the
+    // data table of the one that takes rows now (empty when none is left).
+    virtual int LlPrintDbGetRootTableCount() = 0;
+    virtual int LlPrintDbGetCurrentTable(QString &tableName, bool completePath) = 0;
 
     // The designer.
     virtual int LlDesignerProhibitAction(int action) = 0;

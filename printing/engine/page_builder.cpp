@@ -328,6 +328,21 @@ int PageBuilder::currentTable() const
     return -1;
 }
 
+QStringList PageBuilder::boundTables() const
+{
+    QStringList out;
+    for (const ObjectDef &o : tpl.objects)
+        if (o.type == ObjectDef::Type::Table && isEnabled(o) && !o.dataTable.isEmpty())
+            out.push_back(o.dataTable);
+    return out;
+}
+
+QString PageBuilder::currentDataTable() const
+{
+    const int index = currentTable();
+    return index < 0 ? QString() : tpl.objects[index].dataTable;
+}
+
 double PageBuilder::tableTop(const ObjectDef &table) const
 {
     const double y = pageNumber > 1 && table.nextY ? *table.nextY : table.y;

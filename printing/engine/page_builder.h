@@ -33,6 +33,10 @@ public:
     // A user or sum variable ("@name") as text; nullopt when the template has none of that name.
     std::optional<QString> userVariable(const QString &name);
     int itemsPerPage() const { return tpl.labelsPerPage(); }
+    // The data tables the template's switched-on table objects are bound to, in order, and the
+    // one of the table that takes rows now (empty when it is unbound or every table ended).
+    QStringList boundTables() const;
+    QString currentDataTable() const;
     const Template &templ() const { return tpl; }
 
     // Closes the open page and hands over the pages printed so far.

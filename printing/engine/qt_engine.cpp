@@ -283,7 +283,10 @@ int QtEngine::LlPrintFieldsEnd()
         cancelled = true;
         return Cancelled;
     }
-    return builder->printFieldsEnd();
+    const int result = builder->printFieldsEnd();
+    if (result == Ok && !dbTables.isEmpty() && !builder->currentDataTable().isEmpty())
+        return LL_WRN_TABLECHANGE;
+    return result;
 }
 
 int QtEngine::LlPrintGetItemsPerPage()
@@ -452,6 +455,47 @@ int QtEngine::LlPreviewDeleteFiles(const QString &file, const QString &path)
 const Document *QtEngine::previewDocument() const
 {
     return preview ? &preview->document : nullptr;
+}
+
+int QtEngine::LlDbAddTable(const QString &name, const QString &displayName)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    if (name.isEmpty()) {
+        dbTables.clear();
+        return Ok;
+    }
+    return dbTables.addTable(name);
+}
+
+int QtEngine::LlDbAddTableRelation(const QString &childTable, const QString &parentTable,
+                                   const QString &relationId, const QString &displayName)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    return dbTables.addRelation(childTable, parentTable, relationId);
+}
+
+int QtEngine::LlDbSetMasterTable(const QString &name)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    return dbTables.setMaster(name);
+}
+
+int QtEngine::LlPrintDbGetRootTableCount()
+{
+    if (const int state = runState(); state != Ok)
+        return state;
+    return static_cast<int>(builder->boundTables().size());
+}
+
+int QtEngine::LlPrintDbGetCurrentTable(QString &tableName, bool completePath)
+{
+    if (const int state = runState(); state != Ok)
+        return state;
+    tableName = builder->currentDataTable();
+    return Ok;
 }
 
 int QtEngine::LlDesignerProhibitAction(int action)

@@ -65,6 +65,13 @@ public:
                          QWidget *parent) override;
     int LlPreviewDeleteFiles(const QString &projectFile, const QString &tempPath) override;
 
+    int LlDbAddTable(const QString &name, const QString &displayName) override;
+    int LlDbAddTableRelation(const QString &childTable, const QString &parentTable,
+                             const QString &relationId, const QString &displayName) override;
+    int LlDbSetMasterTable(const QString &name) override;
+    int LlPrintDbGetRootTableCount() override;
+    int LlPrintDbGetCurrentTable(QString &tableName, bool completePath) override;
+
     int LlDesignerProhibitAction(int action) override;
     void setSaveNotification(SaveNotification notification) override;
     int LlDefineLayout(QWidget *parent, const QString &title, int projectType,
@@ -87,6 +94,7 @@ private:
     QHash<int, int> options;
     QHash<int, int> printOptions;
     Definitions defs;
+    DataTables dbTables;
     QHash<QString, QString> pendingSums;
     QList<int> prohibited;
     SaveNotification saveNotification;

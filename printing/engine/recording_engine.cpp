@@ -235,6 +235,15 @@ int RecordingEngine::LlPrintWithBoxStart(int type, const QString &file, int flag
     if (code != Ok)
         return code;
     printing = true;
+    boundTables.clear();
+    if (rec->settings.tables) {
+        boundTables = *rec->settings.tables;
+    } else {
+        for (const QString &t : dbTables.rootTables())
+            if (t.compare(QLatin1String(StaticTableName), Qt::CaseInsensitive) != 0)
+                boundTables.push_back(t);
+    }
+    tableIndex = 0;
     projectType = type;
     projectFile = file;
     title = boxTitle;
@@ -373,6 +382,12 @@ int RecordingEngine::LlPrintFieldsEnd()
         return LL_WRN_REPEAT_DATA;
     }
     pageRows += footer;
+    if (tableIndex < boundTables.size())
+        ++tableIndex;
+    if (tableIndex < boundTables.size()) {
+        record(QStringLiteral("fields end -> %1").arg(LL_WRN_TABLECHANGE));
+        return LL_WRN_TABLECHANGE;
+    }
     record(QStringLiteral("fields end -> 0"));
     return Ok;
 }
@@ -390,6 +405,7 @@ int RecordingEngine::LlPrintResetProjectState()
         return state;
     pageOpen = false;
     slot = 0;
+    tableIndex = 0;
     record(QStringLiteral("reset project"));
     return Ok;
 }
@@ -521,6 +537,57 @@ int RecordingEngine::LlPreviewDeleteFiles(const QString &file, const QString &te
     if (previewFile == file)
         previewFile.clear();
     record(QStringLiteral("preview delete %1").arg(file));
+    return Ok;
+}
+
+int RecordingEngine::LlDbAddTable(const QString &name, const QString &displayName)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    if (name.isEmpty()) {
+        dbTables.clear();
+        record(QStringLiteral("db tables cleared"));
+        return Ok;
+    }
+    const int code = dbTables.addTable(name);
+    record(QStringLiteral("db table %1 -> %2").arg(name).arg(code));
+    return code;
+}
+
+int RecordingEngine::LlDbAddTableRelation(const QString &childTable, const QString &parentTable,
+                                          const QString &relationId, const QString &displayName)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    const int code = dbTables.addRelation(childTable, parentTable, relationId);
+    record(QStringLiteral("db relation %1 %2 -> %3 -> %4")
+               .arg(relationId, parentTable, childTable)
+               .arg(code));
+    return code;
+}
+
+int RecordingEngine::LlDbSetMasterTable(const QString &name)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    const int code = dbTables.setMaster(name);
+    record(QStringLiteral("db master %1 -> %2").arg(name).arg(code));
+    return code;
+}
+
+int RecordingEngine::LlPrintDbGetRootTableCount()
+{
+    if (const int state = runState(); state != Ok && state != Cancelled)
+        return state;
+    return static_cast<int>(boundTables.size());
+}
+
+int RecordingEngine::LlPrintDbGetCurrentTable(QString &tableName, bool completePath)
+{
+    if (const int state = runState(); state != Ok && state != Cancelled)
+        return state;
+    tableName = tableIndex < boundTables.size() ? boundTables[tableIndex] : QString();
+    record(QStringLiteral("current table %1").arg(tableName));
     return Ok;
 }
 

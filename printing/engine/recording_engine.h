@@ -26,6 +26,9 @@ struct RecordingSettings
     std::optional<QStringList> usedNames;  // nullopt: every defined name is used
     QHash<QString, QString> userVariables; // "@name" to contents
     int startResult = 0;                   // what LlPrintWithBoxStart answers for a found file
+    // The data tables the template's table objects are bound to, in order; nullopt: one table
+    // object for each root table the printout added, the static table left out.
+    std::optional<QStringList> tables;
 };
 
 struct RecordedEvent
@@ -96,6 +99,13 @@ public:
                          QWidget *parent) override;
     int LlPreviewDeleteFiles(const QString &projectFile, const QString &tempPath) override;
 
+    int LlDbAddTable(const QString &name, const QString &displayName) override;
+    int LlDbAddTableRelation(const QString &childTable, const QString &parentTable,
+                             const QString &relationId, const QString &displayName) override;
+    int LlDbSetMasterTable(const QString &name) override;
+    int LlPrintDbGetRootTableCount() override;
+    int LlPrintDbGetCurrentTable(QString &tableName, bool completePath) override;
+
     int LlDesignerProhibitAction(int action) override;
     void setSaveNotification(SaveNotification notification) override;
     int LlDefineLayout(QWidget *parent, const QString &title, int projectType,
@@ -105,6 +115,7 @@ public:
                                QString &fileName) override;
 
     const Definitions &definitions() const { return defs; }
+    const DataTables &dataTables() const { return dbTables; }
 
 private:
     void record(const QString &line, QList<QPair<QString, QString>> values = {});
@@ -118,6 +129,9 @@ private:
     std::shared_ptr<Recording> rec;
     bool jobOpen = false;
     Definitions defs;
+    DataTables dbTables;
+    QStringList boundTables; // of the run
+    int tableIndex = 0;
     QHash<int, int> printOptions;
     SaveNotification saveNotification;
 

@@ -6,6 +6,10 @@ namespace report {
 // with the same data", Cancelled by the user, other negative values failures.
 inline constexpr int Ok = 0;
 inline constexpr int LL_WRN_REPEAT_DATA = -998;
+// The table ended and the template goes on with its next table.
+inline constexpr int LL_WRN_TABLECHANGE = -996;
+// The engine's table for free content, printed as one record.
+inline constexpr const char *StaticTableName = "LLStaticTable";
 inline constexpr int Cancelled = -99;
 inline constexpr int LL_ERR_BAD_JOBHANDLE = -1;
 inline constexpr int LL_ERR_ALREADY_PRINTING = -6;

@@ -231,6 +231,7 @@ ObjectDef object(const QJsonObject &o, double areaWidth, double areaHeight,
         def.header = tableLines(o, "header", def.width, def.font, objectPath);
         def.data = tableLines(o, "data", def.width, def.font, objectPath);
         def.footer = tableLines(o, "footer", def.width, def.font, objectPath);
+        def.dataTable = string(o, "table", objectPath);
         if (def.data.isEmpty())
             contentError(
                 QStringLiteral("%1: en tabel skal have mindst én datalinje.").arg(objectPath));

@@ -60,6 +60,7 @@ struct ObjectDef
     std::optional<double> nextY;      // a flowing text's or a table's top after its first page
     std::optional<double> nextHeight; // a flowing text's height after its first page
     QList<TableLine> header, data, footer;
+    QString dataTable; // a table's data table (the printout's LlDbAddTable); empty: any rows
 };
 
 struct Band

@@ -302,7 +302,7 @@ TEST_F(PersonFramesTest, ALocalPictureIsUploadedShownAndItsLinkCleared)
     const auto requests = rest->received();
     ASSERT_EQ(requests.size(), 1);
     EXPECT_EQ(requests[0].method, "PUT");
-    EXPECT_EQ(requests[0].path, "/REST/PersonBillede/eW5n%2BZW1tYQ_2001==?kommunekode=751");
+    EXPECT_EQ(requests[0].target, "/REST/PersonBillede/eW5n%2BZW1tYQ_2001==?kommunekode=751");
 
     // Shown again, the picture comes from the store into the cache.
     frame.RefreshBillede();
@@ -326,7 +326,7 @@ TEST_F(PersonFramesTest, AChosenFileInThePictureFolderIsStoredRelativeToIt)
     frame.btnVaelg->click();
     EXPECT_FALSE(frame.Picture.isNull());
     EXPECT_TRUE(stored("SELECT BILLEDE_LINK FROM TPERSON WHERE ID = 2002").isNull());
-    EXPECT_EQ(rest->received().last().path, "/REST/PersonBillede/oliver?kommunekode=751");
+    EXPECT_EQ(rest->received().last().target, "/REST/PersonBillede/oliver?kommunekode=751");
 
     // Without a key the link stays for a later upload, and the failure is logged only.
     files.choose(Bruger().Grundsti + "/3a/emma.jpg", 1);

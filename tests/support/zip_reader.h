@@ -6,7 +6,7 @@
 
 namespace tests {
 
-// The entries of a zip archive (an XLSX file), read through its central directory; empty when
+// The entries of a zip archive (an XLSX file or a Word document), read through libzip; empty when
 // the bytes are no zip.
 std::map<QString, QByteArray> readZip(const QByteArray &zip);
 
