@@ -6,6 +6,7 @@
 #include "app/update_check.h"
 #include "app/web_access_token.h"
 #include "classes/class_window.h"
+#include "classes/team_window.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
@@ -229,6 +230,12 @@ void TMainForm::buildWindow()
                 Dialogs().error(QString::fromUtf8(e.what()));
             }
         });
+    }
+
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnHold"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this,
+                [this] { shell::showErrorsOf([this] { ShowHold(this); }); });
     }
 
     for (const char *name : {"bbtnKlasser", "bbtnPlaceringer"}) {

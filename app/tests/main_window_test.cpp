@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 #include "classes/class_window.h"
+#include "classes/team_window.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
@@ -132,6 +133,14 @@ TEST(MainWindow, TheClassButtonAndF12OpenTheClassesWindow)
                   "bbtnKlasser", Qt::Key_F12, "frmKlasser",
                   [](QDialog &d) { return static_cast<TfrmKlasser &>(d).Klasser().recordCount(); }),
               10);
+}
+
+TEST(MainWindow, TheTeamButtonAndF11OpenTheTeamsWindow)
+{
+    EXPECT_GT(OpenedByButtonAndKey(
+                  "bbtnHold", Qt::Key_F11, "frmHold",
+                  [](QDialog &d) { return static_cast<TfrmHold &>(d).Hold().recordCount(); }),
+              0);
 }
 
 TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
