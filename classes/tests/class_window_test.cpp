@@ -190,6 +190,46 @@ TEST_F(ClassWindowTest, AChangedTypeAsksAboutThePupilsAndIsAudited)
     EXPECT_EQ(records[0]["_zop_ValueAfter"].toString(), "4");
 }
 
+TEST_F(ClassWindowTest, ASpecialClassGivesEachPupilOneOpenSpecialEducationMeasure)
+{
+    // Pupil 2001 of 7.B already has an own open special-education measure; the others have none.
+    const QVariant ownMeasures = value("SELECT COUNT(*) FROM TILTAG");
+    const QString openMeasures =
+        "SELECT COUNT(*) FROM TILTAG_OG_BEREGNET_TILTAG WHERE ELEV_ID = %1 AND TILTAG_TYPE_ID = 3 "
+        "AND FRA_DATO <= DATE '2026-12-01' AND (TIL_DATO IS NULL OR TIL_DATO >= DATE '2026-12-01')";
+    const QString derived = "SELECT COUNT(*) FROM TILTAG_OG_BEREGNET_TILTAG WHERE ELEV_ID = %1 AND "
+                            "IS_TILTAG = 0 AND TIL_DATO IS NULL";
+    const struct
+    {
+        int type;
+        int elevtype; // 0: none
+        int openForOthers;
+    } cases[] = {{3, 3, 1}, {7, 7, 1}, {1, 0, 0}};
+    for (const auto &c : cases) {
+        open([&](TfrmKlasser &w) {
+            ASSERT_TRUE(w.Klasser().locate("ID", 103));
+            chooseType(w, c.type);
+            dialogs.expectQuestion({}, Answer::Yes);
+            w.btnGem->click();
+            EXPECT_FALSE(w.HarAendringer()) << c.type;
+            dialogs.verifyAndClear();
+        });
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 103 AND TIL_DATO IS NULL "
+                        "AND ELEVTYPE IS NOT DISTINCT FROM " +
+                        (c.elevtype ? QString::number(c.elevtype) : QString("NULL")))
+                      .toInt(),
+                  5)
+            << c.type;
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TILTAG"), ownMeasures) << c.type;
+        EXPECT_EQ(value(openMeasures.arg(2001)).toInt(), 1) << c.type;
+        EXPECT_EQ(value(derived.arg(2001)).toInt(), 0) << c.type;
+        for (int pupil : {2003, 2005, 2007, 2010}) {
+            EXPECT_EQ(value(openMeasures.arg(pupil)).toInt(), c.openForOthers) << c.type << pupil;
+            EXPECT_EQ(value(derived.arg(pupil)).toInt(), c.openForOthers) << c.type << pupil;
+        }
+    }
+}
+
 TEST_F(ClassWindowTest, TypeEightTransfersNothingAndHasNoLevelOrTrack)
 {
     Bruger().Skole->TilladOverfoerTilUniC = 1;

@@ -12,11 +12,6 @@
 
 namespace {
 
-int currentSchoolCode()
-{
-    return Bruger().GetAktuelSkoleKode().toInt();
-}
-
 QVariant dateOrNull(const QVariant &value)
 {
     if (!value.isValid() || value.isNull())

@@ -33,11 +33,6 @@ QString textOf(const QVariant &value)
     return db::Value(value).asString();
 }
 
-int currentSchoolCode()
-{
-    return Bruger().GetAktuelSkoleKode().toInt();
-}
-
 } // namespace
 
 QString TLogRepository::GetArea(const QString &Name)

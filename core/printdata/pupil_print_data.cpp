@@ -78,7 +78,7 @@ QVariant partValue(const QString &part, bool integer)
     return ok ? n : 0;
 }
 
-bool isZeroDate(const QVariant &v)
+bool isNoDate(const QVariant &v)
 {
     return !v.isValid() || v.isNull() || !v.toDate().isValid();
 }
@@ -208,12 +208,12 @@ void ApplyPrintRestrictions(TMemData &Data, bool IgnoreAddressProtection,
             r.set("FORNAVN", r.text("KALDENAVN"));
 
         const QVariant start = r.value("NVNADRBESKHAENSTART");
-        const bool started = !isZeroDate(start) && start.toDate() <= Today;
+        const bool started = !isNoDate(start) && start.toDate() <= Today;
         const int lists = r.integer("NVNADRBESK_LISTER");
         if (!IgnoreAddressProtection && !ShowProtectedMarked && started && lists != 1)
             r.blank({"ADRESSE1", "ADRESSE2", "POSTNR", "BYNAVN"});
         // A null start counts as day 0, which lies before today.
-        const bool startedOrNone = isZeroDate(start) || start.toDate() <= Today;
+        const bool startedOrNone = isNoDate(start) || start.toDate() <= Today;
         if ((!IgnoreAddressProtection && startedOrNone && lists == 1) ||
             (ShowProtectedMarked && started))
             r.markAddress("ADRESSE1");

@@ -95,6 +95,11 @@ QString GetExeFolder()
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + '/');
 }
 
+int currentSchoolCode()
+{
+    return Bruger().GetAktuelSkoleKode().toInt();
+}
+
 QString GetClientRegistryKey()
 {
     return QStringLiteral("Software\\Vindrop\\Zop");

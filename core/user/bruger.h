@@ -259,6 +259,9 @@ TGlobalData &GlobalData();
 // The folder of the running program, with a trailing separator.
 QString GetExeFolder();
 // "Software\Vindrop\Zop".
+// The current user's school code as a number, as the logs and the register's services send it.
+int currentSchoolCode();
+
 QString GetClientRegistryKey();
 // Moves the registry values of older installations into the current layout; never raises.
 void MigrateClientRegistrySettings();

@@ -47,7 +47,9 @@ BEGIN
 END^
 
 -- SP_SKIFT_ELEVTYPE_KLASSEVIS: the pupils of the class on WORKDATE get the pupil type whose
--- "Kode" is KLASSETYPEKODE (none for NULL) and the referral reason ELEVSUBTYPEID.
+-- "Kode" is KLASSETYPEKODE (none for NULL) and the referral reason ELEVSUBTYPEID. The
+-- special-education measure of codes 52 and 53 is not written here: TILTAG_OG_BEREGNET_TILTAG
+-- derives it from the class type saved with this change, so a row here would be a second one.
 CREATE PROCEDURE SP_SKIFT_ELEVTYPE_KLASSEVIS (
     HOLDID INTEGER,
     KLASSETYPEKODE INTEGER,
