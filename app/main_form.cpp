@@ -20,6 +20,7 @@
 #include "core/net/country_settings.h"
 #include "core/net/endpoints.h"
 #include "core/net/rest_factory.h"
+#include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
@@ -1046,6 +1047,8 @@ bool TMainForm::runStartup()
     shell::showErrorsOf([this] { SendNoteAlarms(); });
     ApplyLayout();
     RefreshPostButton();
+    // 33: pictures of an earlier run are not kept.
+    ClearPictureCache();
     // 34-35
     UpdateStatusbar(1, CountrySettings().IsDenmark()     ? QStringLiteral("Zop Danmark")
                        : CountrySettings().IsGreenland() ? QStringLiteral("Zop Grønland")
@@ -1524,12 +1527,23 @@ void TMainForm::ShutDown()
     if (dm)
         step([dm] { dm->CloseConnections(false, false); });
     step([] { Bruger().DeleteTempFolder(); });
+    ClearPictureCache();
     // The log records of the run are sent before the program goes.
     WaitForLogPosts(std::chrono::seconds(10));
     if (loggingForm == this)
         loggingForm = nullptr;
     if (TerminateApplication)
         TerminateApplication();
+}
+
+void TMainForm::ClearPictureCache()
+{
+    try {
+        TBilledeService::ClearFolder(TBilledeService::CreateForCache()->CacheRoot);
+    } catch (const std::exception &e) {
+        // A cache that cannot be had holds nothing to clear.
+        qWarning("Billedcache: %s", e.what());
+    }
 }
 
 void TMainForm::closeEvent(QCloseEvent *event)

@@ -95,6 +95,8 @@ public:
     void SendNoteAlarms();
     void timTransactionMonitorTimer();
     void ShutDown();
+    // Deletes the cached person pictures.
+    static void ClearPictureCache();
 
     // The "Post" buttons: the mailbox, then the counter again.
     void bbtnPostClick();

@@ -3,6 +3,7 @@
 #include "core/json/json_value.h"
 #include "core/memtable/json_memtable.h"
 #include "core/memtable/memtable.h"
+#include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
 #include "exams/proevebevis_json.h"
@@ -17,10 +18,13 @@
 #include "util/rc4.h"
 #include "util/utc_dates.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QtEndian>
 #include <QTextDocument>
 #include <QTimeZone>
+#include <QUrl>
 
 namespace fuzz {
 
@@ -213,6 +217,27 @@ QString richText(QByteArrayView input)
     return {};
 }
 
+QString pictureKey(QByteArrayView input)
+{
+    const QString key = utf8(input);
+    const QString encoded = EncodePictureKey(key);
+    for (const QChar c : encoded) {
+        const bool plain = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') ||
+                           (c >= u'0' && c <= u'9') || c == u'=' || c == u'-' || c == u'_' ||
+                           c == u'%';
+        if (!plain)
+            return QStringLiteral("the encoded key holds the character %1").arg(c.unicode());
+    }
+    const QString folder = QStringLiteral("/cache/Billeder");
+    if (QFileInfo(QDir(folder).filePath(encoded + QStringLiteral(".jpg"))).absolutePath() != folder)
+        return QStringLiteral("the cache file leaves its folder");
+    QString expected = key;
+    expected.replace(u'/', u'_');
+    if (QUrl::fromPercentEncoding(encoded.toLatin1()) != expected)
+        return QStringLiteral("the encoded key does not decode to the key");
+    return {};
+}
+
 namespace {
 
 // Every name has a value, of a kind chosen by the name, so that all kinds meet every operator.
@@ -401,6 +426,7 @@ const std::vector<Target> &targets()
         {"proevebevis", proevebevis},
         {"tekstopgivelse", tekstopgivelse},
         {"grade_sheet", gradeSheet},
+        {"picture_key", pictureKey},
     };
     return all;
 }

@@ -35,6 +35,8 @@ QString proevebevis(QByteArrayView input);
 QString tekstopgivelse(QByteArrayView input);
 // A grade sheet's text form read, written and read again: the written text is a fixed point.
 QString gradeSheet(QByteArrayView input);
+// A person's picture key encoded for the picture service's address and the cache file.
+QString pictureKey(QByteArrayView input);
 
 struct Target
 {

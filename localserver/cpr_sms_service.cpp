@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <type_traits>
 
 namespace local {
@@ -39,6 +40,7 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
                             config.path(QStringLiteral("ticket/key"),
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
     s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"));
+    s.pictureFolder = config.path(QStringLiteral("rest/picture-folder"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = config
                                 .value(QStringLiteral("users/params"),
@@ -94,6 +96,7 @@ struct CprSmsService::Impl
     GrundkalenderStore calendars;
     std::unique_ptr<ProeveBevisStore> certificates;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
+    std::mutex pictureMutex;  // the picture files
     QList<CprSmsRequest> requests;
     QStringList handedOut;
 
@@ -151,6 +154,80 @@ struct CprSmsService::Impl
         else
             handler(request, response);
         record(request, caller ? caller->user : QString(), response.status);
+    }
+
+    QString pictureFolder() const
+    {
+        return settings.pictureFolder.isEmpty()
+                   ? QDir(settings.folder).filePath(QStringLiteral("billeder"))
+                   : settings.pictureFolder;
+    }
+
+    // The picture's file: the key as it stands encoded in the address, which holds only
+    // letters, digits, "=", "-", "_" and "%", so it names a file inside the folder.
+    std::optional<QString> pictureFile(const httplib::Request &request) const
+    {
+        const std::string &target = request.target;
+        const std::string prefix = "/REST/PersonBillede/";
+        if (target.compare(0, prefix.size(), prefix) != 0)
+            return std::nullopt;
+        const QString key =
+            QString::fromStdString(target.substr(prefix.size(), target.find('?') - prefix.size()));
+        if (key.isEmpty())
+            return std::nullopt;
+        for (const QChar c : key) {
+            if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'=' && c != u'-' &&
+                c != u'_' && c != u'%')
+                return std::nullopt;
+        }
+        return QDir(pictureFolder()).filePath(key + QStringLiteral(".jpg"));
+    }
+
+    // A picture call names the school by its code (private schools) or by its municipality.
+    void servePicture(const httplib::Request &request, httplib::Response &response)
+    {
+        const std::optional<CallerIdentity> caller =
+            identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams);
+        const QString code = QString::fromStdString(request.get_param_value("skolekode"));
+        const int kommune = QString::fromStdString(request.get_param_value("kommunekode")).toInt();
+        const std::optional<QString> file = pictureFile(request);
+        if (!caller)
+            answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+        else if (!code.isEmpty() &&
+                 !schoolOfCallersUnit(*caller, code.toInt(), settings.usersDatabase,
+                                      settings.usersDatabaseParams))
+            answerText(response, 403, QStringLiteral("Skolen hører ikke til din licens"));
+        else if ((code.isEmpty() && kommune <= 0) || !file)
+            answerText(response, 400, QStringLiteral("Ugyldig forespørgsel om billede"));
+        else
+            picture(request, response, *file);
+        record(request, caller ? caller->user : QString(), response.status);
+    }
+
+    void picture(const httplib::Request &request, httplib::Response &response, const QString &file)
+    {
+        std::lock_guard lock(pictureMutex);
+        if (request.method == "GET") {
+            // A person without a picture gets an empty answer.
+            QFile in(file);
+            const QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+            response.status = 200;
+            response.set_content(bytes.toStdString(), "image/jpeg");
+        } else if (request.method == "PUT") {
+            if (request.body.empty())
+                return answerText(response, 400, QStringLiteral("Billedet er tomt"));
+            QDir().mkpath(pictureFolder());
+            QSaveFile out(file);
+            if (!out.open(QIODevice::WriteOnly) ||
+                out.write(request.body.data(), qint64(request.body.size())) !=
+                    qint64(request.body.size()) ||
+                !out.commit())
+                return answerText(response, 500, QStringLiteral("Billedet kan ikke gemmes"));
+            answerText(response, 200, QString());
+        } else {
+            QFile::remove(file);
+            answerText(response, 200, QString());
+        }
     }
 
     bool ownSchool(const CallerIdentity &caller, int code) const
@@ -455,6 +532,13 @@ void CprSmsService::start()
                                                 QByteArray::fromStdString(rq.body)));
         });
     });
+    const auto pictureHandler = [impl](const httplib::Request &request,
+                                       httplib::Response &response) {
+        impl->servePicture(request, response);
+    };
+    server.Get(R"(/REST/PersonBillede/.+)", pictureHandler);
+    server.Put(R"(/REST/PersonBillede/.+)", pictureHandler);
+    server.Delete(R"(/REST/PersonBillede/.+)", pictureHandler);
     d->listener.start(s.listenAddress, s.port, name);
 }
 
@@ -492,6 +576,11 @@ QString CprSmsService::recordFile() const
 QString CprSmsService::ploviFolder() const
 {
     return d->ploviFolder();
+}
+
+QString CprSmsService::pictureFolder() const
+{
+    return d->pictureFolder();
 }
 
 } // namespace local

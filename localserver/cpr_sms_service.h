@@ -22,6 +22,8 @@ struct CprSmsServiceSettings
     // The planning system's teams: <ploviFolder>/<school code>.json is the answer for that
     // school; a school without a file has none. Empty: <folder>/plovi.
     QString ploviFolder;
+    // The persons' pictures, <pictureFolder>/<encoded key>.jpg. Empty: <folder>/billeder.
+    QString pictureFolder;
     // The shared database whose users may call (name and password as at sign-in); empty: any
     // caller with identity headers is let in.
     QString usersDatabase;
@@ -32,7 +34,7 @@ struct CprSmsServiceSettings
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
     // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
-    // users/database, users/params, school/database, school/params.
+    // rest/picture-folder, users/database, users/params, school/database, school/params.
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 
@@ -71,6 +73,8 @@ struct CprSmsRequest
 //   DELETE /api/ProeveBevisArkivering/<id>/;
 //   GET  /TekstOpgivelseUdskrift?skoleKode=&ids=..&udskriftOptions=..  the text requirements
 //        of the exams as one PDF (empty when none has lines);
+//   GET, PUT, DELETE /REST/PersonBillede/<encoded key>?[billedeSize=..&]kommunekode=..|skolekode=..
+//        the person's JPEG (an empty body for a person without one), stores the body, removes it;
 // A caller without a valid identity gets 401, a malformed request 400. Every request is kept in
 // order, in memory and as a line of <folder>/requests.jsonl.
 class CprSmsService
@@ -92,6 +96,7 @@ public:
     QList<CprSmsRequest> received() const;
     QString recordFile() const;
     QString ploviFolder() const;
+    QString pictureFolder() const;
 
     // The fictitious number for the birth date and gender (1 girl: even last digit, 2 boy: odd),
     // skipping those in `taken`; empty when the date has no CPR form or none is left.

@@ -2,10 +2,14 @@
 
 #include "core/db/database.h"
 #include "core/db/query.h"
+#include "core/pictures/billede_service.h"
 #include "localserver/self_signed_certificate.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
 #include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSettings>
@@ -84,6 +88,29 @@ std::vector<DemoUser> giveDemoUsersPasswords(const QString &sharedFile)
 }
 
 } // namespace
+
+// A drawn portrait: a face on a blue background.
+QImage DemoPortrait()
+{
+    QImage image(240, 300, QImage::Format_RGB32);
+    image.fill(QColor(0x8a, 0xb6, 0xd6));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x5a, 0x3a, 0x22));
+    p.drawEllipse(QRectF(50, 40, 140, 170));
+    p.setBrush(QColor(0xf1, 0xc2, 0x9e));
+    p.drawEllipse(QRectF(65, 70, 110, 140));
+    p.drawRect(QRectF(100, 200, 40, 40));
+    p.setBrush(QColor(0xc0, 0x39, 0x2b));
+    p.drawEllipse(QRectF(30, 230, 180, 140));
+    p.setBrush(QColor(0x2c, 0x3e, 0x50));
+    p.drawEllipse(QRectF(92, 120, 12, 12));
+    p.drawEllipse(QRectF(136, 120, 12, 12));
+    p.setBrush(QColor(0xa0, 0x40, 0x40));
+    p.drawChord(QRectF(100, 155, 40, 25), 180 * 16, 180 * 16);
+    return image;
+}
 
 QString newDemoPassword()
 {
@@ -210,6 +237,17 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
                   R"({"Id":520,"Betegnelse":"Tysk 7","Trin":7,"ErHold":1}])");
         if (!out.commit())
             fail(QStringLiteral("Kan ikke skrive %1").arg(ploviFile));
+    }
+
+    // Emma's photograph in the picture store (her key is in the demo rows); kept once made.
+    const QString pictureFile = dir.absoluteFilePath(
+        QStringLiteral("rest/billeder/%1.jpg")
+            .arg(TBilledeService::EncodeKey(QStringLiteral("eW5n+ZW1tYQ/2001=="))));
+    if (!QFile::exists(pictureFile)) {
+        QDir().mkpath(QFileInfo(pictureFile).path());
+        QSaveFile out(pictureFile);
+        if (!out.open(QIODevice::WriteOnly) || !DemoPortrait().save(&out, "JPEG") || !out.commit())
+            fail(QStringLiteral("Kan ikke skrive %1").arg(pictureFile));
     }
 
     // The client's settings: the test hosts point at the local services, whose certificate it

@@ -15,7 +15,10 @@
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "pupils/address_frames.h"
+#include "pupils/billede_frame.h"
 #include "pupils/events_frame.h"
+#include "pupils/fritvalgsfelter_frames.h"
+#include "pupils/information_frame.h"
 #include "pupils/master_card.h"
 #include "pupils/measures_frame.h"
 #include "pupils/notes_frame.h"
@@ -50,6 +53,10 @@
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
+
+namespace {
+bool saveShowingErrors(const std::function<bool()> &Save);
+} // namespace
 
 namespace {
 
@@ -379,6 +386,27 @@ void TFPupils::buildTabs()
     Telefon->SetSkoleId(Bruger().GetAktuelSkoleId());
     Stamkort->dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
     frTiltag = new TfrTiltag(pcMain);
+    frBillede = new TfrBilledeFrame(pcMain);
+    frFritvalgsfelter = new TfrFritvalgsfelter(pcMain);
+    frInformation = new TfrInformation(pcMain);
+    trBefordring = std::make_unique<db::Transaction>(&database, db::Transaction::writeParams);
+    dsBefordring =
+        std::make_unique<db::DataSet>(&database, &DM().pFIBTransactionRead, trBefordring.get());
+    dsBefordring->setObjectName(QStringLiteral("dsBefordring"));
+    dsBefordring->setSelectSQL(QStringLiteral(
+        "SELECT BEFORDRING_HS_KM, BEFORDRING_HS_RUTENR, BEFORDRING_HS_ZONER, BEFORDRING_HS_KODE, "
+        "BEFORDRING_SI_KM, BEFORDRING_SI_RUTENR, BEFORDRING_SI_ZONER, BEFORDRING_SI_KODE, "
+        "BEFORDRING_FARLIGSKOLEVEJ, USER_TOBECONFIRMED, ELEVID, MAELKEINFO, FOTOTILLADELSE, "
+        "BUSKORT_TILDELT_DATO, TRANSPORTTILLADELSE FROM TELEVOPLYSNINGER WHERE ELEVID = :ELEVID"));
+    const QString befordringIU = QStringLiteral(
+        "EXECUTE PROCEDURE SP_TELEVOPLYSNINGER_IU(:BEFORDRING_HS_KM, :BEFORDRING_HS_RUTENR, "
+        ":BEFORDRING_HS_ZONER, :BEFORDRING_HS_KODE, :BEFORDRING_SI_KM, :BEFORDRING_SI_RUTENR, "
+        ":BEFORDRING_SI_ZONER, :BEFORDRING_SI_KODE, :BEFORDRING_FARLIGSKOLEVEJ, :ELEVID, "
+        ":MAELKEINFO, :FOTOTILLADELSE, :BUSKORT_TILDELT_DATO, :TRANSPORTTILLADELSE)");
+    dsBefordring->setInsertSQL(befordringIU);
+    dsBefordring->setUpdateSQL(befordringIU);
+    dsBefordring->setDeleteSQL(
+        QStringLiteral("DELETE FROM TELEVOPLYSNINGER WHERE ELEVID = :ELEVID"));
     // The last of the tab frames.
     frNotat = new TfrNotat(pcMain);
     frNotat->ResetLoaded();
@@ -411,6 +439,15 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgTelefonnumre) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(Telefon);
+        } else if (tab.PageIndex == pgBillede) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frBillede);
+        } else if (tab.PageIndex == pgFritvalgsfelter) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frFritvalgsfelter);
+        } else if (tab.PageIndex == pgInformation) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frInformation);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -489,9 +526,14 @@ void TFPupils::done(int result)
     // Edits are not left behind silently when the window closes, whichever tab holds them.
     if (!leaveOwnControls(LeaveReason::Close))
         return;
-    for (TfrBaseFrame *frame : frames())
+    for (TZopBaseFrame *frame : frames())
         if (!leaveFrame(*frame, LeaveReason::Close))
             return;
+    if (shownPage == pgBillede && !saveShowingErrors([this] {
+            SavePhotoPermission();
+            return true;
+        }))
+        return;
     FormClose();
     TBaseForm::done(result);
 }
@@ -1007,6 +1049,15 @@ void TFPupils::LoadTab(int PageIndex)
         // The numbers are the pupil's and the family's, so each pupil's view is logged.
         LogTabView();
         break;
+    case pgBillede:
+        LoadBilledeTab();
+        break;
+    case pgFritvalgsfelter:
+        frFritvalgsfelter->LoadPerson(CurrentPupilId());
+        break;
+    case pgInformation:
+        frInformation->LoadPerson(CurrentPupilId());
+        break;
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)
             FindPupilSchoolYear();
@@ -1277,9 +1328,13 @@ void TFPupils::btnStamkortAnnullerClick()
     Stamkort->Fortryd();
 }
 
-TfrBaseFrame *TFPupils::frameOfPage(int PageIndex) const
+TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
 {
     switch (PageIndex) {
+    case pgFritvalgsfelter:
+        return frFritvalgsfelter;
+    case pgInformation:
+        return frInformation;
     case pgHaendelser:
         return frHaendelser;
     case pgBetalingskommuner:
@@ -1297,9 +1352,48 @@ TfrBaseFrame *TFPupils::frameOfPage(int PageIndex) const
     }
 }
 
-QList<TfrBaseFrame *> TFPupils::frames() const
+QList<TZopBaseFrame *> TFPupils::frames() const
 {
-    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frNotat, Telefon};
+    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frNotat,
+            Telefon,   frFritvalgsfelter,   frInformation};
+}
+
+void TFPupils::LoadBilledeTab()
+{
+    const int elevId = CurrentPupilId();
+    dsBefordring->close();
+    dsBefordring->setParam(QStringLiteral("ELEVID"), elevId);
+    dsBefordring->open();
+    const bool tilladelse =
+        !dsBefordring->isEmpty() &&
+        dsBefordring->fieldByName(QStringLiteral("FOTOTILLADELSE")).asInteger() == 1;
+    frBillede->LoadPersonBillede(elevId, tilladelse);
+}
+
+void TFPupils::SavePhotoPermission()
+{
+    if (!frBillede)
+        throw std::runtime_error("Billede frame fejl");
+    const int elevId = frBillede->PersonId;
+    if (elevId <= 0)
+        return;
+    if (!dsBefordring->active() ||
+        dsBefordring->param(QStringLiteral("ELEVID")).toInt() != elevId) {
+        dsBefordring->close();
+        dsBefordring->setParam(QStringLiteral("ELEVID"), elevId);
+        dsBefordring->open();
+    }
+    // The procedure writes every column back as read, so only the permission changes.
+    db::TransactionGuard guard(*trBefordring);
+    if (dsBefordring->isEmpty())
+        dsBefordring->append();
+    else
+        dsBefordring->edit();
+    dsBefordring->setFieldValue(QStringLiteral("ELEVID"), elevId);
+    dsBefordring->setFieldValue(QStringLiteral("FOTOTILLADELSE"),
+                                frBillede->PhotoPermission ? 1 : 0);
+    dsBefordring->post();
+    guard.commit();
 }
 
 namespace {
@@ -1316,12 +1410,17 @@ bool saveShowingErrors(const std::function<bool()> &Save)
 
 bool TFPupils::leavePage(int PageIndex, LeaveReason Reason)
 {
-    if (TfrBaseFrame *frame = frameOfPage(PageIndex))
+    if (PageIndex == pgBillede)
+        return saveShowingErrors([this] {
+            SavePhotoPermission();
+            return true;
+        });
+    if (TZopBaseFrame *frame = frameOfPage(PageIndex))
         return leaveFrame(*frame, Reason);
     return leaveOwnControls(Reason);
 }
 
-bool TFPupils::leaveFrame(TfrBaseFrame &Frame, LeaveReason Reason)
+bool TFPupils::leaveFrame(TZopBaseFrame &Frame, LeaveReason Reason)
 {
     if (!Frame.HasPendingEdits())
         return true;
@@ -1367,8 +1466,11 @@ bool TFPupils::leaveOwnControls(LeaveReason Reason)
 bool TFPupils::AskSaveBeforePupilChange()
 {
     int editedPupil = 0;
-    if (TfrBaseFrame *frame = frameOfPage(shownPage); frame && frame->HasPendingEdits())
-        editedPupil = frame->PersonId;
+    if (TZopBaseFrame *frame = frameOfPage(shownPage); frame && frame->HasPendingEdits())
+        editedPupil = frame == frFritvalgsfelter ? frFritvalgsfelter->PersonId
+                                                 : static_cast<TfrBaseFrame *>(frame)->PersonId;
+    else if (shownPage == pgBillede && frBillede->PersonId > 0)
+        editedPupil = frBillede->PersonId;
     else if (srcElevData == &Stamkort->dsStamdata && Stamkort->Editing())
         editedPupil = Stamkort->PersonId();
     else if (srcElevData == &Cpr->dsCPRInfo && Cpr->Editing())

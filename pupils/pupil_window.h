@@ -27,12 +27,17 @@ class TfrNotat;
 class TPupilPrintData;
 class TStamkortPage;
 class TfrBaseFrame;
+class TZopBaseFrame;
+class TfrBilledeFrame;
+class TfrFritvalgsfelter;
+class TfrInformation;
 class TfrTelefon;
 
 namespace db {
 class DataSet;
 class DataSetModel;
 class Query;
+class Transaction;
 } // namespace db
 namespace grid {
 class GridView;
@@ -75,6 +80,9 @@ public:
     bool AskSaveBeforePupilChange();
     void LoadMasterCard();
     void LoadCprTab();
+    // The picture tab's photo permission, written back to the pupil it was loaded for.
+    void LoadBilledeTab();
+    void SavePhotoPermission();
 
     // What the timers and controls call.
     void TimerCategoriesTimer();
@@ -150,6 +158,12 @@ public:
     TfrTiltag *frTiltag;
     TfrNotat *frNotat;
     TfrTelefon *Telefon;
+    TfrBilledeFrame *frBillede;
+    TfrFritvalgsfelter *frFritvalgsfelter;
+    TfrInformation *frInformation;
+    // The pupil's TELEVOPLYSNINGER row: transport, milk and photo permission.
+    std::unique_ptr<db::Transaction> trBefordring;
+    std::unique_ptr<db::DataSet> dsBefordring;
     QTimer *TimerCategories;
     QTimer *timerPupils;
 
@@ -165,10 +179,10 @@ private:
     // left (nothing pending, saved, or given up by the user); false keeps the user there with
     // every edit.
     bool leavePage(int PageIndex, LeaveReason Reason);
-    bool leaveFrame(TfrBaseFrame &Frame, LeaveReason Reason);
+    bool leaveFrame(TZopBaseFrame &Frame, LeaveReason Reason);
     bool leaveOwnControls(LeaveReason Reason);
-    TfrBaseFrame *frameOfPage(int PageIndex) const;
-    QList<TfrBaseFrame *> frames() const;
+    TZopBaseFrame *frameOfPage(int PageIndex) const;
+    QList<TZopBaseFrame *> frames() const;
 
     void buildWindow();
     void buildTabs();

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace shell {
@@ -69,6 +70,20 @@ public:
         default:
             return escape == QMessageBox::No ? Answer::No : Answer::Cancel;
         }
+    }
+
+    std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                   const QString &defaultText) override
+    {
+        QInputDialog box(QApplication::activeWindow());
+        box.setWindowTitle(caption);
+        box.setLabelText(prompt);
+        box.setTextValue(defaultText);
+        box.setOkButtonText(QStringLiteral("OK"));
+        box.setCancelButtonText(QStringLiteral("Annuller"));
+        if (box.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box.textValue();
     }
 
 private:

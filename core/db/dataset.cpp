@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <QRegularExpression>
 
 namespace db {
 
@@ -499,6 +500,7 @@ void DataSet::post()
     requireActive();
     if (state_ == State::Browse)
         return;
+    fillFromGenerator();
     const std::vector<QVariant> values = decodeRow(current);
     if (cached) {
         cacheChange(state_ == State::Edit ? Change::Edited : Change::Inserted, current, beforeEdit,
@@ -597,6 +599,39 @@ void DataSet::setState(State state)
         return;
     state_ = state;
     Q_EMIT stateChanged();
+}
+
+bool DataSet::rowModified(int row) const
+{
+    if (row < 0 || row >= recordCount())
+        return false;
+    const quint64 id = rows[size_t(row)].id;
+    return std::any_of(cache.begin(), cache.end(), [id](const CachedChange &c) {
+        return c.rowId == id && c.kind == Change::Edited;
+    });
+}
+
+void DataSet::setGenerator(const QString &field, const QString &generatorName)
+{
+    // Pasted into the statement, so only a plain name can pass.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]*$"));
+    if (!generatorName.isEmpty() && !plainName.match(generatorName).hasMatch())
+        throw EDBException(QStringLiteral("Ugyldigt generatornavn: %1").arg(generatorName));
+    genField = field.toUpper();
+    genName = generatorName;
+}
+
+void DataSet::fillFromGenerator()
+{
+    if (genName.isEmpty() || !dbPtr)
+        return;
+    const int index = fieldIndex(genField);
+    if (index < 0 || index >= storedCount || !decodeRow(current)[size_t(index)].isNull())
+        return;
+    Query q(dbPtr, dbPtr->defaultTransaction(),
+            QStringLiteral("SELECT NEXT VALUE FOR %1 AS ID FROM RDB$DATABASE").arg(genName));
+    q.execQuery();
+    editableValues(current)[size_t(index)] = q.fieldByName(QStringLiteral("ID")).variant();
 }
 
 void DataSet::setEmptyAsNull(const QString &field, bool on)

@@ -138,6 +138,13 @@ public:
     void cancelUpdates();
     // An empty text set into this field is stored as NULL.
     void setEmptyAsNull(const QString &field, bool on = true);
+    // Whether the row holds an edit in the cache that is not yet written.
+    bool rowModified(int row) const;
+    // A posted row whose field is null gets the generator's next value (a plain name, never
+    // user input); an empty name stops it.
+    void setGenerator(const QString &field, const QString &generatorName);
+    QString generatorField() const { return genField; }
+    QString generatorName() const { return genName; }
 
 Q_SIGNALS:
     // Each change is announced before it happens and reported after, as item models need.
@@ -196,6 +203,8 @@ private:
                      const std::vector<QVariant> &after);
     bool cached = false;
     std::vector<CachedChange> cache;
+    QString genField, genName;
+    void fillFromGenerator();
     QSet<QString> emptyAsNull; // upper-case field names
     std::vector<Change> pending;
     Transaction *listenedTransaction = nullptr;

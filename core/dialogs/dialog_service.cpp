@@ -30,6 +30,13 @@ DialogService *installed = nullptr;
 
 } // namespace
 
+std::optional<QString> DialogService::askText(const QString &caption, const QString &prompt,
+                                              const QString &)
+{
+    qWarning("%s: %s", qPrintable(caption), qPrintable(prompt));
+    return std::nullopt;
+}
+
 bool DialogService::askYesNo(const QString &text, const QString &caption, MessageKind kind)
 {
     return ask(text, caption, Buttons::YesNo, kind) == Answer::Yes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <QString>
 
 namespace dialogs {
@@ -22,6 +23,9 @@ public:
     // A question; closing the box without a button gives No (Cancel where offered).
     virtual Answer ask(const QString &text, const QString &caption, Buttons buttons,
                        MessageKind kind) = 0;
+    // An input box with OK and Cancel: the text entered, nothing when cancelled.
+    virtual std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                           const QString &defaultText);
 
     bool askYesNo(const QString &text, const QString &caption,
                   MessageKind kind = MessageKind::Question);

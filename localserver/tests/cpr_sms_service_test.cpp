@@ -124,6 +124,12 @@ TEST(CprSmsService, AnswersOnlyAboutTheSchoolsOfTheCallersUnit)
         {"x", "GET",
          "/personnummer/GetFiktivDanskPersonNummer?skoleKode=281&fodselsdag=2015-03-04&kon=1", 403},
         {"forkert", "POST", "/REST/280/SMSBesked", 401},
+        {"x", "GET", "/REST/PersonBillede/ab%2Bc_d?billedeSize=Large&kommunekode=751", 200},
+        {"x", "GET", "/REST/PersonBillede/ab%2Bc_d?skolekode=280", 200},
+        {"x", "GET", "/REST/PersonBillede/ab%2Bc_d?skolekode=281", 403},
+        {"x", "GET", "/REST/PersonBillede/ab%2Bc_d", 400},
+        {"x", "GET", "/REST/PersonBillede/..%2F..%2Fx?kommunekode=751", 400},
+        {"forkert", "GET", "/REST/PersonBillede/ab?kommunekode=751", 401},
     };
     for (const auto &c : cases) {
         THTTPS client;

@@ -10,6 +10,7 @@
 #include "core/user/bruger.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
+#include "pupils/fritvalgsfelter_frames.h"
 #include "shell/date_edit.h"
 #include "shell/dialog_service.h"
 #include "shell/forms/seasons.h"
@@ -160,9 +161,17 @@ TFormPreferences::TFormPreferences(QWidget *Owner)
     pcIndstillinger->addTab(buildForvaltning(), QStringLiteral("Forvaltning"));
     pcIndstillinger->addTab(buildServicerapport(), QStringLiteral("Servicerapport"));
     pcIndstillinger->addTab(buildKarakterer(), QStringLiteral("Karakterer"));
-    // The free-choice field settings have no frame yet; the tab stays empty until they do.
-    pcIndstillinger->addTab(named(new QWidget(this), "tsFritvalgsfelter"),
-                            QStringLiteral("Fritvalgsfelter"));
+    auto *tsFritvalgsfelter = named(new QWidget(this), "tsFritvalgsfelter");
+    new QVBoxLayout(tsFritvalgsfelter);
+    pcIndstillinger->addTab(tsFritvalgsfelter, QStringLiteral("Fritvalgsfelter"));
+    connect(pcIndstillinger, &QTabWidget::currentChanged, this, [this, tsFritvalgsfelter](int i) {
+        if (i != tabFritvalgsfelter || frFritvalgsfelter)
+            return;
+        shell::showErrorsOf([this, tsFritvalgsfelter] {
+            frFritvalgsfelter = new TfrFritvalgsfelterIndstillinger(tsFritvalgsfelter);
+            tsFritvalgsfelter->layout()->addWidget(frFritvalgsfelter);
+        });
+    });
     pcIndstillinger->addTab(buildFotograf(), QStringLiteral("Fotograf"));
     pcIndstillinger->addTab(buildBefordring(), QStringLiteral("Befordring"));
 
@@ -880,6 +889,12 @@ void TFormPreferences::btnOKClick()
         GlobalData().SetObsTilFoedDato(deObsTil->value());
         GlobalData().SetSkjulOpdateringsbillede(cbSkjulOpdateringsbillede->isChecked());
         bruger.SaveSettings();
+        if (frFritvalgsfelter) {
+            db::TransactionGuard guard(dm.pFIBTransactionWrite);
+            frFritvalgsfelter->SaveChanges();
+            guard.commit();
+            frFritvalgsfelter->ChangesCommitted();
+        }
 
         dm.SetUserSetting(QStringLiteral("SoskendePrHustandVisYngsteFoerst"),
                           BoolSetting(cbYngsteFoerst->isChecked()));

@@ -18,6 +18,7 @@ namespace shell {
 class DateEdit;
 }
 class QCheckBox;
+class TfrFritvalgsfelterIndstillinger;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
@@ -100,6 +101,8 @@ private:
     int skolekode = 0;
 
     QTabWidget *pcIndstillinger;
+    // Made the first time its tab is shown.
+    TfrFritvalgsfelterIndstillinger *frFritvalgsfelter = nullptr;
     // Skoleoplysninger
     QLineEdit *edSkolekode, *edSkolenavn, *edAdresse, *edPostnr, *edBynavn, *edTlfnr, *edFaxnr,
         *edNavnLeder, *edNavnSekretaer, *edEmail;

@@ -37,12 +37,34 @@ ScriptedDialogs::~ScriptedDialogs()
     for (const ScriptedAnswer &left : script)
         ADD_FAILURE() << "A scripted answer was never asked for: \"" << left.text.toStdString()
                       << "\"";
+    for (const auto &left : textScript)
+        ADD_FAILURE() << "A scripted text was never asked for: \"" << left.first.toStdString()
+                      << "\"";
     shell::setDialogService(previous);
 }
 
 void ScriptedDialogs::expectQuestion(const QString &text, shell::Answer answer)
 {
     script.push_back({text, answer});
+}
+
+void ScriptedDialogs::expectText(const QString &prompt, std::optional<QString> answer)
+{
+    textScript.emplace_back(prompt, std::move(answer));
+}
+
+std::optional<QString> ScriptedDialogs::askText(const QString &caption, const QString &prompt,
+                                                const QString &defaultText)
+{
+    asked.push_back({caption, prompt, defaultText});
+    if (textScript.empty()) {
+        ADD_FAILURE() << "Unscripted input box: \"" << prompt.toStdString() << "\"";
+        return std::nullopt;
+    }
+    auto next = textScript.front();
+    textScript.pop_front();
+    EXPECT_EQ(next.first, prompt);
+    return next.second;
 }
 
 void ScriptedDialogs::expectMessage(const QString &text, shell::MessageKind kind)

@@ -36,6 +36,14 @@ public:
     // The message must be shown before this object ends (in any order among the others).
     void expectMessage(const QString &text, shell::MessageKind kind);
     void expectError(const QString &text) { expectMessage(text, shell::MessageKind::Error); }
+    // The next input box (whose prompt must equal `prompt`) gets `answer`; nothing cancels it.
+    void expectText(const QString &prompt, std::optional<QString> answer);
+    // Caption, prompt and default of every input box shown.
+    struct TextAsked
+    {
+        QString caption, prompt, defaultText;
+    };
+    const std::vector<TextAsked> &textsAsked() const { return asked; }
 
     const std::vector<Shown> &shown() const { return records; }
     QStringList messageTexts() const;
@@ -46,6 +54,8 @@ public:
     void showMessage(const QString &text, const QString &caption, shell::MessageKind kind) override;
     shell::Answer ask(const QString &text, const QString &caption, shell::Buttons buttons,
                       shell::MessageKind kind) override;
+    std::optional<QString> askText(const QString &caption, const QString &prompt,
+                                   const QString &defaultText) override;
 
 private:
     struct ScriptedAnswer
@@ -63,6 +73,8 @@ private:
     std::deque<ScriptedAnswer> script;
     std::vector<ExpectedMessage> expectedMessages;
     std::vector<Shown> records;
+    std::deque<std::pair<QString, std::optional<QString>>> textScript;
+    std::vector<TextAsked> asked;
 };
 
 } // namespace tests

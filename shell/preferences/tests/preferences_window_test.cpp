@@ -5,6 +5,7 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "grades/karakter.h"
+#include "pupils/fritvalgsfelter_frames.h"
 #include "shell/date_edit.h"
 #include "shell/forms/seasons.h"
 #include "shell/grid/grid_view.h"
@@ -788,6 +789,28 @@ TEST_F(PreferencesWindowTest, TheGradeMaskButtonOpensTheMaskOfTheSchool)
 }
 
 } // namespace
+
+TEST_F(PreferencesWindowTest, TheFreeChoiceFieldsAreMadeWhenTheirTabIsShownAndSavedByOk)
+{
+    school.exec("INSERT INTO FRITVALGSFELT (ID, SKOLE_ID, FELTNAVN, FELT_NR_FOR_SKOLEN) "
+                "VALUES (NEXT VALUE FOR GEN_FRITVALGSFELT_ID, 2, 'Kommunens felt', 1)");
+    {
+        auto w = open(Folkeskole);
+        EXPECT_EQ(w->findChild<TfrFritvalgsfelterIndstillinger *>(), nullptr);
+        auto *tabs = find<QTabWidget>(*w, "pcIndstillinger");
+        tabs->setCurrentWidget(find(*w, "tsFritvalgsfelter"));
+        auto *frame = w->findChild<TfrFritvalgsfelterIndstillinger *>();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->dsKommuneFelter.recordCount(), 1);
+        EXPECT_TRUE(frame->btnTilfoejKommune->isHidden());
+        dialogs.expectText("Skriv en titel på det nye felt", QStringLiteral("Klub"));
+        frame->btnTilfoejSkole->click();
+        EXPECT_EQ(schoolValue("SELECT COUNT(*) FROM FRITVALGSFELT").toInt(), 1);
+        ok(*w);
+        EXPECT_EQ(w->result(), QDialog::Accepted) << dialogs.messageTexts().join("|").toStdString();
+    }
+    EXPECT_EQ(schoolValue("SELECT FELTNAVN FROM FRITVALGSFELT WHERE SKOLE_ID = 1"), "Klub");
+}
 
 TEST_F(PreferencesWindowTest, TheTaxonomyAndSubjectWindowsLeaveTheDistrictsToOkAndCancel)
 {
