@@ -1,5 +1,6 @@
 #include "localserver/firebird_root.h"
 
+#include "localserver/local_error.h"
 #include "localserver/local_paths.h"
 
 #include <QDir>
@@ -14,11 +15,6 @@
 namespace local {
 
 namespace {
-
-std::runtime_error failure(const QString &text)
-{
-    return std::runtime_error(text.toStdString());
-}
 
 // The files a Debian package installed, as `dpkg -L` lists them; empty when dpkg is missing.
 QStringList packageFiles(const QString &package)

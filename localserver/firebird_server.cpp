@@ -1,6 +1,7 @@
 #include "localserver/firebird_server.h"
 
 #include "localserver/firebird_root.h"
+#include "localserver/local_error.h"
 
 #include <optional>
 #include <QDeadlineTimer>
@@ -24,11 +25,6 @@
 namespace local {
 
 namespace {
-
-std::runtime_error failure(const QString &text)
-{
-    return std::runtime_error(text.toStdString());
-}
 
 class Socket
 {

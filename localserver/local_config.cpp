@@ -1,5 +1,7 @@
 #include "localserver/local_config.h"
 
+#include "localserver/local_error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
@@ -7,15 +9,6 @@
 #include <stdexcept>
 
 namespace local {
-
-namespace {
-
-[[noreturn]] void fail(const QString &text)
-{
-    throw std::runtime_error(text.toStdString());
-}
-
-} // namespace
 
 LocalConfig LocalConfig::fromArguments(const QStringList &arguments)
 {

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/pictures/billede_service.h"
+#include "localserver/local_error.h"
 #include "localserver/self_signed_certificate.h"
 
 #include <QDir>
@@ -22,11 +23,6 @@ namespace local {
 namespace {
 
 constexpr QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-
-[[noreturn]] void fail(const QString &text)
-{
-    throw std::runtime_error(text.toStdString());
-}
 
 quint16 freePort()
 {
