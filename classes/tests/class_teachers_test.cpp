@@ -1,6 +1,7 @@
 #include "classes/class_commands.h"
 #include "classes/class_window.h"
 #include "classes/teacher_picker.h"
+#include "classes/tests/classes_fixture.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
@@ -31,25 +32,9 @@ namespace {
 
 using shell::Answer;
 
-class ClassTeachersTest : public tests::LogServiceTest
+class ClassTeachersTest : public tests::DemoSchoolWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        tests::LogServiceTest::SetUp();
-        school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
-        school.attach(dm.pFIBDatabase);
-        TBruger &bruger = Bruger();
-        bruger.AktuelSkoleId = 1;
-        bruger.Skole->Id = 1;
-        bruger.Skole->Forvaltning = false;
-        bruger.Skole->Hovedskole = false;
-        bruger.SkoleaarId = 102;
-        bruger.Skoleaar = 2026;
-        bruger.Arbejdsdato = QDate(2026, 12, 1);
-        QGuiApplication::clipboard()->clear();
-    }
-
     void open(const std::function<void(TfrmKlasser &)> &step)
     {
         modals.expect("frmKlasser", [&step](QDialog &d) {
@@ -94,16 +79,6 @@ protected:
     }
     void paste(QWidget *list) { QTest::keyClick(list, Qt::Key_V, Qt::ControlModifier); }
     QVariant value(const QString &sql) { return school.scalar(sql); }
-    void shoot(QWidget &w, const QString &name)
-    {
-        if (!qEnvironmentVariableIsEmpty("ZOP_SCREENSHOTS"))
-            w.grab().save(qEnvironmentVariable("ZOP_SCREENSHOTS") + "/" + name);
-    }
-
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    TDM dm;
-    tests::ScriptedDialogs dialogs;
-    tests::ScriptedModals modals;
 };
 
 using Rows = QList<std::pair<int, int>>;

@@ -1,6 +1,7 @@
 #include "classes/copy_team_dialog.h"
 #include "classes/teacher_picker.h"
 #include "classes/team_window.h"
+#include "classes/tests/classes_fixture.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
@@ -38,25 +39,9 @@ const QString hoejere =
     "Der er mindst én elev på holdet med personligt trin højere end det valgt trin.\r";
 const QString aendringer = "Der er ændringer, vil du gemme?";
 
-class TeamWindowTest : public tests::LogServiceTest
+class TeamWindowTest : public tests::DemoSchoolWindowTest
 {
 protected:
-    void SetUp() override
-    {
-        tests::LogServiceTest::SetUp();
-        school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '1' WHERE KEYNAME = 'BRUG_IKKE_PLOVI'");
-        school.attach(dm.pFIBDatabase);
-        TBruger &bruger = Bruger();
-        bruger.AktuelSkoleId = 1;
-        bruger.Skole->Id = 1;
-        bruger.Skole->Forvaltning = false;
-        bruger.Skole->Hovedskole = false;
-        bruger.SkoleaarId = 102;
-        bruger.Skoleaar = 2026;
-        bruger.Arbejdsdato = QDate(2026, 12, 1);
-        QGuiApplication::clipboard()->clear();
-    }
-
     void open(const std::function<void(TfrmHold &)> &step)
     {
         modals.expect("frmHold", [&step](QDialog &d) {
@@ -119,16 +104,6 @@ protected:
     {
         TDMCommon::WriteDataClipboard(TDMCommon::ClipboardText(itemType, ids));
     }
-    void shoot(QWidget &w, const QString &name)
-    {
-        if (!qEnvironmentVariableIsEmpty("ZOP_SCREENSHOTS"))
-            w.grab().save(qEnvironmentVariable("ZOP_SCREENSHOTS") + "/" + name);
-    }
-
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    TDM dm;
-    tests::ScriptedDialogs dialogs;
-    tests::ScriptedModals modals;
 };
 
 } // namespace
