@@ -332,20 +332,7 @@ void TfrmUdskriftSkabelonVaelger::btnImporterClick()
                 sketch.clear();
         }
 
-        Controller->AppendTemplate();
-        const QVariant id = Templates->fieldByName(kId).variant();
-        Templates->setFieldValue(kNavn, printing::ImportedTemplateName(fileName));
-        TfrmUdskriftSkabelonRediger editor(this);
-        editor.SetTemplates(Templates);
-        if (!editor.NewTemplate()) {
-            Templates->cancel();
-            return;
-        }
-        setSkolekode();
-        Templates->setFieldValue(kSkabelonFil, contents);
-        if (!sketch.isEmpty())
-            Templates->setFieldValue(kSketchFil, sketch);
-        applyAndShow(id);
+        appendThroughEditor(printing::ImportedTemplateName(fileName), contents, sketch);
     });
 }
 
@@ -380,20 +367,28 @@ void TfrmUdskriftSkabelonVaelger::actKopierExecute()
         const QByteArray file = Templates->fieldByName(kSkabelonFil).asBytes();
         const db::Value sketchValue = Templates->fieldByName(kSketchFil);
         const QByteArray sketch = sketchValue.isNull() ? QByteArray() : sketchValue.asBytes();
-        Controller->AppendTemplate();
-        const QVariant id = Templates->fieldByName(kId).variant();
-        TfrmUdskriftSkabelonRediger editor(this);
-        editor.SetTemplates(Templates);
-        if (!editor.NewTemplate()) {
-            Templates->cancel();
-            return;
-        }
-        setSkolekode();
-        Templates->setFieldValue(kSkabelonFil, file);
-        if (!sketch.isEmpty())
-            Templates->setFieldValue(kSketchFil, sketch);
-        applyAndShow(id);
+        appendThroughEditor({}, file, sketch);
     });
+}
+
+void TfrmUdskriftSkabelonVaelger::appendThroughEditor(const QString &name, const QByteArray &file,
+                                                      const QByteArray &sketch)
+{
+    Controller->AppendTemplate();
+    const QVariant id = Templates->fieldByName(kId).variant();
+    if (!name.isEmpty())
+        Templates->setFieldValue(kNavn, name);
+    TfrmUdskriftSkabelonRediger editor(this);
+    editor.SetTemplates(Templates);
+    if (!editor.NewTemplate()) {
+        Templates->cancel();
+        return;
+    }
+    setSkolekode();
+    Templates->setFieldValue(kSkabelonFil, file);
+    if (!sketch.isEmpty())
+        Templates->setFieldValue(kSketchFil, sketch);
+    applyAndShow(id);
 }
 
 void TfrmUdskriftSkabelonVaelger::actSletExecute()

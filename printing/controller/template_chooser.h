@@ -78,6 +78,9 @@ private:
     // Runs a command; a failure cancels the row's pending change and is shown.
     void runCommand(const std::function<void()> &command);
     void applyAndShow(const QVariant &id);
+    // A new row with the template file and sketch, named `name` unless empty, kept when the
+    // editor's OK accepts it.
+    void appendThroughEditor(const QString &name, const QByteArray &file, const QByteArray &sketch);
 
     db::DataSet *Templates = nullptr;
     std::unique_ptr<db::DataSetModel> model;
