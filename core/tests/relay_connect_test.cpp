@@ -44,11 +44,13 @@ TEST(VindropConnect, TakesItsFieldsFromTheTicket)
 
 TEST(VindropConnect, StartTunnelSkipsTakenPortsAndPutsThePortInTheDatabaseText)
 {
-    // Other programs on 3071 and 3072; they may already be taken by someone else, which is as good.
+    // Other programs on 3071 and 3072. A port another process holds may be freed again at any
+    // moment (tests run side by side), so only the ports held here are sure to be taken.
     std::vector<std::unique_ptr<QTcpServer>> blockers;
+    bool bothHeld = true;
     for (quint16 port : {3071, 3072}) {
         blockers.push_back(std::make_unique<QTcpServer>());
-        blockers.back()->listen(QHostAddress::LocalHost, port);
+        bothHeld = blockers.back()->listen(QHostAddress::LocalHost, port) && bothHeld;
     }
     TVindropConnect connect(ticket());
     quint16 chosenPort = 0;
@@ -59,7 +61,14 @@ TEST(VindropConnect, StartTunnelSkipsTakenPortsAndPutsThePortInTheDatabaseText)
     };
     ASSERT_TRUE(connect.StartTunnel());
     const quint16 port = connect.Tunnel->GetLocalPort();
-    EXPECT_GE(port, 3073);
+    if (bothHeld) {
+        EXPECT_GE(port, 3073);
+    }
+    for (const auto &blocker : blockers) {
+        if (blocker->isListening()) {
+            EXPECT_NE(port, blocker->serverPort());
+        }
+    }
     EXPECT_TRUE(connect.Tunnel->IsActive());
     EXPECT_EQ(connect.Database, QString("localhost/%1:skole").arg(port));
     EXPECT_EQ(chosenPort, port);
