@@ -393,7 +393,8 @@ void TFEksportBase::cbxTotaludtraekClick()
 
 void TFEksportBase::cxDateEdit1PropertiesValidate()
 {
-    if (cxDateEdit1->value().isValid())
+    // Where the tick is fixed (UV-Data) nothing the date edit shows can change it.
+    if (cbxTotaludtraek->isEnabled() && cxDateEdit1->value().isValid())
         cbxTotaludtraek->setChecked(false);
 }
 

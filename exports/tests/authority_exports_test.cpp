@@ -143,8 +143,9 @@ TEST(AuthorityExportCall, LastUpdateAgesAndParametersOfEachMember)
             continue;
         EXPECT_EQ(paramValue(call, "LASTUPDATE").toDate(), c.lastUpdate);
         EXPECT_EQ(paramValue(call, "KOMKOD").toString(), "751");
-        if (c.kind == TAuthorityKind::UVData)
+        if (c.kind == TAuthorityKind::UVData) {
             EXPECT_EQ(paramValue(call, "AWORKDATE").toDate(), work);
+        }
         if (m.HasAges) {
             EXPECT_EQ(paramValue(call, m.AgeFromParam).toInt(), c.from);
             EXPECT_EQ(paramValue(call, m.AgeToParam).toInt(), c.to);
@@ -339,4 +340,169 @@ TEST_F(AuthorityExportTest, DsiSundWritesThePupilsChangedSinceTheDate)
     ASSERT_EQ(records.size(), 1);
     EXPECT_EQ(records[0]["full_message"].toString(), "DSI Sund Eksport");
     EXPECT_EQ(persons(records[0]), cprs);
+}
+
+TEST_F(AuthorityExportTest, UvDataSendsEverythingWhateverTheDateSays)
+{
+    const QString file = QDir(folder).filePath("uv.csv");
+    TFEksport_UVData w;
+    w.cxButtonEdit1->setText(file);
+    w.cxDateEdit1->setValue(QDate(2026, 11, 30)); // cannot be typed: the edit is disabled
+    EXPECT_EQ(AuthorityLastUpdate(w.Member(), w.Input()), everything);
+    dialogs.expectMessage("Data er blevet eksporteret.", shell::MessageKind::Information);
+    ASSERT_TRUE(exportClick(w));
+    const QStringList written = lines(file);
+    // Dina was never changed and Ask long ago: both go with everything.
+    EXPECT_TRUE(written.contains("751;751320;2412104008;Kost;Dina;10;10.E"));
+    EXPECT_TRUE(written.contains("751;751310;1004114007;Friis;Ask;9;9.P"));
+    const QList<QJsonObject> records = exportRecords();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0]["full_message"].toString(), "UVData Eksport");
+    EXPECT_EQ(persons(records[0]).size(), written.size());
+}
+
+TEST_F(AuthorityExportTest, AnInvalidIntervalOrFileNameWritesNothingAndKeepsTheDialogOpen)
+{
+    {
+        const QString file = QDir(folder).filePath("sund.csv");
+        TFEksport_DSI_Sund w;
+        w.cxButtonEdit1->setText(file);
+        w.sedtAlderFra->setValue(15);
+        w.sedtAlderTil->setValue(10);
+        EXPECT_FALSE(exportClick(w));
+        EXPECT_FALSE(QFile::exists(file));
+        EXPECT_EQ(dialogs.messageTexts(), QStringList{"Ugyldigt aldersinterval."});
+        dialogs.verifyAndClear();
+    }
+    const QString unwritable = QDir(folder).filePath("mangler/fil.csv");
+    for (TAuthorityKind kind : AuthorityKinds()) {
+        for (const QString &name : {QString(), QString("   "), folder, unwritable}) {
+            SCOPED_TRACE(AuthorityExportMember(kind).ClassName.toStdString() + " '" +
+                         name.toStdString() + "'");
+            TFEksportBase w(nullptr, kind);
+            w.cxButtonEdit1->setText(name);
+            EXPECT_FALSE(exportClick(w));
+            ASSERT_EQ(dialogs.shown().size(), 1u);
+            EXPECT_FALSE(dialogs.shown()[0].text.isEmpty());
+            EXPECT_NE(dialogs.shown()[0].kind, shell::MessageKind::Information);
+            dialogs.verifyAndClear();
+        }
+    }
+    EXPECT_FALSE(QFile::exists(unwritable));
+    EXPECT_TRUE(exportRecords().isEmpty());
+}
+
+TEST_F(AuthorityExportTest, ADatabaseErrorLeavesLastYearsFileAsItWas)
+{
+    const QString file = QDir(folder).filePath("tand.csv");
+    const QByteArray lastYear = "sidste års levering;1\r\nanden linje\r\n";
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(lastYear);
+    }
+    // A procedure that fails after its first row.
+    school.exec("CREATE OR ALTER PROCEDURE SP_EKSTRAKT_DSI_TAND_NEW (KOMKOD VARCHAR(10), "
+                "ALDER_FRA INTEGER, ALDER_TIL INTEGER, LASTUPDATE DATE) RETURNS (OUTLINE "
+                "VARCHAR(1000), CPRNUMRE_TIL_LOGNING VARCHAR(1000)) AS BEGIN OUTLINE = 'første'; "
+                "CPRNUMRE_TIL_LOGNING = '1004114007'; SUSPEND; OUTLINE = 1 / (ALDER_FRA - "
+                "ALDER_FRA); SUSPEND; END");
+    TFEksport_DSI_Tand w;
+    w.cxButtonEdit1->setText(file);
+    int result = -1;
+    EXPECT_TRUE(exportClick(w, &result)); // DSI Tand closes after an error
+    EXPECT_EQ(result, QDialog::Rejected);
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, shell::MessageKind::Error);
+    EXPECT_EQ(read(file), lastYear);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"tand.csv"});
+    EXPECT_TRUE(exportRecords().isEmpty());
+    dialogs.verifyAndClear();
+
+    // DSI TK2 stays open after an error.
+    school.exec("CREATE OR ALTER PROCEDURE SP_EKSTRAKT_DSI_TK2 (KOMKOD VARCHAR(10), ALDERFRA "
+                "INTEGER, ALDERTIL INTEGER, LASTUPDATE DATE) RETURNS (OUTLINE VARCHAR(1000), "
+                "CPRNUMRE_TIL_LOGNING VARCHAR(1000)) AS BEGIN OUTLINE = 1 / (ALDERFRA - "
+                "ALDERFRA); SUSPEND; END");
+    TFEksport_DSI_TK2 tk2;
+    tk2.cxButtonEdit1->setText(file);
+    EXPECT_FALSE(exportClick(tk2));
+    EXPECT_EQ(read(file), lastYear);
+}
+
+TEST_F(AuthorityExportTest, TheStatementGetsTheDialogsValuesAndItsLinesTrimmed)
+{
+    // Procedures that echo what they were given, with blanks around the line.
+    school.exec("CREATE OR ALTER PROCEDURE SP_EKSTRAKT_DSI_TK2 (KOMKOD VARCHAR(10), ALDERFRA "
+                "INTEGER, ALDERTIL INTEGER, LASTUPDATE DATE) RETURNS (OUTLINE VARCHAR(1000), "
+                "CPRNUMRE_TIL_LOGNING VARCHAR(1000)) AS BEGIN OUTLINE = '  ' || KOMKOD || ';' || "
+                "ALDERFRA || ';' || ALDERTIL || ';' || LASTUPDATE || '  '; CPRNUMRE_TIL_LOGNING "
+                "= ''; SUSPEND; END");
+    school.exec("CREATE OR ALTER PROCEDURE SP_EKSTRAKT_TM_SUND (KOMKOD VARCHAR(10), LASTUPDATE "
+                "DATE, ALDER_FRA INTEGER, ALDER_TIL INTEGER) RETURNS (ORESULT VARCHAR(1000), "
+                "CPRNUMRE_TIL_LOGNING VARCHAR(1000)) AS BEGIN ORESULT = ' Åse;' || KOMKOD || ';' "
+                "|| LASTUPDATE || ';' || ALDER_FRA || ';' || ALDER_TIL || ' '; "
+                "CPRNUMRE_TIL_LOGNING = '1004114007, 2010114007'; SUSPEND; END");
+    const QString file = QDir(folder).filePath("ud.txt");
+    {
+        TFEksport_DSI_TK2 w;
+        w.cxButtonEdit1->setText(file);
+        w.cxDateEdit1->setDate(QDate(2026, 10, 1));
+        w.sedtAlderFra->setValue(15);
+        w.sedtAlderTil->setValue(10);
+        EXPECT_TRUE(exportClick(w)); // no confirmation
+        EXPECT_EQ(read(file), "751;15;10;2026-10-01\r\n");
+        w.cbxTotaludtraek->click();
+        EXPECT_TRUE(exportClick(w));
+        EXPECT_EQ(read(file), "751;15;10;1900-01-01\r\n");
+    }
+    {
+        TFEksport_TM_Sund w;
+        w.cxButtonEdit1->setText(file);
+        w.cxDateEdit1->setDate(QDate(2026, 11, 2));
+        EXPECT_TRUE(exportClick(w));
+        EXPECT_EQ(read(file), EncodeWindows1252("Åse;751;2026-11-02;6;18\r\n"));
+    }
+    EXPECT_TRUE(dialogs.shown().empty());
+    const QList<QJsonObject> records = exportRecords();
+    ASSERT_EQ(records.size(), 3);
+    QStringList titles;
+    for (const QJsonObject &r : records)
+        titles << r["full_message"].toString();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{"DSI TK2 Eksport", "DSI TK2 Eksport", "TM Sund Eksport"}));
+    for (const QJsonObject &r : records)
+        EXPECT_EQ(persons(r), r["full_message"].toString() == "TM Sund Eksport"
+                                  ? (QStringList{"1004114007", "2010114007"})
+                                  : QStringList{});
+}
+
+TEST_F(AuthorityExportTest, NoRowsGiveAnEmptyFileAndARecordWithoutPersons)
+{
+    const QString file = QDir(folder).filePath("tk2.csv");
+    TFEksport_DSI_TK2 w;
+    w.cxButtonEdit1->setText(file);
+    w.sedtAlderFra->setValue(15);
+    w.sedtAlderTil->setValue(10);
+    EXPECT_TRUE(exportClick(w));
+    EXPECT_EQ(read(file), QByteArray());
+    const QList<QJsonObject> records = exportRecords();
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0]["full_message"].toString(), "DSI TK2 Eksport");
+    EXPECT_TRUE(persons(records[0]).isEmpty());
+}
+
+TEST_F(AuthorityExportTest, TheMenuItemCountsItselfAndOpensItsDialog)
+{
+    tests::ScriptedModals modals;
+    QString caption;
+    modals.expect("FEksport_TM_Tand", [&](QDialog &d) {
+        caption = d.windowTitle();
+        tests::clickButton(d, "btnAnnuller");
+    });
+    ShowAuthorityExport(TAuthorityKind::TMTand);
+    EXPECT_EQ(caption, "Eksport af elevoplysninger til TM Tand");
+    EXPECT_EQ(
+        school.scalar("SELECT COUNT(*) FROM ZOP_STATS_LOG WHERE TITLE = 'TM Tandpleje'").toInt(),
+        1);
 }
