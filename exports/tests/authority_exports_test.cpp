@@ -324,11 +324,11 @@ TEST_F(AuthorityExportTest, DsiSundWritesThePupilsChangedSinceTheDate)
 
     const QStringList written = lines(file);
     const QStringList cprs = firstFields(written);
-    // Bodil changed in November, Carl in October, Ebbe started in October; Ask and Dina did
-    // not change since, Frida has left.
-    for (const char *cpr : {"2010114007", "0106104018", "0202114008"})
+    // Bodil changed in November, Carl in October, Ebbe and Frida started in a class in October;
+    // Ask and Dina did not change since.
+    for (const char *cpr : {"2010114007", "0106104018", "0202114008", "0505114000"})
         EXPECT_TRUE(cprs.contains(cpr)) << cpr;
-    for (const char *cpr : {"1004114007", "2412104008", "0505114000"})
+    for (const char *cpr : {"1004114007", "2412104008"})
         EXPECT_FALSE(cprs.contains(cpr)) << cpr;
     const QDate today = QDate::currentDate();
     const int age = today.year() - 2010 - (today < QDate(today.year(), 6, 1) ? 1 : 0);
