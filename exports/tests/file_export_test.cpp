@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -214,6 +215,17 @@ TEST_F(FileExportTest, CancelOrAFailureWritesAndLogsNothing)
     EXPECT_ANY_THROW(TSkemaAEksport(dm.pFIBDatabase).Execute());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(read(file), "sidste år\r\n");
+    EXPECT_TRUE(dialogs.shown().empty());
+
+    // A folder chosen as the file: a Danish error, nothing written, no completion message.
+    saveDialogs.choose(dir.path(), 1);
+    try {
+        TFronterEksport(dm.pFIBDatabase).Execute();
+        ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains("kunne ikke skrives")) << e.what();
+    }
+    EXPECT_TRUE(QFileInfo(dir.path()).isDir());
     EXPECT_TRUE(dialogs.shown().empty());
 
     // From the menu the error reaches the user, after the usage record.
