@@ -24,25 +24,25 @@ enum class TAuthorityKind { UVData, DSISund, DSITand, DSITK2, TMSund, TMTand };
 // What sets one delivery apart from the others.
 struct TAuthorityExportMember
 {
-    TAuthorityKind Kind;
+    TAuthorityKind Kind = TAuthorityKind::UVData;
     QString ClassName; // "TFEksport_UVData"
     QString Caption;
     QString MenuItem; // the main window's item, also the usage record's title
     QString Sql;
-    QString TextColumn; // OUTLINE, or ORESULT
-    QString LogTitle;   // of the §19 record
-    bool DateEnabled;   // false: the date and "Totaludtræk" are fixed at "everything"
+    QString TextColumn = QStringLiteral("OUTLINE"); // or ORESULT
+    QString LogTitle;                               // of the §19 record
+    bool DateEnabled = true; // false: the date and "Totaludtræk" are fixed at "everything"
     // "Totaludtræk" ticked sends everything whatever the date says; otherwise only the date
     // counts (ticking puts 1 January 1900 into it).
-    bool TotalOverridesDate;
-    bool HasAges; // the two spin edits
+    bool TotalOverridesDate = true;
+    bool HasAges = false; // the two spin edits
     QString AgeFromParam, AgeToParam;
-    int FromDefault, FromMin, FromMax;
-    int ToDefault, ToMin, ToMax;
-    bool ValidatesAges;     // a "from" age above the "to" age is refused
-    bool ResetsAgesOnTotal; // ticking "Totaludtræk" also sets the ages to their defaults
-    bool Confirms;          // "Data er blevet eksporteret."
-    bool ClosesOnError;     // a database error closes the dialog
+    int FromDefault = 0, FromMin = 0, FromMax = 0;
+    int ToDefault = 0, ToMin = 0, ToMax = 0;
+    bool ValidatesAges = false;     // a "from" age above the "to" age is refused
+    bool ResetsAgesOnTotal = false; // ticking "Totaludtræk" also sets the ages to their defaults
+    bool Confirms = false;          // "Data er blevet eksporteret."
+    bool ClosesOnError = false;     // a database error closes the dialog
 };
 
 const TAuthorityExportMember &AuthorityExportMember(TAuthorityKind Kind);
