@@ -1,0 +1,411 @@
+#include "core/db/dataset.h"
+#include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "core/net/country_settings.h"
+#include "core/user/bruger.h"
+#include "printing/engine/recording_engine.h"
+#include "printing/engine/value.h"
+#include "printing/variables/global_preferences.h"
+#include "printing/variables/variable_set.h"
+#include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+#include "util/phone_format.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+using report::DefinedName;
+using Kind = DefinedName::Kind;
+
+namespace {
+
+// The demo school database, signed in at Fjordby Skole (school 1 of municipality 801) on
+// 1 October 2026; the engine records every definition.
+class SharedSetsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        TBruger &b = Bruger();
+        savedSchool = std::move(b.Skole);
+        savedDate = b.Arbejdsdato;
+        savedYear = b.Skoleaar;
+        savedCountry = CountrySettings().Country;
+        b.Skole = std::make_unique<TSkole>(1);
+        TSkole &s = *b.Skole;
+        s.Skolenavn = QStringLiteral("Fjordby Skole");
+        s.Skolekode = 280101;
+        s.Adresse1 = QStringLiteral("Skolevej 1");
+        s.Postnr = 8830;
+        s.Bynavn = QStringLiteral("Fjordby");
+        s.Tlfnr = QStringLiteral("98 76 54 32");
+        s.Faxnr = QStringLiteral("98 76 54 33");
+        s.Email = QStringLiteral("kontor@fjordby-skole.example");
+        s.NavnLeder = QStringLiteral("Birthe Holm");
+        s.NavnSekretar = QStringLiteral("Kim Lund");
+        s.KommuneId = 801;
+        s.AdminKommune = 801;
+        b.Arbejdsdato = QDate(2026, 10, 1);
+        b.Skoleaar = 2026;
+        CountrySettings().Country = 0;
+        TFormatTelefonnummer::SetFormatSource([] { return QStringLiteral("xx xx xx xx"); });
+        ASSERT_EQ(engine.LlJobOpen(), 0);
+    }
+
+    void TearDown() override
+    {
+        TFormatTelefonnummer::SetFormatSource({});
+        TBruger &b = Bruger();
+        b.Skole = std::move(savedSchool);
+        b.Arbejdsdato = savedDate;
+        b.Skoleaar = savedYear;
+        CountrySettings().Country = savedCountry;
+    }
+
+    // A print run on an empty template, whose used names are these.
+    void startPrinting(report::RecordingEngine &e, const QStringList &used)
+    {
+        e.recording()->settings.usedNames = used;
+        const QString file = dir.file("skabelon.lst");
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        ASSERT_EQ(e.LlPrintWithBoxStart(report::ListProject, file, 0, 0, nullptr, "Test"), 0);
+    }
+
+    std::unique_ptr<db::DataSet> open(const QString &sql)
+    {
+        auto ds = std::make_unique<db::DataSet>(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+        ds->setSelectSQL(sql);
+        ds->open();
+        return ds;
+    }
+
+    static QString value(const report::RecordingEngine &e, Kind kind, const QString &name)
+    {
+        const DefinedName *d = e.definitions().find(kind, name);
+        return d ? d->contents : QStringLiteral("<undefined>");
+    }
+    static bool defined(const report::RecordingEngine &e, Kind kind, const QString &name)
+    {
+        return e.definitions().find(kind, name) != nullptr;
+    }
+    static QMap<QString, int> names(const report::RecordingEngine &e, Kind kind)
+    {
+        QMap<QString, int> all;
+        for (const DefinedName &d : e.definitions().names(kind))
+            all.insert(d.name, d.type);
+        return all;
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::TempDir dir;
+    report::RecordingEngine engine;
+
+private:
+    std::unique_ptr<TSkole> savedSchool;
+    QDate savedDate;
+    int savedYear = 0;
+    quint8 savedCountry = 0;
+};
+
+// A pupil row of the master card from the demo register, as the master card printout gives it.
+QString masterCardRow(int pid)
+{
+    return QStringLiteral(
+               "SELECT P.ID AS PID, P.CPRNR, P.FOEDDTO AS FOEDSELSDATO, 7 AS ELEVNUMMER, "
+               "P.FORNAVN, P.EFTERNAVN, P.KALDENAVN, P.ADRESSE1, P.ADRESSE2, P.POSTNR, "
+               "PB.BYNAVN, P.EMAIL, P.NVNADRBESKHAENSTART, P.NVNADRBESK_LISTER, P.TLFNRBESK, "
+               "P.TLFNRBESK_LISTER, P.TLF_HJEM, P.TLF_MOBIL, P.TLF_ARB, "
+               "CAST(NULL AS VARCHAR(20)) AS LAND, CAST(NULL AS VARCHAR(20)) AS "
+               "OPRINDELSESLAND, CAST(NULL AS VARCHAR(20)) AS SPROG, P.STATUS, 3 AS "
+               "ELEVKLASSETRIN, '3.A' AS KLASSEBETEGNELSE, 'A' AS KLASSESPOR, 0 AS "
+               "MODTAGELSESKLASSE, P.UNIC_HASH, 'Fjordby Skole' AS SKOLENAVN, 280101 AS "
+               "HVDSKOLE_SKOLEKODE, 'Fjordby Skole' AS HVDSKOLE_SKOLENAVN FROM TPERSON P "
+               "LEFT JOIN TPOSTBY PB ON PB.POSTNR = P.POSTNR WHERE P.ID = %1")
+        .arg(pid);
+}
+
+} // namespace
+
+TEST_F(SharedSetsTest, AnUnlistedSetDefinesTheWorkDateAloneAndAClearingSetLeavesNeitherIt)
+{
+    GlobalPreferences().DefineVariables(engine, 8);
+    GlobalPreferences().DefineFields(engine, 8);
+    EXPECT_EQ(names(engine, Kind::Variable),
+              (QMap<QString, int>{{"Arbejdsdato", report::TypeDate}}));
+    EXPECT_EQ(value(engine, Kind::Variable, "Arbejdsdato"), "20261001");
+    EXPECT_TRUE(names(engine, Kind::Field).isEmpty());
+
+    engine.LlDefineVariableExt("Egen.Variabel", "x", report::TypeText);
+    GlobalPreferences().DefineVariables(engine, 1);
+    EXPECT_FALSE(defined(engine, Kind::Variable, "Egen.Variabel"));
+    EXPECT_FALSE(defined(engine, Kind::Variable, "Arbejdsdato"));
+    EXPECT_EQ(value(engine, Kind::Variable, "Sidehoved.Arbejdsdato"), "20261001");
+    EXPECT_EQ(value(engine, Kind::Variable, "Sidehoved.Skole.Navn"), "Fjordby Skole");
+}
+
+TEST_F(SharedSetsTest, LetterheadsCarryTheSchoolsRealValues)
+{
+    GlobalPreferences().DefineVariables(engine, 34);
+    const struct
+    {
+        const char *name, *value;
+    } cases[] = {
+        {"Sidehoved.Skole.Navn", "Fjordby Skole"},
+        {"Sidehoved.Skole.Aar", "2026/27"},
+        {"Sidehoved.Skole.Adresse1", "Skolevej 1"},
+        {"Sidehoved.Skole.Postnr", "8830"},
+        {"Sidehoved.Skole.Postdistrikt", "Fjordby"},
+        {"Sidehoved.Skole.Telefon", "98 76 54 32"},
+        {"Sidehoved.Skole.Fax", "98 76 54 33"},
+        {"Sidehoved.Skole.Email", "kontor@fjordby-skole.example"},
+        {"Sidehoved.Skole.Leder", "Birthe Holm"},
+        {"Sidehoved.Skole.Sekretaer", "Kim Lund"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(value(engine, Kind::Variable, c.name), c.value) << c.name;
+
+    GlobalPreferences().DefineVariables(engine, 39);
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Skoleår"), "2026/27");
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Adresse"), "Skolevej 1");
+}
+
+TEST_F(SharedSetsTest, DepartmentVariables)
+{
+    auto department = std::make_unique<TSkole>(2);
+    department->Skolenavn = QStringLiteral("Skovbakkeskolen, afdeling Øst");
+    department->Postnr = 8832;
+    department->Adresse1 = QStringLiteral("Østervej 2");
+    Bruger().Skole->Afdelinger.Add(std::move(department));
+
+    GlobalPreferences().DefineAfdelingVariables(engine);
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Afdeling.Navn"), "Fjordby Skole");
+
+    GlobalPreferences().SetAfdelingVariables(engine, 2);
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Afdeling.Navn"),
+              "Skovbakkeskolen, afdeling Øst");
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Afdeling.Adresse"), "Østervej 2");
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Afdeling.Postnr"), "8832");
+
+    GlobalPreferences().SetAfdelingVariables(engine, 3); // another municipality's school
+    for (const char *name :
+         {"Skole.Afdeling.Navn", "Skole.Afdeling.Adresse", "Skole.Afdeling.Postdistrikt",
+          "Skole.Afdeling.Telefon", "Skole.Afdeling.Fax", "Skole.Afdeling.Email"})
+        EXPECT_EQ(value(engine, Kind::Variable, name), "") << name;
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Afdeling.Postnr"), "0");
+}
+
+TEST_F(SharedSetsTest, FreeChoiceOwnersFollowTheSchool)
+{
+    const struct
+    {
+        int adminKommune;
+        bool forvaltning;
+        bool kommune, skole;
+    } cases[] = {
+        {801, false, true, true},
+        {9999, false, false, true},
+        {801, true, true, false},
+        {9999, true, false, false},
+    };
+    for (const auto &c : cases) {
+        report::RecordingEngine e;
+        e.LlJobOpen();
+        Bruger().Skole->AdminKommune = c.adminKommune;
+        Bruger().Skole->Forvaltning = c.forvaltning;
+        GlobalPreferences().DefineFritvalgsfelter(e);
+        EXPECT_EQ(defined(e, Kind::Field, "Fritvalgsfelt10.Kommune.FeltNavn"), c.kommune);
+        EXPECT_EQ(defined(e, Kind::Field, "Fritvalgsfelt1.Skole.Værdi"), c.skole);
+        EXPECT_EQ(e.definitions().names(Kind::Field).size(), 20 * (c.kommune + c.skole));
+        if (c.skole)
+            EXPECT_EQ(value(e, Kind::Field, "Fritvalgsfelt1.Skole.Værdi"), "Felt indhold");
+    }
+}
+
+TEST_F(SharedSetsTest, FreeChoiceValuesOfAPerson)
+{
+    // Søby Skole has Liva's values, one of them in a field numbered 11; municipality 802 has
+    // no administration and so no fields.
+    TSkole &s = *Bruger().Skole;
+    s.Id = 3;
+    s.AdminKommune = 802;
+    GlobalPreferences().SetFritvalgsfelter(engine, 5310);
+    EXPECT_EQ(engine.definitions().names(Kind::Field).size(), 40);
+    EXPECT_EQ(value(engine, Kind::Field, "Fritvalgsfelt1.Skole.Værdi"), "4711");
+    EXPECT_EQ(value(engine, Kind::Field, "Fritvalgsfelt1.Skole.FeltNavn"), "Låsekode");
+    for (int n = 2; n <= 10; ++n)
+        EXPECT_EQ(value(engine, Kind::Field, QStringLiteral("Fritvalgsfelt%1.Skole.Værdi").arg(n)),
+                  "");
+    EXPECT_FALSE(defined(engine, Kind::Field, "Fritvalgsfelt11.Skole.Værdi"));
+
+    report::RecordingEngine none;
+    none.LlJobOpen();
+    GlobalPreferences().SetFritvalgsfelter(none, 5313); // Carl has no values
+    const auto all = none.definitions().names(Kind::Field);
+    EXPECT_EQ(all.size(), 40);
+    for (const DefinedName &d : all)
+        if (d.name.endsWith(QStringLiteral(".Værdi")) || d.name.contains(QStringLiteral("Kommune")))
+            EXPECT_EQ(d.contents, "") << d.name.toStdString();
+}
+
+TEST_F(SharedSetsTest, FreeChoiceRowsOutsideOneToTenAreSkippedAndALaterRowWins)
+{
+    auto rows = open(
+        QStringLiteral("SELECT 1 AS FELT_NR_FOR_SKOLEN, CAST('første' AS VARCHAR(20)) AS VARDI, "
+                       "CAST('A' AS VARCHAR(20)) AS FELTNAVN FROM RDB$DATABASE UNION ALL "
+                       "SELECT 1, 'anden', 'B' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 11, 'elleve', 'C' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 0, 'nul', 'D' FROM RDB$DATABASE UNION ALL "
+                       "SELECT 10, NULL, 'E' FROM RDB$DATABASE"));
+    GlobalPreferences().SetFritvalgsfeltFields(*rows, engine, QStringLiteral("Skole"));
+    EXPECT_EQ(value(engine, Kind::Field, "Fritvalgsfelt1.Skole.Værdi"), "anden");
+    EXPECT_EQ(value(engine, Kind::Field, "Fritvalgsfelt1.Skole.FeltNavn"), "B");
+    EXPECT_EQ(value(engine, Kind::Field, "Fritvalgsfelt10.Skole.Værdi"), "");
+    EXPECT_EQ(value(engine, Kind::Field, "Fritvalgsfelt10.Skole.FeltNavn"), "E");
+    EXPECT_EQ(engine.definitions().names(Kind::Field).size(), 20);
+}
+
+namespace {
+
+// Each set's design and print operation over one row of every column the set asks for.
+struct SetCase
+{
+    int set;
+    enum Op { Variables, Fields, Detail } op;
+    QStringList printOnly;                  // names only print defines
+    QMap<QString, QPair<char, char>> types; // names whose type differs: design, print
+    QStringList optionalColumns;            // columns of the optional groups
+};
+
+const QRegularExpression missingColumn(QStringLiteral("feltet (\\S+), som"));
+
+} // namespace
+
+TEST_F(SharedSetsTest, DesignAndPrintDefineTheSameNames)
+{
+    // Pictures come from no server here: the Greenland variant has none, and so prints none.
+    CountrySettings().Country = 1;
+    const QStringList used = {"Fritvalgsfelt1.Skole.Værdi", "Sidehoved.KlasselærerBillede",
+                              "Elev.Billede", "Person.Billede"};
+    const QStringList teacher1 = {"Elev.Klasse.Lærer1.Fornavn", "Elev.Klasse.Lærer1.Efternavn",
+                                  "Elev.Klasse.Lærer1.Email", "Elev.Klasse.Lærer1.slettet"};
+    const SetCase cases[] = {
+        {1,
+         SetCase::Variables,
+         {"Sidehoved.AlleLaerer"},
+         {},
+         {"FAGBESKRIVELSE", "BEMARKNING", "ALLE_LAERER", "LAERERE_TLF_EMAIL", "LAERER1FORNAVN",
+          "LAERER1EFTERNAVN"}},
+        {1,
+         SetCase::Fields,
+         teacher1,
+         {{"Elev.Statusdato", {'E', 'D'}},
+          {"Elev.Historik.FraDato", {'E', 'D'}},
+          {"Elev.Historik.TilDato", {'E', 'D'}}},
+         {"LAERER1FORNAVN", "LAERER1EFTERNAVN", "LAERER1MAIL", "LARER1SLETTET", "PID"}},
+        {2, SetCase::Variables, {}, {}, {}},
+        {3, SetCase::Detail, {}, {}, {}},
+        {4, SetCase::Detail, {}, {}, {}},
+        {5, SetCase::Detail, {}, {}, {}},
+        {6, SetCase::Detail, {}, {}, {}},
+        {7, SetCase::Detail, {}, {}, {}},
+        {69, SetCase::Detail, {}, {}, {}},
+        {10, SetCase::Variables, {}, {}, {}},
+        {10, SetCase::Fields, {}, {}, {"UNIC_HASH"}},
+        {11, SetCase::Fields, {}, {{"Elev.Elevnummer", {'T', 'N'}}}, {}},
+        {12, SetCase::Variables, {}, {}, {}},
+        {15, SetCase::Variables, {}, {}, {}},
+        {15, SetCase::Fields, {}, {}, {}},
+        // The design starts the variables afresh; print keeps the work date of the common step.
+        {19, SetCase::Variables, {"Arbejdsdato"}, {}, {}},
+        {19, SetCase::Fields, {}, {}, {}},
+        {29, SetCase::Variables, {}, {}, {}},
+        {52, SetCase::Fields, {}, {}, {}},
+        {55, SetCase::Fields, {}, {}, {}},
+        {64, SetCase::Fields, {}, {}, {}},
+    };
+    for (const SetCase &c : cases) {
+        SCOPED_TRACE(QStringLiteral("set %1 op %2").arg(c.set).arg(c.op).toStdString());
+        report::RecordingEngine design;
+        design.LlJobOpen();
+        if (c.op == SetCase::Variables)
+            GlobalPreferences().DefineVariables(design, c.set);
+        else
+            GlobalPreferences().DefineFields(design, c.set);
+
+        QStringList columns = c.optionalColumns;
+        QMap<QString, int> printed[2];
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            QStringList select;
+            for (const QString &column : columns)
+                select << (column == QLatin1String("PID") ? QStringLiteral("5310 AS PID")
+                           : column == QLatin1String("UNIC_HASH")
+                               ? QStringLiteral("'x' AS UNIC_HASH")
+                               : "CAST(NULL AS VARCHAR(20)) AS " + column);
+            const QString sql =
+                QStringLiteral("SELECT %1 FROM RDB$DATABASE")
+                    .arg(select.isEmpty() ? QStringLiteral("1 AS EN") : select.join(", "));
+            report::RecordingEngine print;
+            print.LlJobOpen();
+            startPrinting(print, used);
+            try {
+                if (c.op == SetCase::Detail) {
+                    db::Query q(dm.pFIBDatabase, dm.pFIBTransactionRead, sql);
+                    q.execQuery();
+                    GlobalPreferences().SetDetailFields(print, q, c.set);
+                } else {
+                    auto ds = open(sql);
+                    if (c.op == SetCase::Variables)
+                        GlobalPreferences().SetVariables(print, *ds, c.set);
+                    else
+                        GlobalPreferences().SetFields(print, *ds, c.set);
+                }
+            } catch (const EPrintVariableError &e) {
+                const auto m = missingColumn.match(e.Message());
+                ASSERT_TRUE(m.hasMatch()) << e.what();
+                ASSERT_FALSE(columns.contains(m.captured(1))) << e.what();
+                columns << m.captured(1);
+                continue;
+            }
+            printed[0] = names(print, Kind::Variable);
+            printed[1] = names(print, Kind::Field);
+            break;
+        }
+        for (int k = 0; k < 2; ++k) {
+            QMap<QString, int> expected = names(design, k ? Kind::Field : Kind::Variable);
+            QMap<QString, int> got = printed[k];
+            for (const QString &name : c.printOnly)
+                if (got.remove(name) == 0 && (k == 1) == (c.op != SetCase::Variables))
+                    ADD_FAILURE() << "print does not define " << name.toStdString();
+            for (auto it = c.types.cbegin(); it != c.types.cend(); ++it) {
+                if (!expected.contains(it.key()))
+                    continue;
+                EXPECT_EQ(expected.value(it.key()), printvalues::typeCode(it.value().first));
+                EXPECT_EQ(got.value(it.key()), printvalues::typeCode(it.value().second));
+                expected.remove(it.key());
+                got.remove(it.key());
+            }
+            EXPECT_EQ(got, expected) << (k ? "fields" : "variables");
+        }
+    }
+}
+
+TEST_F(SharedSetsTest, AColumnTheSetNeedsAndTheDataLackStopsWithAMessageNamingBoth)
+{
+    auto ds = open(QStringLiteral("SELECT 'Anne' AS FORNAVN FROM RDB$DATABASE"));
+    try {
+        GlobalPreferences().SetFields(engine, *ds, 10);
+        ADD_FAILURE() << "no error";
+    } catch (const EPrintVariableError &e) {
+        EXPECT_EQ(e.Message(), "Udskriften kan ikke laves: variabelsæt 10 skal bruge feltet "
+                               "EFTERNAVN, som udskriftens data ikke har.");
+    }
+    EXPECT_TRUE(engine.definitions().names(Kind::Field).isEmpty()) << "nothing printed";
+}
