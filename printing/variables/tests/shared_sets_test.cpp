@@ -409,3 +409,294 @@ TEST_F(SharedSetsTest, AColumnTheSetNeedsAndTheDataLackStopsWithAMessageNamingBo
     }
     EXPECT_TRUE(engine.definitions().names(Kind::Field).isEmpty()) << "nothing printed";
 }
+
+namespace {
+
+// One pupil row of a class list without the second teacher's columns: every column NULL text
+// but those given (SQL literals).
+QString pupilRowSql(const QMap<QString, QString> &given)
+{
+    QStringList names;
+    for (const char *c : {"ELEVNUMMER",
+                          "FORNAVN",
+                          "EFTERNAVN",
+                          "CPRNR",
+                          "NVNADRBESKHAENSTART",
+                          "NVNADRBESK_LISTER",
+                          "STATUSHAENSTART",
+                          "STATUS",
+                          "KALDENAVN",
+                          "TLFNRBESK",
+                          "TLFNRBESK_LISTER",
+                          "FOEDSELSDATO",
+                          "SKOLEDISTRIKT",
+                          "PERSONKOMKOD",
+                          "ADRESSE1",
+                          "ADRESSE2",
+                          "POSTNR",
+                          "BYNAVN",
+                          "EMAIL",
+                          "TLF_HJEM",
+                          "TLF_MOBIL",
+                          "TLF_ARB",
+                          "SPROG",
+                          "LAND",
+                          "OPRINDELSESLAND",
+                          "UNIC_HASH",
+                          "KOMMENTAR",
+                          "MAELKEINFO",
+                          "ELEVTYPE",
+                          "KLASSETRIN",
+                          "KOMKOD_SEP_5",
+                          "ELEVBETEGNELSE",
+                          "SPECIAL_TIMER",
+                          "SPECIAL_TIMER_PLACERING",
+                          "BETALINGS_KOMMUNE",
+                          "KOMMUNAL_FORHOLD",
+                          "NOTAT",
+                          "UNI_LOGIN",
+                          "UNI_LOGIN_IS_FIXED",
+                          "KLASSEBETEGNELSE",
+                          "STAMKLASSE",
+                          "MODTAGELSESKLASSE",
+                          "FRA_KLASSETRIN",
+                          "TIL_KLASSETRIN",
+                          "KLASSESPOR",
+                          "STANDARDKLASSE",
+                          "SAMORDNET_INDSKOLING",
+                          "KLASSETYPEBETEGNELSE",
+                          "HIST_FRA_DATO",
+                          "HIST_TIL_DATO",
+                          "FAG_KORT_BETEGNELSE",
+                          "FAG_LANG_BETEGNELSE",
+                          "FAGKODE",
+                          "LAERERFORNAVN",
+                          "LAEREREFTERNAVN",
+                          "LAERERMAIL",
+                          "LARERSLETTET",
+                          "SKOLEKODE",
+                          "SKOLENAVN",
+                          "HVDSKOLE_SKOLEKODE",
+                          "HVDSKOLE_SKOLENAVN",
+                          "BUSKORT_TILDELT_DATO",
+                          "LAEGE_BETEGNELSE",
+                          "LAEGE_ADRESSE",
+                          "LAEGE_POSTNR",
+                          "LAEGE_POSTBY",
+                          "LAEGE_TELEFON",
+                          "LAEGE_WWW",
+                          "PID"})
+        names << QString::fromUtf8(c);
+    for (const char *p : {"MOR", "FAR"})
+        for (const char *c :
+             {"FORNAVN", "EFTERNAVN", "ADRESSE1", "ADRESSE2", "POSTNR", "POSTBY", "EMAIL",
+              "TLF_HJEM", "TLF_MOBIL", "TLF_ARB", "TLFNRBESK", "TLFNRBESK_LISTER",
+              "GRUPPER_TILKNYT_LANG_TEKST", "FORAELDREMYNDIGHED", "CPRNR", "KUNDENR"})
+            names << QString::fromUtf8(p) + QString::fromUtf8(c);
+    for (const char *p : {"KONT1", "KONT2"})
+        for (const char *c : {"FORNAVN", "EFTERNAVN", "ADRESSE1", "ADRESSE2", "POSTNR", "POSTBY",
+                              "EMAIL", "TLF_HJEM", "TLF_MOBIL", "TLF_ARB",
+                              "GRUPPER_TILKNYT_LANG_TEKST", "FORAELDREMYNDIGHED", "CPRNR"})
+            names << QString::fromUtf8(p) + QString::fromUtf8(c);
+    QStringList columns;
+    for (const QString &n : names)
+        columns << given.value(n, QStringLiteral("CAST(NULL AS VARCHAR(20))")) + " AS " + n;
+    return "SELECT " + columns.join(", ") + " FROM RDB$DATABASE";
+}
+
+} // namespace
+
+TEST_F(SharedSetsTest, ClassListWithoutASecondTeacher)
+{
+    // The class's columns as a class list gives them, without LAERER1FORNAVN and its group.
+    auto header = open(QStringLiteral(
+        "SELECT '3.A' AS KLASSEBETEGNELSE, 'da' AS FAG_KORT_BETEGNELSE, 'Dansk' AS "
+        "FAG_LANG_BETEGNELSE, 10 AS FAGKODE, 'Camilla' AS LAERERFORNAVN, 'Krogh' AS "
+        "LAEREREFTERNAVN, '20778899' AS LARERTLFNR1, 'Mobil' AS LARERTLFNR1_TEKST, "
+        "CAST(NULL AS VARCHAR(10)) AS LARERTLFNR2, CAST(NULL AS VARCHAR(10)) AS "
+        "LARERTLFNR2_TEKST, 0 AS LARERTLFNRBESK, CAST(NULL AS VARCHAR(10)) AS UNIC_HASH, "
+        "'Lokale 102' AS KLASSELOKALE, 3 AS FRA_KLASSETRIN, 0 AS MODTAGELSESKLASSE "
+        "FROM RDB$DATABASE"));
+    startPrinting(engine, {});
+    GlobalPreferences().SetVariables(engine, *header, 1);
+    EXPECT_EQ(value(engine, Kind::Variable, "Sidehoved.Klasselærer"), "Camilla Krogh");
+    EXPECT_EQ(value(engine, Kind::Variable, "Sidehoved.Klasselærer1"), "");
+    EXPECT_EQ(value(engine, Kind::Variable, "Sidehoved.AlleLaerer"), "");
+    EXPECT_FALSE(defined(engine, Kind::Variable, "Sidehoved.Alle_Laerer"));
+    EXPECT_FALSE(defined(engine, Kind::Variable, "Sidehoved.AlternativFagtekst"));
+    EXPECT_FALSE(defined(engine, Kind::Variable, "Sidehoved.KlasselærerBillede")) << "not used";
+
+    const struct
+    {
+        const char *larerSlettet, *slettet;
+    } cases[] = {{"0", "1"}, {"1", "0"}};
+    for (const auto &c : cases) {
+        auto pupils = open(pupilRowSql({{"LARERSLETTET", c.larerSlettet},
+                                        {"CPRNR", "'1403134038'"},
+                                        {"NVNADRBESKHAENSTART", "CAST(NULL AS DATE)"}}));
+        GlobalPreferences().SetFields(engine, *pupils, 1);
+        EXPECT_EQ(value(engine, Kind::Field, "Elev.Klasse.Lærer.slettet"), c.slettet);
+        for (const QString &name : {"Elev.Klasse.Lærer1.Fornavn", "Elev.Klasse.Lærer1.Efternavn",
+                                    "Elev.Klasse.Lærer1.Email", "Elev.Klasse.Lærer1.slettet"})
+            EXPECT_FALSE(defined(engine, Kind::Field, name)) << name.toStdString();
+        EXPECT_EQ(value(engine, Kind::Field, "Elev.CPRNR"), "140313-4038");
+        EXPECT_EQ(value(engine, Kind::Field, "Elev.Adresse_Beskyt_Dato"), "");
+        EXPECT_EQ(value(engine, Kind::Field, "Elev.Postmodtager"), "") << "no design sample";
+        EXPECT_EQ(value(engine, Kind::Field, "Elev.TelefonnummerTekst2"), "");
+        EXPECT_FALSE(defined(engine, Kind::Field, "Fritvalgsfelt1.Skole.Værdi")) << "not used";
+    }
+}
+
+TEST_F(SharedSetsTest, PupilListDistrictAtAnAdministration)
+{
+    const struct
+    {
+        bool forvaltning;
+        const char *personKomkod;
+        QString district;
+    } cases[] = {
+        {false, "802", "Fjordby Skole"},
+        {true, "801", "Fjordby Skole"},
+        {true, "802", ""},
+    };
+    for (const auto &c : cases) {
+        Bruger().Skole->Forvaltning = c.forvaltning;
+        auto pupil = open(
+            pupilRowSql({{"SKOLEDISTRIKT", "'Fjordby Skole'"}, {"PERSONKOMKOD", c.personKomkod}}));
+        GlobalPreferences().SetFields(engine, *pupil, 1);
+        EXPECT_EQ(value(engine, Kind::Field, "Elev.Skoledistrikt"), c.district)
+            << c.forvaltning << " " << c.personKomkod;
+    }
+}
+
+TEST_F(SharedSetsTest, StaffPhonesOnTheStaffList)
+{
+    const struct
+    {
+        int besk, lister;
+        QString phone1, text1;
+    } cases[] = {
+        {0, 0, "20 11 22 33", "Mobil"},
+        {1, 1, "*20 11 22 33", "Mobil"},
+        {1, 0, "", ""},
+    };
+    for (const auto &c : cases) {
+        auto staff = open(
+            QStringLiteral(
+                "SELECT 'Bo' AS FORNAVN, 'Juhl' AS EFTERNAVN, 'BJ' AS INITIALER, '' AS EMAIL, '' "
+                "AS "
+                "CONVN, 'Skolevej 3' AS ADRESSE1, 1 AS NVNADRBESK, '' AS ADRESSE2, 8830 AS POSTNR, "
+                "'Fjordby' AS BYNAVN, '0101801234' AS CPRNR, '20112233' AS TLFNR1, '98765432' AS "
+                "TLFNR2, 'Mobil' AS TLFNR1_TEKST, 'Hjem' AS TLFNR2_TEKST, %1 AS TLFNRBESK, %2 AS "
+                "TLFNRBESK_LISTER, 'Lærer' AS PERSONALEKATEGORI_TEKST, '' AS KATEGORI, "
+                "CAST(NULL AS VARCHAR(10)) AS UNIC_HASH, '' AS BEMAERKNING, '' AS EMAIL_ARB "
+                "FROM RDB$DATABASE")
+                .arg(c.besk)
+                .arg(c.lister));
+        GlobalPreferences().SetFields(engine, *staff, 10);
+        EXPECT_EQ(value(engine, Kind::Field, "Person.Telefonnummer1"), c.phone1)
+            << c.besk << c.lister;
+        EXPECT_EQ(value(engine, Kind::Field, "Person.Telefonnummer2"),
+                  c.phone1.isEmpty() ? "" : c.phone1.left(c.besk) + "98 76 54 32");
+        EXPECT_EQ(value(engine, Kind::Field, "Person.TelefonnummerTekst1"), c.text1);
+        EXPECT_EQ(value(engine, Kind::Field, "Person.TelefonnummerTekst2"),
+                  c.text1.isEmpty() ? "" : "Hjem");
+        EXPECT_EQ(value(engine, Kind::Field, "Person.CPRNR"), "010180-1234");
+        EXPECT_EQ(value(engine, Kind::Field, "Person.Adresse1"), "*Skolevej 3");
+    }
+}
+
+TEST_F(SharedSetsTest, MasterCardOfAPupilWithAndWithoutAfterSchoolCare)
+{
+    startPrinting(engine, {});
+    auto liva = open(masterCardRow(5310));
+    GlobalPreferences().SetVariables(engine, *liva, 2);
+    const struct
+    {
+        const char *name, *value;
+    } livaCases[] = {
+        {"Arbejdsdato", "20261001"},
+        {"Elev.CPRnr", "020216-5310"},
+        {"Elev.Statuskode", "40"},
+        {"Elev.Statustekst", "Status ukendt"},
+        {"Elev.Telefon_Hjem", "*98 50 53 10"},
+        {"Elev.Telefon_Mobil", "*50 50 53 10"},
+        {"Elev.Telefon_Arbejde", "*70 70 53 10"},
+        {"Elev.Dreng", "0"},
+        {"Elev.Tilflytningsdato", "20220801"},
+        {"Elev.Fraflytningskommune", "Søby Kommune"},
+        {"Elev.Betalingskommune", "Søby Kommune"},
+        {"Elev.Bopælskommune", "Fjordby Kommune"},
+        {"Elev.Kommentar", "Ingen nødder"},
+        {"Læge.Betegnelse", "Lægerne i Åbyen"},
+        {"Læge.Postdist", "Fjordby"},
+        {"Læge.Tlfnr", "98 53 53 01"},
+        {"Befordring.HJ-SK_Afstand", "2.75"},
+        {"Befordring.HJ-SK_Befordingstype", ""},
+        {"Befordring.SK-INST_Afstand", "150"},
+        {"Befordring.SK-INST_Befordingstype", "Taxi"},
+        {"Befordring.HJ-SK_FarligSkolevej", "1"},
+        {"Elev.SFO.Startdato", "20260801"},
+        {"Elev.SFO.Slutdato", ""},
+        {"Elev.SFO.Institutionsnummer", "5301"},
+        {"Elev.SFO.Institutionsnavn", "SFO Åbyen"},
+        {"Elev.SFO.Modulnavn", "Fuldtid"},
+        {"Elev.SFO.Modulnummer", "F1"},
+        {"Elev.SFO.Timetal", "22.5"},
+        {"Elev.SFO.Friplads", "1"},
+        {"Elev.SFO.Tider.ManMorgenFra", "2415019.30208333"},
+        {"Elev.SFO.Tider.ManEftermiddagTil", "2415019.69791667"},
+        {"Elev.SFO.Tider.FreEftermiddagFra", "2415019.5"},
+        {"Elev.SFO.Tider.TirMorgenFra", "2415019"},
+        {"Elev.Tlfnr", ""},
+        {"Søskende", ""},
+        {"Sidehoved.Attentiontekst", "Skoletandplejen"},
+        {"Sidehoved.Skole.Skolekode", "280101"},
+        {"Sidehoved.Skole.Kommunekode", "801"},
+    };
+    for (const auto &c : livaCases)
+        EXPECT_EQ(value(engine, Kind::Variable, c.name), c.value) << c.name;
+
+    auto carl = open(masterCardRow(5313));
+    GlobalPreferences().SetVariables(engine, *carl, 2);
+    for (const char *name :
+         {"Elev.SFO.Startdato", "Elev.SFO.Slutdato", "Elev.SFO.Institutionsnummer",
+          "Elev.SFO.Institutionsnavn", "Elev.SFO.Modulnavn", "Elev.SFO.Modulnummer",
+          "Læge.Betegnelse", "Elev.Betalingskommune", "Elev.Telefon_Hjem"})
+        EXPECT_EQ(value(engine, Kind::Variable, name), "") << name;
+    for (const char *day : {"Man", "Tir", "Ons", "Tor", "Fre"})
+        for (const char *part : {"MorgenFra", "MorgenTil", "EftermiddagFra", "EftermiddagTil"})
+            EXPECT_EQ(
+                value(engine, Kind::Variable, QStringLiteral("Elev.SFO.Tider.%1%2").arg(day, part)),
+                "2415019");
+    EXPECT_EQ(value(engine, Kind::Variable, "Elev.Statustekst"),
+              "Aktiv, bopæl i dansk folkeregister");
+    EXPECT_EQ(value(engine, Kind::Variable, "Elev.Dreng"), "1");
+    EXPECT_EQ(value(engine, Kind::Variable, "Befordring.HJ-SK_Befordingstype"), "Ingen");
+}
+
+TEST_F(SharedSetsTest, ContactPersonsOfTheMasterCard)
+{
+    db::Query contacts(
+        dm.pFIBDatabase, dm.pFIBTransactionRead,
+        QStringLiteral(
+            "SELECT R.FORALDRE, R.RELATIONSTYPE, R.FORAELDREMYNDIGHED, P.KON, P.CPRNR, P.FOEDDTO, "
+            "P.STILLING, P.FORNAVN, P.EFTERNAVN, P.ADRESSE1, P.ADRESSE2, P.POSTNR, PB.BYNAVN, "
+            "P.EMAIL, P.NVNADRBESKHAENSTART, P.NVNADRBESK_LISTER, P.TLFNRBESK, P.TLFNRBESK_LISTER, "
+            "P.TLF_HJEM, P.TLF_MOBIL, P.TLF_ARB, P.STATUS, P.TILFLYTDTO, P.FRAFLYTKOMKOD, "
+            "P.LAST_UPDATE, P.KOMMENTAR, CAST(NULL AS VARCHAR(20)) AS DEBITOR_NR "
+            "FROM TPERSONRELATION R INNER JOIN TPERSON P ON P.ID = R.AFLEDTPERSONID "
+            "LEFT JOIN TPOSTBY PB ON PB.POSTNR = P.POSTNR WHERE R.HOVEDPERSONID = 5310 "
+            "ORDER BY P.ID"));
+    contacts.execQuery();
+    QStringList got;
+    for (; !contacts.eof(); contacts.next()) {
+        GlobalPreferences().SetDetailFields(engine, contacts, 3);
+        got << value(engine, Kind::Field, "Lister.Rækketype") + "|" +
+                   value(engine, Kind::Field, "Kontaktperson.Relationstekst") + "|" +
+                   value(engine, Kind::Field, "Kontaktperson.CPRnr") + "|" +
+                   value(engine, Kind::Field, "Kontaktperson.Statustekst");
+    }
+    EXPECT_EQ(got, (QStringList{"Kontaktperson|Mor/far|101085-5311|Status ukendt",
+                                "Kontaktperson|Moster|050580-5312|Status ukendt"}));
+}
