@@ -2,19 +2,27 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
+#include "core/pictures/billede_service.h"
 #include "core/user/bruger.h"
+#include "printing/engine/qt_engine.h"
 #include "printing/engine/recording_engine.h"
+#include "printing/engine/result_codes.h"
 #include "printing/engine/value.h"
 #include "printing/variables/global_preferences.h"
 #include "printing/variables/variable_set.h"
+#include "tests/support/cpr_sms_server.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 #include "util/phone_format.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
 
 using report::DefinedName;
@@ -699,4 +707,57 @@ TEST_F(SharedSetsTest, ContactPersonsOfTheMasterCard)
     }
     EXPECT_EQ(got, (QStringList{"Kontaktperson|Mor/far|101085-5311|Status ukendt",
                                 "Kontaktperson|Moster|050580-5312|Status ukendt"}));
+}
+
+TEST_F(SharedSetsTest, MasterCardOnTheDefaultTemplatePrintsThePupilsPicture)
+{
+    tests::ScriptedDialogs dialogs;
+    tests::CprSmsServer server{true};
+    tests::TempDir cache;
+    TBilledeService::SetCacheBase(cache.path());
+    TSkole &s = *Bruger().Skole;
+    s.KommuneId = 101;
+    s.Ejerforhold = 1;
+    QImage photo(60, 80, QImage::Format_RGB32);
+    photo.fill(QColor(220, 0, 0));
+    QDir().mkpath(server.service().pictureFolder());
+    ASSERT_TRUE(
+        photo.save(QDir(server.service().pictureFolder())
+                       .filePath(TBilledeService::EncodeKey("bGl2YS8yMDE2+5310==") + ".jpg"),
+                   "JPEG"));
+
+    report::QtEngine qt;
+    ASSERT_EQ(qt.LlJobOpen(), 0);
+    GlobalPreferences().DefineVariables(qt, 2);
+    const QString file = dir.file("stamkort.lst"), pdf = dir.file("stamkort.pdf");
+    QFile(file).open(QIODevice::WriteOnly); // empty: the default template of the definitions
+    printDialogs.answerOptions(report::DestinationFile, pdf);
+    ASSERT_EQ(qt.LlPrintWithBoxStart(report::ListProject, file, 0x800, 2, nullptr, "Stamkort"), 0);
+    ASSERT_EQ(qt.LlPrintOptionsDialog(nullptr, "Stamkort"), 0);
+    auto liva = open(masterCardRow(5310));
+    GlobalPreferences().SetVariables(qt, *liva, 2);
+    for (int guard = 0; qt.LlPrint() == report::LL_WRN_REPEAT_DATA && guard < 10; ++guard) {
+    }
+    ASSERT_EQ(qt.LlPrintEnd(0), 0);
+    TBilledeService::SetCacheBase(QString());
+
+    QProcess render;
+    render.start("pdftoppm",
+                 {"-r", "40", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, dir.file("side")});
+    ASSERT_TRUE(render.waitForFinished(30000));
+    const QImage page(dir.file("side.png"));
+    ASSERT_FALSE(page.isNull());
+    int red = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QColor c = page.pixelColor(x, y);
+            red += c.red() > 170 && c.green() < 90 && c.blue() < 90;
+        }
+    // The picture's place is 30 by 40 mm: about 1,500 points at this resolution.
+    EXPECT_GT(red, 1000);
+    const auto requests = server.received();
+    ASSERT_FALSE(requests.isEmpty());
+    EXPECT_TRUE(requests.back().target.startsWith("/REST/PersonBillede/"))
+        << requests.back().target.toStdString();
+    EXPECT_EQ(requests.back().status, 200);
 }
