@@ -624,7 +624,7 @@ TEST_F(SharedSetsTest, MasterCardOfAPupilWithAndWithoutAfterSchoolCare)
         const char *name, *value;
     } livaCases[] = {
         {"Arbejdsdato", "20261001"},
-        {"Elev.CPRnr", "020216-5310"},
+        {"Elev.CPRnr", "020216-4048"},
         {"Elev.Statuskode", "40"},
         {"Elev.Statustekst", "Status ukendt"},
         {"Elev.Telefon_Hjem", "*98 50 53 10"},
@@ -705,8 +705,8 @@ TEST_F(SharedSetsTest, ContactPersonsOfTheMasterCard)
                    value(engine, Kind::Field, "Kontaktperson.CPRnr") + "|" +
                    value(engine, Kind::Field, "Kontaktperson.Statustekst");
     }
-    EXPECT_EQ(got, (QStringList{"Kontaktperson|Mor/far|101085-5311|Status ukendt",
-                                "Kontaktperson|Moster|050580-5312|Status ukendt"}));
+    EXPECT_EQ(got, (QStringList{"Kontaktperson|Mor/far|101085-4039|Status ukendt",
+                                "Kontaktperson|Moster|050580-4058|Status ukendt"}));
 }
 
 TEST_F(SharedSetsTest, MasterCardOnTheDefaultTemplatePrintsThePupilsPicture)
