@@ -761,3 +761,59 @@ TEST_F(SharedSetsTest, MasterCardOnTheDefaultTemplatePrintsThePupilsPicture)
         << requests.back().target.toStdString();
     EXPECT_EQ(requests.back().status, 200);
 }
+
+TEST_F(SharedSetsTest, APictureThatCannotBeHadPrintsAsNone)
+{
+    tests::ScriptedDialogs dialogs;
+    tests::CprSmsServer server{true};
+    tests::TempDir cache;
+    TBilledeService::SetCacheBase(cache.path());
+    const QString key = QStringLiteral("bGl2YS8yMDE2+5310==");
+    const QString stored =
+        QDir(server.service().pictureFolder()).filePath(TBilledeService::EncodeKey(key) + ".jpg");
+    QDir().mkpath(server.service().pictureFolder());
+    const auto store = [&](const QByteArray &bytes) {
+        QFile f(stored);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    QImage photo(6, 8, QImage::Format_RGB32);
+    photo.fill(Qt::red);
+
+    const struct
+    {
+        const char *what;
+        qint16 ejerforhold;
+        int skolekode;
+        quint8 country;
+        QByteArray bytes;
+        bool printed;
+    } cases[] = {
+        {"a picture", 1, 280101, 0, {}, true},
+        {"four bytes", 1, 280101, 0, QByteArray("\xff\xd8\xff\xd9", 4), false},
+        {"a private school outside the licence, refused", 5, 281, 0, {}, false},
+        {"Greenland", 1, 280101, 1, {}, false},
+    };
+    auto liva = open(masterCardRow(5310));
+    for (const auto &c : cases) {
+        TBilledeService::ClearFolder(cache.path());
+        if (c.bytes.isEmpty())
+            ASSERT_TRUE(photo.save(stored, "JPEG"));
+        else
+            store(c.bytes);
+        Bruger().Skole->KommuneId = 101;
+        Bruger().Skole->Ejerforhold = c.ejerforhold;
+        Bruger().Skole->Skolekode = c.skolekode;
+        CountrySettings().Country = c.country;
+        report::RecordingEngine e;
+        e.LlJobOpen();
+        GlobalPreferences().SetVariables(e, *liva, 2);
+        const QString name = value(e, Kind::Variable, "Elev.Billede");
+        EXPECT_EQ(!name.isEmpty(), c.printed) << c.what;
+        if (c.printed)
+            EXPECT_FALSE(QImage(name).isNull()) << c.what;
+        EXPECT_EQ(value(e, Kind::Variable, "Elev.Fornavn"), "Liva")
+            << c.what << ": printing goes on";
+    }
+    TBilledeService::SetCacheBase(QString());
+}
