@@ -240,7 +240,7 @@ const Table &set1Fields()
         append(t, {
                       designedAs(row("Befordring.Buskort_Tildelt_Dato", 'D',
                                      plainDate("BUSKORT_TILDELT_DATO")),
-                                 Today),
+                                 today),
                       row("Læge.Betegnelse", 'T', column("LAEGE_BETEGNELSE"), "Lægehuset"),
                       row("Læge.Adresse", 'T', column("LAEGE_ADRESSE"), "Torvet 2"),
                       row("Læge.Postnr", 'T', column("LAEGE_POSTNR"), "8830"),

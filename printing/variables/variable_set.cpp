@@ -19,6 +19,8 @@ namespace printvars {
 namespace {
 
 const QString queryPrefix = QStringLiteral("q:");
+// The position of a column of the set's own query, which is looked up in the query each call.
+constexpr int QueryColumn = -2;
 
 // The resolved positions of a table's data-set columns, kept on the data set itself so that a
 // list of many rows looks its columns up once; dropped with the data set.
@@ -44,7 +46,7 @@ std::vector<std::vector<int>> resolve(const Table &table, const Record &record)
     std::vector<std::vector<int>> positions(table.size());
     for (size_t r = 0; r < table.size(); ++r)
         for (const QString &c : table[r].print.columns)
-            positions[r].push_back(c.startsWith(queryPrefix) ? -1 : record.indexOf(c));
+            positions[r].push_back(c.startsWith(queryPrefix) ? QueryColumn : record.indexOf(c));
     return positions;
 }
 
@@ -74,13 +76,6 @@ const std::vector<std::vector<int>> &positionsFor(const Table &table, const Reco
         }
     store->plans.push_back({&table, names, resolve(table, record)});
     return store->plans.back().positions;
-}
-
-bool defines(const Row &row, bool design)
-{
-    if (row.name.isEmpty())
-        return false;
-    return design ? row.mode != Mode::PrintOnly : true;
 }
 
 int define(report::Engine &LL, Kind kind, const QString &name, const QString &contents, int type)
@@ -158,7 +153,7 @@ Row printTyped(Row r, char printType)
     return r;
 }
 
-QString Today()
+QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
 }
@@ -312,8 +307,13 @@ void definePrint(report::Engine &LL, Kind kind, const Table &table, int set, con
 {
     std::vector<std::vector<int>> local;
     const auto &positions = positionsFor(table, record, local);
-    // The query's columns are looked up per call: the query is made for the one record.
-    std::vector<std::vector<int>> queryPositions(table.size());
+    const auto positionOf = [&](size_t r, qsizetype c) {
+        const int pos = positions[r][size_t(c)];
+        if (pos != QueryColumn)
+            return pos;
+        return query ? query->indexOf(table[r].print.columns[c].mid(queryPrefix.size())) : -1;
+    };
+    // Every column is checked before anything is defined, so that a missing one prints nothing.
     QSet<int> stoppedGroups;
     std::vector<char> skip(table.size(), 0);
     for (size_t r = 0; r < table.size(); ++r) {
@@ -325,21 +325,17 @@ void definePrint(report::Engine &LL, Kind kind, const Table &table, int set, con
         if (row.mode == Mode::DesignOnly)
             continue;
         for (qsizetype c = 0; c < row.print.columns.size(); ++c) {
-            const QString &name = row.print.columns[c];
-            const bool fromQuery = name.startsWith(queryPrefix);
-            int pos = positions[r][size_t(c)];
-            if (fromQuery)
-                pos = query ? query->indexOf(name.mid(queryPrefix.size())) : -1;
-            queryPositions[r].push_back(pos);
-            if (pos >= 0)
+            if (positionOf(r, c) >= 0)
                 continue;
             if (row.group > 0) {
                 stoppedGroups.insert(row.group);
                 skip[r] = 1;
                 break;
             }
-            throw EPrintVariableError(
-                missingText(set, fromQuery ? name.mid(queryPrefix.size()) : name));
+            QString name = row.print.columns[c];
+            if (name.startsWith(queryPrefix))
+                name = name.mid(queryPrefix.size());
+            throw EPrintVariableError(missingText(set, name));
         }
     }
     for (size_t r = 0; r < table.size(); ++r) {
@@ -358,9 +354,8 @@ void definePrint(report::Engine &LL, Kind kind, const Table &table, int set, con
             continue;
         Values values;
         for (qsizetype c = 0; c < row.print.columns.size(); ++c) {
-            const int pos = queryPositions[r][size_t(c)];
-            const bool fromQuery = row.print.columns[c].startsWith(queryPrefix);
-            values.append(fromQuery ? query->value(pos) : record.value(pos));
+            const int pos = positions[r][size_t(c)];
+            values.append(pos == QueryColumn ? query->value(positionOf(r, c)) : record.value(pos));
         }
         if (row.name.isEmpty()) {
             if (row.printAction)
@@ -372,20 +367,6 @@ void definePrint(report::Engine &LL, Kind kind, const Table &table, int set, con
             define(LL, kind, row.name, *contents,
                    printvalues::typeCode(row.printType ? row.printType : row.type));
     }
-}
-
-QList<std::pair<QString, int>> namesOf(const Table &table, bool design)
-{
-    QList<std::pair<QString, int>> names;
-    QSet<QString> seen;
-    for (const Row &row : table) {
-        if (!defines(row, design) || seen.contains(row.name))
-            continue;
-        seen.insert(row.name);
-        names.append(
-            {row.name, printvalues::typeCode(design || !row.printType ? row.type : row.printType)});
-    }
-    return names;
 }
 
 } // namespace printvars

@@ -7,8 +7,6 @@
 #include "core/db/value.h"
 
 #include <functional>
-#include <initializer_list>
-#include <memory>
 #include <optional>
 #include <QList>
 #include <QString>
@@ -87,7 +85,8 @@ Row whenUsed(Row r);
 Row real(Row r);
 Row designedAs(Row r, std::function<QString()> value);
 Row printTyped(Row r, char printType);
-QString Today();
+// Today as "yyyymmdd", the design value of dates the designer should see as current.
+QString today();
 
 using Table = std::vector<Row>;
 
@@ -156,8 +155,5 @@ void defineDesign(report::Engine &LL, Kind kind, const Table &table);
 // set, before anything is defined.
 void definePrint(report::Engine &LL, Kind kind, const Table &table, int set, const Record &record,
                  const Record *query = nullptr);
-
-// The names a table defines in one mode, for tests and the designer: (name, type code).
-QList<std::pair<QString, int>> namesOf(const Table &table, bool design);
 
 } // namespace printvars
