@@ -1,6 +1,7 @@
 // The classes window's teacher list, its clipboard and drag commands and the class copies.
 
 #include "classes/class_commands.h"
+#include "classes/window_support.h"
 #include "classes/class_window.h"
 #include "classes/teacher_picker.h"
 #include "core/db/dataset.h"
@@ -31,19 +32,6 @@ void copyIds(grid::GridView *grid, int itemType, const QString &field)
     if (!ids.isEmpty())
         TDMCommon::WriteDataClipboard(TDMCommon::ClipboardText(itemType, ids));
 }
-
-struct FlagScope
-{
-    bool &flag;
-    bool before;
-    explicit FlagScope(bool &f)
-        : flag(f)
-        , before(f)
-    {
-        flag = true;
-    }
-    ~FlagScope() { flag = before; }
-};
 
 } // namespace
 
@@ -77,14 +65,7 @@ void TfrmKlasser::buildTeacherList()
 
 void TfrmKlasser::refreshLaererNavne()
 {
-    laererNavne.clear();
-    db::DataSet &lu = DM().dsluLaerer;
-    if (!lu.active())
-        return;
-    const int id = lu.fieldIndex(QStringLiteral("ID"));
-    const int navn = lu.fieldIndex(QStringLiteral("LAERER"));
-    for (int r = 0; r < lu.recordCount(); ++r)
-        laererNavne.insert(lu.value(r, id).toInt(), lu.value(r, navn).toString().trimmed());
+    laererNavne = TeacherNames();
 }
 
 void TfrmKlasser::actTilknytLaererExecute()
