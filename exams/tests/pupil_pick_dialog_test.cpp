@@ -27,11 +27,15 @@ protected:
 TEST_F(PupilPickDialogTest, ForATeamOffersTheLevelRangeWithoutTheExcluded)
 {
     // 3.A (level 3) holds 2002, 2006 and 2009; 7.B (level 7) 2001, 2003, 2005, 2010 and 2007,
-    // whose status is 90.
+    // whose status is 90; 0.A (level 0) 2004 and 2008. Other demo pupils may share the levels.
     modals.expect("frmTilmeldEleverDlg", [](QDialog &d) {
         auto &dlg = static_cast<TfrmTilmeldEleverDlg &>(d);
         EXPECT_EQ(dlg.windowTitle(), "Vælg de elever du vil tilmelde");
-        EXPECT_EQ(ids(dlg), QStringList({"2001", "2002", "2005", "2006", "2009", "2010"}));
+        const QStringList offered = ids(dlg);
+        for (const char *id : {"2001", "2002", "2005", "2006", "2009", "2010"})
+            EXPECT_TRUE(offered.contains(id)) << id;
+        for (const char *id : {"2003", "2007", "2004", "2008"})
+            EXPECT_FALSE(offered.contains(id)) << id;
         dlg.cxgElever->selectIds({"2005", "2002"});
         dlg.btnTilmeld->click();
     });
@@ -40,7 +44,9 @@ TEST_F(PupilPickDialogTest, ForATeamOffersTheLevelRangeWithoutTheExcluded)
     EXPECT_EQ(*chosen, QStringList({"2005", "2002"}));
 
     modals.expect("frmTilmeldEleverDlg", [](QDialog &d) {
-        EXPECT_EQ(ids(static_cast<TfrmTilmeldEleverDlg &>(d)), QStringList({"2002", "2009"}));
+        const QStringList offered = ids(static_cast<TfrmTilmeldEleverDlg &>(d));
+        EXPECT_TRUE(offered.contains("2002") && offered.contains("2009"));
+        EXPECT_FALSE(offered.contains("2006") || offered.contains("2001"));
         static_cast<TfrmTilmeldEleverDlg &>(d).btnAnnuller->click();
     });
     EXPECT_FALSE(SelectEleverTilHold(nullptr, " 2006 ,", 3, 3));

@@ -185,6 +185,8 @@ void GridModel::setColumnFilter(const std::optional<ColumnFilter> &filter)
 
 bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
+        return false;
     if (!rowFilter || !rowFilter->active || !sourceModel())
         return true;
     const int column = sourceColumnOf(rowFilter->field);
