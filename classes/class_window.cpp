@@ -1,8 +1,8 @@
 #include "classes/class_window.h"
 
-#include "classes/window_support.h"
 #include "classes/class_rules.h"
 #include "classes/hold_service.h"
+#include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"

@@ -1,9 +1,9 @@
 // The classes window's teacher list, its clipboard and drag commands and the class copies.
 
 #include "classes/class_commands.h"
-#include "classes/window_support.h"
 #include "classes/class_window.h"
 #include "classes/teacher_picker.h"
+#include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"

@@ -211,8 +211,7 @@ void Tfrmw8TilmeldHoldViaCPR::btnOKClick()
 }
 
 bool Tfrmw8TilmeldHoldViaCPR::CreatePersonAndEnrol(int HoldId, const QString &CprDigits,
-                                                   const QString &Fornavn,
-                                                   const QString &Efternavn)
+                                                   const QString &Fornavn, const QString &Efternavn)
 {
     db::Transaction &write = DM().pFIBTransactionWrite;
     const bool begyndt = !write.active();

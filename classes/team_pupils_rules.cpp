@@ -112,8 +112,9 @@ TFlytCheck FlytCheck(const QList<TFlytElev> &Elever)
         foerste = false;
     }
     if (!uden.isEmpty()) {
-        check.Besked = QStringLiteral("Ingen klassetrin fundet for elever med følgende CPRNR: \r\n") +
-                       uden.join(QStringLiteral("\r\n"));
+        check.Besked =
+            QStringLiteral("Ingen klassetrin fundet for elever med følgende CPRNR: \r\n") +
+            uden.join(QStringLiteral("\r\n"));
         return check;
     }
     check.Ok = !Elever.isEmpty();
@@ -147,13 +148,14 @@ bool SkalSaetteGroenlandNiveauForElev(bool Groenland, std::optional<int> TilKlas
 
 QString ProeveKandidaterSql(int HoldId, const QList<int> &Tilmeldte)
 {
-    QString sql = QStringLiteral(
-                      "SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, CAST(' ' AS VARCHAR(100)) AS "
-                      "STAMKLASSE, P.FOEDDTO FROM TELEVTILHOLD ETH INNER JOIN THOLD H ON H.ID = "
-                      "ETH.HOLDID INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID INNER JOIN TSKOLE S "
-                      "ON S.ID = SA.SKOLEID INNER JOIN TPERSON P ON P.ID = ETH.ELEVID WHERE "
-                      "ETH.HOLDID = ") +
-                  QString::number(HoldId);
+    QString sql =
+        QStringLiteral(
+            "SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, CAST(' ' AS VARCHAR(100)) AS "
+            "STAMKLASSE, P.FOEDDTO FROM TELEVTILHOLD ETH INNER JOIN THOLD H ON H.ID = "
+            "ETH.HOLDID INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID INNER JOIN TSKOLE S "
+            "ON S.ID = SA.SKOLEID INNER JOIN TPERSON P ON P.ID = ETH.ELEVID WHERE "
+            "ETH.HOLDID = ") +
+        QString::number(HoldId);
     if (!Tilmeldte.isEmpty()) {
         QStringList ids;
         for (int id : Tilmeldte)

@@ -626,8 +626,9 @@ void TfrmHold::buildWindow()
 void TfrmHold::buildGridMenu(grid::GridView *Grid, bool Personer, const QList<QAction *> &Foerst)
 {
     const QString navn = Grid->objectName();
-    const TGridToggles toggles = MakeGridToggles(this, Grid, QStringLiteral("actAutoBredde_") + navn,
-                                                 QStringLiteral("actGruppering_") + navn);
+    const TGridToggles toggles =
+        MakeGridToggles(this, Grid, QStringLiteral("actAutoBredde_") + navn,
+                        QStringLiteral("actGruppering_") + navn);
     auto *eksport = new QMenu(QStringLiteral("Eksport"), this);
     eksport->setObjectName(QStringLiteral("miEksport_") + navn);
     const auto export_ = [this, Grid, Personer](bool valgte) {
@@ -1427,8 +1428,8 @@ void TfrmHold::ActionList1Update()
     btnFjernLaerer->setEnabled(fjern);
 
     const bool holdValgt = IntOf(holdValue(QStringLiteral("ID"))).has_value();
-    const bool elever = pcMain->currentWidget() == tsTilmeldinger && dsElevTilHold->active() &&
-                        holdValgt;
+    const bool elever =
+        pcMain->currentWidget() == tsTilmeldinger && dsElevTilHold->active() && holdValgt;
     const bool elevRaekker = elever && !dsElevTilHold->isEmpty();
     for (QAction *a : {actTilmeldElever, actAutoTilmelding, actTilmeldViaCpr})
         a->setEnabled(elever);
@@ -1452,10 +1453,10 @@ void TfrmHold::ActionList1Update()
 bool TfrmHold::runShortcut(int Key)
 {
     const QList<std::pair<QAction *, int>> order = {
-        {actTilmeldProve, Qt::Key_Insert},   {actSletProveTilmeldinger, Qt::Key_Delete},
-        {actTilmeldElever, Qt::Key_Insert},  {actSletTilmeldinger, Qt::Key_Delete},
-        {actTilknytLaerer, Qt::Key_Insert},  {actFjernLaerer, Qt::Key_Delete},
-        {actOpretHold, Qt::Key_Insert},      {actSletHold, Qt::Key_Delete},
+        {actTilmeldProve, Qt::Key_Insert},  {actSletProveTilmeldinger, Qt::Key_Delete},
+        {actTilmeldElever, Qt::Key_Insert}, {actSletTilmeldinger, Qt::Key_Delete},
+        {actTilknytLaerer, Qt::Key_Insert}, {actFjernLaerer, Qt::Key_Delete},
+        {actOpretHold, Qt::Key_Insert},     {actSletHold, Qt::Key_Delete},
     };
     ActionList1Update();
     for (const auto &[action, key] : order) {
@@ -1579,14 +1580,14 @@ bool TfrmHold::eventFilter(QObject *Watched, QEvent *Event)
         if (Watched == cxgProver)
             return TBaseForm::eventFilter(Watched, Event);
         ActionList1Update();
-        QAction *add = Watched == cxgHold            ? actOpretHold
-                       : Watched == cxgLaerere       ? actTilknytLaerer
-                       : Watched == cxgElever        ? actTilmeldElever
-                                                     : actTilmeldProve;
-        QAction *remove = Watched == cxgHold            ? actSletHold
-                          : Watched == cxgLaerere       ? actFjernLaerer
-                          : Watched == cxgElever        ? actSletTilmeldinger
-                                                        : actSletProveTilmeldinger;
+        QAction *add = Watched == cxgHold      ? actOpretHold
+                       : Watched == cxgLaerere ? actTilknytLaerer
+                       : Watched == cxgElever  ? actTilmeldElever
+                                               : actTilmeldProve;
+        QAction *remove = Watched == cxgHold      ? actSletHold
+                          : Watched == cxgLaerere ? actFjernLaerer
+                          : Watched == cxgElever  ? actSletTilmeldinger
+                                                  : actSletProveTilmeldinger;
         if (key->key() == Qt::Key_Insert && add->isEnabled()) {
             add->trigger();
             return true;

@@ -75,9 +75,8 @@ void TfrmHold::buildExamsTab()
     dsProver = NewSchoolDataSet(QStringLiteral("dsProver"));
     AssignLanguageSensitiveSQLs();
     dsProver->addCalculatedField(QStringLiteral("cProveArt"), [](const db::DataSet::Record &r) {
-        return QVariant(
-            ProeveArtTekst(IntOf(r.fieldByName(QStringLiteral("PROVEART")).variant()),
-                           isGreenland()));
+        return QVariant(ProeveArtTekst(IntOf(r.fieldByName(QStringLiteral("PROVEART")).variant()),
+                                       isGreenland()));
     });
     dsProver->addCalculatedField(QStringLiteral("cProveDato"), [](const db::DataSet::Record &r) {
         return QVariant(ProeveDatoTekst(dateOf(r, "DATO"), dateOf(r, "DATO2")));
@@ -305,10 +304,10 @@ void TfrmHold::LogExamEnrolmentView()
         if (!k.isEmpty() && !skolekoder.contains(k))
             skolekoder << k;
     }
-    auto record = ::CreateParagraf19Log(
-        InstitutionCodeOf(Bruger().GetAktuelSkoleKode()),
-        ProeveTilmeldingsVisningTekst(Bruger().Navn, Bruger().BrugerId,
-                                      Bruger().GetAktuelSkoleKode()));
+    auto record =
+        ::CreateParagraf19Log(InstitutionCodeOf(Bruger().GetAktuelSkoleKode()),
+                              ProeveTilmeldingsVisningTekst(Bruger().Navn, Bruger().BrugerId,
+                                                            Bruger().GetAktuelSkoleKode()));
     if (!record)
         return;
     record->AddPersons(cpr);
@@ -426,8 +425,8 @@ void TfrmHold::DropPupilsOnExam(int ProveId)
         dsProveTilmeldinger->close();
         dsProveTilmeldinger->open();
     }
-    const QVariant fokus = cxgProver->currentSourceRow() >= 0 ? QVariant(FocusedExamId())
-                                                               : QVariant();
+    const QVariant fokus =
+        cxgProver->currentSourceRow() >= 0 ? QVariant(FocusedExamId()) : QVariant();
     if (dsProver->locate(QStringLiteral("ID"), ProveId)) {
         dsProver->refreshRecord();
         if (fokus.isValid())

@@ -50,8 +50,7 @@ bool isGreenland()
 }
 
 // Runs Work in the write transaction and commits it; an error rolls it back and goes on.
-template <typename F>
-void inWriteTransaction(F &&Work)
+template <typename F> void inWriteTransaction(F &&Work)
 {
     db::Transaction &write = DM().pFIBTransactionWrite;
     write.startIfNeeded();
@@ -556,9 +555,10 @@ void TfrmHold::PastePupils(int HoldId)
         for (const QString &id : *ids) {
             if (isEnrolled(write, id.toInt(), HoldId))
                 continue;
-            db::Query q(DM().pFIBDatabase, write,
-                        QStringLiteral("INSERT INTO TELEVTILHOLD (ELEVID, HOLDID, FRA_DATO, "
-                                       "TIL_DATO) VALUES (:ELEVID, :HOLDID, :FRA_DATO, :TIL_DATO)"));
+            db::Query q(
+                DM().pFIBDatabase, write,
+                QStringLiteral("INSERT INTO TELEVTILHOLD (ELEVID, HOLDID, FRA_DATO, "
+                               "TIL_DATO) VALUES (:ELEVID, :HOLDID, :FRA_DATO, :TIL_DATO)"));
             q.setParam(QStringLiteral("ELEVID"), id.toInt());
             q.setParam(QStringLiteral("HOLDID"), HoldId);
             q.setParam(QStringLiteral("FRA_DATO"), periode.Fra);

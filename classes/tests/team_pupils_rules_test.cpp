@@ -52,7 +52,8 @@ TEST(TeamPupilsRules, StandardPeriodAndTexts)
     EXPECT_EQ(SletProeveTilmeldingerSpoergsmaal(3),
               "Vil du slette 3 tilmeldinger?\rNB! Denne handling kan ikke fortrydes!");
     EXPECT_EQ(TilmeldingsVisningTekst(""), "Visning af tilmeldinger");
-    EXPECT_EQ(TilmeldingsVisningTekst("Tilmeld elever"), "Visning af tilmeldinger - Tilmeld elever");
+    EXPECT_EQ(TilmeldingsVisningTekst("Tilmeld elever"),
+              "Visning af tilmeldinger - Tilmeld elever");
     EXPECT_EQ(ProeveTilmeldingsVisningTekst("anne", 4711, "280"),
               "anne (brugerid: 4711) fra aktuel skole 280 - har trukket en person liste over prøve "
               "tilmeldlinger");
@@ -66,8 +67,8 @@ TEST(TeamPupilsRules, MoveCheckNamesThePupilsWithoutALevel)
     EXPECT_EQ(ok.MaxTrin, 7);
     EXPECT_TRUE(ok.Besked.isEmpty());
 
-    const TFlytCheck uden = FlytCheck({{1, "1403134038", 7}, {2, "1002144014", -1},
-                                       {3, "0206174021", -1}});
+    const TFlytCheck uden =
+        FlytCheck({{1, "1403134038", 7}, {2, "1002144014", -1}, {3, "0206174021", -1}});
     EXPECT_FALSE(uden.Ok);
     EXPECT_EQ(uden.Besked, "Ingen klassetrin fundet for elever med følgende CPRNR: \r\n"
                            "1002144014\r\n0206174021");
@@ -101,5 +102,6 @@ TEST(TeamPupilsRules, ExamCandidatesLeaveOutTheEnrolledAsNumbers)
     const QString alle = ProeveKandidaterSql(1400, {});
     EXPECT_TRUE(alle.contains("ETH.HOLDID = 1400"));
     EXPECT_FALSE(alle.contains("NOT ETH.ELEVID IN"));
-    EXPECT_TRUE(ProeveKandidaterSql(1400, {2001, 2002}).endsWith(" AND NOT ETH.ELEVID IN (2001,2002)"));
+    EXPECT_TRUE(
+        ProeveKandidaterSql(1400, {2001, 2002}).endsWith(" AND NOT ETH.ELEVID IN (2001,2002)"));
 }

@@ -272,11 +272,8 @@ TEST_F(TeamPupilsTest, MovingPupilsOffersTeamsCoveringTheirLevelsAndMovesThem)
     });
     const QDate today = QDate::currentDate();
     for (int elev : {2001, 2002}) {
-        EXPECT_EQ(period(elev, 1401),
-                  today.toString("yyyy-MM-dd") + "/2027-07-31")
-            << elev;
-        EXPECT_EQ(period(elev, 1400),
-                  "2026-08-01/" + today.addDays(-1).toString("yyyy-MM-dd"))
+        EXPECT_EQ(period(elev, 1401), today.toString("yyyy-MM-dd") + "/2027-07-31") << elev;
+        EXPECT_EQ(period(elev, 1400), "2026-08-01/" + today.addDays(-1).toString("yyyy-MM-dd"))
             << elev;
     }
 }
@@ -309,9 +306,9 @@ TEST_F(TeamPupilsTest, PastingAndDroppingPupilsInsertsOnlyPupilsNotYetOnTheTeam)
     });
     EXPECT_EQ(period(2004, 1400), "2026-08-01/2027-07-31");
     EXPECT_EQ(period(2004, 1401), "2026-08-01/2027-07-31");
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 1400 AND ELEVID = 2001")
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        value("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 1400 AND ELEVID = 2001").toInt(),
+        1);
 }
 
 TEST_F(TeamPupilsTest, RelationRecipientsAreThePostReceiversOfTheSelectedPupils)
@@ -479,8 +476,7 @@ TEST_F(TeamPupilsTest, SelectPersonByCprHidesSchoolAndClassAndReturnsThePerson)
     EXPECT_TRUE(SelectPersonByCpr(nullptr, personId, true));
     dialogs.verifyAndClear();
     EXPECT_EQ(value("SELECT ID FROM TPERSON WHERE CPRNR = '1506274032'").toInt(), personId);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = " +
-                    QString::number(personId))
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = " + QString::number(personId))
                   .toInt(),
               0);
 }

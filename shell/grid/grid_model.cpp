@@ -192,8 +192,8 @@ bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent)
     const int column = sourceColumnOf(rowFilter->field);
     if (column < 0)
         return true;
-    const QVariant v = sourceModel()->data(sourceModel()->index(sourceRow, column, sourceParent),
-                                           Qt::EditRole);
+    const QVariant v =
+        sourceModel()->data(sourceModel()->index(sourceRow, column, sourceParent), Qt::EditRole);
     return v.toString() == rowFilter->value.toString();
 }
 

@@ -3,10 +3,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QMenu>
-#include <QToolButton>
 #include <QLabel>
+#include <QMenu>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -377,8 +377,8 @@ void GridView::editColumnFilter()
     if (!f)
         return;
     const std::optional<QString> text =
-        Dialogs().askText(QStringLiteral("Ret filter"), columnFilterText().section(u'=', 0, 0).trimmed(),
-                          f->value.toString());
+        Dialogs().askText(QStringLiteral("Ret filter"),
+                          columnFilterText().section(u'=', 0, 0).trimmed(), f->value.toString());
     if (text)
         setColumnFilter(f->field, *text, true);
 }
@@ -424,8 +424,7 @@ void GridView::updateGeometries()
 {
     QTableView::updateGeometries();
     const int barHeight = filterPanel->isHidden() ? 0 : filterPanel->sizeHint().height();
-    const int footerHeight =
-        (footer->isHidden() ? 0 : footer->preferredHeight()) + barHeight;
+    const int footerHeight = (footer->isHidden() ? 0 : footer->preferredHeight()) + barHeight;
     const QMargins m = viewportMargins();
     const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
     const int boxHeight = groupBox->isHidden() ? 0 : groupBox->sizeHint().height();

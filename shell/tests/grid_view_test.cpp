@@ -8,8 +8,8 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
-#include <QAbstractItemModelTester>
 #include <QAbstractButton>
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
@@ -454,7 +454,8 @@ struct ClassModel
     ClassModel()
     {
         model.setHorizontalHeaderLabels({"ID", "KLASSE"});
-        const std::pair<int, const char *> rows[] = {{1, "7.B"}, {2, "3.A"}, {3, "7.B"}, {4, "0.A"}};
+        const std::pair<int, const char *> rows[] = {
+            {1, "7.B"}, {2, "3.A"}, {3, "7.B"}, {4, "0.A"}};
         for (const auto &[id, klasse] : rows) {
             auto *a = new QStandardItem;
             a->setData(id, Qt::EditRole);
