@@ -3,6 +3,7 @@
 #include "classes/tests/classes_fixture.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm_common.h"
+#include "core/net/country_settings.h"
 #include "exams/pupil_pick_dialog.h"
 #include "shell/grid/grid_view.h"
 #include "shell/lookup.h"
@@ -506,6 +507,23 @@ TEST_F(TeamPupilsTest, TheExamsOfATeamFollowItsNameAndRange)
         focus(w, 1401, w.tsProever);
         EXPECT_TRUE(ids(w.Prover(), "ID").contains(1452));
         EXPECT_FALSE(ids(w.Prover(), "ID").contains(1450));
+    });
+}
+
+TEST_F(TeamPupilsTest, InGreenlandTheExamKindsReadFsaAndFsau)
+{
+    CountrySettings().Country = 1;
+    struct Restore
+    {
+        ~Restore() { CountrySettings().Country = 0; }
+    } restore;
+    open([&](TfrmHold &w) {
+        focus(w, 1400, w.tsProever);
+        ASSERT_TRUE(w.Prover().locate("ID", 1451));
+        EXPECT_EQ(w.Prover().fieldByName("cProveArt").asString(), "FSAU");
+        ASSERT_TRUE(w.Prover().locate("ID", 1450));
+        EXPECT_EQ(w.Prover().fieldByName("cProveArt").asString(), "FSA");
+        EXPECT_TRUE(w.actKarakterer->isVisible());
     });
 }
 
