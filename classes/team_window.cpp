@@ -111,11 +111,6 @@ bool isGreenland()
     return CountrySettings().IsGreenland();
 }
 
-bool editing(const db::DataSet &ds)
-{
-    return ds.state() == db::DataSet::State::Edit || ds.state() == db::DataSet::State::Insert;
-}
-
 } // namespace
 
 void SetHoldChangeResult()
@@ -880,7 +875,7 @@ void TfrmHold::beginEditHoldData()
         nyHoldId = id;
         return;
     }
-    if (!editing(*dsHoldData))
+    if (!IsEditing(*dsHoldData))
         dsHoldData->edit();
 }
 
@@ -957,13 +952,13 @@ void TfrmHold::btnPlukKlasseClick()
 
 bool TfrmHold::HarAendringer() const
 {
-    return Changed || dsHoldData->updatesPending() || editing(*dsHoldData) ||
-           dsHoldTilLarer->updatesPending() || editing(*dsHold);
+    return Changed || dsHoldData->updatesPending() || IsEditing(*dsHoldData) ||
+           dsHoldTilLarer->updatesPending() || IsEditing(*dsHold);
 }
 
 void TfrmHold::AskToSaveChanges()
 {
-    if (!(dsHoldData->updatesPending() || editing(*dsHoldData) || Changed))
+    if (!(dsHoldData->updatesPending() || IsEditing(*dsHoldData) || Changed))
         return;
     if (Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
                            QStringLiteral("Bekræft"), shell::MessageKind::Information))
@@ -975,7 +970,7 @@ void TfrmHold::AskToSaveChanges()
 bool TfrmHold::confirmLeaveStamdata(int NewIndex)
 {
     if (shownTab != pcMain->indexOf(tsStamdata) || NewIndex == shownTab ||
-        !(dsHoldData->updatesPending() || editing(*dsHoldData)))
+        !(dsHoldData->updatesPending() || IsEditing(*dsHoldData)))
         return true;
     if (Dialogs().askYesNo(
             QStringLiteral("Ændringerne skal gemmes før du kan fortsætte, vil du gemme?"),
@@ -1382,7 +1377,7 @@ void TfrmHold::actGemExecute()
 
 void TfrmHold::actFortrydExecute()
 {
-    if (editing(*dsHoldData))
+    if (IsEditing(*dsHoldData))
         dsHoldData->cancel();
     dsHoldData->cancelUpdates();
     {
