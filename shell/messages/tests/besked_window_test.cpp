@@ -3,7 +3,7 @@
 #include "shell/messages/besked_system.h"
 #include "shell/messages/besked_window.h"
 #include "shell/messages/opret_besked_window.h"
-#include "shell/messages/rtf_document.h"
+#include "shell/rtf_document.h"
 #include "shell/messages/tests/besked_fixture.h"
 #include "shell/school_picker.h"
 #include "tests/support/recording_engines.h"
