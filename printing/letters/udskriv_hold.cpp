@@ -141,7 +141,7 @@ TFormUdskrivHold::TFormUdskrivHold(const QStringList &personIds, bool tilForaeld
 {
     setObjectName(QStringLiteral("FormUdskrivHold"));
     setAcceptDrops(true);
-    resize(640, 480);
+    resize(860, 560);
 
     auto *menu = new QMenuBar(this);
     menu->setObjectName(QStringLiteral("MainMenu"));
@@ -233,6 +233,7 @@ TFormUdskrivHold::TFormUdskrivHold(const QStringList &personIds, bool tilForaeld
     FontName = new QComboBox(StandardToolBar);
     FontName->setObjectName(QStringLiteral("FontName"));
     FontName->setMaxVisibleItems(10);
+    FontName->setFixedWidth(150);
     FontName->setToolTip(QStringLiteral("Skrifttype"));
     FontName->setStatusTip(QStringLiteral("Vælg skrifttype"));
     QStringList families = QFontDatabase::families();
@@ -243,6 +244,7 @@ TFormUdskrivHold::TFormUdskrivHold(const QStringList &personIds, bool tilForaeld
     FontSize->setObjectName(QStringLiteral("FontSize"));
     // Whole numbers only: a size that is no number cannot be typed.
     FontSize->setRange(1, 1638);
+    FontSize->setFixedWidth(52);
     FontSize->setToolTip(QStringLiteral("Skriftstørrelse"));
     FontSize->setStatusTip(QStringLiteral("Vælg skriftstørrelse"));
     StandardToolBar->addWidget(FontSize);
