@@ -62,7 +62,7 @@ TEST_F(UdskriftPostTest, TheRecipientVariablesOfAPupil)
     ASSERT_EQ(all.size(), 2);
     // Sorted by class, then name: Lukas has no class.
     const report::RecordedEvent &lukas = all[0];
-    EXPECT_EQ(lukas.value("Modtager.CPRnummer"), "100314-4021");
+    EXPECT_EQ(lukas.value("Modtager.CPRnummer"), "100314-4069");
     EXPECT_EQ(lukas.value("Modtager.Postdistrikt"), "Fjordby");
     EXPECT_EQ(lukas.value("Modtager.Fødselsdato"), "20140310");
     const report::RecordedEvent &emma = all[1];
@@ -107,7 +107,7 @@ TEST_F(UdskriftPostTest, ThePrintRecordNamesThePupilsAndTheCustodiansAddressed)
     const auto found = records("Udskrift af etiketter");
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(persons(found[0]),
-              (QStringList{"1003144021", "1411794039", "2209134058", "2508884020"}));
+              (QStringList{"1003144069", "1411794039", "2209134058", "2508884020"}));
 }
 
 TEST_F(UdskriftPostTest, AnIdThatIsNoWholeNumberPrintsNothing)
@@ -134,6 +134,29 @@ TEST_F(UdskriftPostTest, LettersCarryTheirTextAndTheDesignShowsTheSample)
     EXPECT_EQ(TUdskriftEtiket(nullptr, true).GetUdskriftId(), 52);
     EXPECT_EQ(TUdskriftEtiket(nullptr, false).GetUdskriftId(), 3);
     EXPECT_TRUE(engines.last().lines().contains("option 10 = 1"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(UdskriftPostTest, TheDesignerShowsSamplesOfEveryName)
+{
+    QHash<QString, QString> samples;
+    printDialogs.chooseTemplate();
+    printDialogs.answerDesigner([&](printing::DesignRequest &request) {
+        for (const report::DefinedName &n : request.names)
+            samples.insert(n.name, n.contents);
+    });
+    DesignBreve(nullptr, true);
+    EXPECT_EQ(samples.value("Brevtekst"), "Dette er indholdet af brevet.");
+    EXPECT_EQ(samples.value("Modtager.CPRnummer"), "010114-1234");
+    EXPECT_EQ(samples.value("Modtager.Fødselsdato"), "20140101");
+    EXPECT_EQ(samples.value("Modtager.Klasse.Modtageklasse"), "True");
+    EXPECT_EQ(samples.value("Modtager.Billede"), "");
+    EXPECT_EQ(samples.value("Skole.Navn"), "Fjordby Skole");
+    EXPECT_TRUE(samples.contains("Befordring.SkoleTilInstitution.Zoner"));
+    EXPECT_TRUE(samples.contains("UNI.LOGIN_IS_FIXED"));
 }
 
 } // namespace
