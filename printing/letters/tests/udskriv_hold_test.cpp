@@ -103,6 +103,19 @@ TEST_F(UdskrivHoldTest, SaveAsAppendsRtfAndAsksBeforeOverwriting)
     EXPECT_EQ(panel(*w, 1), "Ændret");
 }
 
+TEST_F(UdskrivHoldTest, AFailedWriteKeepsTheNameAndTheChanges)
+{
+    auto w = open();
+    type(*w, "Tekst");
+    const QString target = dir.file("mangler/brev.rtf");
+    saveDialogs.choose(dir.file("mangler/brev"), 1);
+    dialogs.expectError("Filen \"" + target + "\" kunne ikke skrives.");
+    w->FileSaveAsCmd->trigger();
+    EXPECT_EQ(w->FileName, "UdenNavn");
+    EXPECT_EQ(panel(*w, 1), "Ændret");
+    EXPECT_FALSE(QFile::exists(target));
+}
+
 TEST_F(UdskrivHoldTest, FilesAreReadAsRtfOrPlainTextAndAnUnreadableOneChangesNothing)
 {
     auto w = open();
