@@ -1,6 +1,6 @@
 -- For the main window's commands on the demo school: two groups with members in the current
 -- school year, transport facts and bus cards of pupils in the demo municipality, and a pupil who
--- has a class at another school of the municipality in the next school year.
+-- has a class at the neighbour school of the municipality in the next school year.
 
 INSERT INTO TGRUPPE (ID, GRUPPENAVN, SKOLEARID) VALUES (5201, 'Elevrådet', 102);
 INSERT INTO TGRUPPE (ID, GRUPPENAVN, SKOLEARID) VALUES (5202, 'Skolekoret', 102);
@@ -19,3 +19,7 @@ INSERT INTO BUSKORT (ID, ELEVID, SKOLEID, TILDELT_DATO, FRA_DATO, TIL_DATO) VALU
 INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, AKTUELT, STARTDATO, SLUTDATO) VALUES (5201, 2, 2027, '2027/28', 0, '2027-08-01', '2028-07-31');
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN, FRA_KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (5201, 5201, '8.A', 1, 8, 8, 'A', 101);
 INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (5201, 2001, 5201, '2027-08-01', 1, 1, 8);
+
+-- A pupil whose address holds the separator and quotes of the extract's file.
+INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, ADRESSE2, POSTNR, KOMKOD, SKOLEKOD) VALUES (5201, 'Asta', 'Kjær', '0202165208', 1, '2016-02-02', 'Toften 3; 1. sal', 'c/o "Solgården"', 8830, 751, 1);
+INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (5202, 5201, 102, '2026-08-01', 1, 52, 3);
