@@ -467,6 +467,9 @@ protected:
 
 TEST_F(DemografixTest, TheExtractWritesTheMunicipalitysPupilsAndLogsTheirNumbers)
 {
+    // An address that holds the separator and quotes.
+    school.exec("UPDATE TPERSON SET ADRESSE1 = 'Toften 3; 1. sal', ADRESSE2 = 'c/o \"Solgården\"' "
+                "WHERE ID = 2002");
     const QString file = dir.file("751001.csv");
     tests::ScriptedSaveDialogs saveDialogs;
     saveDialogs.choose(file, 1);
@@ -505,12 +508,11 @@ TEST_F(DemografixTest, TheExtractWritesTheMunicipalitysPupilsAndLogsTheirNumbers
                                                 "7.B", "7", "14-03-2013", "1403134038",
                                                 "Fjordvej 12", "", "8830", type, "1", "751002"}));
     // An address holding the separator or quotes is quoted and keeps its row.
-    ASSERT_TRUE(byCpr.contains("0202165208"));
-    EXPECT_EQ(byCpr["0202165208"][12], "Toften 3; 1. sal");
-    EXPECT_EQ(byCpr["0202165208"][13], "c/o \"Solgården\"");
-    EXPECT_TRUE(lines.join("\n").contains(
-        ";0202165208;\"Toften 3; 1. sal\";\"c/o \"\"Solgården\"\"\";8830;"));
     ASSERT_TRUE(byCpr.contains("0206174021"));
+    EXPECT_EQ(byCpr["0206174021"][12], "Toften 3; 1. sal");
+    EXPECT_EQ(byCpr["0206174021"][13], "c/o \"Solgården\"");
+    EXPECT_TRUE(lines.join("\n").contains(
+        ";0206174021;\"Toften 3; 1. sal\";\"c/o \"\"Solgården\"\"\";8830;"));
     EXPECT_EQ(byCpr["0206174021"].last(), "");
     // Pupils of another municipality are not in it.
     EXPECT_EQ(count("SELECT COUNT(*) FROM SP_SKOLEVALG_KOMMENDESKOLEAR_EX(751, DATE '2026-10-01')"),
