@@ -34,8 +34,11 @@
 #include "grades/karakter.h"
 #include "printing/code_letter.h"
 #include "printing/controller/udskrift_controller.h"
+#include "printing/engine/engine.h"
+#include "printing/engine/value.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
 #include "printing/library/udskriv_aendringsrapport.h"
+#include "printing/variables/global_preferences.h"
 #include "pupils/pupil_window.h"
 #include "shell/cpr/tpr_abonnementer_window.h"
 #include "shell/dialog_service.h"
@@ -106,6 +109,14 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignKlassekvotienter", &TMainForm::bbDesignKlassekvotienterClick},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
+        {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
+        {"bbHoldlister1", &TMainForm::bbHoldlister1Click},
+        {"bbDesignKlasselister", &TMainForm::bbDesignKlasselisterClick},
+        {"bbDesignPersonlister", &TMainForm::bbDesignPersonlisterClick},
+        {"bbDesignPersonalelister", &TMainForm::bbDesignPersonalelisterClick},
+        {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
+        {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
+        {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
         {"bbCPRndringsrapport2", &TMainForm::bbCPRndringsrapport2Click},
         {"bbDesignKodebrev", &TMainForm::bbDesignKodebrevClick},
         {"bbWebFravaer", &TMainForm::mniFravaerClick},
@@ -777,12 +788,94 @@ void TMainForm::bbDesignProevebevisClick()
     shell::runModal(window);
 }
 
-void TMainForm::bbDesignBeskederClick()
+void TMainForm::designTemplate(int udskriftId, TDesignClear clear,
+                               const std::function<void(report::Engine &)> &define)
 {
-    TDesignUdskriftController controller(this, BeskedUdskriftId);
-    DefineBeskedVariables(*controller.Job);
+    TDesignUdskriftController controller(this, udskriftId);
+    report::Engine &LL = *controller.Job;
+    if (clear != TDesignClear::Nothing)
+        LL.LlDefineVariableStart();
+    if (clear == TDesignClear::Both)
+        LL.LlDefineFieldStart();
+    define(LL);
     if (controller.ChooseTemplate())
         controller.Design();
+}
+
+namespace {
+
+// The variables of a list of persons: set 1 with the department letterhead, and the fields of
+// set 1.
+void defineListSamples(report::Engine &LL)
+{
+    GlobalPreferences().DefineVariables(LL, 1);
+    GlobalPreferences().DefineAfdelingVariables(LL);
+    GlobalPreferences().DefineFields(LL, 1);
+}
+
+} // namespace
+
+void TMainForm::bbDesignBeskederClick()
+{
+    designTemplate(BeskedUdskriftId, TDesignClear::Nothing,
+                   [](report::Engine &LL) { GlobalPreferences().DefineVariables(LL, 29); });
+}
+
+void TMainForm::bbDesignStamkortClick()
+{
+    designTemplate(53, TDesignClear::Both, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 2);
+        for (const int set : {3, 5, 4, 6, 7})
+            GlobalPreferences().DefineFields(LL, set);
+    });
+}
+
+void TMainForm::bbHoldlister1Click()
+{
+    designTemplate(48, TDesignClear::Both, defineListSamples);
+}
+
+void TMainForm::bbDesignKlasselisterClick()
+{
+    designTemplate(47, TDesignClear::Both, defineListSamples);
+}
+
+void TMainForm::bbDesignPersonlisterClick()
+{
+    const bool forvaltning = Bruger().Skole && Bruger().Skole->Forvaltning;
+    designTemplate(forvaltning ? 50 : 49, TDesignClear::Both, defineListSamples);
+}
+
+void TMainForm::bbDesignPersonalelisterClick()
+{
+    designTemplate(54, TDesignClear::Both, [](report::Engine &LL) {
+        LL.LlDefineVariableExt(QStringLiteral("Sidehoved.Overskrift"),
+                               QStringLiteral("Simpel personliste"), report::TypeText);
+        GlobalPreferences().DefineVariables(LL, 10);
+        GlobalPreferences().DefineFields(LL, 10);
+    });
+}
+
+void TMainForm::bbGruppelister1Click()
+{
+    designTemplate(40, TDesignClear::Both, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 19);
+        GlobalPreferences().DefineFields(LL, 19);
+    });
+}
+
+void TMainForm::bbSFOliste2Click()
+{
+    designTemplate(80, TDesignClear::Nothing, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 15);
+        GlobalPreferences().DefineFields(LL, 15);
+    });
+}
+
+void TMainForm::bbDesignPersonaleetiketterClick()
+{
+    designTemplate(55, TDesignClear::Variables,
+                   [](report::Engine &LL) { GlobalPreferences().DefineVariables(LL, 12); });
 }
 
 void TMainForm::bbCPRndringsrapport2Click()

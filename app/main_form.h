@@ -20,6 +20,9 @@ class TAuthenticationZopLogin;
 class TKarakter;
 class TfrmLogin;
 class TLogRepository;
+namespace report {
+class Engine;
+}
 
 // Mouse and key work in any window of the program, modal ones included.
 class TActivityFilter : public QObject
@@ -121,6 +124,14 @@ public:
     void bbDesignKlassekvotienterClick();
     void bbDesignProevebevisClick();
     void bbDesignBeskederClick();
+    void bbDesignStamkortClick();
+    void bbHoldlister1Click();
+    void bbDesignKlasselisterClick();
+    void bbDesignPersonlisterClick();
+    void bbDesignPersonalelisterClick();
+    void bbGruppelister1Click();
+    void bbSFOliste2Click();
+    void bbDesignPersonaleetiketterClick();
     // The design of the CPR change report.
     void bbCPRndringsrapport2Click();
     void bbDesignKodebrevClick();
@@ -175,6 +186,11 @@ private:
         void (TMainForm::*handler)();
     };
     static const QList<TWiredItem> &wiredItems();
+    // The template designer of one printout: the lists named are emptied first, then `define`
+    // names the samples.
+    enum class TDesignClear { Nothing, Variables, Both };
+    void designTemplate(int udskriftId, TDesignClear clear,
+                        const std::function<void(report::Engine &)> &define);
     // Opens the address in the browser; a failure shows `failureText` with the reason.
     void openInBrowser(const QString &url, const QString &failureText);
 

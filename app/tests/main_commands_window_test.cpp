@@ -8,6 +8,8 @@
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
 #include "localserver/log_service.h"
+#include "printing/engine/definitions.h"
+#include "printing/print_dialogs.h"
 #include "shell/wait_window.h"
 #include "tests/support/cpr_sms_server.h"
 #include "tests/support/recorded_shell_actions.h"
@@ -144,6 +146,14 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignKlassekvotienter", Opens::Chooser, ""},
         {"bbDesignProevebevis", Opens::Window, "frmDesignProevebevisValgForm"},
         {"bbDesignBeskeder", Opens::Chooser, ""},
+        {"bbDesignStamkort", Opens::Chooser, ""},
+        {"bbHoldlister1", Opens::Chooser, ""},
+        {"bbDesignKlasselister", Opens::Chooser, ""},
+        {"bbDesignPersonlister", Opens::Chooser, ""},
+        {"bbDesignPersonalelister", Opens::Chooser, ""},
+        {"bbGruppelister1", Opens::Chooser, ""},
+        {"bbSFOliste2", Opens::Chooser, ""},
+        {"bbDesignPersonaleetiketter", Opens::Chooser, ""},
         {"bbCPRndringsrapport2", Opens::Chooser, ""},
         {"bbDesignKodebrev", Opens::Chooser, ""},
         {"bbWebFravaer", Opens::Browser, "https://"},
@@ -646,6 +656,41 @@ TEST_F(MainCommands, TheVersionNewsShowTheNewsPageOfTheKindOfSchool)
     });
     item("bbVersionsnyheder")->trigger();
     EXPECT_EQ(url, "https://opd.example/download/zop/skole/zop_verinfo.asp");
+}
+
+TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
+{
+    const struct
+    {
+        const char *item;
+        QStringList names;
+    } cases[] = {
+        {"bbDesignPersonalelister", {"Sidehoved.Overskrift", "Arbejdsdato"}},
+        {"bbDesignBeskeder", {"Besked.Emne", "Besked.Indhold"}},
+        {"bbDesignKodebrev", {"Brugernavn", "Adgangskode"}},
+    };
+    // A template common to all schools for each of the printouts.
+    int id = 9600;
+    for (const int udskrift : {54, 81, 133})
+        shared.exec(QStringLiteral("INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN, "
+                                   "SKABELON_FIL) VALUES (%1, 1, %2, 'Fælles', '')")
+                        .arg(++id)
+                        .arg(udskrift));
+    for (const auto &c : cases) {
+        tests::RecordingEngines engines;
+        tests::ScriptedPrintDialogs printDialogs;
+        QStringList names;
+        printDialogs.chooseTemplate();
+        printDialogs.answerDesigner([&names](printing::DesignRequest &request) {
+            for (const report::DefinedName &name : request.names)
+                names << name.name;
+        });
+        item(c.item)->trigger();
+        for (const QString &name : c.names)
+            EXPECT_TRUE(names.contains(name)) << c.item << " " << name.toStdString();
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty())
+            << dialogs.messageTexts().join(" ").toStdString();
+    }
 }
 
 } // namespace
