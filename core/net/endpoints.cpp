@@ -85,3 +85,8 @@ QString TEndpoint::ServiceStatusUrl()
 {
     return endpoint("ServiceStatusUrl", "https://status.vindrop.dk");
 }
+
+QString TEndpoint::AliasHelpUrl()
+{
+    return endpoint("AliasHelpUrl", "https://hjaelp.vindrop.dk/zop/alias.html");
+}

@@ -31,4 +31,6 @@ public:
 
     // The address of the maker's service-status page, named in the sign-in failure text.
     static QString ServiceStatusUrl();
+    // The help page on alias names of protected persons.
+    static QString AliasHelpUrl();
 };
