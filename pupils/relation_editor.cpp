@@ -958,7 +958,11 @@ void TFRelationsAttributer::showPayer()
     dbcbER_BETALER->setChecked(payer);
     sedBETALINGSPROCENT->setEnabled(payer);
     const QVariant percent = valueOf(dsBetaler, "BETALINGSPROCENT");
-    sedBETALINGSPROCENT->setValue(percent.isNull() ? 0 : int(std::lround(percent.toDouble())));
+    // A share read from the table is a fixed-point number, one set here a whole percentage.
+    sedBETALINGSPROCENT->setValue(
+        percent.isNull()
+            ? 0
+            : int(std::lround(dsBetaler.fieldByName(QStringLiteral("BETALINGSPROCENT")).asDouble())));
     loading = was;
 }
 
