@@ -75,10 +75,10 @@ QString TfrFamilie::SelectSQL()
 TfrFamilie::TfrFamilie(QWidget *Owner)
     : TZopBaseFrame(Owner)
     , write(std::make_unique<db::Transaction>(&DM().pFIBDatabase, db::Transaction::writeParams))
-    , relationer(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                               write.get()))
-    , relationGrupper(std::make_unique<db::DataSet>(&DM().pFIBDatabase,
-                                                    &DM().pFIBTransactionRead, write.get()))
+    , relationer(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
+    , relationGrupper(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
     , grupper(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead))
     , trWrite(*write)
     , dsRelationer(*relationer)
@@ -95,32 +95,28 @@ TfrFamilie::TfrFamilie(QWidget *Owner)
                                 r.fieldByName(QStringLiteral("REL_TYPE")).asString(),
                                 r.fieldByName(QStringLiteral("REL_KON")).asInteger()));
     });
-    const std::pair<const char *, const char *> phones[] = {
-        {"calcTlfHjem", "REL_TLF_HJEM"}, {"calcTlfMobil", "REL_TLF_MOBIL"},
-        {"calcTlfArb", "REL_TLF_ARB"}};
+    const std::pair<const char *, const char *> phones[] = {{"calcTlfHjem", "REL_TLF_HJEM"},
+                                                            {"calcTlfMobil", "REL_TLF_MOBIL"},
+                                                            {"calcTlfArb", "REL_TLF_ARB"}};
     for (const auto &[calc, field] : phones) {
         const QString source = QLatin1String(field);
-        dsRelationer.addCalculatedField(QLatin1String(calc),
-                                        [source](const db::DataSet::Record &r) {
-                                            return QVariant(TFormatTelefonnummer::FormatNumber(
-                                                r.fieldByName(source).asString()));
-                                        });
+        dsRelationer.addCalculatedField(QLatin1String(calc), [source](
+                                                                 const db::DataSet::Record &r) {
+            return QVariant(TFormatTelefonnummer::FormatNumber(r.fieldByName(source).asString()));
+        });
     }
-    dsRelationer.addCalculatedField(QStringLiteral("calcSAMBOENDE"),
-                                    [](const db::DataSet::Record &r) {
-                                        return QVariant(
-                                            r.fieldByName(QStringLiteral("SAMBOENDE")).asInteger() == 1
-                                                ? QStringLiteral("\u2302")
-                                                : QString());
-                                    });
-    dsRelationer.addCalculatedField(QStringLiteral("calcBetaler"),
-                                    [](const db::DataSet::Record &r) {
-                                        return QVariant(
-                                            r.fieldByName(QStringLiteral("REL_ER_BETALER"))
-                                                        .asInteger() == 1
-                                                ? QStringLiteral("\u2714")
-                                                : QString());
-                                    });
+    dsRelationer.addCalculatedField(
+        QStringLiteral("calcSAMBOENDE"), [](const db::DataSet::Record &r) {
+            return QVariant(r.fieldByName(QStringLiteral("SAMBOENDE")).asInteger() == 1
+                                ? QStringLiteral("\u2302")
+                                : QString());
+        });
+    dsRelationer.addCalculatedField(
+        QStringLiteral("calcBetaler"), [](const db::DataSet::Record &r) {
+            return QVariant(r.fieldByName(QStringLiteral("REL_ER_BETALER")).asInteger() == 1
+                                ? QStringLiteral("\u2714")
+                                : QString());
+        });
 
     dsRelationGrupper.setObjectName(QStringLiteral("dsRelationGrupper"));
     dsRelationGrupper.setSelectSQL(QStringLiteral(
@@ -307,10 +303,10 @@ TfrFamilie::TfrFamilie(QWidget *Owner)
     cxgluGrupper->setSourceModel(luGrupperModel.get());
     cxgluGrupper->setKeyField(QStringLiteral("ID"));
     cxgluGrupper->setMultiSelect(true);
-    cxgluGrupper->setColumns({{QStringLiteral("GRUPPENAVN"), QStringLiteral("Gruppe"), {}, true,
-                               200},
-                              {QStringLiteral("ID"), QString(), {}, false},
-                              {QStringLiteral("SKOLEARID"), QString(), {}, false}});
+    cxgluGrupper->setColumns(
+        {{QStringLiteral("GRUPPENAVN"), QStringLiteral("Gruppe"), {}, true, 200},
+         {QStringLiteral("ID"), QString(), {}, false},
+         {QStringLiteral("SKOLEARID"), QString(), {}, false}});
     cxgluGrupper->hide();
 
     auto *outer = new QVBoxLayout(this);
@@ -377,10 +373,16 @@ void TfrFamilie::reload(const QVariant &FocusId)
             {QStringLiteral("calcREL"), QString(), {}, true, 24},
             {QStringLiteral("REL_FORNAVN"), QStringLiteral("Fornavn"), {}, true, 120},
             {QStringLiteral("REL_EFTERNAVN"), QStringLiteral("Efternavn"), {}, true, 120},
-            {QStringLiteral("REL_SKOLE_ELLER_RELTYPE"), QStringLiteral("Skole/relation"), {}, true,
+            {QStringLiteral("REL_SKOLE_ELLER_RELTYPE"),
+             QStringLiteral("Skole/relation"),
+             {},
+             true,
              160},
-            {QStringLiteral("calcBetaler"), QStringLiteral("Betaler"), {},
-             skole && skole->IsPrivateSchool(), 50},
+            {QStringLiteral("calcBetaler"),
+             QStringLiteral("Betaler"),
+             {},
+             skole && skole->IsPrivateSchool(),
+             50},
         });
         cxgRelationer->sortByField(QStringLiteral("REL_SKOLE_ELLER_RELTYPE"));
     }
@@ -405,7 +407,8 @@ void TfrFamilie::relationChanged()
     actKoerAbonnement->setVisible(privat && payer);
     sepBetaler->setVisible(privat && payer);
 
-    const bool hasRow = dsRelationer.active() && !dsRelationer.isEmpty() && dsRelationer.recNo() >= 0;
+    const bool hasRow =
+        dsRelationer.active() && !dsRelationer.isEmpty() && dsRelationer.recNo() >= 0;
     actRediger->setEnabled(hasRow);
     actFjern->setEnabled(hasRow && RelationRemovable(currentInt(dsRelationer, "SLET_VEKTOR")));
     actVisIElevvindue->setEnabled(hasRow && RelationIsPupil(currentText(dsRelationer, "calcREL")));
@@ -468,11 +471,10 @@ bool TfrFamilie::eventFilter(QObject *Watched, QEvent *Event)
         }
     } else if (Watched == cxgRelationer && Event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(Event);
-        QAction *target = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter
-                              ? actRediger
-                          : key->key() == Qt::Key_Insert ? actTilfoej
-                          : key->key() == Qt::Key_Delete ? actFjern
-                                                         : nullptr;
+        QAction *target = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ? actRediger
+                          : key->key() == Qt::Key_Insert                              ? actTilfoej
+                          : key->key() == Qt::Key_Delete                              ? actFjern
+                                                                                      : nullptr;
         if (target) {
             if (target->isEnabled())
                 target->trigger();
@@ -609,9 +611,9 @@ void TfrFamilie::actGruppeTilfoejExecute()
     lookup.KeyField = QStringLiteral("ID");
     if (!lookup.Execute(this))
         return;
-    const std::optional<QString> tilknytning = Dialogs().askText(
-        QStringLiteral("Gruppetilmelding"), QStringLiteral("Angiv en gruppetilknytning"),
-        Klassebetegnelse);
+    const std::optional<QString> tilknytning =
+        Dialogs().askText(QStringLiteral("Gruppetilmelding"),
+                          QStringLiteral("Angiv en gruppetilknytning"), Klassebetegnelse);
     if (!tilknytning)
         return;
     QList<int> chosen;
@@ -638,7 +640,8 @@ void TfrFamilie::actGruppeTilfoejExecute()
         dsRelationGrupper.setFieldValue(QStringLiteral("GRUPPEID"), gruppeId);
         dsRelationGrupper.setFieldValue(QStringLiteral("PERSONID"), relId);
         dsRelationGrupper.setFieldValue(QStringLiteral("TILKNYTNING"),
-                                        tilknytning->isEmpty() ? QVariant() : QVariant(*tilknytning));
+                                        tilknytning->isEmpty() ? QVariant()
+                                                               : QVariant(*tilknytning));
         dsRelationGrupper.setFieldValue(QStringLiteral("RAEKKEFOELGE"), next);
         dsRelationGrupper.post();
         member << gruppeId;
@@ -654,7 +657,8 @@ void TfrFamilie::actGruppeFjernExecute()
         return;
     const QString navn = currentText(dsRelationGrupper, "GRUPPENAVN");
     if (!Dialogs().askYesNo(
-            QStringLiteral("De er ved at fjerne relationen til gruppen: [%1] \rVil du det?").arg(navn),
+            QStringLiteral("De er ved at fjerne relationen til gruppen: [%1] \rVil du det?")
+                .arg(navn),
             QStringLiteral("Bekræft")))
         return;
     db::TransactionGuard guard(trWrite);
@@ -668,11 +672,10 @@ void TfrFamilie::actGruppeRedigerExecute()
     if (!dsRelationGrupper.active() || dsRelationGrupper.isEmpty())
         return;
     const QString old = currentText(dsRelationGrupper, "TILKNYTNING");
-    const QString answer =
-        Dialogs()
-            .askText(QStringLiteral("Grupperelation"), QStringLiteral("Rediger gruppetilknytningen?"),
-                     old)
-            .value_or(old);
+    const QString answer = Dialogs()
+                               .askText(QStringLiteral("Grupperelation"),
+                                        QStringLiteral("Rediger gruppetilknytningen?"), old)
+                               .value_or(old);
     db::TransactionGuard guard(trWrite);
     dsRelationGrupper.edit();
     dsRelationGrupper.setFieldValue(QStringLiteral("TILKNYTNING"),

@@ -1028,8 +1028,9 @@ void TFPupils::LoadTab(int PageIndex)
     }
     switch (PageIndex) {
     case pgFamilie:
-        frFamilie->LoadPerson(CurrentPupilId(),
-                              currentValue(*srcPupils, QStringLiteral("KLASSEBETEGNELSE")).toString());
+        frFamilie->LoadPerson(
+            CurrentPupilId(),
+            currentValue(*srcPupils, QStringLiteral("KLASSEBETEGNELSE")).toString());
         break;
     case pgStamkort:
         srcElevData = &Stamkort->dsStamdata;

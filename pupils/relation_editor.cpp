@@ -237,14 +237,14 @@ void TfrmRelationTilfojBarn::btnOKClick()
 TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     : TBaseForm(Owner)
     , write(std::make_unique<db::Transaction>(&DM().pFIBDatabase, db::Transaction::writeParams))
-    , person(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                           write.get()))
-    , relation(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                             write.get()))
-    , betaler(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                            write.get()))
-    , born(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                         write.get()))
+    , person(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
+    , relation(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
+    , betaler(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
+    , born(
+          std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead, write.get()))
     , trWrite(*write)
     , dsPerson(*person)
     , dsRelation(*relation)
@@ -421,12 +421,11 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     relationLayout->addWidget(dbedRELATIONSTYPE, r++, 1);
     relationLayout->addWidget(new QLabel(QStringLiteral("Kommentar"), pRelation), r, 0);
     relationLayout->addWidget(dbmRelKommentar, r++, 1);
-    relationLayout->addWidget(new QLabel(QStringLiteral("Overfør til UNI-Login"), pRelation), r,
-                              0);
+    relationLayout->addWidget(new QLabel(QStringLiteral("Overfør til UNI-Login"), pRelation), r, 0);
     relationLayout->addWidget(dblcUnicType, r++, 1);
-    for (QCheckBox *box : {dbcbPOSTMODTAGER, dbcbFORALDRE_LISTER, dbcbFORAELDREMYNDIGHED,
-                           dbcbPAA_STAMKORT, dbcbWEBADGANG, dbcbTLFNRBESK_LISTER,
-                           dbcbNVNADRBESK_LISTER})
+    for (QCheckBox *box :
+         {dbcbPOSTMODTAGER, dbcbFORALDRE_LISTER, dbcbFORAELDREMYNDIGHED, dbcbPAA_STAMKORT,
+          dbcbWEBADGANG, dbcbTLFNRBESK_LISTER, dbcbNVNADRBESK_LISTER})
         relationLayout->addWidget(box, r++, 0, 1, 2);
 
     pBetaler = new QGroupBox(QStringLiteral("Oplysninger om betaler"), this);
@@ -550,8 +549,7 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
                 [this, name](const QString &text) { personEdited(name, textOrNull(text)); });
     }
     connect(dbmedCPRNR, &QLineEdit::textEdited, this, [this](const QString &text) {
-        personEdited(QStringLiteral("CPRNR"),
-                     textOrNull(TPersonNummerHelper::DigitsOnly(text)));
+        personEdited(QStringLiteral("CPRNR"), textOrNull(TPersonNummerHelper::DigitsOnly(text)));
     });
     connect(dbmedCPRNR, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString digits = TPersonNummerHelper::DigitsOnly(text);
@@ -937,8 +935,8 @@ void TFRelationsAttributer::showRelation()
     dbedRELATIONSTYPE->setText(textOf(ds, "RELATIONSTYPE"));
     dbmRelKommentar->setPlainText(textOf(ds, "KOMMENTAR"));
     const QVariant unic = valueOf(ds, "UNIC_TYPE");
-    dblcUnicType->setCurrentIndex(unic.isNull() ? 0
-                                                : std::max(0, dblcUnicType->findData(unic.toInt())));
+    dblcUnicType->setCurrentIndex(
+        unic.isNull() ? 0 : std::max(0, dblcUnicType->findData(unic.toInt())));
     dbcbPOSTMODTAGER->setChecked(intOf(ds, "POSTMODTAGER") == 1);
     dbcbFORALDRE_LISTER->setChecked(intOf(ds, "FORALDRE_LISTER") == 1);
     dbcbFORAELDREMYNDIGHED->setChecked(intOf(ds, "FORAELDREMYNDIGHED") == 1);
@@ -962,7 +960,8 @@ void TFRelationsAttributer::showPayer()
     sedBETALINGSPROCENT->setValue(
         percent.isNull()
             ? 0
-            : int(std::lround(dsBetaler.fieldByName(QStringLiteral("BETALINGSPROCENT")).asDouble())));
+            : int(std::lround(
+                  dsBetaler.fieldByName(QStringLiteral("BETALINGSPROCENT")).asDouble())));
     loading = was;
 }
 
@@ -977,9 +976,8 @@ void TFRelationsAttributer::applyStyles()
     for (QLineEdit *box : {edtTlfHjem, edtTlfMobil, edtTlfArb})
         setHiddenStyle(box, secretPhones);
     const QVariant protection = valueOf(dsPerson, "NVNADRBESKHAENSTART");
-    const bool hiddenAddress =
-        !protection.isNull() &&
-        QDateTime(protection.toDate(), QTime(0, 0)) < QDateTime::currentDateTime();
+    const bool hiddenAddress = !protection.isNull() && QDateTime(protection.toDate(), QTime(0, 0)) <
+                                                           QDateTime::currentDateTime();
     for (QLineEdit *box : {dbedADRESSE1, dbedADRESSE2, dbedPOSTNR})
         setHiddenStyle(box, hiddenAddress);
 }
@@ -1129,7 +1127,8 @@ void TFRelationsAttributer::btnFjernBarnClick()
     db::Query q(DM().pFIBDatabase, trWrite,
                 QStringLiteral("DELETE FROM TPERSONRELATION WHERE HOVEDPERSONID = :PERSON_ID AND "
                                "AFLEDTPERSONID = :APERSON_ID AND FORALDRE = 1"));
-    q.setParam(QStringLiteral("PERSON_ID"), dsBorn.fieldByName(QStringLiteral("PERSON_ID")).variant());
+    q.setParam(QStringLiteral("PERSON_ID"),
+               dsBorn.fieldByName(QStringLiteral("PERSON_ID")).variant());
     q.setParam(QStringLiteral("APERSON_ID"), PersonId);
     q.execQuery();
     guard.commit();
@@ -1339,8 +1338,7 @@ bool TFRelationsAttributer::SaveAll()
     if (personChanged && (NewRelation || egenDatabase)) {
         std::unique_ptr<TCPRService> service = PupilPrintData().CreateCprService();
         if (service)
-            service->OpdaterAbonnement(dbcbCPR_AUTOUPDATE->isChecked(), PersonId, newCpr,
-                                       OldCprNr);
+            service->OpdaterAbonnement(dbcbCPR_AUTOUPDATE->isChecked(), PersonId, newCpr, OldCprNr);
     }
     askHomePhoneForHousehold();
     return true;
@@ -1400,9 +1398,9 @@ void TFRelationsAttributer::done(int result)
         // Escape or the window's close box.
         const bool edited = dsPerson.state() == db::DataSet::State::Edit ||
                             dsRelation.state() == db::DataSet::State::Edit;
-        if (edited && Dialogs().askYesNo(
-                          QStringLiteral("Data er blevet ændret, ønskes ændringer gemt?"),
-                          QStringLiteral("Bekræft"))) {
+        if (edited &&
+            Dialogs().askYesNo(QStringLiteral("Data er blevet ændret, ønskes ændringer gemt?"),
+                               QStringLiteral("Bekræft"))) {
             if (!SaveAll())
                 return;
             result = QDialog::Accepted;

@@ -44,7 +44,8 @@ struct TParentReplacement
 // ParentKon: the sex searched (1 mother, 2 father; another value skips the search). FoundIds and
 // FoundCprs: the child's registered parents of that sex (at most one is looked at).
 TParentReplacement DecideParentReplacement(int ParentKon, const QList<int> &FoundIds,
-                                           const QStringList &FoundCprs, const QList<int> &FoundKon);
+                                           const QStringList &FoundCprs,
+                                           const QList<int> &FoundKon);
 
 // The refusal of the whole batch of "Tilføj barn".
 QString ParentWithCprRefusal();

@@ -18,10 +18,9 @@ db::Transaction &required(db::Transaction *Transaction, const char *What)
 } // namespace
 
 TUvoIntegration::TUvoIntegration(db::Database &Database)
-    : TUvoIntegration(Database,
-                      required(Database.defaultTransaction(), "Databasen har ingen læsetransaktion"),
-                      required(Database.defaultUpdateTransaction(),
-                               "Databasen har ingen skrivetransaktion"))
+    : TUvoIntegration(
+          Database, required(Database.defaultTransaction(), "Databasen har ingen læsetransaktion"),
+          required(Database.defaultUpdateTransaction(), "Databasen har ingen skrivetransaktion"))
 {}
 
 TUvoIntegration::TUvoIntegration(db::Database &Database, db::Transaction &Read,

@@ -12,19 +12,12 @@ TEST(CalcRel, RegisterParentsBySexAndTypeAndSiblingsBySex)
         QString expected;
         bool removable;
     } cases[] = {
-        {1, "Mor", 1, "M", false},
-        {1, " mor ", 1, "M", false}, // the first four characters, trimmed
-        {1, "Moder", 1, "", false},
-        {1, "Mor", 2, "", false},
-        {1, "Far", 2, "F", false},
-        {1, "far", 0, "F", false},
-        {1, "Far", 1, "", false},
-        {2, "Søskende", 1, "S", false},
-        {2, "Søskende", 2, "B", false},
-        {3, "Mor", 1, "S", false}, // the sibling rule wins
-        {3, "Far", 2, "B", false},
-        {0, "Mor", 1, "", true},
-        {0, "Værge", 1, "", true},
+        {1, "Mor", 1, "M", false},      {1, " mor ", 1, "M", false}, // the first four characters,
+                                                                     // trimmed
+        {1, "Moder", 1, "", false},     {1, "Mor", 2, "", false},    {1, "Far", 2, "F", false},
+        {1, "far", 0, "F", false},      {1, "Far", 1, "", false},    {2, "Søskende", 1, "S", false},
+        {2, "Søskende", 2, "B", false}, {3, "Mor", 1, "S", false}, // the sibling rule wins
+        {3, "Far", 2, "B", false},      {0, "Mor", 1, "", true},     {0, "Værge", 1, "", true},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(CalcRel(c.sletVektor, c.relType, c.kon), c.expected)
@@ -44,8 +37,13 @@ TEST(MaxBetalingsProcent, TheOtherPayersLeaveTheRestOrNothing)
         double others;
         std::optional<int> max;
     } cases[] = {
-        {0, 100}, {30, 70}, {60, 40}, {99.5, std::nullopt}, {100, std::nullopt},
-        {110, std::nullopt}, {33.3333, 66},
+        {0, 100},
+        {30, 70},
+        {60, 40},
+        {99.5, std::nullopt},
+        {100, std::nullopt},
+        {110, std::nullopt},
+        {33.3333, 66},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MaxBetalingsProcent(c.others), c.max) << c.others;
@@ -95,12 +93,23 @@ TEST(DecideParentReplacement, NoneOneWithACprNumberOneWithoutBySex)
         {1, {}, {}, {}, TParentReplacement::Insert, 0, "", ""},
         {2, {}, {}, {}, TParentReplacement::Insert, 0, "", ""},
         {0, {7}, {""}, {1}, TParentReplacement::Insert, 0, "", ""},
-        {1, {7}, {"1503861018"}, {1}, TParentReplacement::RefuseCpr, 7, "",
+        {1,
+         {7},
+         {"1503861018"},
+         {1},
+         TParentReplacement::RefuseCpr,
+         7,
+         "",
          "Mindst et af de valgte børn har en forældre med et cpr-nummer, derfor blev de valgte "
          "børn ikke tilføjet."},
-        {1, {7}, {""}, {1}, TParentReplacement::Ask, 7, "En mor findes allerede",
-         moderSpoergsmaal},
-        {2, {8}, {"  "}, {2}, TParentReplacement::Ask, 8, "En far findes allerede",
+        {1, {7}, {""}, {1}, TParentReplacement::Ask, 7, "En mor findes allerede", moderSpoergsmaal},
+        {2,
+         {8},
+         {"  "},
+         {2},
+         TParentReplacement::Ask,
+         8,
+         "En far findes allerede",
          faderSpoergsmaal},
     };
     for (const auto &c : cases) {

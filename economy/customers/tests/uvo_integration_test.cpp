@@ -27,10 +27,10 @@ protected:
 
     QString payerRow(int personId, int pupilId)
     {
-        const QVariant active = school.scalar(
-            QString("SELECT ER_BETALER FROM TBETALER WHERE ID = %1 AND ELEV_ID = %2")
-                .arg(personId)
-                .arg(pupilId));
+        const QVariant active =
+            school.scalar(QString("SELECT ER_BETALER FROM TBETALER WHERE ID = %1 AND ELEV_ID = %2")
+                              .arg(personId)
+                              .arg(pupilId));
         if (active.isNull())
             return "none";
         return active.toString() + "|" +
@@ -130,7 +130,8 @@ TEST_F(UvoIntegrationTest, MovingSubscriptionsToAPayerWithoutACustomerIsRefusedU
     } catch (const EDBException &e) {
         EXPECT_EQ(e.Message, "Kunne ikke flytte abonnementer. Den nye betaler har ingen partner.");
     }
-    EXPECT_EQ(school.scalar("SELECT TPR_BETALER_ID FROM TABONNEMENT WHERE ID = 1051").toInt(), 2511);
+    EXPECT_EQ(school.scalar("SELECT TPR_BETALER_ID FROM TABONNEMENT WHERE ID = 1051").toInt(),
+              2511);
 }
 
 TEST_F(UvoIntegrationTest, TheDatabaseRefusesActiveSharesAboveTheWhole)
@@ -187,8 +188,9 @@ TEST_F(UvoIntegrationTest, TwoChangesOfOnePupilsPayersAtOnceCannotBothPass)
     EXPECT_THROW(b.execQuery(), EDBException);
     second.rollback();
     first.commit();
-    EXPECT_EQ(school.scalar("SELECT CAST(SUM(BETALINGSPROCENT) AS VARCHAR(20)) FROM TBETALER "
-                            "WHERE ELEV_ID = 2501 AND ER_BETALER = 1")
+    EXPECT_EQ(school
+                  .scalar("SELECT CAST(SUM(BETALINGSPROCENT) AS VARCHAR(20)) FROM TBETALER "
+                          "WHERE ELEV_ID = 2501 AND ER_BETALER = 1")
                   .toString(),
               "0.6000");
 }
