@@ -369,8 +369,8 @@ void TfrFamilie::reload(const QVariant &FocusId)
     if (!wasSorted) {
         const TSkole *skole = Bruger().Skole.get();
         cxgRelationer->setColumns({
-            {QStringLiteral("calcSAMBOENDE"), QString(), {}, true, 24},
-            {QStringLiteral("calcREL"), QString(), {}, true, 24},
+            {QStringLiteral("calcSAMBOENDE"), QStringLiteral(" "), {}, true, 24},
+            {QStringLiteral("calcREL"), QStringLiteral(" "), {}, true, 24},
             {QStringLiteral("REL_FORNAVN"), QStringLiteral("Fornavn"), {}, true, 120},
             {QStringLiteral("REL_EFTERNAVN"), QStringLiteral("Efternavn"), {}, true, 120},
             {QStringLiteral("REL_SKOLE_ELLER_RELTYPE"),

@@ -205,7 +205,7 @@ void TfrmRelationTilfojBarn::LoadList()
         dsBoern.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
     dsBoern.open();
     QList<grid::Column> columns = {
-        {QStringLiteral("calcSAMBOENDE"), QString(), {}, true, 24},
+        {QStringLiteral("calcSAMBOENDE"), QStringLiteral(" "), {}, true, 24},
         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn"), {}, true, 120},
         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn"), {}, true, 120},
         {QStringLiteral("calcCPRNR"), QStringLiteral("CPR-nr"), {}, true, 90},
@@ -1102,7 +1102,7 @@ void TFRelationsAttributer::LoadBorn()
         dsBorn.setParam(QStringLiteral("SKOLE_ID"), Bruger().GetAktuelSkoleId());
         dsBorn.open();
         cxgBorn->setColumns({
-            {QStringLiteral("calcSAMBOENDE"), QString(), {}, true, 24},
+            {QStringLiteral("calcSAMBOENDE"), QStringLiteral(" "), {}, true, 24},
             {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn"), {}, true, 110},
             {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn"), {}, true, 110},
             {QStringLiteral("calcCPRNR"), QStringLiteral("CPR-nr"), {}, true, 90},

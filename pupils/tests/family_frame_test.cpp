@@ -27,10 +27,10 @@ namespace {
 
 const QDate workDate(2026, 12, 1);
 
-// The demo family (see the demo script): Liva (2501) in 3.A with her register mother Karina
-// (2511) and father Thomas (2512), her guardian Birgit (2513, secret phone and protected address)
-// and her brother Malthe (2502) at Søby Skole; Viggo (2504) in 0.A, whose mother Susanne (2514)
-// has no CPR number.
+// The demo family at Holmegårdsskolen (see the demo script): Liva (2501) in 3.A with her register
+// mother Karina (2511) and father Thomas (2512), her guardian Birgit (2513, secret phone and
+// protected address) and her brother Malthe (2502) at Lyngbakkeskolen; in 0.A Viggo (2504), whose
+// mother Susanne (2514) has no CPR number, and Ella (2505), whose mother has.
 const char *const payerLimit =
     "Elevens betalere kan tilsammen højst betale 100 %. Betalingsprocenten blev ikke gemt.";
 
@@ -49,11 +49,11 @@ protected:
         school.attach(dm.pFIBDatabase);
         dm.IsTestEnvironment = true;
         TBruger &bruger = Bruger();
-        bruger.AktuelSkoleId = 1;
-        bruger.Skole->Id = 1;
+        bruger.AktuelSkoleId = 1050;
+        bruger.Skole->Id = 1050;
         bruger.Skole->Ejerforhold = 5;
         bruger.Skole->OekonomiAktiv = true;
-        bruger.SkoleaarId = 102;
+        bruger.SkoleaarId = 1050;
         bruger.Skoleaar = 2026;
         bruger.Arbejdsdato = workDate;
         school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES "
@@ -107,7 +107,7 @@ TEST_F(FamilyTest, TheRelationLetterAndRemovalFollowTheRegisterAndSiblingBits)
         {2511, "M", false, false, "Mor"},
         {2512, "F", false, false, "Far"},
         {2513, "", true, false, "Værge"},
-        {2502, "B", false, true, "5.A Søby Skole"},
+        {2502, "B", false, true, "5.A Lyngbakkeskolen"},
     };
     for (const auto &c : cases) {
         focus(frame, c.relId);
@@ -342,10 +342,10 @@ TEST_F(FamilyTest, AChildWhoseMotherHasACprNumberRefusesTheWholeBatch)
         TFRelationsAttributer &e = editorOf(d);
         EXPECT_TRUE(e.btnTilfojBarn->isEnabled());
         EXPECT_EQ(e.dsBorn.recordCount(), 2);
-        // Viggo first (his mother has no number, and is replaced), then Emma (hers has one).
+        // Viggo first (his mother has no number, and is replaced), then Ella (hers has one).
         modals.expect("frmRelationTilfojBarn", [](QDialog &picker) {
             auto *grid = picker.findChild<grid::GridView *>("cxgBoern");
-            grid->selectIds({"2504", "2001"});
+            grid->selectIds({"2504", "2505"});
             tests::clickButton(picker, "btnOK");
         });
         dialogs.expectQuestion("", shell::Answer::Yes);
@@ -430,4 +430,47 @@ TEST_F(FamilyTest, TheMasterCardsAliasOpensTheDialogAndStoresBothNames)
                           "ID = 2005")
                   .toString(),
               "Anna Skov");
+}
+
+TEST_F(FamilyTest, BadEntriesAreShownTogetherAndNothingIsWritten)
+{
+    school.exec("DELETE FROM TBETALER WHERE ELEV_ID = 2501");
+    const QString before =
+        school.scalar("SELECT EMAIL || TLF_MOBIL FROM TPERSON WHERE ID = 2513").toString();
+    TFRelationsAttributer editor;
+    editor.ElevId = 2501;
+    editor.PersonId = 2513;
+    modals.expect("FRelationsAttributer", [&](QDialog &d) {
+        TFRelationsAttributer &e = editorOf(d);
+        e.dbedEMAIL->clear();
+        QTest::keyClicks(e.dbedEMAIL, "birgit@");
+        e.edtTlfMobil->clear();
+        QTest::keyClicks(e.edtTlfMobil, "12ab");
+        e.btnOK->click();
+        EXPECT_TRUE(e.isVisible());
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        const QString shown = dialogs.messageTexts().first();
+        EXPECT_TRUE(shown.contains("\r\n")) << shown.toStdString(); // e-mail text, then phones
+        dialogs.verifyAndClear();
+
+        // A payer needs a percentage above nought.
+        e.dbedEMAIL->clear();
+        QTest::keyClicks(e.dbedEMAIL, "birgit@example.com");
+        e.edtTlfMobil->clear();
+        e.dbcbER_BETALER->click();
+        EXPECT_EQ(e.sedBETALINGSPROCENT->value(), 100);
+        e.sedBETALINGSPROCENT->setValue(0);
+        dialogs.expectError("Ved betaler markering skal betalingsprocent udfyldes!");
+        e.btnOK->click();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(dialogs.shown().back().caption, "Zop");
+
+        // Closing an edited person asks; No drops the edits.
+        dialogs.expectQuestion("Data er blevet ændret, ønskes ændringer gemt?", shell::Answer::No);
+        d.close();
+    });
+    EXPECT_EQ(shell::runModal(editor), QDialog::Rejected);
+    EXPECT_EQ(school.scalar("SELECT EMAIL || TLF_MOBIL FROM TPERSON WHERE ID = 2513").toString(),
+              before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TBETALER WHERE ELEV_ID = 2501"), 0);
 }
