@@ -34,28 +34,28 @@
 
 namespace {
 
-const char *const secretProperty = "zopSecret";
+const char *const familySecretProperty = "zopSecret";
 
-QVariant currentValue(const db::DataSet &ds, const char *field)
+QVariant familyValue(const db::DataSet &ds, const char *field)
 {
     if (!ds.active() || ds.isEmpty() || ds.recNo() < 0)
         return QVariant();
     return ds.fieldByName(QLatin1String(field)).variant();
 }
 
-QString currentText(const db::DataSet &ds, const char *field)
+QString familyText(const db::DataSet &ds, const char *field)
 {
-    const QVariant v = currentValue(ds, field);
+    const QVariant v = familyValue(ds, field);
     return v.isNull() ? QString() : v.toString();
 }
 
-int currentInt(const db::DataSet &ds, const char *field)
+int familyInt(const db::DataSet &ds, const char *field)
 {
-    const QVariant v = currentValue(ds, field);
+    const QVariant v = familyValue(ds, field);
     return v.isNull() ? 0 : v.toInt();
 }
 
-bool economySchool()
+bool familyEconomySchool()
 {
     const TSkole *skole = Bruger().Skole.get();
     return skole && skole->OekonomiAktiv;
@@ -393,14 +393,14 @@ void TfrFamilie::reload(const QVariant &FocusId)
 
 int TfrFamilie::currentRelId() const
 {
-    return currentInt(dsRelationer, "REL_ID");
+    return familyInt(dsRelationer, "REL_ID");
 }
 
 void TfrFamilie::relationChanged()
 {
     showRelation();
     openGroups();
-    const bool payer = currentInt(dsRelationer, "REL_ER_BETALER") == 1;
+    const bool payer = familyInt(dsRelationer, "REL_ER_BETALER") == 1;
     const TSkole *skole = Bruger().Skole.get();
     const bool privat = skole && skole->IsPrivateSchool();
     actVisKontokort->setVisible(privat && payer);
@@ -410,8 +410,8 @@ void TfrFamilie::relationChanged()
     const bool hasRow =
         dsRelationer.active() && !dsRelationer.isEmpty() && dsRelationer.recNo() >= 0;
     actRediger->setEnabled(hasRow);
-    actFjern->setEnabled(hasRow && RelationRemovable(currentInt(dsRelationer, "SLET_VEKTOR")));
-    actVisIElevvindue->setEnabled(hasRow && RelationIsPupil(currentText(dsRelationer, "calcREL")));
+    actFjern->setEnabled(hasRow && RelationRemovable(familyInt(dsRelationer, "SLET_VEKTOR")));
+    actVisIElevvindue->setEnabled(hasRow && RelationIsPupil(familyText(dsRelationer, "calcREL")));
     actTilfoej->setEnabled(ElevId != 0);
     actGruppeTilfoej->setEnabled(hasRow);
     const bool groupRow = dsRelationGrupper.active() && !dsRelationGrupper.isEmpty();
@@ -422,11 +422,11 @@ void TfrFamilie::relationChanged()
 void TfrFamilie::showRelation()
 {
     const db::DataSet &ds = dsRelationer;
-    edFornavn->setText(currentText(ds, "REL_FORNAVN"));
-    edEfternavn->setText(currentText(ds, "REL_EFTERNAVN"));
-    edAdresse1->setText(currentText(ds, "REL_ADRESSE1"));
-    edAdresse2->setText(currentText(ds, "REL_ADRESSE2"));
-    const QVariant postnr = currentValue(ds, "REL_POSTNR");
+    edFornavn->setText(familyText(ds, "REL_FORNAVN"));
+    edEfternavn->setText(familyText(ds, "REL_EFTERNAVN"));
+    edAdresse1->setText(familyText(ds, "REL_ADRESSE1"));
+    edAdresse2->setText(familyText(ds, "REL_ADRESSE2"));
+    const QVariant postnr = familyValue(ds, "REL_POSTNR");
     edPostnr->setText(postnr.isNull() ? QString() : QString::number(postnr.toInt()));
     QString town;
     if (!postnr.isNull()) {
@@ -437,24 +437,24 @@ void TfrFamilie::showRelation()
             town = postnumre.fieldByName(QStringLiteral("BYNAVN")).asString();
     }
     edBynavn->setText(town);
-    edTlfHjem->setText(currentText(ds, "calcTlfHjem"));
-    edTlfMobil->setText(currentText(ds, "calcTlfMobil"));
-    edTlfArb->setText(currentText(ds, "calcTlfArb"));
-    edEmail->setText(currentText(ds, "REL_EMAIL"));
-    mKommentar->setPlainText(currentText(ds, "REL_KOMMENTAR"));
-    edDebitornr->setText(currentText(ds, "REL_DEBITOR_NR"));
+    edTlfHjem->setText(familyText(ds, "calcTlfHjem"));
+    edTlfMobil->setText(familyText(ds, "calcTlfMobil"));
+    edTlfArb->setText(familyText(ds, "calcTlfArb"));
+    edEmail->setText(familyText(ds, "REL_EMAIL"));
+    mKommentar->setPlainText(familyText(ds, "REL_KOMMENTAR"));
+    edDebitornr->setText(familyText(ds, "REL_DEBITOR_NR"));
 
-    const bool secretPhone = currentInt(ds, "REL_HEMMTELEFON") == 1;
+    const bool secretPhone = familyInt(ds, "REL_HEMMTELEFON") == 1;
     for (QLineEdit *box : {edTlfHjem, edTlfMobil, edTlfArb})
         setSecret(box, secretPhone, QStringLiteral("Hemmeligt nummer"));
-    const bool secretAddress = currentInt(ds, "REL_HEMMADRESSE") == 1;
+    const bool secretAddress = familyInt(ds, "REL_HEMMADRESSE") == 1;
     for (QLineEdit *box : {edAdresse1, edAdresse2, edPostnr, edBynavn})
         setSecret(box, secretAddress, QStringLiteral("Hemmelig adresse"));
 }
 
 void TfrFamilie::setSecret(QLineEdit *Box, bool Secret, const QString &Hint)
 {
-    Box->setProperty(secretProperty, Secret ? 1 : 0);
+    Box->setProperty(familySecretProperty, Secret ? 1 : 0);
     Box->setEchoMode(Secret && !Box->underMouse() ? QLineEdit::Password : QLineEdit::Normal);
     Box->setStyleSheet(Secret ? DM().HiddenStyleSheet() : QString());
     Box->setToolTip(Secret ? Hint : QString());
@@ -463,7 +463,7 @@ void TfrFamilie::setSecret(QLineEdit *Box, bool Secret, const QString &Hint)
 bool TfrFamilie::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (auto *box = qobject_cast<QLineEdit *>(Watched)) {
-        if (box->property(secretProperty).toInt() == 1) {
+        if (box->property(familySecretProperty).toInt() == 1) {
             if (Event->type() == QEvent::Enter)
                 box->setEchoMode(QLineEdit::Normal);
             else if (Event->type() == QEvent::Leave)
@@ -535,7 +535,7 @@ void TfrFamilie::actRedigerExecute()
 void TfrFamilie::actFjernExecute()
 {
     if (!dsRelationer.active() || dsRelationer.isEmpty() ||
-        !RelationRemovable(currentInt(dsRelationer, "SLET_VEKTOR")))
+        !RelationRemovable(familyInt(dsRelationer, "SLET_VEKTOR")))
         return;
     if (!Dialogs().askYesNo(QStringLiteral("Vil du slette familiemedlemmet?"),
                             QStringLiteral("Bekræft"))) {
@@ -543,7 +543,7 @@ void TfrFamilie::actFjernExecute()
         return;
     }
     const int relId = currentRelId();
-    if (economySchool()) {
+    if (familyEconomySchool()) {
         TUvoIntegration uvo(DM().pFIBDatabase, DM().pFIBTransactionRead, trWrite);
         if (uvo.IsPayerOfPupil(relId, ElevId)) {
             Dialogs().error(QStringLiteral("Den person du forsøger at fjerne er registreret som "
@@ -575,7 +575,7 @@ void TfrFamilie::actFjernExecute()
 
 void TfrFamilie::actVisIElevvindueExecute()
 {
-    if (!RelationIsPupil(currentText(dsRelationer, "calcREL")))
+    if (!RelationIsPupil(familyText(dsRelationer, "calcREL")))
         return;
     const QStringList ids{QString::number(currentRelId())};
     if (PupilWindow)
@@ -586,13 +586,13 @@ void TfrFamilie::actVisIElevvindueExecute()
 
 void TfrFamilie::actVisKontokortExecute()
 {
-    if (currentInt(dsRelationer, "REL_ER_BETALER") != 1)
+    if (familyInt(dsRelationer, "REL_ER_BETALER") != 1)
         throw std::runtime_error("Personen skal være markeret som betaler");
 }
 
 void TfrFamilie::actKoerAbonnementExecute()
 {
-    if (currentInt(dsRelationer, "REL_ER_BETALER") != 1)
+    if (familyInt(dsRelationer, "REL_ER_BETALER") != 1)
         throw std::runtime_error("Personen skal være markeret som betaler");
 }
 
@@ -655,7 +655,7 @@ void TfrFamilie::actGruppeFjernExecute()
 {
     if (!dsRelationGrupper.active() || dsRelationGrupper.isEmpty())
         return;
-    const QString navn = currentText(dsRelationGrupper, "GRUPPENAVN");
+    const QString navn = familyText(dsRelationGrupper, "GRUPPENAVN");
     if (!Dialogs().askYesNo(
             QStringLiteral("De er ved at fjerne relationen til gruppen: [%1] \rVil du det?")
                 .arg(navn),
@@ -671,7 +671,7 @@ void TfrFamilie::actGruppeRedigerExecute()
 {
     if (!dsRelationGrupper.active() || dsRelationGrupper.isEmpty())
         return;
-    const QString old = currentText(dsRelationGrupper, "TILKNYTNING");
+    const QString old = familyText(dsRelationGrupper, "TILKNYTNING");
     const QString answer = Dialogs()
                                .askText(QStringLiteral("Grupperelation"),
                                         QStringLiteral("Rediger gruppetilknytningen?"), old)

@@ -42,50 +42,50 @@
 
 namespace {
 
-const char *const phoneFields[3] = {"TLF_HJEM", "TLF_MOBIL", "TLF_ARB"};
+const char *const editorPhoneFields[3] = {"TLF_HJEM", "TLF_MOBIL", "TLF_ARB"};
 
-QVariant valueOf(const db::DataSet &ds, const char *field)
+QVariant editorValue(const db::DataSet &ds, const char *field)
 {
     if (!ds.active() || ds.isEmpty() || ds.fieldIndex(QLatin1String(field)) < 0)
         return QVariant();
     return ds.fieldByName(QLatin1String(field)).variant();
 }
 
-QString textOf(const db::DataSet &ds, const char *field)
+QString editorText(const db::DataSet &ds, const char *field)
 {
-    const QVariant v = valueOf(ds, field);
+    const QVariant v = editorValue(ds, field);
     return v.isNull() ? QString() : v.toString();
 }
 
-int intOf(const db::DataSet &ds, const char *field)
+int editorInt(const db::DataSet &ds, const char *field)
 {
-    const QVariant v = valueOf(ds, field);
+    const QVariant v = editorValue(ds, field);
     return v.isNull() ? 0 : v.toInt();
 }
 
-QVariant textOrNull(const QString &text)
+QVariant editorTextOrNull(const QString &text)
 {
     return text.isEmpty() ? QVariant() : QVariant(text);
 }
 
-bool editing(const db::DataSet &ds)
+bool rowEditing(const db::DataSet &ds)
 {
     return ds.state() == db::DataSet::State::Edit || ds.state() == db::DataSet::State::Insert;
 }
 
-QString errorText(const std::exception &e)
+QString editorErrorText(const std::exception &e)
 {
     if (const auto *db = dynamic_cast<const EDBException *>(&e))
         return db->Message;
     return QString::fromUtf8(e.what());
 }
 
-QString cprWithDash(const QString &cpr)
+QString editorCprWithDash(const QString &cpr)
 {
     return cpr.size() == 10 ? cpr.left(6) + u'-' + cpr.mid(6) : cpr;
 }
 
-void setHiddenStyle(QWidget *box, bool hidden)
+void editorHiddenStyle(QWidget *box, bool hidden)
 {
     box->setStyleSheet(hidden && TDM::Instance() ? DM().HiddenStyleSheet() : QString());
 }
@@ -139,7 +139,7 @@ TfrmRelationTilfojBarn::TfrmRelationTilfojBarn(QWidget *Owner, int PersonId)
                             : QString());
     });
     dsBoern.addCalculatedField(QStringLiteral("calcCPRNR"), [](const db::DataSet::Record &r) {
-        return QVariant(cprWithDash(r.fieldByName(QStringLiteral("CPRNR")).asString()));
+        return QVariant(editorCprWithDash(r.fieldByName(QStringLiteral("CPRNR")).asString()));
     });
     model = std::make_unique<db::DataSetModel>(&dsBoern);
 
@@ -331,7 +331,7 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
                             : QString());
     });
     dsBorn.addCalculatedField(QStringLiteral("calcCPRNR"), [](const db::DataSet::Record &r) {
-        return QVariant(cprWithDash(r.fieldByName(QStringLiteral("CPRNR")).asString()));
+        return QVariant(editorCprWithDash(r.fieldByName(QStringLiteral("CPRNR")).asString()));
     });
     bornModel = std::make_unique<db::DataSetModel>(&dsBorn);
 
@@ -546,10 +546,11 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     for (const auto &[box, field] : bound) {
         const QString name = QLatin1String(field);
         connect(box, &QLineEdit::textEdited, this,
-                [this, name](const QString &text) { personEdited(name, textOrNull(text)); });
+                [this, name](const QString &text) { personEdited(name, editorTextOrNull(text)); });
     }
     connect(dbmedCPRNR, &QLineEdit::textEdited, this, [this](const QString &text) {
-        personEdited(QStringLiteral("CPRNR"), textOrNull(TPersonNummerHelper::DigitsOnly(text)));
+        personEdited(QStringLiteral("CPRNR"),
+                     editorTextOrNull(TPersonNummerHelper::DigitsOnly(text)));
     });
     connect(dbmedCPRNR, &QLineEdit::textChanged, this, [this](const QString &text) {
         const QString digits = TPersonNummerHelper::DigitsOnly(text);
@@ -573,7 +574,7 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     connect(rbMand, &QRadioButton::clicked, this,
             [this] { personEdited(QStringLiteral("KON"), 2); });
     connect(dbmKOMMENTAR, &QPlainTextEdit::textChanged, this, [this] {
-        personEdited(QStringLiteral("KOMMENTAR"), textOrNull(dbmKOMMENTAR->toPlainText()));
+        personEdited(QStringLiteral("KOMMENTAR"), editorTextOrNull(dbmKOMMENTAR->toPlainText()));
     });
     connect(dbcbTLFNRBESK, &QCheckBox::clicked, this, [this](bool on) {
         personEdited(QStringLiteral("TLFNRBESK"), on ? 1 : 0);
@@ -602,10 +603,11 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
 
     // The relation's controls.
     connect(dbedRELATIONSTYPE, &QLineEdit::textEdited, this, [this](const QString &text) {
-        relationEdited(QStringLiteral("RELATIONSTYPE"), textOrNull(text));
+        relationEdited(QStringLiteral("RELATIONSTYPE"), editorTextOrNull(text));
     });
     connect(dbmRelKommentar, &QPlainTextEdit::textChanged, this, [this] {
-        relationEdited(QStringLiteral("KOMMENTAR"), textOrNull(dbmRelKommentar->toPlainText()));
+        relationEdited(QStringLiteral("KOMMENTAR"),
+                       editorTextOrNull(dbmRelKommentar->toPlainText()));
     });
     connect(dbcbFORALDRE, &QCheckBox::clicked, this, [this](bool on) {
         relationEdited(QStringLiteral("FORALDRE"), on ? 1 : 0);
@@ -802,8 +804,8 @@ void TFRelationsAttributer::openPerson(int Id)
     dsPerson.setParam(QStringLiteral("ID"), Id);
     dsPerson.setParam(QStringLiteral("PRIVATSKOLE"), egenDatabase ? 1 : 0);
     dsPerson.open();
-    storedCpr = textOf(dsPerson, "CPRNR");
-    storedEmail = textOf(dsPerson, "EMAIL");
+    storedCpr = editorText(dsPerson, "CPRNR");
+    storedEmail = editorText(dsPerson, "EMAIL");
 }
 
 void TFRelationsAttributer::openPayer()
@@ -850,8 +852,8 @@ void TFRelationsAttributer::showPerson()
     const bool was = loading;
     loading = true;
     const db::DataSet &ds = dsPerson;
-    dbmedCPRNR->setText(textOf(ds, "CPRNR"));
-    const int kon = intOf(ds, "KON");
+    dbmedCPRNR->setText(editorText(ds, "CPRNR"));
+    const int kon = editorInt(ds, "KON");
     rbKvinde->setChecked(kon == 1);
     rbMand->setChecked(kon == 2);
     if (kon != 1 && kon != 2) {
@@ -866,9 +868,9 @@ void TFRelationsAttributer::showPerson()
         {dbedEMAIL, "EMAIL"},
     };
     for (const auto &[box, field] : bound)
-        if (box->text() != textOf(ds, field))
-            box->setText(textOf(ds, field));
-    const QVariant postnr = valueOf(ds, "POSTNR");
+        if (box->text() != editorText(ds, field))
+            box->setText(editorText(ds, field));
+    const QVariant postnr = editorValue(ds, "POSTNR");
     const QString postnrText = postnr.isNull() ? QString() : QString::number(postnr.toInt());
     if (dbedPOSTNR->text() != postnrText)
         dbedPOSTNR->setText(postnrText);
@@ -877,19 +879,19 @@ void TFRelationsAttributer::showPerson()
         DM().dsluPostnr.locate(QStringLiteral("POSTNR"), postnr.toInt()))
         town = DM().dsluPostnr.fieldByName(QStringLiteral("BYNAVN")).asString();
     edBYNAVN->setText(town);
-    if (!editing(dsPerson) || dsPerson.state() == db::DataSet::State::Insert) {
-        edtTlfHjem->setText(TFormatTelefonnummer::FormatNumber(textOf(ds, "TLF_HJEM")));
-        edtTlfMobil->setText(TFormatTelefonnummer::FormatNumber(textOf(ds, "TLF_MOBIL")));
-        edtTlfArb->setText(TFormatTelefonnummer::FormatNumber(textOf(ds, "TLF_ARB")));
+    if (!rowEditing(dsPerson) || dsPerson.state() == db::DataSet::State::Insert) {
+        edtTlfHjem->setText(TFormatTelefonnummer::FormatNumber(editorText(ds, "TLF_HJEM")));
+        edtTlfMobil->setText(TFormatTelefonnummer::FormatNumber(editorText(ds, "TLF_MOBIL")));
+        edtTlfArb->setText(TFormatTelefonnummer::FormatNumber(editorText(ds, "TLF_ARB")));
     }
-    if (dbmKOMMENTAR->toPlainText() != textOf(ds, "KOMMENTAR"))
-        dbmKOMMENTAR->setPlainText(textOf(ds, "KOMMENTAR"));
-    dbcbTLFNRBESK->setChecked(intOf(ds, "TLFNRBESK") == 1);
-    dbcbCPR_AUTOUPDATE->setChecked(intOf(ds, "CPR_AUTOUPDATE") == 1);
-    dbcbTLFNRBESK_LISTER->setChecked(intOf(ds, "TLFNRBESK_LISTER") == 1);
-    dbcbNVNADRBESK_LISTER->setChecked(intOf(ds, "NVNADRBESK_LISTER") == 1);
+    if (dbmKOMMENTAR->toPlainText() != editorText(ds, "KOMMENTAR"))
+        dbmKOMMENTAR->setPlainText(editorText(ds, "KOMMENTAR"));
+    dbcbTLFNRBESK->setChecked(editorInt(ds, "TLFNRBESK") == 1);
+    dbcbCPR_AUTOUPDATE->setChecked(editorInt(ds, "CPR_AUTOUPDATE") == 1);
+    dbcbTLFNRBESK_LISTER->setChecked(editorInt(ds, "TLFNRBESK_LISTER") == 1);
+    dbcbNVNADRBESK_LISTER->setChecked(editorInt(ds, "NVNADRBESK_LISTER") == 1);
     QString land;
-    const QVariant landKode = valueOf(ds, "OPRINDELSESLAND_KODE");
+    const QVariant landKode = editorValue(ds, "OPRINDELSESLAND_KODE");
     if (!landKode.isNull() && DM().dsluLande.active() &&
         DM().dsluLande.locate(QStringLiteral("ID"), landKode.toInt()))
         land = DM().dsluLande.fieldByName(QStringLiteral("NAVN")).asString();
@@ -897,11 +899,11 @@ void TFRelationsAttributer::showPerson()
     for (const auto &[combo, field] :
          {std::pair<QComboBox *, const char *>{dblcModersmaal, "MODERSMAAL_KODE"},
           {dblcHjemmetsSprog, "HJEMMETSSPROG"}}) {
-        const QVariant code = valueOf(ds, field);
+        const QVariant code = editorValue(ds, field);
         combo->setCurrentIndex(code.isNull() ? 0 : std::max(0, combo->findData(code.toInt())));
     }
-    lblIngenTPR->setVisible(egenDatabase && personRow() && intOf(ds, "TPR_ABO_AKTIVT") == 0);
-    const QVariant protection = valueOf(ds, "NVNADRBESKHAENSTART");
+    lblIngenTPR->setVisible(egenDatabase && personRow() && editorInt(ds, "TPR_ABO_AKTIVT") == 0);
+    const QVariant protection = editorValue(ds, "NVNADRBESKHAENSTART");
     const bool protectedNow =
         personRow() && !protection.isNull() &&
         QDateTime(protection.toDate(), QTime(0, 0)) < QDateTime::currentDateTime();
@@ -914,8 +916,8 @@ void TFRelationsAttributer::showPerson()
 
 void TFRelationsAttributer::showAlias()
 {
-    const QString fornavn = textOf(dsPerson, "FORNAVN_ALIAS");
-    const QString efternavn = textOf(dsPerson, "EFTERNAVN_ALIAS");
+    const QString fornavn = editorText(dsPerson, "FORNAVN_ALIAS");
+    const QString efternavn = editorText(dsPerson, "EFTERNAVN_ALIAS");
     lblAlias->setVisible(personRow() && TDM::Instance() &&
                          PupilPrintData().ShowNameAlias(PersonId, fornavn, efternavn));
     QString caption;
@@ -928,23 +930,24 @@ void TFRelationsAttributer::showRelation()
     const bool was = loading;
     loading = true;
     const db::DataSet &ds = dsRelation;
-    const bool foraeldre = intOf(ds, "FORALDRE") == 1;
+    const bool foraeldre = editorInt(ds, "FORALDRE") == 1;
     dbcbFORALDRE->setChecked(foraeldre);
     lblRelationstekst->setVisible(!foraeldre);
     dbedRELATIONSTYPE->setVisible(!foraeldre);
-    dbedRELATIONSTYPE->setText(textOf(ds, "RELATIONSTYPE"));
-    dbmRelKommentar->setPlainText(textOf(ds, "KOMMENTAR"));
-    const QVariant unic = valueOf(ds, "UNIC_TYPE");
+    dbedRELATIONSTYPE->setText(editorText(ds, "RELATIONSTYPE"));
+    dbmRelKommentar->setPlainText(editorText(ds, "KOMMENTAR"));
+    const QVariant unic = editorValue(ds, "UNIC_TYPE");
     dblcUnicType->setCurrentIndex(
         unic.isNull() ? 0 : std::max(0, dblcUnicType->findData(unic.toInt())));
-    dbcbPOSTMODTAGER->setChecked(intOf(ds, "POSTMODTAGER") == 1);
-    dbcbFORALDRE_LISTER->setChecked(intOf(ds, "FORALDRE_LISTER") == 1);
-    dbcbFORAELDREMYNDIGHED->setChecked(intOf(ds, "FORAELDREMYNDIGHED") == 1);
-    dbcbPAA_STAMKORT->setChecked(intOf(ds, "PAA_STAMKORT") == 1);
-    dbcbWEBADGANG->setChecked(intOf(ds, "WEBADGANG") == 1);
-    dbcbFORAELDREMYNDIGHED->setEnabled(intOf(ds, "CPRMYNDIGHED") != 1);
+    dbcbPOSTMODTAGER->setChecked(editorInt(ds, "POSTMODTAGER") == 1);
+    dbcbFORALDRE_LISTER->setChecked(editorInt(ds, "FORALDRE_LISTER") == 1);
+    dbcbFORAELDREMYNDIGHED->setChecked(editorInt(ds, "FORAELDREMYNDIGHED") == 1);
+    dbcbPAA_STAMKORT->setChecked(editorInt(ds, "PAA_STAMKORT") == 1);
+    dbcbWEBADGANG->setChecked(editorInt(ds, "WEBADGANG") == 1);
+    dbcbFORAELDREMYNDIGHED->setEnabled(editorInt(ds, "CPRMYNDIGHED") != 1);
     // A third relation on the printouts is refused when the box is clicked.
-    dbcbFORALDRE_LISTER->setProperty("readOnly", !MayPrint && intOf(ds, "FORALDRE_LISTER") != 1);
+    dbcbFORALDRE_LISTER->setProperty("readOnly",
+                                     !MayPrint && editorInt(ds, "FORALDRE_LISTER") != 1);
     loading = was;
 }
 
@@ -952,10 +955,10 @@ void TFRelationsAttributer::showPayer()
 {
     const bool was = loading;
     loading = true;
-    const bool payer = intOf(dsBetaler, "ER_BETALER") == 1;
+    const bool payer = editorInt(dsBetaler, "ER_BETALER") == 1;
     dbcbER_BETALER->setChecked(payer);
     sedBETALINGSPROCENT->setEnabled(payer);
-    const QVariant percent = valueOf(dsBetaler, "BETALINGSPROCENT");
+    const QVariant percent = editorValue(dsBetaler, "BETALINGSPROCENT");
     // A share read from the table is a fixed-point number, one set here a whole percentage.
     sedBETALINGSPROCENT->setValue(
         percent.isNull()
@@ -974,29 +977,29 @@ void TFRelationsAttributer::applyStyles()
     rbMand->setEnabled(!fromCpr);
     const bool secretPhones = dbcbTLFNRBESK->isChecked();
     for (QLineEdit *box : {edtTlfHjem, edtTlfMobil, edtTlfArb})
-        setHiddenStyle(box, secretPhones);
-    const QVariant protection = valueOf(dsPerson, "NVNADRBESKHAENSTART");
+        editorHiddenStyle(box, secretPhones);
+    const QVariant protection = editorValue(dsPerson, "NVNADRBESKHAENSTART");
     const bool hiddenAddress = !protection.isNull() && QDateTime(protection.toDate(), QTime(0, 0)) <
                                                            QDateTime::currentDateTime();
     for (QLineEdit *box : {dbedADRESSE1, dbedADRESSE2, dbedPOSTNR})
-        setHiddenStyle(box, hiddenAddress);
+        editorHiddenStyle(box, hiddenAddress);
 }
 
 void TFRelationsAttributer::ensurePersonEdit()
 {
-    if (personRow() && !editing(dsPerson))
+    if (personRow() && !rowEditing(dsPerson))
         dsPerson.edit();
 }
 
 void TFRelationsAttributer::ensureRelationEdit()
 {
-    if (relationRow() && !editing(dsRelation))
+    if (relationRow() && !rowEditing(dsRelation))
         dsRelation.edit();
 }
 
 void TFRelationsAttributer::ensurePayerEdit()
 {
-    if (payerRow() && !editing(dsBetaler))
+    if (payerRow() && !rowEditing(dsBetaler))
         dsBetaler.edit();
 }
 
@@ -1137,7 +1140,7 @@ void TFRelationsAttributer::btnFjernBarnClick()
 
 void TFRelationsAttributer::btnTilfojBarnClick()
 {
-    const QVariant kon = valueOf(dsPerson, "KON");
+    const QVariant kon = editorValue(dsPerson, "KON");
     if (kon.isNull()) {
         Dialogs().error(QStringLiteral("For at tilføje et barn skal der først vælges et køn."),
                         QStringLiteral("Vælg køn"));
@@ -1217,13 +1220,13 @@ void TFRelationsAttributer::lblAliasClick()
 {
     if (!personRow())
         return;
-    QString fornavn = textOf(dsPerson, "FORNAVN_ALIAS");
-    QString efternavn = textOf(dsPerson, "EFTERNAVN_ALIAS");
+    QString fornavn = editorText(dsPerson, "FORNAVN_ALIAS");
+    QString efternavn = editorText(dsPerson, "EFTERNAVN_ALIAS");
     if (!TfrRedigerAliasNavne::Execute(this, fornavn, efternavn))
         return;
     ensurePersonEdit();
-    dsPerson.setFieldValue(QStringLiteral("FORNAVN_ALIAS"), textOrNull(fornavn));
-    dsPerson.setFieldValue(QStringLiteral("EFTERNAVN_ALIAS"), textOrNull(efternavn));
+    dsPerson.setFieldValue(QStringLiteral("FORNAVN_ALIAS"), editorTextOrNull(fornavn));
+    dsPerson.setFieldValue(QStringLiteral("EFTERNAVN_ALIAS"), editorTextOrNull(efternavn));
     showAlias();
 }
 
@@ -1273,29 +1276,29 @@ bool TFRelationsAttributer::SaveAll()
     const QLineEdit *phones[3] = {edtTlfHjem, edtTlfMobil, edtTlfArb};
     bool phonesChanged = false;
     for (int i = 0; i < 3; ++i)
-        phonesChanged = phonesChanged ||
-                        TFormatTelefonnummer::StripFormatting(phones[i]->text()) !=
-                            TFormatTelefonnummer::StripFormatting(textOf(dsPerson, phoneFields[i]));
+        phonesChanged = phonesChanged || TFormatTelefonnummer::StripFormatting(phones[i]->text()) !=
+                                             TFormatTelefonnummer::StripFormatting(
+                                                 editorText(dsPerson, editorPhoneFields[i]));
     if (phonesChanged)
         ensurePersonEdit();
-    if (editing(dsPerson))
+    if (rowEditing(dsPerson))
         for (int i = 0; i < 3; ++i)
             dsPerson.setFieldValue(
-                QLatin1String(phoneFields[i]),
-                textOrNull(TFormatTelefonnummer::StripFormatting(phones[i]->text())));
+                QLatin1String(editorPhoneFields[i]),
+                editorTextOrNull(TFormatTelefonnummer::StripFormatting(phones[i]->text())));
 
-    const bool personChanged = editing(dsPerson) || dsPerson.updatesPending();
-    const QString newCpr = textOf(dsPerson, "CPRNR");
+    const bool personChanged = rowEditing(dsPerson) || dsPerson.updatesPending();
+    const QString newCpr = editorText(dsPerson, "CPRNR");
     OldCprNr = personChanged && egenDatabase && newCpr != storedCpr ? storedCpr : QString();
     try {
-        if (editing(dsPerson))
+        if (rowEditing(dsPerson))
             dsPerson.post();
         if (relationRow()) {
-            if (NewRelation || editing(dsRelation)) {
+            if (NewRelation || rowEditing(dsRelation)) {
                 ensureRelationEdit();
                 if (dbedRELATIONSTYPE->isEnabled() && dbedRELATIONSTYPE->isVisibleTo(this))
                     dsRelation.setFieldValue(QStringLiteral("RELATIONSTYPE"),
-                                             textOrNull(dbedRELATIONSTYPE->text()));
+                                             editorTextOrNull(dbedRELATIONSTYPE->text()));
                 if (NewRelation) {
                     dsRelation.setFieldValue(QStringLiteral("AFLEDTPERSONID"), PersonId);
                     dsRelation.setFieldValue(QStringLiteral("HOVEDPERSONID"), ElevId);
@@ -1307,7 +1310,7 @@ bool TFRelationsAttributer::SaveAll()
             // An untouched new payer row is nobody's registration: it is not written.
             if (dsBetaler.state() == db::DataSet::State::Insert && !dbcbER_BETALER->isChecked()) {
                 dsBetaler.cancel();
-            } else if (editing(dsBetaler) || PayerChanged) {
+            } else if (rowEditing(dsBetaler) || PayerChanged) {
                 ensurePayerEdit();
                 dsBetaler.setFieldValue(QStringLiteral("ID"), PersonId);
                 dsBetaler.post();
@@ -1324,7 +1327,7 @@ bool TFRelationsAttributer::SaveAll()
         // The cache keeps every entry: the user can mend the input and save again.
         if (trWrite.active())
             trWrite.rollback();
-        Dialogs().error(errorText(e));
+        Dialogs().error(editorErrorText(e));
         return false;
     }
     dsPerson.commitUpdates();
@@ -1333,7 +1336,7 @@ bool TFRelationsAttributer::SaveAll()
     if (dsBetaler.active())
         dsBetaler.commitUpdates();
     storedCpr = newCpr;
-    storedEmail = textOf(dsPerson, "EMAIL");
+    storedEmail = editorText(dsPerson, "EMAIL");
 
     if (personChanged && (NewRelation || egenDatabase)) {
         std::unique_ptr<TCPRService> service = PupilPrintData().CreateCprService();
@@ -1374,7 +1377,7 @@ void TFRelationsAttributer::askHomePhoneForHousehold()
     u.setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
     u.setParam(QStringLiteral("SKOLE_ID"), Bruger().GetAktuelSkoleId());
     u.setParam(QStringLiteral("TLFHJ_FOR_UPDATE"),
-               textOrNull(TFormatTelefonnummer::StripFormatting(edtTlfHjem->text())));
+               editorTextOrNull(TFormatTelefonnummer::StripFormatting(edtTlfHjem->text())));
     u.execQuery();
     guard.commit();
 }
@@ -1384,7 +1387,7 @@ void TFRelationsAttributer::CancelAll()
     for (db::DataSet *ds : {&dsPerson, &dsRelation, &dsBetaler}) {
         if (!ds->active())
             continue;
-        if (editing(*ds))
+        if (rowEditing(*ds))
             ds->cancel();
         ds->cancelUpdates();
     }

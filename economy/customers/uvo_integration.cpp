@@ -8,7 +8,7 @@
 
 namespace {
 
-db::Transaction &required(db::Transaction *Transaction, const char *What)
+db::Transaction &uvoRequired(db::Transaction *Transaction, const char *What)
 {
     if (!Transaction)
         throw std::logic_error(What);
@@ -19,8 +19,9 @@ db::Transaction &required(db::Transaction *Transaction, const char *What)
 
 TUvoIntegration::TUvoIntegration(db::Database &Database)
     : TUvoIntegration(
-          Database, required(Database.defaultTransaction(), "Databasen har ingen læsetransaktion"),
-          required(Database.defaultUpdateTransaction(), "Databasen har ingen skrivetransaktion"))
+          Database,
+          uvoRequired(Database.defaultTransaction(), "Databasen har ingen læsetransaktion"),
+          uvoRequired(Database.defaultUpdateTransaction(), "Databasen har ingen skrivetransaktion"))
 {}
 
 TUvoIntegration::TUvoIntegration(db::Database &Database, db::Transaction &Read,

@@ -25,7 +25,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+const QDate familyWorkDate(2026, 12, 1);
 
 // The demo family at Holmegårdsskolen (see the demo script): Liva (2501) in 3.A with her register
 // mother Karina (2511) and father Thomas (2512), her guardian Birgit (2513, secret phone and
@@ -55,7 +55,7 @@ protected:
         bruger.Skole->OekonomiAktiv = true;
         bruger.SkoleaarId = 1050;
         bruger.Skoleaar = 2026;
-        bruger.Arbejdsdato = workDate;
+        bruger.Arbejdsdato = familyWorkDate;
         school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES "
                     "(2511, 2501, 1, 0.6)");
         school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES "
