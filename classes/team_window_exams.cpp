@@ -41,7 +41,7 @@ const QString proveFra = QStringLiteral(
 const QString visTekst = QStringLiteral("Vis prøvetilmeldinger");
 const QString skjulTekst = QStringLiteral("Skjul prøvetilmeldinger");
 
-bool isGreenland()
+bool teamExamsGreenland()
 {
     return CountrySettings().IsGreenland();
 }
@@ -76,7 +76,7 @@ void TfrmHold::buildExamsTab()
     AssignLanguageSensitiveSQLs();
     dsProver->addCalculatedField(QStringLiteral("cProveArt"), [](const db::DataSet::Record &r) {
         return QVariant(ProeveArtTekst(IntOf(r.fieldByName(QStringLiteral("PROVEART")).variant()),
-                                       isGreenland()));
+                                       teamExamsGreenland()));
     });
     dsProver->addCalculatedField(QStringLiteral("cProveDato"), [](const db::DataSet::Record &r) {
         return QVariant(ProeveDatoTekst(dateOf(r, "DATO"), dateOf(r, "DATO2")));

@@ -44,7 +44,7 @@ const QString elevKolonner = QStringLiteral(
     "(E2.TIL_DATO IS NULL OR E2.TIL_DATO >= :WORKDATE) ORDER BY E2.FRA_DATO DESC) AS KLASSETRIN, "
     "ETH.ID, S.SKOLEKODE");
 
-bool isGreenland()
+bool teamPupilsGreenland()
 {
     return CountrySettings().IsGreenland();
 }
@@ -202,7 +202,7 @@ void TfrmHold::buildPupilsTab()
     for (QAction *a :
          {actKarakterer, actStamkort, actEtiketElev, actEtiketForaeldre, actElevvisProeveoversigt})
         a->setEnabled(false);
-    actKarakterer->setVisible(isGreenland());
+    actKarakterer->setVisible(teamPupilsGreenland());
     // Shortcuts of the grid; keys that reach the window go through runShortcut.
     actTilmeldElever->setShortcut(QKeySequence(Qt::Key_Insert));
     actSletTilmeldinger->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -475,7 +475,7 @@ void TfrmHold::actTilmeldViaCprExecute()
 void TfrmHold::SetGreenlandLevelForPupil(int PupilId)
 {
     Q_UNUSED(PupilId);
-    if (!SkalSaetteGroenlandNiveauForElev(isGreenland(),
+    if (!SkalSaetteGroenlandNiveauForElev(teamPupilsGreenland(),
                                           IntOf(holdValue(QStringLiteral("TIL_KLASSETRIN")))))
         return;
     // SP_KAR_GL_SAET_NIVEAU (team, pupil, work date, school) comes with the Greenland grade data.
