@@ -27,7 +27,7 @@ using shell::named;
 
 using util::quoted;
 
-bool editing(const db::DataSet &ds)
+bool subjectEditing(const db::DataSet &ds)
 {
     return ds.state() == db::DataSet::State::Edit || ds.state() == db::DataSet::State::Insert;
 }
@@ -294,7 +294,7 @@ void TfrmRedigerFag::UpdateActions()
 bool TfrmRedigerFag::PostFag()
 {
     db::DataSet &ds = *dsFag;
-    if (!editing(ds))
+    if (!subjectEditing(ds))
         return true;
     TEgenTransaktionFejl scope;
     try {
@@ -324,7 +324,7 @@ bool TfrmRedigerFag::PostFag()
 bool TfrmRedigerFag::PostDisciplin()
 {
     db::DataSet &ds = *dsDiscipliner;
-    if (!editing(ds))
+    if (!subjectEditing(ds))
         return true;
     TEgenTransaktionFejl scope;
     try {

@@ -1,4 +1,5 @@
 #include "exports/authority_exports.h"
+#include "shell/busy_cursor.h"
 
 #include "core/db/database.h"
 #include "core/db/query.h"
@@ -129,14 +130,7 @@ const QList<TAuthorityExportMember> &members()
 }
 
 // The hourglass while the delivery is written, given back however it ends.
-class BusyCursor
-{
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-};
+using shell::BusyCursor;
 
 // The file could not be written; the dialog stays open for another name.
 class FileWriteError : public std::runtime_error

@@ -1,4 +1,5 @@
 #include "exports/file_export.h"
+#include "shell/busy_cursor.h"
 
 #include "core/db/database.h"
 #include "core/db/db_helper.h"
@@ -18,26 +19,7 @@
 namespace {
 
 // The hourglass while the export writes, given back however the writing ends.
-class BusyCursor
-{
-public:
-    BusyCursor()
-        : gui(qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr)
-    {
-        if (gui)
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~BusyCursor()
-    {
-        if (gui)
-            QGuiApplication::restoreOverrideCursor();
-    }
-    BusyCursor(const BusyCursor &) = delete;
-    BusyCursor &operator=(const BusyCursor &) = delete;
-
-private:
-    bool gui;
-};
+using shell::BusyCursor;
 
 } // namespace
 

@@ -3,7 +3,9 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/printdata/pupil_print_data.h"
+#include "pupils/alias_dialog.h"
 #include "pupils/pupil_rules.h"
+#include "shell/dialog_service.h"
 #include "shell/validator.h"
 #include "util/cpr_number.h"
 #include "util/phone_format.h"
@@ -136,6 +138,8 @@ TStamkortPage::TStamkortPage(QWidget *Parent, db::Database &Database, db::Transa
     QFont underlined = btnNavnAlias->font();
     underlined.setUnderline(true);
     btnNavnAlias->setFont(underlined);
+    btnNavnAlias->setCursor(Qt::PointingHandCursor);
+    btnNavnAlias->installEventFilter(this);
     btnNavnAlias->hide();
     btnStamkortGem = new QPushButton(QStringLiteral("&Gem"), this);
     btnStamkortGem->setObjectName(QStringLiteral("btnStamkortGem"));
@@ -328,6 +332,19 @@ void TStamkortPage::ShowRecord()
             storedPhones[i] = textOf(ds, phoneFields[i]);
     storedEmail = textOf(ds, "EMAIL");
 
+    showAlias();
+    showTown();
+    showCprColour();
+    ApplyRecordRules();
+    btnStamkortGem->setEnabled(Editing());
+    btnStamkortAnnuller->setEnabled(Editing());
+    loading = false;
+    Q_EMIT StateChanged();
+}
+
+void TStamkortPage::showAlias()
+{
+    const db::DataSet &ds = dsStamdata;
     const bool hasRow = ds.active() && !ds.isEmpty();
     const QString fornavnAlias = textOf(ds, "FORNAVN_ALIAS");
     const QString efternavnAlias = textOf(ds, "EFTERNAVN_ALIAS");
@@ -336,14 +353,21 @@ void TStamkortPage::ShowRecord()
     QString aliasCaption;
     GetAliasCaption(fornavnAlias, efternavnAlias, aliasCaption);
     btnNavnAlias->setText(aliasCaption);
+}
 
-    showTown();
-    showCprColour();
-    ApplyRecordRules();
-    btnStamkortGem->setEnabled(Editing());
-    btnStamkortAnnuller->setEnabled(Editing());
-    loading = false;
-    Q_EMIT StateChanged();
+void TStamkortPage::btnNavnAliasClick()
+{
+    if (!dsStamdata.active() || dsStamdata.isEmpty())
+        return;
+    QString fornavnAlias = textOf(dsStamdata, "FORNAVN_ALIAS");
+    QString efternavnAlias = textOf(dsStamdata, "EFTERNAVN_ALIAS");
+    if (!TfrRedigerAliasNavne::Execute(this, fornavnAlias, efternavnAlias))
+        return;
+    // Written with the card's next save.
+    BeginEdit();
+    dsStamdata.setFieldValue(QStringLiteral("FORNAVN_ALIAS"), textOrNull(fornavnAlias));
+    dsStamdata.setFieldValue(QStringLiteral("EFTERNAVN_ALIAS"), textOrNull(efternavnAlias));
+    showAlias();
 }
 
 void TStamkortPage::showTown()
@@ -377,8 +401,7 @@ void TStamkortPage::setHidden(QLineEdit *Box, bool Hidden, const QString &Hint)
     Box->setProperty(hiddenProperty, Hidden);
     Box->setEchoMode(Hidden ? QLineEdit::Password : QLineEdit::Normal);
     Box->setToolTip(Hidden ? Hint : QString());
-    Box->setStyleSheet(Hidden ? QStringLiteral("QLineEdit { background-color: #E8E0F0; }")
-                              : QString());
+    Box->setStyleSheet(Hidden && TDM::Instance() ? DM().HiddenStyleSheet() : QString());
 }
 
 void TStamkortPage::ApplyRecordRules()
@@ -411,6 +434,10 @@ void TStamkortPage::ApplyRecordRules()
 
 bool TStamkortPage::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Watched == btnNavnAlias && Event->type() == QEvent::MouseButtonRelease) {
+        shell::showErrorsOf([this] { btnNavnAliasClick(); });
+        return true;
+    }
     auto *box = qobject_cast<QLineEdit *>(Watched);
     if (!box)
         return QWidget::eventFilter(Watched, Event);

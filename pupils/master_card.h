@@ -63,6 +63,8 @@ public:
     QString StoredCpr() const { return storedCpr; }
     bool EgenDatabase() const { return egenDatabase; }
     void SetCprCaption(bool EgenDatabase);
+    // "Alias": the alias names in "Angiv alias navn", kept in the row until the card is saved.
+    void btnNavnAliasClick();
 
     // Answers whether the alias label shows; the window's own, so that it ends with the window.
     TPupilPrintData *PrintData = nullptr;
@@ -98,6 +100,7 @@ private:
     void phoneEdited(int Index);
     void showCprColour();
     void showTown();
+    void showAlias();
     void setHidden(QLineEdit *Box, bool Hidden, const QString &Hint);
     QLineEdit *phoneBox(int Index) const;
 

@@ -17,6 +17,7 @@
 #include "pupils/address_frames.h"
 #include "pupils/billede_frame.h"
 #include "pupils/events_frame.h"
+#include "pupils/family_frame.h"
 #include "pupils/fritvalgsfelter_frames.h"
 #include "pupils/information_frame.h"
 #include "pupils/master_card.h"
@@ -378,6 +379,8 @@ void TFPupils::buildTabs()
     frAdresse = new TfrAdresse(pcMain);
     frBetalingsKommuner = new TfrBetalingsKommuner(pcMain);
     frBetalingsKommuner->SetTransactions(DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
+    frFamilie = new TfrFamilie(pcMain);
+    frFamilie->PupilWindow = this;
     frHaendelser = new TfrHaendelser(pcMain);
     Stamkort->PrintData = printData.get();
     Telefon = new TfrTelefon(pcMain);
@@ -417,7 +420,10 @@ void TFPupils::buildTabs()
         auto *page = new QWidget(pcMain);
         page->setObjectName(tab.Name);
         auto *layout = new QVBoxLayout(page);
-        if (tab.PageIndex == pgStamkort) {
+        if (tab.PageIndex == pgFamilie) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frFamilie);
+        } else if (tab.PageIndex == pgStamkort) {
             layout->addWidget(Stamkort);
         } else if (tab.PageIndex == pgCPR) {
             layout->addWidget(Cpr);
@@ -1021,6 +1027,11 @@ void TFPupils::LoadTab(int PageIndex)
         return;
     }
     switch (PageIndex) {
+    case pgFamilie:
+        frFamilie->LoadPerson(
+            CurrentPupilId(),
+            currentValue(*srcPupils, QStringLiteral("KLASSEBETEGNELSE")).toString());
+        break;
     case pgStamkort:
         srcElevData = &Stamkort->dsStamdata;
         LoadMasterCard();

@@ -21,6 +21,7 @@ class TControlHints;
 class TCprPage;
 class TfrAdresse;
 class TfrBetalingsKommuner;
+class TfrFamilie;
 class TfrHaendelser;
 class TfrTiltag;
 class TfrNotat;
@@ -152,6 +153,7 @@ public:
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
+    TfrFamilie *frFamilie;
     TfrAdresse *frAdresse;
     TfrBetalingsKommuner *frBetalingsKommuner;
     TfrHaendelser *frHaendelser;

@@ -352,6 +352,10 @@ TEST_F(MainCommands, RollingTheGroupsForwardCopiesThemWithTheirMembersOnce)
         "SELECT COUNT(*) FROM TGRUPPEPERSONRELATION R JOIN TGRUPPE G ON G.ID = R.GRUPPEID "
         "JOIN TSKOLEAR SA ON SA.ID = G.SKOLEARID WHERE SA.SKOLEID = 1 AND SA.SKOLEAR = 2027";
     ASSERT_EQ(count(nextYearGroups), 0);
+    // Other demo rows hold groups too: the next year gets what this year has.
+    const int groups = count(QString(nextYearGroups).replace("2027", "2026"));
+    const int members = count(QString(nextYearMembers).replace("2027", "2026"));
+    ASSERT_GE(groups, 2);
     const QString question = "Ønsker du at fremskrive alle dine grupper, inklusive "
                              "tilmeldinger,\r fra skoleåret 2026 til skoleåret 2027 ?";
     dialogs.expectQuestion(question, Answer::No);
@@ -363,18 +367,18 @@ TEST_F(MainCommands, RollingTheGroupsForwardCopiesThemWithTheirMembersOnce)
         dialogs.expectMessage("Dine grupper er nu fremskrevet til næste skoleår.",
                               shell::MessageKind::Information);
         item("bbGrupper2")->trigger();
-        EXPECT_EQ(count(nextYearGroups), 2) << run;
-        EXPECT_EQ(count(nextYearMembers), 5) << run;
+        EXPECT_EQ(count(nextYearGroups), groups) << run;
+        EXPECT_EQ(count(nextYearMembers), members) << run;
     }
     EXPECT_EQ(dialogs.shown().back().caption, "Fremskrivning gennemført");
     EXPECT_EQ(dialogs.shown()[0].caption, "Bekræft fremskrivning");
     EXPECT_EQ(value("SELECT R.KOMMENTAR FROM TGRUPPEPERSONRELATION R JOIN TGRUPPE G ON G.ID = "
                     "R.GRUPPEID JOIN TSKOLEAR SA ON SA.ID = G.SKOLEARID WHERE SA.SKOLEAR = 2027 "
-                    "AND R.PERSONID = 1001")
+                    "AND R.PERSONID = 1002")
                   .toString(),
               "Pianist");
     // The current year's groups are as they were.
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TGRUPPE WHERE SKOLEARID = 102"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TGRUPPE WHERE SKOLEARID = 102"), groups);
 
     // A school year that is gone gives the error of the database in its box.
     Bruger().SkoleaarId = 999999;

@@ -436,6 +436,11 @@ QString TDM::DangerButtonStyleSheet() const
              styleSheetOf(Styles.value("cxsbtnDangerDisabled")));
 }
 
+QString TDM::HiddenStyleSheet() const
+{
+    return QStringLiteral("QLineEdit { %1 }").arg(styleSheetOf(Styles.value("cxsHidden")));
+}
+
 QString TDM::CancelButtonStyleSheet() const
 {
     return QStringLiteral("QAbstractButton { %1 } QAbstractButton:hover { %2 } "

@@ -147,6 +147,8 @@ public:
     // The style sheets of the danger and cancel buttons (shell/dm_controls.h applies them).
     QString DangerButtonStyleSheet() const;
     QString CancelButtonStyleSheet() const;
+    // The look of an edit box whose secret content (phone number, protected address) is masked.
+    QString HiddenStyleSheet() const;
 
     // Handlers of a lost connection of each database and of every database error.
     void pFIBDatabaseLostConnect();

@@ -114,3 +114,8 @@ QString TEndpoint::SupportEmailGl()
 {
     return endpoint("SupportEmailGl", "support@vindrop.gl");
 }
+
+QString TEndpoint::AliasHelpUrl()
+{
+    return endpoint("AliasHelpUrl", "https://hjaelp.vindrop.dk/zop/alias.html");
+}

@@ -42,4 +42,7 @@ public:
     static QString MakerWebAddress();
     static QString HotlineEmailDk();
     static QString SupportEmailGl();
+
+    // The help page on alias names of protected persons.
+    static QString AliasHelpUrl();
 };

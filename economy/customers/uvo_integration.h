@@ -1,0 +1,56 @@
+#pragma once
+
+// The school side's link to the economy: who pays for a pupil (TBETALER) and the pupil's
+// subscriptions (TABONNEMENT). The pupil window, the relation editor and the family tab read and
+// change these rows only through TUvoIntegration.
+
+#include "core/db/decimal.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace db {
+class Database;
+class Transaction;
+} // namespace db
+
+class TUvoIntegration
+{
+public:
+    // Reads run on the database's default transaction, writes on its default update transaction.
+    explicit TUvoIntegration(db::Database &Database);
+    // Reads and writes on the given transactions (a window with a write transaction of its own).
+    TUvoIntegration(db::Database &Database, db::Transaction &Read, db::Transaction &Write);
+
+    bool IsPayerOfPupil(int PersonId, int PupilId);
+    bool HasRunningSubscriptions(int PupilId);
+    bool HasRunningSubscriptionsWithPayer(int PersonId, int PupilId);
+    // The number of active payers of the pupil.
+    int CountPayers(int PupilId);
+    // Ends every active payer registration of the pupil, in a transaction of its own, committed.
+    void ClearPayersOfPupil(int PupilId);
+    // The same for each pupil of the list, each in its own committed transaction; an entry that is
+    // not a whole number raises std::invalid_argument before anything changes.
+    void ClearPayersOfPupils(const QStringList &PupilIds);
+    // The share (a fraction of 1) of the pupil's active payer row of that person; 0 without one.
+    db::Decimal GetPaymentPercent(int PayerId, int PupilId);
+    // Hands the old payer's registration to the new payer in the update transaction, which the
+    // caller commits or rolls back.
+    void TransferPayer(int PupilId, int OldPayerId, int NewPayerId);
+    // The economy customer of the person in the set of books; 0 when there is none.
+    int FindCustomerOfPerson(int PersonId, int RegnskabsId);
+    // Moves the pupil's running subscriptions paid by the old payer to the new payer and that
+    // payer's customer, in the update transaction (the caller commits). A new payer without a
+    // customer is refused before anything changes.
+    void MoveSubscriptionsToPayer(int PupilId, int OldPayerId, int NewPayerId);
+
+    db::Transaction &ReadTransaction() const { return read; }
+    db::Transaction &UpdateTransaction() const { return write; }
+
+private:
+    int count(const QString &Sql, int PersonId, int PupilId);
+
+    db::Database &database;
+    db::Transaction &read;
+    db::Transaction &write;
+};
