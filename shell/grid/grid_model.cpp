@@ -182,4 +182,20 @@ bool GridModel::lessThan(const QModelIndex &left, const QModelIndex &right) cons
     return compare(l, r, fieldNameOf(sourceModel(), left.column())) < 0;
 }
 
+void GridModel::setRowFilter(std::function<bool(int sourceRow)> filter)
+{
+    rowFilter = std::move(filter);
+    refilter();
+}
+
+void GridModel::refilter()
+{
+    invalidateRowsFilter();
+}
+
+bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    return !rowFilter || rowFilter(sourceRow);
+}
+
 } // namespace grid

@@ -73,6 +73,9 @@ public:
     void setCompareHook(CompareHook hook);
     // Rows can be picked up for dragging.
     void setRowsDraggable(bool on) { draggable = on; }
+    // Only the source rows the filter accepts are shown; refilter() after its inputs changed.
+    void setRowFilter(std::function<bool(int sourceRow)> filter);
+    void refilter();
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -81,6 +84,7 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
@@ -89,6 +93,7 @@ private:
     QList<Column> cols;
     CompareHook compare;
     bool draggable = false;
+    std::function<bool(int)> rowFilter;
     // Per source column: index into cols or -1; rebuilt when the source's columns change.
     mutable QList<int> binding;
     mutable bool bindingDirty = true;
