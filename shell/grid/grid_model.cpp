@@ -195,7 +195,8 @@ void GridModel::refilter()
 
 bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
-    return !rowFilter || rowFilter(sourceRow);
+    return (!rowFilter || rowFilter(sourceRow)) &&
+           QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
 } // namespace grid
