@@ -148,6 +148,7 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     setObjectName(QStringLiteral("frmLaerer"));
     setWindowTitle(QStringLiteral("Personale"));
     setMinimumSize(742, 570);
+    resize(1180, 640);
 
     // The rename of a web user waits in the shared database's update transaction until the
     // window saves or discards, so the database stays attached for the window's lifetime.
@@ -321,6 +322,11 @@ void TfrmLaerer::buildWindow()
     cxgLaererdbtv->setGroupByBoxVisible(false);
     cxgLaererdbtv->setCprField(QStringLiteral("CPRNR"));
     cxgLaererdbtv->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Staff with a web user carry 0 and show the mark; the others show nothing.
+    grid::Column web(QStringLiteral("WEB_AKTIV"), QStringLiteral("Web"));
+    web.lookup = [] {
+        return QList<std::pair<QVariant, QString>>{{QVariant(0), QStringLiteral("\u2714")}};
+    };
     cxgLaererdbtv->setColumns({
         {QStringLiteral("INITIALER"), QStringLiteral("Initialer")},
         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
@@ -328,7 +334,7 @@ void TfrmLaerer::buildWindow()
         {QStringLiteral("CPRNR"), QStringLiteral("CPR"), {}, false},
         {QStringLiteral("PERSONALE_GRUPPE_TEKST"), QStringLiteral("Personalerolle")},
         {QStringLiteral("KATEGORI"), QStringLiteral("Personaletekst")},
-        {QStringLiteral("WEB_AKTIV"), QStringLiteral("Web")},
+        web,
         {QStringLiteral("ID"), QStringLiteral("ID"), {}, false},
         {QStringLiteral("PERSON_ID"), QStringLiteral("PERSON_ID"), {}, false},
         {QStringLiteral("EMAIL_ARB"), QStringLiteral("EMAIL_ARB"), {}, false},
@@ -383,8 +389,9 @@ void TfrmLaerer::buildWindow()
     pcMain = new QTabWidget(Splitter1);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     Splitter1->addWidget(pcMain);
-    Splitter1->setStretchFactor(1, 1);
-    Splitter1->setStretchFactor(2, 1);
+    Splitter1->setStretchFactor(1, 3);
+    Splitter1->setStretchFactor(2, 2);
+    Splitter1->setSizes({180, 560, 420});
 
     // "Stamdata"
     tsStamdata = new QWidget(pcMain);

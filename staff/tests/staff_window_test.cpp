@@ -1,5 +1,6 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "pupils/cpr_frame.h"
 #include "shell/grid/grid_view.h"
@@ -559,6 +560,46 @@ TEST_F(StaffWindowTest, TheRoleListIsCutRatherThanRefused)
                   .toString()
                   .size(),
               220);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StaffWindowTest, InGreenlandThePictureTabIsGoneAndTheTitlesAreSuggested)
+{
+    const quint8 saved = CountrySettings().Country;
+    CountrySettings().Country = 1;
+    {
+        TfrmLaerer w(nullptr);
+        EXPECT_FALSE(w.pcMain->isTabVisible(w.pcMain->indexOf(w.tsBillede)));
+        EXPECT_TRUE(w.btnAabnAulaTeams->isHidden());
+        EXPECT_EQ(w.pcMain->tabText(w.pcMain->indexOf(w.tsGrupper)), "Grupper");
+        QStringList items;
+        for (int i = 0; i < w.cxmruedKategori->count(); ++i)
+            items << w.cxmruedKategori->itemText(i);
+        EXPECT_EQ(items.count("Lærer"), 1); // the school's own text and a title at once
+        EXPECT_TRUE(items.contains("Pædagog"));
+        EXPECT_TRUE(items.contains("Timelærer"));
+    }
+    CountrySettings().Country = saved;
+}
+
+TEST_F(StaffWindowTest, TheCprTabsBoxesBelongToTheEditUntilGem)
+{
+    TfrmLaerer w(nullptr);
+    choose(w, 1503);
+    w.pcMain->setCurrentWidget(w.tsCPR);
+    w.CPRFrme->cbTLFNRBESK->click();
+    EXPECT_TRUE(w.DetailsEditing());
+    EXPECT_TRUE(w.btnGemCPR->isEnabled());
+    EXPECT_EQ(stored("TLFNRBESK", 1503).toInt(), 0);
+    w.btnFortrydCPR->click();
+    EXPECT_FALSE(w.CPRFrme->cbTLFNRBESK->isChecked());
+    w.CPRFrme->cbTLFNRBESK->click();
+    w.btnGemCPR->click();
+    EXPECT_EQ(stored("TLFNRBESK", 1503).toInt(), 1);
+    EXPECT_EQ(w.edtTlfHjem->echoMode(), QLineEdit::Password);
 }
 
 } // namespace
