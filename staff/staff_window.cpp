@@ -60,29 +60,12 @@ const QString listeKolonner = QStringLiteral(
     "L.ID) FROM 1 FOR 220) AS VARCHAR(220)) AS PERSONALE_GRUPPE_TEKST, L.KATEGORI, L.SKOLE_ID, "
     "L.PERSON_ID, L.EMAIL_ARB, L.KON, S.SKOLEKODE, L.FOEDDTO");
 
-const QStringList infoKolonner{"INITIALER",
-                               "FORNAVN",
-                               "EFTERNAVN",
-                               "FORNAVN_ALIAS",
-                               "EFTERNAVN_ALIAS",
-                               "EMAIL",
-                               "CPRNR",
-                               "CONVN",
-                               "ADRESSE1",
-                               "ADRESSE2",
-                               "POSTNR",
-                               "TLFNRBESK",
-                               "TLFNRBESK_LISTER",
-                               "AKTIV",
-                               "KATEGORI",
-                               "TLF_HJEM",
-                               "TLF_MOBIL",
-                               "NVNADRBESK_LISTER",
-                               "PERSON_ID",
-                               "WEBBRUGERID",
-                               "CPR_AUTOUPDATE",
-                               "BEMAERKNING",
-                               "EMAIL_ARB"};
+const QStringList infoKolonner =
+    QStringLiteral("INITIALER, FORNAVN, EFTERNAVN, FORNAVN_ALIAS, EFTERNAVN_ALIAS, EMAIL, CPRNR, "
+                   "CONVN, ADRESSE1, ADRESSE2, POSTNR, TLFNRBESK, TLFNRBESK_LISTER, AKTIV, "
+                   "KATEGORI, TLF_HJEM, TLF_MOBIL, NVNADRBESK_LISTER, PERSON_ID, WEBBRUGERID, "
+                   "CPR_AUTOUPDATE, BEMAERKNING, EMAIL_ARB")
+        .split(QStringLiteral(", "));
 
 std::unique_ptr<db::DataSet> newDataSet(const QString &name)
 {
@@ -236,7 +219,15 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
 
     connect(cxgLaererdbtv, &grid::GridView::currentSourceRowChanged, this,
             [this] { shell::showErrorsOf([this] { focusChanged(); }); });
-    connect(dsLaererInfo.get(), &db::DataSet::stateChanged, this, [this] { ActionList1Update(); });
+    connect(dsLaererInfo.get(), &db::DataSet::stateChanged, this, [this] {
+        // A new staff member is active and belongs to the shown school.
+        if (dsLaererInfo->state() == db::DataSet::State::Insert &&
+            dsLaererInfo->fieldByName(QStringLiteral("SKOLE_ID")).isNull()) {
+            dsLaererInfo->setFieldValue(QStringLiteral("AKTIV"), 1);
+            dsLaererInfo->setFieldValue(QStringLiteral("SKOLE_ID"), VistSkoleId);
+        }
+        ActionList1Update();
+    });
 
     const int skoleId = Bruger().GetAktuelSkoleId();
     if (currentIsHovedskole()) {
@@ -1049,13 +1040,19 @@ void TfrmLaerer::actSaveChangesExecute()
                 dsLaererInfo->append();
             else
                 dsLaererInfo->edit();
+            // A web-user rename went with the shared rollback: the initials go back with it, so
+            // that a new change asks and renames again.
             for (const auto &[field, value] : values)
-                if (!dsLaererInfo->isCalculated(dsLaererInfo->fieldIndex(field)))
+                if (!dsLaererInfo->isCalculated(dsLaererInfo->fieldIndex(field)) &&
+                    !(renamePending && field == QStringLiteral("INITIALER")))
                     dsLaererInfo->setFieldValue(field, value);
+            renamePending = false;
+            showDetails();
         }
         ActionList1Update();
         throw;
     }
+    renamePending = false;
     const int savedId = detailValue(QStringLiteral("ID")).toInt();
     auto cpr = PupilPrintData().CreateCprService();
     cpr->OpdaterAbonnement(CPRFrme->cbCPR_AUTOUPDATE->isChecked(),
@@ -1103,6 +1100,7 @@ void TfrmLaerer::actDiscardChangesExecute()
     }
     if (DetailsEditing())
         dsLaererInfo->cancel();
+    renamePending = false;
     rollbackIfActive(DM().trZOPSharedWrite);
     rollbackIfActive(DM().pFIBTransactionWrite);
     showDetails();
@@ -1235,19 +1233,29 @@ bool TfrmLaerer::dbedInitialerPropertiesValidate(const QString &Value, QString &
         ErrorText = BrugernavnKonfliktMessage();
         return false;
     }
+    // A rollback of the shared transaction takes an earlier rename of this edit with it, and
+    // the initials of the row go back to the stored ones with it.
+    const auto rollbackRename = [this] {
+        rollbackIfActive(DM().trZOPSharedWrite);
+        if (renamePending) {
+            renamePending = false;
+            setDetailValue(QStringLiteral("INITIALER"), listValue(QStringLiteral("INITIALER")));
+        }
+    };
     try {
         if (!TBruger::RenameUser(webBruger.toInt(), brugernavn, false)) {
             // Not renamed (the unit's administrator, or a deleted user): the initials would no
             // longer match the user name.
-            rollbackIfActive(DM().trZOPSharedWrite);
+            rollbackRename();
             ErrorText = QStringLiteral("Initialerne kunne ikke ændres.");
             return false;
         }
     } catch (const std::exception &e) {
-        rollbackIfActive(DM().trZOPSharedWrite);
+        rollbackRename();
         ErrorText = QString::fromUtf8(e.what());
         return false;
     }
+    renamePending = true;
     return true;
 }
 

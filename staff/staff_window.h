@@ -205,6 +205,7 @@ private:
     bool movingBack = false;
     bool allHeld = false;
     bool sharedAcquired = false;
+    bool renamePending = false; // a web-user rename waits in the shared transaction
     int shownRow = -1;
     QVariant shownLaererId;
 };

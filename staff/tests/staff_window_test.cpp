@@ -603,3 +603,41 @@ TEST_F(StaffWindowTest, TheCprTabsBoxesBelongToTheEditUntilGem)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StaffWindowTest, ASaveTheDatabaseRefusesRollsBothBackAndKeepsTheEdit)
+{
+    school.exec("CREATE EXCEPTION E_AFVIST 'Afvist af databasen'");
+    school.exec("CREATE TRIGGER T_AFVIST FOR TPERSON BEFORE UPDATE AS BEGIN IF (NEW.FORNAVN = "
+                "'Afvist') THEN EXCEPTION E_AFVIST; END");
+    const auto navn = [&] { return shared.scalar("SELECT NAVN FROM TBRUGER WHERE ID = 1506"); };
+    TfrmLaerer w(nullptr);
+    choose(w, 1506);
+    dialogs.expectQuestion(RenameQuestion(), Answer::Yes);
+    type(w.dbedInitialer, "WUR");
+    leave(w.dbedInitialer);
+    type(w.dbedFornavn, "Afvist");
+    type(w.dbedAdresse1, "Urupvej 3");
+    w.btnGem->click();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts().first().contains("Afvist af databasen"))
+        << dialogs.messageTexts().first().toStdString();
+    dialogs.verifyAndClear();
+    EXPECT_FALSE(dm.trZOPSharedWrite.active());
+    EXPECT_FALSE(dm.pFIBTransactionWrite.active());
+    EXPECT_EQ(navn(), "WU@751001");
+    EXPECT_EQ(stored("FORNAVN", 1506), "Winnie");
+    // The edit stays, but the initials went back with the rename.
+    EXPECT_TRUE(w.DetailsEditing());
+    EXPECT_EQ(w.dbedFornavn->text(), "Afvist");
+    EXPECT_EQ(w.dbedAdresse1->text(), "Urupvej 3");
+    EXPECT_EQ(w.dbedInitialer->text(), "WU");
+
+    type(w.dbedFornavn, "Winnie");
+    w.btnGem->click();
+    EXPECT_EQ(stored("ADRESSE1", 1506), "Urupvej 3");
+    EXPECT_EQ(stored("INITIALER", 1506), "WU");
+}
+
+} // namespace
