@@ -45,7 +45,9 @@ protected:
     void SetUp() override
     {
         tests::LogServiceTest::SetUp();
-        school.attach(dm.pFIBDatabase);
+        // As the client's login: the window writes through the staff view's triggers with the
+        // client's grants.
+        school.attach(dm.pFIBDatabase, local::clientLogin);
         shared.attach(dm.dbZOPShared);
         dm.SharedAcquireCount = 1; // the fixture's own hold keeps the shared database attached
         signIn(1, false);
@@ -611,6 +613,7 @@ TEST_F(StaffWindowTest, ASaveTheDatabaseRefusesRollsBothBackAndKeepsTheEdit)
     school.exec("CREATE EXCEPTION E_AFVIST 'Afvist af databasen'");
     school.exec("CREATE TRIGGER T_AFVIST FOR TPERSON BEFORE UPDATE AS BEGIN IF (NEW.FORNAVN = "
                 "'Afvist') THEN EXCEPTION E_AFVIST; END");
+    school.exec("GRANT USAGE ON EXCEPTION E_AFVIST TO USER ZOP_CLIENT");
     const auto navn = [&] { return shared.scalar("SELECT NAVN FROM TBRUGER WHERE ID = 1506"); };
     TfrmLaerer w(nullptr);
     choose(w, 1506);
