@@ -626,9 +626,19 @@ void TfrmLaerer::buildWindow()
         if (!loading)
             shell::showErrorsOf([&] {
                 setDetailValue(QStringLiteral("TLFNRBESK"), on ? 1 : 0);
+                CPRFrme->ShowRow();
                 ApplyHiddenValues();
             });
     });
+    // The CPR tab's boxes edit the same row: the master data follows them.
+    for (QCheckBox *box : {CPRFrme->cbCPR_AUTOUPDATE, CPRFrme->cbTLFNRBESK})
+        connect(box, &QCheckBox::toggled, this, [this] {
+            if (loading)
+                return;
+            FlagScope guard(loading);
+            dbcbTLFNRBESK->setChecked(detailValue(QStringLiteral("TLFNRBESK")).toInt() == 1);
+            ApplyCprReadOnly();
+        });
     connect(dbcbAktiv, &QCheckBox::clicked, this, [this](bool on) {
         if (!loading)
             shell::showErrorsOf([&] { setDetailValue(QStringLiteral("AKTIV"), on ? 1 : 0); });
@@ -1156,7 +1166,15 @@ bool TfrmLaerer::CheckSaveFields(QString &Message)
 
 bool TfrmLaerer::SaveTelefonnumre(QString &Message)
 {
-    if (edtTlfHjem->text() == TlfHjemVedEnter && edtTlfMobil->text() == TlfMobilVedEnter)
+    // Unchanged also against the stored numbers: an editor entered again after a change
+    // remembers the changed text, and the change must not be lost.
+    const auto unchanged = [this](QLineEdit *edit, const QString &remembered, const char *field) {
+        return edit->text() == remembered &&
+               edit->text() ==
+                   TFormatTelefonnummer::FormatNumber(detailValue(QLatin1String(field)).toString());
+    };
+    if (unchanged(edtTlfHjem, TlfHjemVedEnter, "TLF_HJEM") &&
+        unchanged(edtTlfMobil, TlfMobilVedEnter, "TLF_MOBIL"))
         return false;
     TValidator validator;
     validator.TelefonNumre.Hjem = edtTlfHjem->text();

@@ -435,6 +435,8 @@ TEST_F(StaffWindowTest, APhoneTypedWithBlanksIsStoredWithoutThemAndShownGrouped)
         QKeyEvent up(QEvent::KeyRelease, Qt::Key_6, Qt::NoModifier, "6");
         QCoreApplication::sendEvent(w.edtTlfHjem, &up);
         EXPECT_TRUE(w.DetailsEditing());
+        // Entered again, the editor remembers the changed text; the change is saved all the same.
+        QCoreApplication::sendEvent(w.edtTlfHjem, &in);
         w.btnGem->click();
         EXPECT_EQ(stored("TLF_HJEM", 1502), "86123456");
         EXPECT_EQ(stored("TLF_MOBIL", 1502), "31415926");
@@ -594,6 +596,7 @@ TEST_F(StaffWindowTest, TheCprTabsBoxesBelongToTheEditUntilGem)
     w.pcMain->setCurrentWidget(w.tsCPR);
     w.CPRFrme->cbTLFNRBESK->click();
     EXPECT_TRUE(w.DetailsEditing());
+    EXPECT_TRUE(w.dbcbTLFNRBESK->isChecked());
     EXPECT_TRUE(w.btnGemCPR->isEnabled());
     EXPECT_EQ(stored("TLFNRBESK", 1503).toInt(), 0);
     w.btnFortrydCPR->click();
