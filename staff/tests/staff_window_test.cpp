@@ -154,6 +154,8 @@ TEST_F(StaffWindowTest, AMainSchoolShowsItsDepartmentsAndEachDepartmentItsOwnSta
     std::sort(nord.begin(), nord.end());
     EXPECT_EQ(nord, QList<int>({1101, 1510}));
     EXPECT_TRUE(w.actOpret->isEnabled());
+    w.tiOpdaterFanebladeTimer();
+    shoot(w, "staff_window_main_school.png");
 }
 
 TEST_F(StaffWindowTest, ASchoolWithoutDepartmentsListsItsStaffAndHidesTheInactive)
@@ -172,6 +174,8 @@ TEST_F(StaffWindowTest, ASchoolWithoutDepartmentsListsItsStaffAndHidesTheInactiv
     const QList<int> all = shownIds(w);
     EXPECT_EQ(all.size(), active.size() + 2);
     EXPECT_EQ(w.lblAntalVaerdi->text(), QString::number(all.size()));
+    choose(w, 1501);
+    shoot(w, "staff_window.png");
     ASSERT_TRUE(w.cxgLaererdbtv->locateId(1505));
     const int row = w.cxgLaererdbtv->currentSourceRow();
     EXPECT_EQ(w.cxgLaererdbtv->value(row, "cAKTIV_TEKST").toString(), "inaktiv");
@@ -179,7 +183,6 @@ TEST_F(StaffWindowTest, ASchoolWithoutDepartmentsListsItsStaffAndHidesTheInactiv
     EXPECT_EQ(w.cxgLaererdbtv->value(w.cxgLaererdbtv->currentSourceRow(), "cAKTIV_TEKST"), "");
     EXPECT_EQ(w.cxgLaererdbtv->value(w.cxgLaererdbtv->currentSourceRow(), "PERSONALE_GRUPPE_TEKST"),
               "Lærer,Pædagog");
-    shoot(w, "staff_window.png");
 }
 
 TEST_F(StaffWindowTest, MovingQuicklyLoadsOnlyTheRowWhereTheUserStops)
