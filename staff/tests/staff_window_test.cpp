@@ -476,7 +476,11 @@ TEST_F(StaffWindowTest, TypingAKnownPersonsCprNumberFillsTheDetailsAndLinksThePe
     TfrmLaerer w(nullptr);
     choose(w, 1501);
     const int karin = school.scalar("SELECT ID FROM TPERSON WHERE CPRNR = '2505811014'").toInt();
+    // A number failing the check shows light red while it is typed; a valid one does not.
+    w.dbmedCPRNR->setText("250581-1015");
+    EXPECT_EQ(w.dbmedCPRNR->palette().color(QPalette::Base), QColor(255, 160, 160));
     type(w.dbmedCPRNR, "250581-1014");
+    EXPECT_NE(w.dbmedCPRNR->palette().color(QPalette::Base), QColor(255, 160, 160));
     leave(w.dbmedCPRNR);
     EXPECT_EQ(w.dbedFornavn->text(), "Karin");
     EXPECT_EQ(w.dbedEfternavn->text(), "Kendt");
