@@ -3,12 +3,13 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/dm/dm_common.h"
+#include "util/text.h"
 
 #include <stdexcept>
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+using util::crlf;
 const QString udenEleverTekst =
     QStringLiteral("Følgende klasser uden elever kommer ikke med i udskriften: ");
 

@@ -1,8 +1,9 @@
 #include "classes/class_rules.h"
+#include "util/text.h"
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+using util::crlf;
 
 int schoolYearOf(const QDate &date)
 {

@@ -19,6 +19,7 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 #include "shell/wait_window.h"
+#include "util/text.h"
 
 #include <QAction>
 #include <QApplication>
@@ -47,7 +48,7 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+using util::crlf;
 
 const QString klasseKolonner = QStringLiteral(
     "H.ID, H.BETEGNELSE, H.KLASSETRIN, H.KLASSESPOR, H.KLASSETYPEID, H.KLASSESUBTYPEID, "

@@ -3,13 +3,11 @@
 #include "core/db/database.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "util/text.h"
 
 namespace {
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using util::quoted;
 
 // The lines of the delete question: CR CR, the explanation, CR and one line per school year.
 QString brugLinjer(const QString &Forklaring, const QList<TSkoleaarAntal> &Antal)

@@ -10,6 +10,8 @@
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
+#include "shell/widget_names.h"
+#include "util/text.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -21,16 +23,9 @@
 
 namespace {
 
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using shell::named;
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using util::quoted;
 
 bool editing(const db::DataSet &ds)
 {

@@ -9,6 +9,8 @@
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
+#include "shell/widget_names.h"
+#include "util/text.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -22,16 +24,9 @@
 
 namespace {
 
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using shell::named;
 
-QString quoted(const QString &text)
-{
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
+using util::quoted;
 
 const QString retFelt = QStringLiteral("RET");
 

@@ -5,6 +5,7 @@
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
 #include "shell/dialog_service.h"
+#include "shell/widget_names.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -23,11 +24,7 @@
 
 namespace {
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using shell::named;
 
 QSpinBox *spin(QWidget *parent, const char *name, int from, int to, int value)
 {

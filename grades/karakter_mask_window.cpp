@@ -10,6 +10,7 @@
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
+#include "shell/widget_names.h"
 
 #include <algorithm>
 #include <QAction>
@@ -49,11 +50,7 @@ KarakterMaskFejl fejlAf(const EDBException &e)
     return fejl;
 }
 
-template <typename W> W *named(W *widget, const char *name)
-{
-    widget->setObjectName(QLatin1String(name));
-    return widget;
-}
+using shell::named;
 
 } // namespace
 

@@ -12,6 +12,7 @@
 #include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
+#include "util/variants.h"
 
 #include <QAction>
 #include <QFormLayout>
@@ -25,11 +26,6 @@
 namespace {
 
 const QString datoFormat = QStringLiteral("dd.MM.yyyy");
-
-QVariant dateOrNull(const QDate &Date)
-{
-    return Date.isValid() ? QVariant(Date) : QVariant();
-}
 
 QString errorText(const std::exception &e)
 {

@@ -2,7 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
-#include "pupils/fritvalgsfelt_service.h"
+#include "core/persons/fritvalgsfelt_service.h"
 #include "shell/forms/base_frame.h"
 
 #include <memory>

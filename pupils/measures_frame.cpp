@@ -13,6 +13,7 @@
 #include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
+#include "util/variants.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -27,11 +28,6 @@ QString databaseText(const std::exception &e)
     if (const auto *db = dynamic_cast<const EDBException *>(&e))
         return db->firebirdText.isEmpty() ? db->Message : db->firebirdText;
     return QString::fromUtf8(e.what());
-}
-
-QVariant dateOrNull(const QDate &Date)
-{
-    return Date.isValid() ? QVariant(Date) : QVariant();
 }
 
 QVariant hoursOrNull(double Hours)

@@ -1,9 +1,10 @@
 #include "pupils/phone_rules.h"
 
 #include "shell/validator.h"
+#include "util/text.h"
 
 namespace {
-const QString crlf = QStringLiteral("\r\n");
+using util::crlf;
 }
 
 QString TelefonRelType(const QVariant &SletVektor, const QString &RelTypeTekst,

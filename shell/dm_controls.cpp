@@ -107,6 +107,13 @@ void LoadCheckComboMaskSetting(CheckComboBox *box, TDM &dm)
         box->setChecked(i, (mask >> (i % 32)) & 1u);
 }
 
+QColor MissingValueColour()
+{
+    if (TDM::Instance() && DM().Styles.contains(QStringLiteral("cxsPinkBackground")))
+        return DM().Styles.value(QStringLiteral("cxsPinkBackground")).Color;
+    return QColor(0xFF, 0xA0, 0xA0);
+}
+
 void StyleDangerButton(QAbstractButton *button, const TDM &dm)
 {
     button->setStyleSheet(dm.DangerButtonStyleSheet());

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QColor;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -31,6 +32,9 @@ void LoadDateEditSetting(shell::DateEdit *edit,
 void LoadCheckComboTagsSetting(shell::CheckComboBox *box,
                                TDM &dm = DM()); // comma list of item tags
 void LoadCheckComboMaskSetting(shell::CheckComboBox *box, TDM &dm = DM()); // bit i: item i (mod 32)
+
+// The pink background of a missing value ("cxsPinkBackground"), also without an open data module.
+QColor MissingValueColour();
 
 void StyleDangerButton(QAbstractButton *button, const TDM &dm = DM());
 void StyleCancelButton(QAbstractButton *button, const TDM &dm = DM());

@@ -6,7 +6,7 @@ namespace shell {
 
 namespace {
 
-ModalHandler &installed()
+ModalHandler &installedHandler()
 {
     static ModalHandler handler;
     return handler;
@@ -16,10 +16,10 @@ ModalHandler &installed()
 
 int runModal(QDialog &dialog)
 {
-    if (!installed())
+    if (!installedHandler())
         return dialog.exec();
     // A copy: the handler may install another one while it runs.
-    const ModalHandler handler = installed();
+    const ModalHandler handler = installedHandler();
     dialog.setResult(QDialog::Rejected);
     dialog.show();
     handler(dialog);
@@ -32,8 +32,8 @@ int runModal(QDialog &dialog)
 
 ModalHandler setModalHandler(ModalHandler handler)
 {
-    ModalHandler previous = std::move(installed());
-    installed() = std::move(handler);
+    ModalHandler previous = std::move(installedHandler());
+    installedHandler() = std::move(handler);
     return previous;
 }
 

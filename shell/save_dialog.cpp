@@ -69,14 +69,14 @@ public:
 };
 
 FileDialogService defaultService;
-SaveDialogService *installed = &defaultService;
+SaveDialogService *installedService = &defaultService;
 
 } // namespace
 
 SaveDialogService *setSaveDialogService(SaveDialogService *service)
 {
-    SaveDialogService *previous = installed;
-    installed = service ? service : &defaultService;
+    SaveDialogService *previous = installedService;
+    installedService = service ? service : &defaultService;
     return previous;
 }
 
@@ -98,5 +98,5 @@ QStringList qtNameFilters(const QString &filter)
 
 shell::SaveDialogService &SaveDialogs()
 {
-    return *shell::installed;
+    return *shell::installedService;
 }

@@ -1,4 +1,5 @@
 #include "shell/validator.h"
+#include "util/text.h"
 
 #include <QHash>
 #include <QMutex>
@@ -6,7 +7,7 @@
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+using util::crlf;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QVariant>
 
 // A variant that holds one of C++'s built-in number types (not a decimal of our own).
@@ -23,4 +24,10 @@ inline bool isNumericVariant(const QVariant &v)
     default:
         return false;
     }
+}
+
+// A date for a nullable column: NULL when there is no date.
+inline QVariant dateOrNull(const QDate &date)
+{
+    return date.isValid() ? QVariant(date) : QVariant();
 }

@@ -1,4 +1,5 @@
 #include "core/relay/binary_compressor.h"
+#include "core/tests/relay_test_frames.h"
 
 #include <gtest/gtest.h>
 #include <QRandomGenerator>
@@ -7,13 +8,7 @@
 
 namespace {
 
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
+using relaytest::randomBytes;
 
 QByteArray zlibStream(const QByteArray &data)
 {

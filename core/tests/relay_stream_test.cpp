@@ -1,4 +1,5 @@
 #include "core/relay/encrypt_object.h"
+#include "core/tests/relay_test_frames.h"
 
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
@@ -7,20 +8,12 @@
 
 namespace {
 
-const QString kPassphrase = QString::fromUtf8("Hemmelig-nøgle");
+using relaytest::compressedContainer;
+using relaytest::frame;
+using relaytest::peerCipher;
+using relaytest::randomBytes;
 
-// The peer's view, built without the tunnel's classes: RC4 keyed with SHA-1 of the Latin-1 bytes.
-util::Rc4 peerCipher()
-{
-    return util::Rc4(QCryptographicHash::hash(kPassphrase.toLatin1(), QCryptographicHash::Sha1));
-}
-
-QByteArray frame(const QByteArray &container)
-{
-    QByteArray out(4, Qt::Uninitialized);
-    qToLittleEndian<quint32>(quint32(container.size() + 4), out.data());
-    return out + container;
-}
+const QString kStreamPassphrase = QString::fromUtf8("Hemmelig-nøgle");
 
 QByteArray lengthOnly(quint32 length)
 {
@@ -29,42 +22,25 @@ QByteArray lengthOnly(quint32 length)
     return out;
 }
 
-QByteArray compressedContainer(const QByteArray &data)
-{
-    TBinaryCompressor compressor;
-    compressor.SetPadByte(true);
-    QByteArray out;
-    compressor.Compress(data, out);
-    return out;
-}
-
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
-
 } // namespace
 
 TEST(TunnelStream, FramesOnTheWireAreOneKeystreamOverLengthAndContainer)
 {
-    TEncryptObject client(kPassphrase, true, true);
+    TEncryptObject client(kStreamPassphrase, true, true);
     const QByteArray first = "op_attach";
     const QByteArray second = QByteArray("SELECT * FROM TPERSON ").repeated(20);
     QByteArray wire = client.Encode(first);
     wire += client.Encode(second);
 
     // One cipher over both frames: the keystream does not restart per frame.
-    util::Rc4 peer = peerCipher();
+    util::Rc4 peer = peerCipher(kStreamPassphrase);
     EXPECT_EQ(wire, peer.apply(frame(first) + frame(compressedContainer(second))));
 }
 
 TEST(TunnelStream, EachDirectionHasItsOwnKeystream)
 {
-    TEncryptObject client(kPassphrase, true, true);
-    TEncryptObject server(kPassphrase, true, true);
+    TEncryptObject client(kStreamPassphrase, true, true);
+    TEncryptObject server(kStreamPassphrase, true, true);
     const QByteArray chunks[] = {"ping", QByteArray(70000, 'a'), "ECT looks like a header",
                                  randomBytes(40000, 7), QByteArray("\x01\x02", 2)};
     for (const QByteArray &chunk : chunks) {
@@ -76,11 +52,11 @@ TEST(TunnelStream, EachDirectionHasItsOwnKeystream)
 TEST(TunnelStream, AFrameInThreeChunksComesOutOnceAfterTheLast)
 {
     const QByteArray payload = QByteArray("row;").repeated(500);
-    util::Rc4 peer = peerCipher();
+    util::Rc4 peer = peerCipher(kStreamPassphrase);
     const QByteArray wire = peer.apply(frame(compressedContainer(payload)));
     const qsizetype half = 4 + (wire.size() - 4) / 2;
 
-    TEncryptObject client(kPassphrase, true, true);
+    TEncryptObject client(kStreamPassphrase, true, true);
     EXPECT_TRUE(client.Decode(wire.left(2)).isEmpty());
     EXPECT_TRUE(client.Decode(wire.mid(2, half - 2)).isEmpty());
     EXPECT_EQ(client.Decode(wire.mid(half)), payload);
@@ -91,19 +67,19 @@ TEST(TunnelStream, TwoFramesInOneChunkComeOutInOrder)
 {
     const QByteArray first = QByteArray("first ").repeated(300);
     const QByteArray second = "second, raw";
-    util::Rc4 peer = peerCipher();
+    util::Rc4 peer = peerCipher(kStreamPassphrase);
     const QByteArray wire =
         peer.apply(frame(compressedContainer(first)) + frame(second) + lengthOnly(100).left(3));
 
-    TEncryptObject client(kPassphrase, true, true);
+    TEncryptObject client(kStreamPassphrase, true, true);
     EXPECT_EQ(client.Decode(wire), first + second);
     EXPECT_EQ(client.ReceiveBuffer.size(), 3); // the start of a third frame waits
 }
 
 TEST(TunnelStream, AnEmptyFrameYieldsNothing)
 {
-    util::Rc4 peer = peerCipher();
-    TEncryptObject client(kPassphrase, true, true);
+    util::Rc4 peer = peerCipher(kStreamPassphrase);
+    TEncryptObject client(kStreamPassphrase, true, true);
     EXPECT_EQ(client.Decode(peer.apply(lengthOnly(4) + frame("after"))), "after");
 }
 
@@ -128,8 +104,8 @@ TEST(TunnelStream, BadFramesRaise)
          }()},
     };
     for (const auto &c : cases) {
-        util::Rc4 peer = peerCipher();
-        TEncryptObject client(kPassphrase, true, true);
+        util::Rc4 peer = peerCipher(kStreamPassphrase);
+        TEncryptObject client(kStreamPassphrase, true, true);
         EXPECT_ANY_THROW(client.Decode(peer.apply(c.plain))) << c.what;
     }
 }
@@ -142,8 +118,8 @@ TEST(TunnelStream, TheLongestGenuineFrameIsTaken)
     for (char &c : chunk)
         c = char((x = x * 1103515245u + 12345u) >> 24);
     chunk.replace(0, 3, "ECT");
-    TEncryptObject sender(kPassphrase, true, true);
-    TEncryptObject receiver(kPassphrase, true, true);
+    TEncryptObject sender(kStreamPassphrase, true, true);
+    TEncryptObject receiver(kStreamPassphrase, true, true);
     // Both keystreams start from the same key, so one end's sending is the other's receiving.
     EXPECT_EQ(receiver.Decode(sender.Encode(chunk)), chunk);
 }
@@ -152,12 +128,12 @@ TEST(TunnelStream, SwitchedOffStagesAreLeftOut)
 {
     const QByteArray chunk = QByteArray("abc").repeated(100);
 
-    TEncryptObject plainFrames(kPassphrase, true, false);
+    TEncryptObject plainFrames(kStreamPassphrase, true, false);
     EXPECT_EQ(plainFrames.Encode(chunk), frame(compressedContainer(chunk)));
 
-    TEncryptObject cipherOnly(kPassphrase, false, true);
-    util::Rc4 peer = peerCipher();
+    TEncryptObject cipherOnly(kStreamPassphrase, false, true);
+    util::Rc4 peer = peerCipher(kStreamPassphrase);
     EXPECT_EQ(cipherOnly.Encode(chunk), peer.apply(chunk));
-    util::Rc4 back = peerCipher();
+    util::Rc4 back = peerCipher(kStreamPassphrase);
     EXPECT_EQ(cipherOnly.Decode(back.apply("answer")), "answer");
 }

@@ -1,5 +1,6 @@
 #include "core/relay/encrypt_object.h"
 #include "core/relay/secure_tunneling.h"
+#include "core/tests/relay_test_frames.h"
 #include "core/tests/relay_test_servers.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,15 @@
 #include <QRandomGenerator>
 #include <QtEndian>
 
+using relaytest::compressedContainer;
+using relaytest::frame;
+using relaytest::peerCipher;
+using relaytest::randomBytes;
 using relaytest::ThreadedTcpServer;
 
 namespace {
 
-const QString kPassphrase = QStringLiteral("relay-key-1");
+const QString kTunnelPassphrase = QStringLiteral("relay-key-1");
 
 struct ErrorLog
 {
@@ -33,7 +38,7 @@ std::unique_ptr<TSecureTunneling> startTunnel(quint16 remotePort, bool clientMod
     tunnel->SetLocalPort(0);
     tunnel->SetRemoteHost("127.0.0.1");
     tunnel->SetRemotePort(remotePort);
-    tunnel->SetPassphrase(kPassphrase);
+    tunnel->SetPassphrase(kTunnelPassphrase);
     tunnel->SetClientMode(clientMode);
     if (errors)
         tunnel->SetOnError([errors](const QString &text) {
@@ -44,39 +49,10 @@ std::unique_ptr<TSecureTunneling> startTunnel(quint16 remotePort, bool clientMod
     return tunnel;
 }
 
-QByteArray randomBytes(qsizetype size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    generator.fillRange(reinterpret_cast<quint32 *>(bytes.data()), size / 4);
-    return bytes;
-}
-
-QByteArray frame(const QByteArray &container)
-{
-    QByteArray out(4, Qt::Uninitialized);
-    qToLittleEndian<quint32>(quint32(container.size() + 4), out.data());
-    return out + container;
-}
-
-QByteArray compressedContainer(const QByteArray &data)
-{
-    TBinaryCompressor compressor;
-    compressor.SetPadByte(true);
-    QByteArray out;
-    compressor.Compress(data, out);
-    return out;
-}
-
-util::Rc4 peerCipher()
-{
-    return util::Rc4(QCryptographicHash::hash(kPassphrase.toLatin1(), QCryptographicHash::Sha1));
-}
-
 // A far end of our own making: the mirrored protocol in front of an echo.
 void mirrorEcho(QTcpSocket *socket)
 {
-    auto codec = std::make_shared<TEncryptObject>(kPassphrase, true, true);
+    auto codec = std::make_shared<TEncryptObject>(kTunnelPassphrase, true, true);
     QObject::connect(socket, &QIODevice::readyRead, socket, [socket, codec] {
         const QByteArray data = codec->Decode(socket->readAll());
         if (!data.isEmpty())
@@ -177,7 +153,7 @@ TEST(SecureTunneling, ABadFarEndDropsOnlyThatConnection)
             onFirstData(socket, [plain](QTcpSocket *s) {
                 if (plain.isEmpty())
                     return s->disconnectFromHost();
-                util::Rc4 cipher = peerCipher();
+                util::Rc4 cipher = peerCipher(kTunnelPassphrase);
                 s->write(cipher.apply(plain));
             });
         });
@@ -211,7 +187,7 @@ TEST(SecureTunneling, FramesSplitOrJoinedByTheFarEndComeThroughOnceInOrder)
     const QByteArray three = QByteArray("third frame ").repeated(50);
     ThreadedTcpServer farEnd([&](QTcpSocket *socket, int) {
         onFirstData(socket, [&](QTcpSocket *s) {
-            util::Rc4 cipher = peerCipher();
+            util::Rc4 cipher = peerCipher(kTunnelPassphrase);
             const QByteArray split = cipher.apply(frame(compressedContainer(one)));
             const qsizetype half = 4 + (split.size() - 4) / 2;
             for (const QByteArray &piece :
@@ -266,7 +242,7 @@ TEST(SecureTunneling, ActivationAndDeactivation)
     tunnel.SetLocalPort(0);
     tunnel.SetRemoteHost("127.0.0.1");
     tunnel.SetRemotePort(farEnd.port());
-    tunnel.SetPassphrase(kPassphrase);
+    tunnel.SetPassphrase(kTunnelPassphrase);
     tunnel.SetActive(true);
     ASSERT_TRUE(tunnel.IsActive());
     EXPECT_NE(tunnel.GetLocalPort(), 0);

@@ -9,12 +9,6 @@
 
 namespace {
 
-QByteArray contentsOf(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 struct RunningLogService
 {
     tests::TempDir dir;
@@ -68,11 +62,11 @@ TEST(LogService, AppendsEachBodyUnchangedAsOneLineOfItsPathsFile)
         EXPECT_EQ(log.post("/api/ZopLog/AuditLog", "{}", headers), 401)
             << headers.join(", ").toStdString();
 
-    EXPECT_EQ(contentsOf(log.service->fileOf("/api/ZopLog/AuditLog")),
+    EXPECT_EQ(tests::fileBytes(log.service->fileOf("/api/ZopLog/AuditLog")),
               first + '\n' + second + '\n');
     EXPECT_EQ(log.service->fileOf("/api/ZopLog/AuditLog"),
               log.dir.file("records/ZopLog-AuditLog.jsonl"));
-    EXPECT_EQ(contentsOf(log.dir.file("records/Log-Paragraf19Log.jsonl")), second + '\n');
+    EXPECT_EQ(tests::fileBytes(log.dir.file("records/Log-Paragraf19Log.jsonl")), second + '\n');
     EXPECT_EQ(QDir(log.dir.file("records")).entryList(QDir::Files).size(), 2);
     EXPECT_EQ(QFile::permissions(log.dir.file("records/Log-Paragraf19Log.jsonl")) &
                   ~(QFileDevice::ReadUser | QFileDevice::WriteUser),

@@ -207,7 +207,27 @@ QJsonObject listTemplate(const QList<DefinedName> &variables, const QList<Define
         value.insert(QStringLiteral("visible"), QStringLiteral("Page() = 1"));
         objects.push_back(value);
     }
-    const double tableY = shown.isEmpty() ? 0 : ((shown.size() + 1) / 2) * rowHeight + 4;
+    double tableY = shown.isEmpty() ? 0 : ((shown.size() + 1) / 2) * rowHeight + 4;
+
+    // Pictures side by side below the variables, on the first page; as many as the width holds.
+    constexpr double pictureWidth = 30, pictureHeight = 40, pictureGap = 4;
+    int pictures = 0;
+    for (const DefinedName &n : variables) {
+        if (n.type != TypePicture || (pictures + 1) * (pictureWidth + pictureGap) > width)
+            continue;
+        QJsonObject picture;
+        picture.insert(QStringLiteral("type"), QStringLiteral("picture"));
+        picture.insert(QStringLiteral("x"), pictures * (pictureWidth + pictureGap));
+        picture.insert(QStringLiteral("y"), tableY);
+        picture.insert(QStringLiteral("width"), pictureWidth);
+        picture.insert(QStringLiteral("height"), pictureHeight);
+        picture.insert(QStringLiteral("value"), quoteName(n.name));
+        picture.insert(QStringLiteral("visible"), QStringLiteral("Page() = 1"));
+        objects.push_back(picture);
+        ++pictures;
+    }
+    if (pictures > 0)
+        tableY += pictureHeight + pictureGap;
 
     const QList<DefinedName> columns = printable(fields);
     if (!columns.isEmpty()) {

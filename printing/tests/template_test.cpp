@@ -139,7 +139,7 @@ DefinedName field(const QString &name, int type = TypeText)
 
 } // namespace
 
-TEST(DefaultTemplate, ListShowsEveryVariableAndFieldButPictures)
+TEST(DefaultTemplate, ListShowsEveryVariableAndFieldWithPicturesInAPlaceOfTheirOwn)
 {
     const QList<DefinedName> variables = {var("Sidehoved.Klasse"), var("Skole.Navn"),
                                           var("Elev.Billede", TypePicture),
@@ -152,7 +152,7 @@ TEST(DefaultTemplate, ListShowsEveryVariableAndFieldButPictures)
     const QByteArray json = defaultTemplate(ListProject, variables, fields, "Klasseliste");
     const Template t = Template::parse(json);
     EXPECT_EQ(t.projectType, ListProject);
-    QStringList expected = {"Sidehoved.Klasse", "Skole.Navn", "Skole.Skoleår/SFO"};
+    QStringList expected = {"Sidehoved.Klasse", "Skole.Navn", "Skole.Skoleår/SFO", "Elev.Billede"};
     for (const DefinedName &f : fields)
         expected.push_back(f.name);
     expected.push_back("@Antal");

@@ -19,7 +19,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+using tests::workDate;
 
 TFOpretBetalHistorik &periodDialog(QDialog &d)
 {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+using tests::workDate;
 
 TfrmHaendelseRediger &editor(QDialog &d)
 {

@@ -24,7 +24,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+using tests::workDate;
 
 TFTiltagRedigering &tiltagDialog(QDialog &d)
 {

@@ -21,7 +21,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+using tests::workDate;
 
 class NotesFrameTest : public tests::LogServiceTest
 {

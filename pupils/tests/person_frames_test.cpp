@@ -36,7 +36,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+using tests::workDate;
 
 QByteArray jpeg()
 {

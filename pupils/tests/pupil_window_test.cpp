@@ -40,7 +40,7 @@
 
 namespace {
 
-const QDate workDate(2026, 12, 1);
+using tests::workDate;
 
 // The current user at the demo school (id 1, school year 2026/27 with id 102) on the demo
 // database.

@@ -2,6 +2,7 @@
 
 #include "core/dm/dm.h"
 #include "shell/dialog_service.h"
+#include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 #include "shell/shell_actions.h"
@@ -22,13 +23,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor missingColour()
-{
-    if (TDM::Instance() && DM().Styles.contains(QStringLiteral("cxsPinkBackground")))
-        return DM().Styles.value(QStringLiteral("cxsPinkBackground")).Color;
-    return QColor(0xFF, 0xA0, 0xA0);
-}
 
 bool lessThan(TMailPersonModel::Order order, const TMailPerson &a, const TMailPerson &b)
 {
@@ -91,7 +85,7 @@ QVariant TMailPersonModel::data(const QModelIndex &index, int role) const
         return {};
     const TMailPerson &p = personer[size_t(index.row())];
     if (role == Qt::BackgroundRole)
-        return p.Email.isEmpty() ? QVariant(QBrush(missingColour())) : QVariant();
+        return p.Email.isEmpty() ? QVariant(QBrush(MissingValueColour())) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     return index.column() == 0 ? p.Name : p.Email;
@@ -151,7 +145,7 @@ TfrmSendEmail::TfrmSendEmail(QWidget *Owner)
     shpMangler->setFixedSize(14, 14);
     shpMangler->setAutoFillBackground(true);
     QPalette palette = shpMangler->palette();
-    palette.setColor(QPalette::Window, missingColour());
+    palette.setColor(QPalette::Window, MissingValueColour());
     shpMangler->setPalette(palette);
     auto *left = new QWidget(this);
     auto *leftLayout = new QVBoxLayout(left);

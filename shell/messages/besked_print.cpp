@@ -9,53 +9,7 @@
 #include "printing/controller/udskrift_controller.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
-
-namespace {
-
-void define(report::Engine &LL, const QString &name, const QString &contents, int type)
-{
-    CheckLLResult(LL.LlDefineVariableExt(name, contents, type));
-}
-
-QString dateText(const QDate &date)
-{
-    return date.isValid() ? date.toString(QStringLiteral("yyyyMMdd")) : QString();
-}
-
-} // namespace
-
-void DefineBeskedVariables(report::Engine &LL)
-{
-    define(LL, QStringLiteral("Arbejdsdato"), dateText(Bruger().Arbejdsdato), report::TypeDate);
-    define(LL, QStringLiteral("Besked.UdskrevetAfSkole"), QStringLiteral("751001"),
-           report::TypeText);
-    define(LL, QStringLiteral("Besked.Afsender"), QStringLiteral("751001 - Skovbakkeskolen"),
-           report::TypeText);
-    define(LL, QStringLiteral("Besked.Afsendelsesdato"), QStringLiteral("20240115"),
-           report::TypeDate);
-    define(LL, QStringLiteral("Besked.Modtager"), QStringLiteral("751002 - Vestergårdsskolen"),
-           report::TypeText);
-    define(LL, QStringLiteral("Besked.Emne"), QStringLiteral("Elev indmeldt"), report::TypeText);
-    define(LL, QStringLiteral("Besked.Indhold"),
-           QStringLiteral("{\\rtf1\\ansi Eleven er indmeldt pr. \\b 1. februar\\b0 .}"),
-           report::TypeRtf);
-}
-
-void SetBeskedVariables(report::Engine &LL, const db::DataSet &DataSet)
-{
-    auto text = [&DataSet](const char *field) {
-        return DataSet.fieldByName(QLatin1String(field)).asString();
-    };
-    define(LL, QStringLiteral("Arbejdsdato"), dateText(Bruger().Arbejdsdato), report::TypeDate);
-    define(LL, QStringLiteral("Besked.UdskrevetAfSkole"), text("FRA_SKOLEKODE"), report::TypeText);
-    define(LL, QStringLiteral("Besked.Afsender"), text("luAFSENDER"), report::TypeText);
-    define(LL, QStringLiteral("Besked.Afsendelsesdato"),
-           dateText(DataSet.fieldByName(QStringLiteral("SENDDATO")).asDateTime().date()),
-           report::TypeDate);
-    define(LL, QStringLiteral("Besked.Modtager"), text("luMODTAGER"), report::TypeText);
-    define(LL, QStringLiteral("Besked.Emne"), text("EMNE"), report::TypeText);
-    define(LL, QStringLiteral("Besked.Indhold"), text("INDHOLD"), report::TypeRtf);
-}
+#include "printing/variables/global_preferences.h"
 
 void PrintBeskeder(QWidget *Parent, const QStringList &Ids,
                    const std::function<QString(int Skolekode)> &SkoleTekst)
@@ -78,13 +32,13 @@ void PrintBeskeder(QWidget *Parent, const QStringList &Ids,
 
     report::Engine &LL = *controller.Job;
     LL.LlDefineVariableStart();
-    DefineBeskedVariables(LL);
+    GlobalPreferences().DefineVariables(LL, BeskedVariabelsaet);
     if (!controller.ChooseTemplate() || !controller.StartPrint(true))
         return;
     for (beskeder.first(); !beskeder.eof(); beskeder.next()) {
         LL.LlPrintResetProjectState();
         LL.LlPrintResetObjectStates();
-        SetBeskedVariables(LL, beskeder);
+        GlobalPreferences().SetVariables(LL, beskeder, BeskedVariabelsaet);
         if (printing::PrintVariables(LL) == report::Cancelled)
             break;
     }

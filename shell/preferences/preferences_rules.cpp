@@ -1,13 +1,14 @@
 #include "shell/preferences/preferences_rules.h"
 
 #include "shell/validator.h"
+#include "util/text.h"
 
 #include <QLocale>
 #include <QRandomGenerator>
 
 namespace {
 
-const QString crlf = QStringLiteral("\r\n");
+using util::crlf;
 
 } // namespace
 

@@ -3,15 +3,11 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "shell/preferences/preferences_rules.h"
+#include "util/variants.h"
 
 #include <stdexcept>
 
 namespace {
-
-QVariant dateOrNull(const QDate &date)
-{
-    return date.isValid() ? QVariant(date) : QVariant();
-}
 
 // Runs one statement on the shared database in a committed transaction of its own, so that the
 // change stands whatever the window does afterwards.

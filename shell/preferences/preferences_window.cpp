@@ -20,6 +20,7 @@
 #include "shell/preferences/preferences_rules.h"
 #include "shell/preferences/preferences_store.h"
 #include "shell/validator.h"
+#include "shell/widget_names.h"
 #include "util/phone_format.h"
 
 #include <QCheckBox>
@@ -69,11 +70,7 @@ QString errorText(const std::exception &e)
     return dbError ? dbError->Message : QString::fromUtf8(e.what());
 }
 
-template <typename T> T *named(T *widget, const char *name)
-{
-    widget->setObjectName(QString::fromLatin1(name));
-    return widget;
-}
+using shell::named;
 
 QLineEdit *readOnly(QLineEdit *edit)
 {

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/dm/dm.h"
 #include "shell/dialog_service.h"
+#include "shell/dm_controls.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
@@ -18,13 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QColor missingColour()
-{
-    if (TDM::Instance() && DM().Styles.contains(QStringLiteral("cxsPinkBackground")))
-        return DM().Styles.value(QStringLiteral("cxsPinkBackground")).Color;
-    return QColor(0xFF, 0xA0, 0xA0);
-}
 
 QString priceText(const db::Decimal &price)
 {
@@ -71,7 +65,7 @@ QVariant TSmsModtagerModel::data(const QModelIndex &index, int role) const
         return {};
     const TSmsModtager &m = modtagere[size_t(index.row())];
     if (role == Qt::BackgroundRole)
-        return m.TlfMobil.isEmpty() ? QVariant(QBrush(missingColour())) : QVariant();
+        return m.TlfMobil.isEmpty() ? QVariant(QBrush(MissingValueColour())) : QVariant();
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
@@ -128,7 +122,7 @@ TfrmSendSMS::TfrmSendSMS(QWidget *Owner, db::Database &Database, db::Transaction
     shpMangler->setFixedSize(14, 14);
     shpMangler->setAutoFillBackground(true);
     QPalette palette = shpMangler->palette();
-    palette.setColor(QPalette::Window, missingColour());
+    palette.setColor(QPalette::Window, MissingValueColour());
     shpMangler->setPalette(palette);
     auto *legend = new QHBoxLayout;
     legend->addWidget(shpMangler);

@@ -13,12 +13,12 @@
 namespace {
 
 // Pupils in a grid: ID (hidden) and NAVN, multi-select.
-struct PupilGrid
+struct SelectedPupils
 {
     QStandardItemModel model;
     grid::GridView view;
 
-    explicit PupilGrid(const QStringList &names)
+    explicit SelectedPupils(const QStringList &names)
     {
         model.setHorizontalHeaderLabels({"ID", "NAVN"});
         int id = 100;
@@ -57,7 +57,7 @@ protected:
 
 TEST_F(DMCommonTest, CopiedPupilsReachTheClipboardInSelectionOrderWithATimedMessage)
 {
-    PupilGrid grid({"Åse", "Bo", "Cy", "Dan"});
+    SelectedPupils grid({"Åse", "Bo", "Cy", "Dan"});
     grid.view.selectIds({"103", "101", "104"});
     CopyGridIdsToClipboard(&grid.view, citElev, "ID", common);
 
@@ -131,7 +131,7 @@ TEST_F(DMCommonTest, ClipboardTypesAndForeignContent)
 
 TEST_F(DMCommonTest, CopyingRefusesAGridWithoutDataOrField)
 {
-    PupilGrid grid({"Åse"});
+    SelectedPupils grid({"Åse"});
     grid.view.selectIds({"101"});
     const auto copyError = [&](const grid::GridView *view, const QString &field) {
         try {

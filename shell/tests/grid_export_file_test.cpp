@@ -7,6 +7,7 @@
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_save_dialogs.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/zip_reader.h"
 
 #include <gtest/gtest.h>
@@ -16,15 +17,15 @@
 
 namespace {
 
-const QString p19Path = QStringLiteral("/api/ZopLog/Paragraf19Log");
+using tests::p19Path;
 
 // Pupils in a grid: ID (hidden), NAVN, CPRNR.
-struct PupilGrid
+struct ExportedPupils
 {
     QStandardItemModel model;
     grid::GridView view;
 
-    PupilGrid()
+    ExportedPupils()
     {
         model.setHorizontalHeaderLabels({"ID", "NAVN", "CPRNR"});
         const QStringList rows[] = {
@@ -41,12 +42,6 @@ struct PupilGrid
         view.setMultiSelect(true);
     }
 };
-
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // The cells of the XML export, row by row (the captions first).
 QList<QStringList> xmlCells(const QByteArray &xml)
@@ -75,7 +70,7 @@ using GridExportFile = tests::LogServiceTest;
 
 TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
 {
-    PupilGrid grid;
+    ExportedPupils grid;
     tests::ScriptedSaveDialogs dialogs;
     const QString base = dir.file("elever");
 
@@ -85,7 +80,7 @@ TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
     EXPECT_EQ(dialogs.requests()[0].filter, "Excel (*.xlsx)|*.xlsx|Webdokument (*.HTML)|*.html|"
                                             "XMLdokument (*.XML)|*.xml|Tekst|*.txt");
     EXPECT_EQ(dialogs.requests()[0].filterIndex, 1);
-    const auto zip = tests::readZip(readFile(base + ".xlsx"));
+    const auto zip = tests::readZip(tests::fileBytes(base + ".xlsx"));
     ASSERT_TRUE(zip.count("xl/sharedStrings.xml"));
     const QString strings = QString::fromUtf8(zip.at("xl/sharedStrings.xml"));
     for (const char *text : {"Navn", "CPR-nr.", "Åse &amp; Bo &lt;1a&gt;", "2222222226"})
@@ -96,7 +91,7 @@ TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
     dialogs.choose(base + ".xls", 2);
     grid.view.selectIds({"3", "1"});
     EXPECT_EQ(ExportGrid(true, grid.view), base + ".html");
-    const QString html = QString::fromUtf8(readFile(base + ".html"));
+    const QString html = QString::fromUtf8(tests::fileBytes(base + ".html"));
     EXPECT_TRUE(html.contains("<tr><th>Navn</th><th>CPR-nr.</th></tr>\n"
                               "<tr><td>Åse &amp; Bo &lt;1a&gt;</td><td>0102031234</td></tr>\n"
                               "<tr><td>Cy</td><td>2222222226</td></tr>\n</table>"))
@@ -104,7 +99,7 @@ TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
 
     dialogs.choose(base, 3);
     EXPECT_EQ(ExportGrid(false, grid.view), base + ".xml");
-    EXPECT_EQ(xmlCells(readFile(base + ".xml")),
+    EXPECT_EQ(xmlCells(tests::fileBytes(base + ".xml")),
               (QList<QStringList>{{"Navn", "CPR-nr."},
                                   {"Åse & Bo <1a>", "0102031234"},
                                   {"Bo", "1111111118"},
@@ -112,10 +107,10 @@ TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
 
     dialogs.choose(base, 4);
     EXPECT_EQ(ExportGrid(false, grid.view), base + ".txt");
-    EXPECT_EQ(QString::fromUtf8(readFile(base + ".txt")), "Navn          CPR-nr.\r\n"
-                                                          "Åse & Bo <1a> 0102031234\r\n"
-                                                          "Bo            1111111118\r\n"
-                                                          "Cy            2222222226\r\n");
+    EXPECT_EQ(QString::fromUtf8(tests::fileBytes(base + ".txt")), "Navn          CPR-nr.\r\n"
+                                                                  "Åse & Bo <1a> 0102031234\r\n"
+                                                                  "Bo            1111111118\r\n"
+                                                                  "Cy            2222222226\r\n");
 
     dialogs.cancelNext();
     EXPECT_EQ(ExportGrid(false, grid.view), "");
@@ -132,7 +127,7 @@ TEST_F(GridExportFile, EachFormatWritesTheShownColumnsAndRows)
 
 TEST_F(GridExportFile, TheExportRecordIsSentBeforeTheDialogAsksEvenWhenCancelled)
 {
-    PupilGrid grid;
+    ExportedPupils grid;
     tests::ScriptedSaveDialogs dialogs;
     int sentBeforeAsking = -1;
     dialogs.onAsk([&](const shell::SaveDialogRequest &) {
@@ -146,7 +141,7 @@ TEST_F(GridExportFile, TheExportRecordIsSentBeforeTheDialogAsksEvenWhenCancelled
                                 repository),
               dir.file("valgte.txt"));
     EXPECT_EQ(sentBeforeAsking, 1);
-    EXPECT_EQ(QString::fromUtf8(readFile(dir.file("valgte.txt"))),
+    EXPECT_EQ(QString::fromUtf8(tests::fileBytes(dir.file("valgte.txt"))),
               "Navn CPR-nr.\r\nBo   1111111118\r\n");
 
     dialogs.cancelNext();

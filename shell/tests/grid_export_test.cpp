@@ -13,12 +13,6 @@ namespace {
 
 using tests::readZip;
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStandardItem *item(const QVariant &v)
 {
     auto *i = new QStandardItem;
@@ -49,7 +43,7 @@ TEST(GridExport, WritesTheVisibleColumnsAndRowsAsShown)
     const QString file = dir.file("elever.xlsx");
     grid::exportToXlsx(grid, file);
 
-    const auto entries = readZip(readFile(file));
+    const auto entries = readZip(tests::fileBytes(file));
     ASSERT_TRUE(entries.count("xl/worksheets/sheet1.xml")) << "not a spreadsheet";
     const QString sheet = QString::fromUtf8(entries.at("xl/worksheets/sheet1.xml"));
     const QString strings = QString::fromUtf8(entries.at("xl/sharedStrings.xml"));
@@ -73,7 +67,7 @@ TEST(GridExport, WritesTheVisibleColumnsAndRowsAsShown)
     grid.setMultiSelect(true);
     grid.selectIds({"1"});
     grid::exportToXlsx(grid, file, true);
-    const auto selected = readZip(readFile(file));
+    const auto selected = readZip(tests::fileBytes(file));
     const QString selectedStrings = QString::fromUtf8(selected.at("xl/sharedStrings.xml"));
     EXPECT_FALSE(selectedStrings.contains("Anna"));
     EXPECT_TRUE(selectedStrings.contains("Bo &amp; Co"));

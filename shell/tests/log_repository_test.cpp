@@ -12,15 +12,15 @@
 
 namespace {
 
-const QString p19Path = QStringLiteral("/api/ZopLog/Paragraf19Log");
+using tests::p19Path;
 
 // Pupils shown in a grid: ID (hidden), NAVN, CPRNR, SKOLEKODE.
-struct PupilGrid
+struct LoggedPupils
 {
     QStandardItemModel model;
     grid::GridView view;
 
-    explicit PupilGrid(const QList<QStringList> &rows, const QString &school = "280")
+    explicit LoggedPupils(const QList<QStringList> &rows, const QString &school = "280")
     {
         model.setHorizontalHeaderLabels({"ID", "NAVN", "CPRNR", "SKOLEKODE"});
         int id = 0;
@@ -64,7 +64,7 @@ using LogRepository = tests::LogServiceTest;
 
 TEST_F(LogRepository, GridRecordNamesThePersonsShownAndTheVisibleColumns)
 {
-    PupilGrid grid({{"Åse", "010203-1234"}, {"Bo", "1111111118"}, {"Bo igen", "1111111118"}});
+    LoggedPupils grid({{"Åse", "010203-1234"}, {"Bo", "1111111118"}, {"Bo igen", "1111111118"}});
     TLogRepository repository;
     LogGridParagraf19(grid.view, "CPRNR", repository, CreateParagraf19Log(280, "Elevliste"));
 
@@ -77,14 +77,14 @@ TEST_F(LogRepository, GridRecordNamesThePersonsShownAndTheVisibleColumns)
 
 TEST_F(LogRepository, GridWithInstitutionsAddsTheirCodes)
 {
-    PupilGrid grid({{"Åse", "0102031234", "0280"}, {"Bo", "1111111118", "301"}});
+    LoggedPupils grid({{"Åse", "0102031234", "0280"}, {"Bo", "1111111118", "301"}});
     TLogRepository repository;
     LogGridParagraf19WithInstitutions(grid.view, "CPRNR", "SKOLEKODE", repository,
                                       CreateParagraf19Log(280, "Elevliste"));
     const auto record = onlyRecord(received(p19Path));
     EXPECT_EQ(member(record.get(), "_institution_codes"), "[\"280\",\"301\"]");
 
-    PupilGrid bad({{"Åse", "0102031234", "x"}});
+    LoggedPupils bad({{"Åse", "0102031234", "x"}});
     EXPECT_THROW(LogGridParagraf19WithInstitutions(bad.view, "CPRNR", "SKOLEKODE", repository,
                                                    CreateParagraf19Log(280, "Elevliste")),
                  std::invalid_argument);
@@ -93,7 +93,7 @@ TEST_F(LogRepository, GridWithInstitutionsAddsTheirCodes)
 
 TEST_F(LogRepository, EmptyGridSendsNothing)
 {
-    PupilGrid grid({});
+    LoggedPupils grid({});
     TLogRepository repository;
     LogGridParagraf19(grid.view, "CPRNR", repository, CreateParagraf19Log(280, "Elevliste"));
     EXPECT_TRUE(received(p19Path).isEmpty());
@@ -101,7 +101,7 @@ TEST_F(LogRepository, EmptyGridSendsNothing)
 
 TEST_F(LogRepository, ExportOfSelectedRowsNamesOnlyThose)
 {
-    PupilGrid grid({{"Åse", "0102031234"}, {"Bo", "1111111118"}, {"Cy", "2222222226"}});
+    LoggedPupils grid({{"Åse", "0102031234"}, {"Bo", "1111111118"}, {"Cy", "2222222226"}});
     grid.view.selectIds({"3", "1"});
     TLogRepository repository;
     LogGridExport(true, grid.view, "CPRNR", CreateParagraf19Log(280, "Eksport"), repository);

@@ -13,6 +13,9 @@
 
 namespace tests {
 
+// Where the log service takes the §19 records of grids and exports.
+inline const QString p19Path = QStringLiteral("/api/ZopLog/Paragraf19Log");
+
 // The client's side of logging against a log service of its own: contexts, a signed-in user at
 // school 280 and the API host pointing at the service.
 class LogServiceTest : public ::testing::Test

@@ -4,9 +4,13 @@
 #include "localserver/schema_tool.h"
 
 #include <memory>
+#include <QDate>
 #include <QString>
 
 namespace tests {
+
+// The work date the demo rows are laid out around.
+inline const QDate workDate(2026, 12, 1);
 
 // The name of the template file of a kind. ctest makes the four templates once per run (with
 // zop_test_templates) in the folder ZOP_TEST_TEMPLATES names; a test program run on its own, or

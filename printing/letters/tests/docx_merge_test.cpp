@@ -14,12 +14,6 @@ using letters::testing::letterPackage;
 
 namespace {
 
-QByteArray readFile(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -237,7 +231,7 @@ TEST_F(BrevfletEngineTest, SetDokumentReadsTheFieldsOrSaysWhyNot)
 TEST_F(BrevfletEngineTest, MergeWritesTheDataFileOpensTheResultAndRemovesTheFile)
 {
     engine.SetDokument(document);
-    const QByteArray original = readFile(document);
+    const QByteArray original = tests::fileBytes(document);
     const QStringList lines = {"cprnr;fornavn;adresse1", "0206174021;Oliver;\"Havnegade 7; 2. th\"",
                                "\"\""};
     EXPECT_EQ(TBrevflet::DataFilIndhold(lines),
@@ -250,9 +244,10 @@ TEST_F(BrevfletEngineTest, MergeWritesTheDataFileOpensTheResultAndRemovesTheFile
     ASSERT_EQ(shell.calls().size(), 1u);
     EXPECT_EQ(shell.calls()[0].kind, tests::RecordedShellActions::Kind::Document);
     EXPECT_EQ(shell.calls()[0].target, merged);
-    EXPECT_EQ(readFile(document), original);
-    const QStringList texts = paragraphTexts(
-        *ParseXml(tests::readZip(readFile(merged)).at("word/document.xml")).child("w:body"));
+    EXPECT_EQ(tests::fileBytes(document), original);
+    const QStringList texts =
+        paragraphTexts(*ParseXml(tests::readZip(tests::fileBytes(merged)).at("word/document.xml"))
+                            .child("w:body"));
     EXPECT_EQ(texts.first(), "Oliver ");
     EXPECT_TRUE(texts.contains("Havnegade 7; 2. th"));
 
@@ -273,7 +268,8 @@ TEST_F(BrevfletEngineTest, FiveThousandPersonsMergeFiveThousandLetters)
     for (int i = 0; i < 5000; ++i)
         lines << QStringLiteral("%1;Elev %2").arg(1000000000 + i).arg(i);
     const QString merged = engine.Flet(lines);
-    const QString xml = QString::fromUtf8(tests::readZip(readFile(merged)).at("word/document.xml"));
+    const QString xml =
+        QString::fromUtf8(tests::readZip(tests::fileBytes(merged)).at("word/document.xml"));
     EXPECT_EQ(xml.count("<w:sectPr>"), 5000);
     EXPECT_TRUE(xml.contains(">Elev 0<") || xml.contains(">Elev 0 "));
     EXPECT_TRUE(xml.contains("Elev 4999"));

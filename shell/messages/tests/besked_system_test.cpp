@@ -8,7 +8,7 @@ namespace {
 
 using BeskedSystemTest = BeskedFixture;
 
-const QString formatted = QStringLiteral(
+const QString greetingRtf = QStringLiteral(
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Courier New;}}\r\n\\uc1\\f0\\fs20"
     "\\pard\\ql Hej \\b med\\b0  dig\\par\r\n\\pard\\qc\\i M\\'f8de\\i0}");
 
@@ -22,7 +22,7 @@ QStringList subjectsOf(db::DataSet &ds)
 
 TEST_F(BeskedSystemTest, AMessageSentFromOneSchoolArrivesInTheOtherSchoolsReceivedFolder)
 {
-    SendBeskedFraSkole(*Bruger().Skole, 103, QStringLiteral("Mødet på fredag"), formatted);
+    SendBeskedFraSkole(*Bruger().Skole, 103, QStringLiteral("Mødet på fredag"), greetingRtf);
     ASSERT_EQ(messageCount(), 1);
 
     TBeskedSystem system(fx.dm.dbZOPShared);
@@ -31,7 +31,7 @@ TEST_F(BeskedSystemTest, AMessageSentFromOneSchoolArrivesInTheOtherSchoolsReceiv
     ASSERT_EQ(ds.recordCount(), 1);
     EXPECT_EQ(ds.fieldByName("FRA_SKOLEKODE").asInteger(), 101);
     EXPECT_EQ(ds.fieldByName("EMNE").asString(), QStringLiteral("Mødet på fredag"));
-    EXPECT_EQ(ds.fieldByName("INDHOLD").asString(), formatted);
+    EXPECT_EQ(ds.fieldByName("INDHOLD").asString(), greetingRtf);
     EXPECT_TRUE(ds.fieldByName("LAESTDATO").isNull());
     EXPECT_LE(qAbs(ds.fieldByName("SENDDATO").asDateTime().secsTo(QDateTime::currentDateTime())),
               60);

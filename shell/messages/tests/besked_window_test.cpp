@@ -27,7 +27,7 @@
 
 namespace {
 
-const QString formatted = QStringLiteral(
+const QString proposalRtf = QStringLiteral(
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil Courier New;}}\r\n\\uc1\\f0\\fs20"
     "\\pard\\ql Vi foresl\\'e5r en \\b f\\'e6lles emneuge\\b0 .\\par\r\n\\pard\\qc Svar gerne}");
 
@@ -89,7 +89,7 @@ TEST_F(BeskedWindowTest, AMessageIsShownWithItsFormattingMarkedReadAnsweredAndDe
 {
     const QDateTime now = QDateTime::currentDateTime();
     const int id =
-        addMessage(102, 101, QStringLiteral("Fælles emneuge"), formatted, now.addSecs(-3600));
+        addMessage(102, 101, QStringLiteral("Fælles emneuge"), proposalRtf, now.addSecs(-3600));
     const QDateTime since = now.addMonths(-6);
 
     modals.expect("frmBesked", [&](QDialog &d) {
@@ -303,7 +303,7 @@ TEST_F(BeskedWindowTest, SupportStaffBroadcastAfterTheQuestion)
 TEST_F(BeskedWindowTest, PrintingPutsEachSelectedMessageOnAPageOfItsOwn)
 {
     const QDateTime now = QDateTime::currentDateTime();
-    const int first = addMessage(102, 101, QStringLiteral("Første"), formatted, now.addDays(-2));
+    const int first = addMessage(102, 101, QStringLiteral("Første"), proposalRtf, now.addDays(-2));
     const int second =
         addMessage(103, 101, QStringLiteral("Anden"), QStringLiteral("Tekst"), now.addDays(-1));
     addMessage(103, 101, QStringLiteral("Ikke valgt"), QStringLiteral("x"), now.addDays(-3));
@@ -332,7 +332,7 @@ TEST_F(BeskedWindowTest, PrintingPutsEachSelectedMessageOnAPageOfItsOwn)
     EXPECT_EQ(prints[0].value("Besked.Modtager"), "101 - Skovbakkeskolen");
     EXPECT_EQ(prints[0].value("Besked.UdskrevetAfSkole"), "103");
     EXPECT_EQ(prints[1].value("Besked.Emne"), QStringLiteral("Første"));
-    EXPECT_EQ(prints[1].value("Besked.Indhold"), formatted);
+    EXPECT_EQ(prints[1].value("Besked.Indhold"), proposalRtf);
     EXPECT_EQ(prints[1].value("Besked.Afsendelsesdato"),
               now.addDays(-2).date().toString("yyyyMMdd"));
     EXPECT_EQ(rec.lines("reset project").size(), 2);
@@ -343,7 +343,7 @@ TEST_F(BeskedWindowTest, PrintingPutsEachSelectedMessageOnAPageOfItsOwn)
 
 TEST_F(BeskedWindowTest, TheShippedTemplatePrintsHeaderAndFormattedBodyToPdf)
 {
-    const int id = addMessage(102, 101, QStringLiteral("Fælles emneuge"), formatted,
+    const int id = addMessage(102, 101, QStringLiteral("Fælles emneuge"), proposalRtf,
                               QDateTime(QDate(2024, 3, 5), QTime(10, 30)));
     tests::TempDir dir;
     const QString pdf = dir.file("besked.pdf");

@@ -16,12 +16,6 @@
 
 namespace {
 
-QByteArray contentsOf(const QString &file)
-{
-    QFile in(file);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
 class OpretBeskedTest : public ::testing::Test
 {
 protected:
@@ -88,12 +82,12 @@ TEST_F(OpretBeskedTest, SavingAndOpeningAskBeforeTheyOverwriteAnything)
     dialogs.expectQuestion("Vil du overskrive: " + QDir::toNativeSeparators(file),
                            shell::Answer::No);
     w.actGemExecute();
-    EXPECT_EQ(contentsOf(file), "gammelt");
+    EXPECT_EQ(tests::fileBytes(file), "gammelt");
     files.choose(file, 1);
     dialogs.expectQuestion("Vil du overskrive: " + QDir::toNativeSeparators(file),
                            shell::Answer::Yes);
     w.actGemExecute();
-    EXPECT_EQ(contentsOf(file), w.Indhold().toLatin1());
+    EXPECT_EQ(tests::fileBytes(file), w.Indhold().toLatin1());
     EXPECT_FALSE(w.Modified());
     EXPECT_EQ(status(), "");
     ASSERT_EQ(files.requests().size(), 2u);

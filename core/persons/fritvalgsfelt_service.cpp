@@ -1,4 +1,4 @@
-#include "pupils/fritvalgsfelt_service.h"
+#include "core/persons/fritvalgsfelt_service.h"
 
 #include "core/db/dataset.h"
 
