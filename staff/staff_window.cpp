@@ -49,25 +49,25 @@
 
 namespace {
 
-const char *hiddenProperty = "zopHiddenValue";
+const char *staffHiddenProperty = "zopHiddenValue";
 
 // The role list is cut rather than cast: a cast of a longer list raises a truncation error and
 // the window would not open.
-const QString listeKolonner = QStringLiteral(
+const QString staffListeKolonner = QStringLiteral(
     "L.ID, L.INITIALER, L.FORNAVN, L.EFTERNAVN, L.CPRNR, L.AKTIV, L.WEBBRUGERID, "
     "CAST(SUBSTRING((SELECT LIST(PG.BETEGNELSE) FROM PERSONALE_GRUPPE PG INNER JOIN "
     "PERSONALE_GRUPPE_TIL_LAERER PGTL ON PGTL.PERSONALE_GRUPPE_ID = PG.ID WHERE PGTL.LAERER_ID = "
     "L.ID) FROM 1 FOR 220) AS VARCHAR(220)) AS PERSONALE_GRUPPE_TEKST, L.KATEGORI, L.SKOLE_ID, "
     "L.PERSON_ID, L.EMAIL_ARB, L.KON, S.SKOLEKODE, L.FOEDDTO");
 
-const QStringList infoKolonner =
+const QStringList staffInfoKolonner =
     QStringLiteral("INITIALER, FORNAVN, EFTERNAVN, FORNAVN_ALIAS, EFTERNAVN_ALIAS, EMAIL, CPRNR, "
                    "CONVN, ADRESSE1, ADRESSE2, POSTNR, TLFNRBESK, TLFNRBESK_LISTER, AKTIV, "
                    "KATEGORI, TLF_HJEM, TLF_MOBIL, NVNADRBESK_LISTER, PERSON_ID, WEBBRUGERID, "
                    "CPR_AUTOUPDATE, BEMAERKNING, EMAIL_ARB")
         .split(QStringLiteral(", "));
 
-std::unique_ptr<db::DataSet> newDataSet(const QString &name)
+std::unique_ptr<db::DataSet> staffDataSet(const QString &name)
 {
     auto ds = std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
                                             &DM().pFIBTransactionWrite);
@@ -75,17 +75,17 @@ std::unique_ptr<db::DataSet> newDataSet(const QString &name)
     return ds;
 }
 
-bool isGreenland()
+bool staffInGreenland()
 {
     return CountrySettings().IsGreenland();
 }
 
-bool currentIsHovedskole()
+bool staffAtHovedskole()
 {
     return Bruger().Skole && Bruger().Skole->Hovedskole;
 }
 
-QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
+QLineEdit *staffLineEdit(QWidget *parent, const char *name, int maxLength)
 {
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(QLatin1String(name));
@@ -94,27 +94,27 @@ QLineEdit *lineEdit(QWidget *parent, const char *name, int maxLength)
     return edit;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QString &caption)
+QPushButton *staffButton(QWidget *parent, const char *name, const QString &caption)
 {
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }
 
-struct FlagScope
+struct StaffFlagScope
 {
     bool &flag;
     bool before;
-    explicit FlagScope(bool &f)
+    explicit StaffFlagScope(bool &f)
         : flag(f)
         , before(f)
     {
         flag = true;
     }
-    ~FlagScope() { flag = before; }
+    ~StaffFlagScope() { flag = before; }
 };
 
-void rollbackIfActive(db::Transaction &tr)
+void staffRollback(db::Transaction &tr)
 {
     if (tr.active())
         tr.rollback();
@@ -124,9 +124,9 @@ void rollbackIfActive(db::Transaction &tr)
 
 TfrmLaerer::TfrmLaerer(QWidget *Owner)
     : TBaseForm(Owner)
-    , dsLaerer(newDataSet(QStringLiteral("dsLaerer")))
-    , dsLaererInfo(newDataSet(QStringLiteral("dsLaererInfo")))
-    , dsAfdelinger(newDataSet(QStringLiteral("dsAfdelinger")))
+    , dsLaerer(staffDataSet(QStringLiteral("dsLaerer")))
+    , dsLaererInfo(staffDataSet(QStringLiteral("dsLaererInfo")))
+    , dsAfdelinger(staffDataSet(QStringLiteral("dsAfdelinger")))
 {
     setObjectName(QStringLiteral("frmLaerer"));
     setWindowTitle(QStringLiteral("Personale"));
@@ -145,11 +145,11 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     } wait;
 
     dsLaerer->setSelectSQL(
-        QStringLiteral("SELECT ") + listeKolonner +
+        QStringLiteral("SELECT ") + staffListeKolonner +
         QStringLiteral(" FROM TSKOLE S LEFT JOIN LARER L ON L.SKOLE_ID = S.ID WHERE ( (S.ID = "
                        ":SKOLEID AND S.HOVEDSKOLE = 0) OR (S.HOVEDSKOLE_ID = :SKOLEID) ) AND L.ID "
                        "IS NOT NULL ORDER BY L.FORNAVN, L.EFTERNAVN"));
-    dsLaerer->setRefreshSQL(QStringLiteral("SELECT ") + listeKolonner +
+    dsLaerer->setRefreshSQL(QStringLiteral("SELECT ") + staffListeKolonner +
                             QStringLiteral(" FROM LARER L LEFT JOIN TSKOLE S ON S.ID = L.SKOLE_ID "
                                            "WHERE L.ID = :OLD_ID"));
     dsLaerer->setUpdateSQL(QStringLiteral(
@@ -164,13 +164,13 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     });
 
     const QString infoSelect =
-        QStringLiteral("SELECT L.ID, L.") + infoKolonner.join(QStringLiteral(", L.")) +
+        QStringLiteral("SELECT L.ID, L.") + staffInfoKolonner.join(QStringLiteral(", L.")) +
         QStringLiteral(", L.NVNADRBESKHAENSTART, L.LAST_UPDATE, L.KOMKOD, "
                        "L.TILFLYTDTO, L.SKOLE_ID, L.SKOLEKODE FROM LARER L ");
     dsLaererInfo->setSelectSQL(infoSelect + QStringLiteral("WHERE L.ID = :LARER_ID"));
     {
         QStringList sets, params;
-        for (const QString &c : infoKolonner) {
+        for (const QString &c : staffInfoKolonner) {
             sets << c + QStringLiteral(" = :") + c;
             params << QStringLiteral(":") + c;
         }
@@ -178,7 +178,7 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
                                    sets.join(QStringLiteral(", ")) +
                                    QStringLiteral(" WHERE ID = :OLD_ID"));
         dsLaererInfo->setInsertSQL(QStringLiteral("INSERT INTO LARER (ID, SKOLE_ID, ") +
-                                   infoKolonner.join(QStringLiteral(", ")) +
+                                   staffInfoKolonner.join(QStringLiteral(", ")) +
                                    QStringLiteral(") VALUES (:ID, :SKOLE_ID, ") +
                                    params.join(QStringLiteral(", ")) + QStringLiteral(")"));
         dsLaererInfo->setDeleteSQL(QStringLiteral("DELETE FROM LARER WHERE ID = :OLD_ID"));
@@ -204,7 +204,7 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     if (TDMCommon::Instance())
         TDMCommon::Instance()->StatusBar = StatusBar;
 
-    if (isGreenland()) {
+    if (staffInGreenland()) {
         pcMain->setTabVisible(pcMain->indexOf(tsBillede), false);
         btnAabnAulaTeams->hide();
         pcMain->setTabText(pcMain->indexOf(tsGrupper), QStringLiteral("Grupper"));
@@ -230,11 +230,11 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     });
 
     const int skoleId = Bruger().GetAktuelSkoleId();
-    if (currentIsHovedskole()) {
+    if (staffAtHovedskole()) {
         dsAfdelinger->setParam(QStringLiteral("HOVEDSKOLE_ID"), skoleId);
         dsAfdelinger->setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
         {
-            FlagScope guard(loading);
+            StaffFlagScope guard(loading);
             dsAfdelinger->open();
             for (dsAfdelinger->first(); !dsAfdelinger->eof(); dsAfdelinger->next()) {
                 const int id = dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger();
@@ -347,9 +347,9 @@ void TfrmLaerer::buildWindow()
     middleLayout->addWidget(cxgLaererdbtv, 1);
 
     auto *listButtons = new QHBoxLayout;
-    btnOpret = button(middle, "btnOpret", QStringLiteral("&Opret"));
-    btnSletLaerer = button(middle, "btnSletLaerer", QStringLiteral("&Slet lærer"));
-    btnSletWebBruger = button(middle, "btnSletWebBruger", QStringLiteral("Slet web bruger"));
+    btnOpret = staffButton(middle, "btnOpret", QStringLiteral("&Opret"));
+    btnSletLaerer = staffButton(middle, "btnSletLaerer", QStringLiteral("&Slet lærer"));
+    btnSletWebBruger = staffButton(middle, "btnSletWebBruger", QStringLiteral("Slet web bruger"));
     listButtons->addWidget(btnOpret);
     listButtons->addWidget(btnSletLaerer);
     listButtons->addWidget(btnSletWebBruger);
@@ -358,7 +358,7 @@ void TfrmLaerer::buildWindow()
     auto *filterRow = new QHBoxLayout;
     cbVisInaktive = new QCheckBox(QStringLiteral("Vis inaktive"), middle);
     cbVisInaktive->setObjectName(QStringLiteral("cbVisInaktive"));
-    btnAabnAulaTeams = button(middle, "btnAabnAulaTeams", QStringLiteral("Åbn Aula teams"));
+    btnAabnAulaTeams = staffButton(middle, "btnAabnAulaTeams", QStringLiteral("Åbn Aula teams"));
     btnAabnAulaTeams->setEnabled(false); // the Aula teams window comes with its own work
     filterRow->addWidget(cbVisInaktive);
     filterRow->addStretch();
@@ -388,15 +388,15 @@ void TfrmLaerer::buildWindow()
     tsStamdata = new QWidget(pcMain);
     tsStamdata->setObjectName(QStringLiteral("tsStamdata"));
     auto *form = new QFormLayout(tsStamdata);
-    dbedInitialer = lineEdit(tsStamdata, "dbedInitialer", 10);
+    dbedInitialer = staffLineEdit(tsStamdata, "dbedInitialer", 10);
     form->addRow(QStringLiteral("Initialer"), dbedInitialer);
-    dbmedCPRNR = lineEdit(tsStamdata, "dbmedCPRNR", 0);
+    dbmedCPRNR = staffLineEdit(tsStamdata, "dbmedCPRNR", 0);
     dbmedCPRNR->setInputMask(QStringLiteral("999999-9999;_"));
     form->addRow(QStringLiteral("CPR-nr."), dbmedCPRNR);
-    dbedFornavn = lineEdit(tsStamdata, "dbedFornavn", 50);
+    dbedFornavn = staffLineEdit(tsStamdata, "dbedFornavn", 50);
     form->addRow(QStringLiteral("Fornavn(e)"), dbedFornavn);
     auto *efternavnRow = new QHBoxLayout;
-    dbedEfternavn = lineEdit(tsStamdata, "dbedEfternavn", 50);
+    dbedEfternavn = staffLineEdit(tsStamdata, "dbedEfternavn", 50);
     btnNavnAlias = new QLabel(QStringLiteral("Alias"), tsStamdata);
     btnNavnAlias->setObjectName(QStringLiteral("btnNavnAlias"));
     {
@@ -412,29 +412,29 @@ void TfrmLaerer::buildWindow()
     efternavnRow->addWidget(dbedEfternavn, 1);
     efternavnRow->addWidget(btnNavnAlias);
     form->addRow(QStringLiteral("Efternavn"), efternavnRow);
-    dbedConvn = lineEdit(tsStamdata, "dbedConvn", 50);
+    dbedConvn = staffLineEdit(tsStamdata, "dbedConvn", 50);
     form->addRow(QStringLiteral("c/o"), dbedConvn);
-    dbedAdresse1 = lineEdit(tsStamdata, "dbedAdresse1", 50);
+    dbedAdresse1 = staffLineEdit(tsStamdata, "dbedAdresse1", 50);
     form->addRow(QStringLiteral("Adresse"), dbedAdresse1);
-    dbedAdresse2 = lineEdit(tsStamdata, "dbedAdresse2", 50);
+    dbedAdresse2 = staffLineEdit(tsStamdata, "dbedAdresse2", 50);
     form->addRow(QString(), dbedAdresse2);
     auto *postRow = new QHBoxLayout;
-    dbedPostnr = lineEdit(tsStamdata, "dbedPostnr", 4);
+    dbedPostnr = staffLineEdit(tsStamdata, "dbedPostnr", 4);
     dbedPostnr->setValidator(new QIntValidator(0, 9999, dbedPostnr));
-    edPostBy = lineEdit(tsStamdata, "edPostBy", 0);
+    edPostBy = staffLineEdit(tsStamdata, "edPostBy", 0);
     edPostBy->setReadOnly(true);
     edPostBy->setFocusPolicy(Qt::NoFocus);
     postRow->addWidget(dbedPostnr);
     postRow->addWidget(edPostBy, 1);
     form->addRow(QStringLiteral("Postnr/by"), postRow);
-    edtTlfHjem = lineEdit(tsStamdata, "edtTlfHjem", 50);
+    edtTlfHjem = staffLineEdit(tsStamdata, "edtTlfHjem", 50);
     form->addRow(QStringLiteral("Telefon hjem"), edtTlfHjem);
-    edtTlfMobil = lineEdit(tsStamdata, "edtTlfMobil", 50);
+    edtTlfMobil = staffLineEdit(tsStamdata, "edtTlfMobil", 50);
     form->addRow(QStringLiteral("Telefon mobil"), edtTlfMobil);
     const auto mailRow = [&](QLineEdit *&edit, QToolButton *&mail, const char *name,
                              const char *buttonName, const QString &caption) {
         auto *row = new QHBoxLayout;
-        edit = lineEdit(tsStamdata, name, 255);
+        edit = staffLineEdit(tsStamdata, name, 255);
         mail = new QToolButton(tsStamdata);
         mail->setObjectName(QLatin1String(buttonName));
         mail->setText(QStringLiteral("@"));
@@ -447,7 +447,7 @@ void TfrmLaerer::buildWindow()
     mailRow(dbedEmailArb, btnSendEmailArb, "dbedEmailArb", "btnSendEmailArb",
             QStringLiteral("Email-arbejde"));
     auto *rolleRow = new QHBoxLayout;
-    cxPersonalekategori = lineEdit(tsStamdata, "cxPersonalekategori", 0);
+    cxPersonalekategori = staffLineEdit(tsStamdata, "cxPersonalekategori", 0);
     cxPersonalekategori->setReadOnly(true);
     btnPersonalekategori = new QToolButton(tsStamdata);
     btnPersonalekategori->setObjectName(QStringLiteral("btnPersonalekategori"));
@@ -478,12 +478,13 @@ void TfrmLaerer::buildWindow()
     dbcbAktiv = new QCheckBox(QStringLiteral("Aktiv (medtages på lister m.v.)"), tsStamdata);
     dbcbAktiv->setObjectName(QStringLiteral("dbcbAktiv"));
     form->addRow(QString(), dbcbAktiv);
-    btnWebAdgang = button(tsStamdata, "btnWebAdgang", QStringLiteral("Opret/rediger webadgang"));
+    btnWebAdgang =
+        staffButton(tsStamdata, "btnWebAdgang", QStringLiteral("Opret/rediger webadgang"));
     btnWebAdgang->setEnabled(false); // web access comes with the user dialog of its own work
     form->addRow(QString(), btnWebAdgang);
     auto *saveRow = new QHBoxLayout;
-    btnGem = button(tsStamdata, "btnGem", QStringLiteral("&Gem"));
-    btnFortryd = button(tsStamdata, "btnFortryd", QStringLiteral("&Fortryd"));
+    btnGem = staffButton(tsStamdata, "btnGem", QStringLiteral("&Gem"));
+    btnFortryd = staffButton(tsStamdata, "btnFortryd", QStringLiteral("&Fortryd"));
     saveRow->addStretch();
     saveRow->addWidget(btnGem);
     saveRow->addWidget(btnFortryd);
@@ -509,8 +510,8 @@ void TfrmLaerer::buildWindow()
     cprLayout->addWidget(CPRFrme);
     cprLayout->addStretch();
     auto *cprButtons = new QHBoxLayout;
-    btnGemCPR = button(tsCPR, "btnGemCPR", QStringLiteral("&Gem"));
-    btnFortrydCPR = button(tsCPR, "btnFortrydCPR", QStringLiteral("&Fortryd"));
+    btnGemCPR = staffButton(tsCPR, "btnGemCPR", QStringLiteral("&Gem"));
+    btnFortrydCPR = staffButton(tsCPR, "btnFortrydCPR", QStringLiteral("&Fortryd"));
     cprButtons->addStretch();
     cprButtons->addWidget(btnGemCPR);
     cprButtons->addWidget(btnFortrydCPR);
@@ -534,8 +535,8 @@ void TfrmLaerer::buildWindow()
     dbmBemaerkning->setObjectName(QStringLiteral("dbmBemaerkning"));
     bemaerkLayout->addWidget(dbmBemaerkning, 1);
     auto *bemaerkButtons = new QHBoxLayout;
-    btnGemBemaerk = button(tsBemaerk, "btnGemBemaerk", QStringLiteral("&Gem"));
-    btnFortrydBemaerk = button(tsBemaerk, "btnFortrydBemaerk", QStringLiteral("&Fortryd"));
+    btnGemBemaerk = staffButton(tsBemaerk, "btnGemBemaerk", QStringLiteral("&Gem"));
+    btnFortrydBemaerk = staffButton(tsBemaerk, "btnFortrydBemaerk", QStringLiteral("&Fortryd"));
     bemaerkButtons->addStretch();
     bemaerkButtons->addWidget(btnGemBemaerk);
     bemaerkButtons->addWidget(btnFortrydBemaerk);
@@ -635,7 +636,7 @@ void TfrmLaerer::buildWindow()
         connect(box, &QCheckBox::toggled, this, [this] {
             if (loading)
                 return;
-            FlagScope guard(loading);
+            StaffFlagScope guard(loading);
             dbcbTLFNRBESK->setChecked(detailValue(QStringLiteral("TLFNRBESK")).toInt() == 1);
             ApplyCprReadOnly();
         });
@@ -703,7 +704,7 @@ void TfrmLaerer::LoadSkole(int SkoleId)
 void TfrmLaerer::openStaffList(int SkoleId)
 {
     {
-        FlagScope guard(loading);
+        StaffFlagScope guard(loading);
         dsLaerer->close();
         dsLaerer->setParam(QStringLiteral("SKOLEID"), SkoleId);
         dsLaerer->open();
@@ -717,7 +718,7 @@ void TfrmLaerer::openStaffList(int SkoleId)
 void TfrmLaerer::LocateLaerer(int LaererId)
 {
     {
-        FlagScope guard(loading);
+        StaffFlagScope guard(loading);
         cxgLaererdbtv->setUpdatesEnabled(false);
         dsLaerer->close();
         dsLaerer->setParam(QStringLiteral("SKOLEID"), VistSkoleId);
@@ -773,11 +774,11 @@ void TfrmLaerer::focusChanged()
         AskSaveChanges();
         if (DetailsEditing()) {
             // The save was refused: the edited staff member stays in front with the edit.
-            FlagScope guard(movingBack);
+            StaffFlagScope guard(movingBack);
             cxgLaererdbtv->locateId(edited);
             return;
         }
-        FlagScope guard(loading);
+        StaffFlagScope guard(loading);
         if (!target.isNull() && listValue(QStringLiteral("ID")) != target)
             cxgLaererdbtv->locateId(target);
     }
@@ -867,7 +868,7 @@ void TfrmLaerer::dsLaererInfoAfterOpen()
 
 void TfrmLaerer::showDetails()
 {
-    FlagScope guard(loading);
+    StaffFlagScope guard(loading);
     const auto text = [this](const char *field) {
         return detailValue(QLatin1String(field)).toString();
     };
@@ -926,7 +927,7 @@ void TfrmLaerer::LoadFaneblad()
         logNoteView();
     else if (tab == tsStamdata || tab == tsCPR)
         ApplyCprReadOnly();
-    FlagScope guard(loading);
+    StaffFlagScope guard(loading);
     cxmruedKategori->setCurrentText(detailValue(QStringLiteral("KATEGORI")).toString());
 }
 
@@ -983,7 +984,7 @@ void TfrmLaerer::ApplyCprReadOnly()
 
 void TfrmLaerer::setHidden(QLineEdit *Editor, bool Hidden, const QString &Hint)
 {
-    Editor->setProperty(hiddenProperty, Hidden);
+    Editor->setProperty(staffHiddenProperty, Hidden);
     Editor->setEchoMode(Hidden ? QLineEdit::Password : QLineEdit::Normal);
     Editor->setToolTip(Hidden ? Hint : QString());
     if (Hidden) {
@@ -1040,10 +1041,10 @@ void TfrmLaerer::actSaveChangesExecute()
         if (DM().trZOPSharedWrite.active())
             DM().trZOPSharedWrite.commit();
     } catch (const std::exception &) {
-        rollbackIfActive(DM().trZOPSharedWrite);
-        rollbackIfActive(DM().pFIBTransactionWrite);
+        staffRollback(DM().trZOPSharedWrite);
+        staffRollback(DM().pFIBTransactionWrite);
         if (wasEditing && dsLaererInfo->active()) {
-            FlagScope guard(loading);
+            StaffFlagScope guard(loading);
             if (DetailsEditing())
                 dsLaererInfo->cancel();
             if (state == db::DataSet::State::Insert || dsLaererInfo->isEmpty())
@@ -1076,7 +1077,7 @@ void TfrmLaerer::actSaveChangesExecute()
             dsLaerer->refreshRecord();
     } else {
         {
-            FlagScope guard(loading);
+            StaffFlagScope guard(loading);
             cxgLaererdbtv->setUpdatesEnabled(false);
             dsLaerer->close();
             dsLaerer->setParam(QStringLiteral("SKOLEID"), VistSkoleId);
@@ -1096,7 +1097,7 @@ void TfrmLaerer::actSaveChangesExecute()
 void TfrmLaerer::actDiscardChangesExecute()
 {
     {
-        FlagScope guard(loading);
+        StaffFlagScope guard(loading);
         if (cxmruedKategori->currentText() != KategoriVedEnter)
             cxmruedKategori->setCurrentText(KategoriVedEnter);
         const QString hjem =
@@ -1111,8 +1112,8 @@ void TfrmLaerer::actDiscardChangesExecute()
     if (DetailsEditing())
         dsLaererInfo->cancel();
     renamePending = false;
-    rollbackIfActive(DM().trZOPSharedWrite);
-    rollbackIfActive(DM().pFIBTransactionWrite);
+    staffRollback(DM().trZOPSharedWrite);
+    staffRollback(DM().pFIBTransactionWrite);
     showDetails();
     SetupAliasLabel();
     LoadPersonaleRoller(focusedLaererId());
@@ -1131,7 +1132,7 @@ void TfrmLaerer::ActionList1Update()
     actDiscardChanges->setEnabled(editing);
     // Creating and deleting staff come with their own dialogs; their conditions hold already.
     const bool opretMulig =
-        !editing && !(currentIsHovedskole() && VistSkoleId == Bruger().GetAktuelSkoleId());
+        !editing && !(staffAtHovedskole() && VistSkoleId == Bruger().GetAktuelSkoleId());
     actOpret->setEnabled(opretMulig);
     btnOpret->setEnabled(opretMulig);
     actSletWebBruger->setEnabled(dsLaerer->active());
@@ -1182,7 +1183,7 @@ bool TfrmLaerer::SaveTelefonnumre(QString &Message)
     if (validator.CheckTelefonNumre(validator.TelefonNumre, Message))
         return true;
     beginEdit();
-    FlagScope guard(loading);
+    StaffFlagScope guard(loading);
     const auto write = [this](QLineEdit *edit, const char *field) {
         const QVariant value = PhoneColumnValue(edit->text());
         if (!value.isNull())
@@ -1222,7 +1223,7 @@ namespace {
 
 // The staff member's own school: with a main school's own row shown, the shown school holds no
 // staff, and checks against it would find nobody.
-int egenSkole(const QVariant &SkoleId, int VistSkoleId)
+int staffEgenSkole(const QVariant &SkoleId, int VistSkoleId)
 {
     return db::isNullVariant(SkoleId) ? VistSkoleId : SkoleId.toInt();
 }
@@ -1233,7 +1234,7 @@ bool TfrmLaerer::dbedInitialerPropertiesValidate(const QString &Value, QString &
 {
     const int id = detailValue(QStringLiteral("ID")).toInt();
     if (!CheckInitialer(Value, id,
-                        egenSkole(detailValue(QStringLiteral("SKOLE_ID")), VistSkoleId))) {
+                        staffEgenSkole(detailValue(QStringLiteral("SKOLE_ID")), VistSkoleId))) {
         ErrorText = InitialerFindesMessage();
         return false;
     }
@@ -1254,7 +1255,7 @@ bool TfrmLaerer::dbedInitialerPropertiesValidate(const QString &Value, QString &
     // A rollback of the shared transaction takes an earlier rename of this edit with it, and
     // the initials of the row go back to the stored ones with it.
     const auto rollbackRename = [this] {
-        rollbackIfActive(DM().trZOPSharedWrite);
+        staffRollback(DM().trZOPSharedWrite);
         if (renamePending) {
             renamePending = false;
             setDetailValue(QStringLiteral("INITIALER"), listValue(QStringLiteral("INITIALER")));
@@ -1284,7 +1285,7 @@ bool TfrmLaerer::commitInitialer()
     const QString value = dbedInitialer->text();
     if (value == detailValue(QStringLiteral("INITIALER")).toString())
         return true;
-    FlagScope guard(validating);
+    StaffFlagScope guard(validating);
     QString error;
     if (!dbedInitialerPropertiesValidate(value, error)) {
         Dialogs().error(error);
@@ -1300,7 +1301,8 @@ bool TfrmLaerer::dbmedCPRNRPropertiesValidate(const QString &Value, QString &Err
     const QString digits = TPersonNummerHelper::DigitsOnly(Value);
     if (digits.isEmpty())
         return true;
-    if (FindLaererMedCpr(digits, egenSkole(detailValue(QStringLiteral("SKOLE_ID")), VistSkoleId),
+    if (FindLaererMedCpr(digits,
+                         staffEgenSkole(detailValue(QStringLiteral("SKOLE_ID")), VistSkoleId),
                          detailValue(QStringLiteral("ID")).toInt())) {
         ErrorText = CprFindesMessage(Value);
         return false;
@@ -1317,7 +1319,7 @@ bool TfrmLaerer::commitCpr()
     if (digits == stored.toString() &&
         !(digits.isEmpty() && !db::isNullVariant(stored) && stored.toString().isEmpty()))
         return true;
-    FlagScope guard(validating);
+    StaffFlagScope guard(validating);
     QString error;
     if (!dbmedCPRNRPropertiesValidate(dbmedCPRNR->text(), error)) {
         Dialogs().error(error);
@@ -1428,10 +1430,10 @@ void TfrmLaerer::FillKategorier(int SkoleId)
     q.setParam(QStringLiteral("SKOLEID"), SkoleId);
     for (q.execQuery(); !q.eof(); q.next())
         fromDatabase << q.fieldByName(QStringLiteral("KATEGORI")).asString();
-    FlagScope guard(loading);
+    StaffFlagScope guard(loading);
     const QString current = cxmruedKategori->currentText();
     cxmruedKategori->clear();
-    cxmruedKategori->addItems(StaffTextSuggestions(fromDatabase, isGreenland()));
+    cxmruedKategori->addItems(StaffTextSuggestions(fromDatabase, staffInGreenland()));
     cxmruedKategori->setCurrentText(current);
 }
 
@@ -1465,11 +1467,11 @@ bool TfrmLaerer::eventFilter(QObject *Watched, QEvent *Event)
     auto *edit = qobject_cast<QLineEdit *>(Watched);
     switch (Event->type()) {
     case QEvent::Enter:
-        if (edit && edit->property(hiddenProperty).toBool())
+        if (edit && edit->property(staffHiddenProperty).toBool())
             edit->setEchoMode(QLineEdit::Normal);
         break;
     case QEvent::Leave:
-        if (edit && edit->property(hiddenProperty).toBool())
+        if (edit && edit->property(staffHiddenProperty).toBool())
             edit->setEchoMode(QLineEdit::Password);
         break;
     case QEvent::FocusIn:
@@ -1525,7 +1527,7 @@ void TfrmLaerer::keyPressEvent(QKeyEvent *Event)
         if (dbedInitialer->hasFocus() &&
             dbedInitialer->text() != detailValue(QStringLiteral("INITIALER")).toString()) {
             // Esc takes back the field's typed value, as the field's error text says.
-            const FlagScope guard(loading);
+            const StaffFlagScope guard(loading);
             dbedInitialer->setText(detailValue(QStringLiteral("INITIALER")).toString());
             return;
         }
