@@ -2,6 +2,7 @@
 
 #include "classes/class_rules.h"
 #include "classes/hold_service.h"
+#include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
@@ -82,15 +83,6 @@ bool isGreenland()
     return CountrySettings().IsGreenland();
 }
 
-std::optional<int> intOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? std::optional<int>(i) : std::nullopt;
-}
-
 double doubleOf(const QVariant &v)
 {
     return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
@@ -123,9 +115,9 @@ void fillCombo(QComboBox *combo, db::DataSet &ds, const QString &keyField, const
 void selectComboValue(QComboBox *combo, const QVariant &value)
 {
     const QSignalBlocker block(combo);
-    const std::optional<int> wanted = intOf(value);
+    const std::optional<int> wanted = IntOf(value);
     for (int i = 0; i < combo->count(); ++i) {
-        if (intOf(combo->itemData(i)) == wanted) {
+        if (IntOf(combo->itemData(i)) == wanted) {
             combo->setCurrentIndex(i);
             return;
         }
@@ -133,27 +125,19 @@ void selectComboValue(QComboBox *combo, const QVariant &value)
     combo->setCurrentIndex(-1);
 }
 
-std::unique_ptr<db::DataSet> newDataSet(const QString &name)
-{
-    auto ds = std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                            &DM().pFIBTransactionWrite);
-    ds->setObjectName(name);
-    return ds;
-}
-
 } // namespace
 
 TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     : TBaseForm(Owner)
-    , dsKlasser(newDataSet(QStringLiteral("dsKlasser")))
-    , dsAfdelinger(newDataSet(QStringLiteral("dsAfdelinger")))
-    , dsluKlasseType(newDataSet(QStringLiteral("dsluKlasseType")))
-    , dsluKlasseElevSubType(newDataSet(QStringLiteral("dsluKlasseElevSubType")))
-    , dsluUndervisningstype(newDataSet(QStringLiteral("dsluUndervisningstype")))
-    , dsluKlassekategori(newDataSet(QStringLiteral("dsluKlassekategori")))
-    , dsluTilbudstype(newDataSet(QStringLiteral("dsluTilbudstype")))
-    , dsLaererTilHold(newDataSet(QStringLiteral("dsLaererTilHold")))
-    , dskopierHold(newDataSet(QStringLiteral("dskopierHold")))
+    , dsKlasser(NewSchoolDataSet(QStringLiteral("dsKlasser")))
+    , dsAfdelinger(NewSchoolDataSet(QStringLiteral("dsAfdelinger")))
+    , dsluKlasseType(NewSchoolDataSet(QStringLiteral("dsluKlasseType")))
+    , dsluKlasseElevSubType(NewSchoolDataSet(QStringLiteral("dsluKlasseElevSubType")))
+    , dsluUndervisningstype(NewSchoolDataSet(QStringLiteral("dsluUndervisningstype")))
+    , dsluKlassekategori(NewSchoolDataSet(QStringLiteral("dsluKlassekategori")))
+    , dsluTilbudstype(NewSchoolDataSet(QStringLiteral("dsluTilbudstype")))
+    , dsLaererTilHold(NewSchoolDataSet(QStringLiteral("dsLaererTilHold")))
+    , dskopierHold(NewSchoolDataSet(QStringLiteral("dskopierHold")))
     , dsPloviHold(std::make_unique<memtable::MemTable>())
 {
     setObjectName(QStringLiteral("frmKlasser"));
@@ -539,27 +523,18 @@ void TfrmKlasser::buildWindow()
     connect(btnFortryd, &QPushButton::clicked, actDiscardChanges, &QAction::trigger);
     connect(btnOpretKlasse, &QPushButton::clicked, actOpretKlasse, &QAction::trigger);
     connect(btnSletKlasse, &QPushButton::clicked, actSletKlasse, &QAction::trigger);
-    actAutoBreddeKlasser = new QAction(QStringLiteral("Automatisk bredde"), this);
-    actAutoBreddeKlasser->setObjectName(QStringLiteral("actAutoBreddeKlasser"));
-    actAutoBreddeKlasser->setCheckable(true);
-    connect(actAutoBreddeKlasser, &QAction::toggled, cxgKlasser,
-            &grid::GridView::setAutoColumnWidth);
-    actGrupperingKlasser = new QAction(QStringLiteral("Vis grupperingspanel"), this);
-    actGrupperingKlasser->setObjectName(QStringLiteral("actGrupperingKlasser"));
-    actGrupperingKlasser->setCheckable(true);
-    connect(actGrupperingKlasser, &QAction::toggled, cxgKlasser,
-            &grid::GridView::setGroupByBoxVisible);
+    {
+        const TGridToggles klasser =
+            MakeGridToggles(this, cxgKlasser, QStringLiteral("actAutoBreddeKlasser"),
+                            QStringLiteral("actGrupperingKlasser"));
+        actAutoBreddeKlasser = klasser.AutoBredde;
+        actGrupperingKlasser = klasser.Gruppering;
+    }
     cxgKlasser->addActions(
         {actOpretKlasse, actSletKlasse, actAutoBreddeKlasser, actGrupperingKlasser});
-    auto *autoBreddeLaerere = new QAction(QStringLiteral("Automatisk bredde"), this);
-    autoBreddeLaerere->setObjectName(QStringLiteral("actAutoBreddeLaerere"));
-    autoBreddeLaerere->setCheckable(true);
-    connect(autoBreddeLaerere, &QAction::toggled, cxgLaerere, &grid::GridView::setAutoColumnWidth);
-    auto *grupperingLaerere = new QAction(QStringLiteral("Vis grupperingspanel"), this);
-    grupperingLaerere->setObjectName(QStringLiteral("actGrupperingLaerere"));
-    grupperingLaerere->setCheckable(true);
-    connect(grupperingLaerere, &QAction::toggled, cxgLaerere,
-            &grid::GridView::setGroupByBoxVisible);
+    const TGridToggles laerere =
+        MakeGridToggles(this, cxgLaerere, QStringLiteral("actAutoBreddeLaerere"),
+                        QStringLiteral("actGrupperingLaerere"));
     action(actTilknytLaerer, "actTilknytLaerer", QStringLiteral("&Tilknyt lærer"),
            &TfrmKlasser::actTilknytLaererExecute);
     action(actFjernLaerer, "actFjernLaerer", QStringLiteral("&Fjen lærer"),
@@ -568,7 +543,7 @@ void TfrmKlasser::buildWindow()
     connect(btnFjernLaerer, &QPushButton::clicked, actFjernLaerer, &QAction::trigger);
     cxgLaerere->setContextMenuPolicy(Qt::ActionsContextMenu);
     cxgLaerere->addActions(
-        {actTilknytLaerer, actFjernLaerer, autoBreddeLaerere, grupperingLaerere});
+        {actTilknytLaerer, actFjernLaerer, laerere.AutoBredde, laerere.Gruppering});
     buildKlasselisteMenu();
 
     StatusBar = new QStatusBar(this);
@@ -603,7 +578,7 @@ void TfrmKlasser::buildWindow()
     connect(cxdblucbHenvisningsaarsag, &QComboBox::currentIndexChanged, this, [this] {
         shell::showErrorsOf([this] {
             const QVariant v = cxdblucbHenvisningsaarsag->currentData();
-            if (!intOf(v)) {
+            if (!IntOf(v)) {
                 Dialogs().error(QStringLiteral("Specialklasser skal have en henvisningsårsag"));
                 selectComboValue(cxdblucbHenvisningsaarsag,
                                  klasseValue(QStringLiteral("KLASSESUBTYPEID")));
@@ -721,10 +696,7 @@ void TfrmKlasser::loadPloviHold()
 
 void TfrmKlasser::LoadKlasser(int Skole, int Skoleaarid)
 {
-    DM().dsluLaerer.close();
-    DM().dsluLaerer.setParam(QStringLiteral("SKOLEID"), Skole);
-    DM().dsluLaerer.open();
-    refreshLaererNavne();
+    laererNavne = LoadTeacherNames(Skole);
     dsKlasser->close();
     readSkoleaar(Skoleaarid);
     SkoleId = Skole;
@@ -836,7 +808,7 @@ QVariant TfrmKlasser::klasseValue(const QString &Field) const
 
 std::optional<int> TfrmKlasser::klasseInt(const QString &Field) const
 {
-    return intOf(klasseValue(Field));
+    return IntOf(klasseValue(Field));
 }
 
 void TfrmKlasser::setKlasseValue(const QString &Field, const QVariant &Value)
@@ -1157,7 +1129,7 @@ void TfrmKlasser::actSaveChangesExecute()
             const std::optional<int> trin = klasseInt(QStringLiteral("KLASSETRIN"));
             if (!BekraeftKlasseaendring(
                     klasseInt(QStringLiteral("ID")).value_or(0),
-                    intOf(OldValues.KlasseTypeId.isEmpty() ? QVariant()
+                    IntOf(OldValues.KlasseTypeId.isEmpty() ? QVariant()
                                                            : QVariant(OldValues.KlasseTypeId)),
                     klasseInt(QStringLiteral("KLASSETYPEID")), OldValues.KlasseSubtypeId,
                     klasseInt(QStringLiteral("KLASSESUBTYPEID")).value_or(0), trin, !trin,

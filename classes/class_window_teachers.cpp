@@ -3,6 +3,7 @@
 #include "classes/class_commands.h"
 #include "classes/class_window.h"
 #include "classes/teacher_picker.h"
+#include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
@@ -31,19 +32,6 @@ void copyIds(grid::GridView *grid, int itemType, const QString &field)
     if (!ids.isEmpty())
         TDMCommon::WriteDataClipboard(TDMCommon::ClipboardText(itemType, ids));
 }
-
-struct FlagScope
-{
-    bool &flag;
-    bool before;
-    explicit FlagScope(bool &f)
-        : flag(f)
-        , before(f)
-    {
-        flag = true;
-    }
-    ~FlagScope() { flag = before; }
-};
 
 } // namespace
 
@@ -77,14 +65,7 @@ void TfrmKlasser::buildTeacherList()
 
 void TfrmKlasser::refreshLaererNavne()
 {
-    laererNavne.clear();
-    db::DataSet &lu = DM().dsluLaerer;
-    if (!lu.active())
-        return;
-    const int id = lu.fieldIndex(QStringLiteral("ID"));
-    const int navn = lu.fieldIndex(QStringLiteral("LAERER"));
-    for (int r = 0; r < lu.recordCount(); ++r)
-        laererNavne.insert(lu.value(r, id).toInt(), lu.value(r, navn).toString().trimmed());
+    laererNavne = TeacherNames();
 }
 
 void TfrmKlasser::actTilknytLaererExecute()

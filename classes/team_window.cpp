@@ -7,6 +7,7 @@
 #include "classes/hold_service.h"
 #include "classes/teacher_picker.h"
 #include "classes/team_rules.h"
+#include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
@@ -27,6 +28,7 @@
 #include "shell/forms/styles.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
+#include "shell/lookup.h"
 #include "shell/modal_runner.h"
 #include "shell/progress_window.h"
 #include "shell/wait_window.h"
@@ -109,41 +111,6 @@ bool isGreenland()
     return CountrySettings().IsGreenland();
 }
 
-std::optional<int> intOf(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    bool ok = false;
-    const int i = v.toInt(&ok);
-    return ok ? std::optional<int>(i) : std::nullopt;
-}
-
-std::unique_ptr<db::DataSet> newDataSet(const QString &name)
-{
-    auto ds = std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
-                                            &DM().pFIBTransactionWrite);
-    ds->setObjectName(name);
-    return ds;
-}
-
-bool editing(const db::DataSet &ds)
-{
-    return ds.state() == db::DataSet::State::Edit || ds.state() == db::DataSet::State::Insert;
-}
-
-struct FlagScope
-{
-    bool &flag;
-    bool before;
-    explicit FlagScope(bool &f)
-        : flag(f)
-        , before(f)
-    {
-        flag = true;
-    }
-    ~FlagScope() { flag = before; }
-};
-
 } // namespace
 
 void SetHoldChangeResult()
@@ -153,11 +120,11 @@ void SetHoldChangeResult()
 
 TfrmHold::TfrmHold(QWidget *Owner)
     : TBaseForm(Owner)
-    , dsHold(newDataSet(QStringLiteral("dsHold")))
-    , dsAfdelinger(newDataSet(QStringLiteral("dsAfdelinger")))
-    , dsFag(newDataSet(QStringLiteral("dsFag")))
-    , dsHoldData(newDataSet(QStringLiteral("dsHoldData")))
-    , dsHoldTilLarer(newDataSet(QStringLiteral("dsHoldTilLarer")))
+    , dsHold(NewSchoolDataSet(QStringLiteral("dsHold")))
+    , dsAfdelinger(NewSchoolDataSet(QStringLiteral("dsAfdelinger")))
+    , dsFag(NewSchoolDataSet(QStringLiteral("dsFag")))
+    , dsHoldData(NewSchoolDataSet(QStringLiteral("dsHoldData")))
+    , dsHoldTilLarer(NewSchoolDataSet(QStringLiteral("dsHoldTilLarer")))
     , dsPloviHold(std::make_unique<memtable::MemTable>())
 {
     setObjectName(QStringLiteral("frmHold"));
@@ -332,12 +299,13 @@ void TfrmHold::buildWindow()
     cxgHold->setAcceptIdDrops(true);
     connect(cxgHold, &grid::GridView::idsDropped, this, [this](int row) {
         shell::showErrorsOf([this, row] {
-            // Pupils dropped on a team come with the pupils tab.
-            if (TDMCommon::GetClipboardItemType() != citLaerer)
+            const std::optional<int> id = IntOf(cxgHold->value(row, QStringLiteral("ID")));
+            if (!id)
                 return;
-            const std::optional<int> id = intOf(cxgHold->value(row, QStringLiteral("ID")));
-            if (id)
+            if (TDMCommon::GetClipboardItemType() == citLaerer)
                 PasteTeachers(*id);
+            else if (TDMCommon::GetClipboardItemType() == citElev)
+                PastePupils(*id);
         });
     });
     connect(cxgHold, &QAbstractItemView::doubleClicked, this,
@@ -509,6 +477,8 @@ void TfrmHold::buildWindow()
     tsProever->setObjectName(QStringLiteral("tsProever"));
     new QVBoxLayout(tsProever);
     pcMain->addTab(tsProever, QStringLiteral("&Prøver"));
+    buildPupilsTab();
+    buildExamsTab();
     rightLayout->addWidget(pcMain, 1);
     connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
         shell::showErrorsOf([this, index] {
@@ -651,36 +621,34 @@ void TfrmHold::buildWindow()
 void TfrmHold::buildGridMenu(grid::GridView *Grid, bool Personer, const QList<QAction *> &Foerst)
 {
     const QString navn = Grid->objectName();
-    auto *autoBredde = new QAction(QStringLiteral("Automatisk bredde"), this);
-    autoBredde->setObjectName(QStringLiteral("actAutoBredde_") + navn);
-    autoBredde->setCheckable(true);
-    autoBredde->setChecked(Grid->autoColumnWidth());
-    connect(autoBredde, &QAction::toggled, Grid, &grid::GridView::setAutoColumnWidth);
-    auto *gruppering = new QAction(QStringLiteral("Vis grupperingspanel"), this);
-    gruppering->setObjectName(QStringLiteral("actGruppering_") + navn);
-    gruppering->setCheckable(true);
-    connect(gruppering, &QAction::toggled, Grid, &grid::GridView::setGroupByBoxVisible);
+    const TGridToggles toggles =
+        MakeGridToggles(this, Grid, QStringLiteral("actAutoBredde_") + navn,
+                        QStringLiteral("actGruppering_") + navn);
     auto *eksport = new QMenu(QStringLiteral("Eksport"), this);
     eksport->setObjectName(QStringLiteral("miEksport_") + navn);
     const auto export_ = [this, Grid, Personer](bool valgte) {
         shell::showErrorsOf([this, Grid, Personer, valgte] {
             if (Personer)
-                ExportGridWithLog(valgte, *Grid, QStringLiteral("CPR"),
+                ExportGridWithLog(valgte, *Grid, QStringLiteral("CPRNR"),
                                   CreateParagraf19Log(QStringLiteral("Eksport af data")),
                                   LogRepository);
             else
                 ExportGridToFile(valgte, *Grid, QString(), 0);
         });
     };
-    auto *valgte = eksport->addAction(QStringLiteral("Eksporter valgte poster"), this,
-                                      [export_] { export_(true); });
+    // The pupil grid's menu has always been spelt so.
+    const bool elevMenu = Grid == cxgElever;
+    auto *valgte = eksport->addAction(elevMenu ? QStringLiteral("Ekporter valgte poster")
+                                               : QStringLiteral("Eksporter valgte poster"),
+                                      this, [export_] { export_(true); });
     valgte->setObjectName(QStringLiteral("actEksporterValgte_") + navn);
-    auto *alle = eksport->addAction(QStringLiteral("Eksporter alle poster"), this,
-                                    [export_] { export_(false); });
+    auto *alle = eksport->addAction(elevMenu ? QStringLiteral("Eksporter aller poster")
+                                             : QStringLiteral("Eksporter alle poster"),
+                                    this, [export_] { export_(false); });
     alle->setObjectName(QStringLiteral("actEksporterAlle_") + navn);
     Grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     Grid->addActions(Foerst);
-    Grid->addActions({autoBredde, gruppering, eksport->menuAction()});
+    Grid->addActions({toggles.AutoBredde, toggles.Gruppering, eksport->menuAction()});
 }
 
 void TfrmHold::loadPloviHold()
@@ -734,17 +702,7 @@ void TfrmHold::UpdateCountryControls()
 
 void TfrmHold::LoadTeams(int Skole, int Skoleaarid)
 {
-    DM().dsluLaerer.close();
-    DM().dsluLaerer.setParam(QStringLiteral("SKOLEID"), Skole);
-    DM().dsluLaerer.open();
-    laererNavne.clear();
-    {
-        db::DataSet &lu = DM().dsluLaerer;
-        const int id = lu.fieldIndex(QStringLiteral("ID"));
-        const int navn = lu.fieldIndex(QStringLiteral("LAERER"));
-        for (int r = 0; r < lu.recordCount(); ++r)
-            laererNavne.insert(lu.value(r, id).toInt(), lu.value(r, navn).toString().trimmed());
-    }
+    laererNavne = LoadTeacherNames(Skole);
     SkoleId = Skole;
     SkoleaarId = Skoleaarid;
     dsHold->close();
@@ -782,7 +740,7 @@ QVariant TfrmHold::holdDataValue(const QString &Field) const
 
 std::optional<int> TfrmHold::holdDataInt(const QString &Field) const
 {
-    return intOf(holdDataValue(Field));
+    return IntOf(holdDataValue(Field));
 }
 
 void TfrmHold::holdCurrentChanged()
@@ -799,7 +757,7 @@ void TfrmHold::holdCurrentChanged()
         AskToSaveChanges();
         {
             FlagScope guard(loading);
-            if (intOf(target))
+            if (IntOf(target))
                 dsHold->locate(QStringLiteral("ID"), target);
         }
     }
@@ -816,15 +774,17 @@ void TfrmHold::tiOpdaterTimer()
 
 void TfrmHold::LoadActiveTab()
 {
-    const int id = intOf(holdValue(QStringLiteral("ID"))).value_or(0);
+    const int id = IntOf(holdValue(QStringLiteral("ID"))).value_or(0);
     QWidget *aktiv = pcMain->currentWidget();
     if (aktiv == tsStamdata && id != StamdataHoldId) {
         Changed = false;
         loadStamdata(id);
         StamdataHoldId = id;
     } else if (aktiv == tsTilmeldinger && id != TilmeldingerHoldId) {
+        LoadEnrolments(id);
         TilmeldingerHoldId = id;
     } else if (aktiv == tsProever && id != ProeverHoldId) {
+        LoadExams(id);
         ProeverHoldId = id;
     }
     ActionList1Update();
@@ -852,9 +812,9 @@ void TfrmHold::showStamdata()
     FlagScope guard(loading);
     const auto selectCombo = [](QComboBox *combo, const QVariant &value) {
         const QSignalBlocker block(combo);
-        const std::optional<int> wanted = intOf(value);
+        const std::optional<int> wanted = IntOf(value);
         for (int i = 0; i < combo->count(); ++i) {
-            if (intOf(combo->itemData(i)) == wanted) {
+            if (IntOf(combo->itemData(i)) == wanted) {
                 combo->setCurrentIndex(i);
                 return;
             }
@@ -915,7 +875,7 @@ void TfrmHold::beginEditHoldData()
         nyHoldId = id;
         return;
     }
-    if (!editing(*dsHoldData))
+    if (!IsEditing(*dsHoldData))
         dsHoldData->edit();
 }
 
@@ -992,13 +952,13 @@ void TfrmHold::btnPlukKlasseClick()
 
 bool TfrmHold::HarAendringer() const
 {
-    return Changed || dsHoldData->updatesPending() || editing(*dsHoldData) ||
-           dsHoldTilLarer->updatesPending() || editing(*dsHold);
+    return Changed || dsHoldData->updatesPending() || IsEditing(*dsHoldData) ||
+           dsHoldTilLarer->updatesPending() || IsEditing(*dsHold);
 }
 
 void TfrmHold::AskToSaveChanges()
 {
-    if (!(dsHoldData->updatesPending() || editing(*dsHoldData) || Changed))
+    if (!(dsHoldData->updatesPending() || IsEditing(*dsHoldData) || Changed))
         return;
     if (Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
                            QStringLiteral("Bekræft"), shell::MessageKind::Information))
@@ -1010,7 +970,7 @@ void TfrmHold::AskToSaveChanges()
 bool TfrmHold::confirmLeaveStamdata(int NewIndex)
 {
     if (shownTab != pcMain->indexOf(tsStamdata) || NewIndex == shownTab ||
-        !(dsHoldData->updatesPending() || editing(*dsHoldData)))
+        !(dsHoldData->updatesPending() || IsEditing(*dsHoldData)))
         return true;
     if (Dialogs().askYesNo(
             QStringLiteral("Ændringerne skal gemmes før du kan fortsætte, vil du gemme?"),
@@ -1187,7 +1147,7 @@ void TfrmHold::openHold(const QVariant &Locate)
         dsHold->cancelUpdates();
         dsHold->close();
         dsHold->open();
-        if (intOf(Locate))
+        if (IntOf(Locate))
             dsHold->locate(QStringLiteral("ID"), Locate);
     }
     cxgHold->setUpdatesEnabled(true);
@@ -1200,7 +1160,7 @@ void TfrmHold::openHold(const QVariant &Locate)
 
 void TfrmHold::actKopierHoldExecute()
 {
-    const std::optional<int> id = intOf(holdValue(QStringLiteral("ID")));
+    const std::optional<int> id = IntOf(holdValue(QStringLiteral("ID")));
     if (!id)
         return;
     int nytId = 0;
@@ -1231,7 +1191,7 @@ void TfrmHold::actTilknytLaererExecute()
     const int larerId = dsHoldTilLarer->fieldIndex(QStringLiteral("LARERID"));
     for (int r = 0; r < dsHoldTilLarer->recordCount(); ++r)
         tilknyttet << QString::number(dsHoldTilLarer->value(r, larerId).toInt());
-    const int skoleId = intOf(holdValue(QStringLiteral("SKOLE_ID"))).value_or(SkoleId);
+    const int skoleId = IntOf(holdValue(QStringLiteral("SKOLE_ID"))).value_or(SkoleId);
     const int current = dsHoldTilLarer->recNo();
     const std::optional<QStringList> valgt =
         ShowTilknytLaerer(this, skoleId, tilknyttet.join(u','));
@@ -1329,7 +1289,7 @@ void TfrmHold::PasteTeachers(int HoldId)
         if (fokus.isValid())
             dsHoldTilLarer->locate(QStringLiteral("UNIQUEID"), fokus);
     }
-    if (intOf(holdValue(QStringLiteral("ID"))) == HoldId) {
+    if (IntOf(holdValue(QStringLiteral("ID"))) == HoldId) {
         FlagScope guard(loading);
         dsHold->refreshRecord();
     }
@@ -1340,7 +1300,7 @@ void TfrmHold::actGemExecute()
 {
     if (!dsHoldData->active())
         return;
-    const bool nytHold = nyHoldId && intOf(holdDataValue(QStringLiteral("ID"))) == nyHoldId;
+    const bool nytHold = nyHoldId && IntOf(holdDataValue(QStringLiteral("ID"))) == nyHoldId;
     const int holdId = holdDataInt(QStringLiteral("ID")).value_or(0);
     std::optional<int> mini;
     std::optional<int> maxi;
@@ -1357,8 +1317,8 @@ void TfrmHold::actGemExecute()
         q.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
         q.execQuery();
         if (!q.eof()) {
-            mini = intOf(q.fieldByName(QStringLiteral("MINI")).variant());
-            maxi = intOf(q.fieldByName(QStringLiteral("MAXI")).variant());
+            mini = IntOf(q.fieldByName(QStringLiteral("MINI")).variant());
+            maxi = IntOf(q.fieldByName(QStringLiteral("MAXI")).variant());
         }
     }
     const QString fejl =
@@ -1411,11 +1371,13 @@ void TfrmHold::actGemExecute()
     SetHoldChangeResult();
     nyHoldId.reset();
     openHold(nytHold ? QVariant(holdId) : holdValue(QStringLiteral("ID")));
+    if (nytHold)
+        AutoEnrol(true);
 }
 
 void TfrmHold::actFortrydExecute()
 {
-    if (editing(*dsHoldData))
+    if (IsEditing(*dsHoldData))
         dsHoldData->cancel();
     dsHoldData->cancelUpdates();
     {
@@ -1459,6 +1421,46 @@ void TfrmHold::ActionList1Update()
     const bool fjern = laerere && !dsHoldTilLarer->isEmpty();
     actFjernLaerer->setEnabled(fjern);
     btnFjernLaerer->setEnabled(fjern);
+
+    const bool holdValgt = IntOf(holdValue(QStringLiteral("ID"))).has_value();
+    const bool elever =
+        pcMain->currentWidget() == tsTilmeldinger && dsElevTilHold->active() && holdValgt;
+    const bool elevRaekker = elever && !dsElevTilHold->isEmpty();
+    for (QAction *a : {actTilmeldElever, actAutoTilmelding, actTilmeldViaCpr})
+        a->setEnabled(elever);
+    for (QAction *a :
+         {actSletTilmeldinger, actFlytElev, actVisIElevvindue, actEmailElever, actEmailRelationer})
+        a->setEnabled(elevRaekker);
+    btnTilmeldElever->setEnabled(elever);
+    btnAutoTilmelding->setEnabled(elever);
+    btnTilmeldViaCpr->setEnabled(elever);
+    btnSletTilmeldinger->setEnabled(elevRaekker);
+    const bool prover = pcMain->currentWidget() == tsProever && dsProver->active() &&
+                        !dsProver->isEmpty() && FocusedExamId() > 0;
+    actTilmeldProve->setEnabled(prover);
+    btnTilmeldProve->setEnabled(prover);
+    const bool sletProve = prover && dsProveTilmeldinger->active() &&
+                           !dsProveTilmeldinger->isEmpty() && !pProveTilmeldinger->isHidden();
+    actSletProveTilmeldinger->setEnabled(sletProve);
+    btnSletProveTilmeldinger->setEnabled(sletProve);
+}
+
+bool TfrmHold::runShortcut(int Key)
+{
+    const QList<std::pair<QAction *, int>> order = {
+        {actTilmeldProve, Qt::Key_Insert},  {actSletProveTilmeldinger, Qt::Key_Delete},
+        {actTilmeldElever, Qt::Key_Insert}, {actSletTilmeldinger, Qt::Key_Delete},
+        {actTilknytLaerer, Qt::Key_Insert}, {actFjernLaerer, Qt::Key_Delete},
+        {actOpretHold, Qt::Key_Insert},     {actSletHold, Qt::Key_Delete},
+    };
+    ActionList1Update();
+    for (const auto &[action, key] : order) {
+        if (key == Key && action->isEnabled()) {
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TfrmHold::showId(grid::GridView *Grid, const QString &Field, const QString &Prefix)
@@ -1490,6 +1492,8 @@ void TfrmHold::FormShow()
     hints = std::make_unique<TControlHints>(this);
     StyleDangerButton(btnSletHold);
     StyleDangerButton(btnFjernLaerer);
+    StyleDangerButton(btnSletTilmeldinger);
+    StyleDangerButton(btnSletProveTilmeldinger);
     const styles::StatusBarLook look =
         styles::StatusBarLookOf(Bruger().Arbejdsdato, QDate::currentDate(), false);
     if (look != styles::StatusBarLook::PresentSchoolYear) {
@@ -1527,14 +1531,24 @@ bool TfrmHold::copyOrPaste(QObject *Grid, QKeyEvent *Key)
         if (kopier) {
             if (Grid == cxgHold)
                 CopyGridIdsToClipboard(cxgHold, citHold, QStringLiteral("ID"));
-            else
+            else if (Grid == cxgLaerere)
                 CopyGridIdsToClipboard(cxgLaerere, citLaerer, QStringLiteral("LARERID"));
+            else if (Grid == cxgElever)
+                CopyGridIdsToClipboard(cxgElever, citElev, QStringLiteral("ELEVID"));
+            else if (Grid == cxgProver)
+                CopyGridIdsToClipboard(cxgProver, citProve, QStringLiteral("ID"));
+            else if (Grid == cxgProveTilmeldinger)
+                CopyGridIdsToClipboard(cxgProveTilmeldinger, citElev, QStringLiteral("ID"));
             return;
         }
-        if (Grid == cxgLaerere) {
-            if (const std::optional<int> id = intOf(holdValue(QStringLiteral("ID"))))
-                PasteTeachers(*id);
-        }
+        const std::optional<int> id = IntOf(holdValue(QStringLiteral("ID")));
+        if (!id)
+            return;
+        if (Grid == cxgLaerere)
+            PasteTeachers(*id);
+        else if (Grid == cxgElever)
+            PastePupils(*id);
+        ActionList1Update();
     });
     return true;
 }
@@ -1543,7 +1557,7 @@ bool TfrmHold::eventFilter(QObject *Watched, QEvent *Event)
 {
     if (Watched == edBetegnelse && Event->type() == QEvent::FocusOut) {
         shell::showErrorsOf([this] {
-            if (!(nyHoldId && intOf(holdDataValue(QStringLiteral("ID"))) == nyHoldId))
+            if (!(nyHoldId && IntOf(holdDataValue(QStringLiteral("ID"))) == nyHoldId))
                 return;
             const std::optional<int> trin = LeadingClassLevel(edBetegnelse->text());
             if (!trin)
@@ -1552,12 +1566,23 @@ bool TfrmHold::eventFilter(QObject *Watched, QEvent *Event)
             setHoldValue(QStringLiteral("TIL_KLASSETRIN"), *trin);
             showStamdata();
         });
-    } else if ((Watched == cxgHold || Watched == cxgLaerere) && Event->type() == QEvent::KeyPress) {
+    } else if ((Watched == cxgHold || Watched == cxgLaerere || Watched == cxgElever ||
+                Watched == cxgProver || Watched == cxgProveTilmeldinger) &&
+               Event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(Event);
         if (copyOrPaste(Watched, key))
             return true;
-        QAction *add = Watched == cxgHold ? actOpretHold : actTilknytLaerer;
-        QAction *remove = Watched == cxgHold ? actSletHold : actFjernLaerer;
+        if (Watched == cxgProver)
+            return TBaseForm::eventFilter(Watched, Event);
+        ActionList1Update();
+        QAction *add = Watched == cxgHold      ? actOpretHold
+                       : Watched == cxgLaerere ? actTilknytLaerer
+                       : Watched == cxgElever  ? actTilmeldElever
+                                               : actTilmeldProve;
+        QAction *remove = Watched == cxgHold      ? actSletHold
+                          : Watched == cxgLaerere ? actFjernLaerer
+                          : Watched == cxgElever  ? actSletTilmeldinger
+                                                  : actSletProveTilmeldinger;
         if (key->key() == Qt::Key_Insert && add->isEnabled()) {
             add->trigger();
             return true;
@@ -1576,6 +1601,15 @@ void TfrmHold::keyPressEvent(QKeyEvent *Event)
     VisId = (Event->modifiers() & all) == all;
     if (hints)
         hints->KeyDown(Event->key(), Event->modifiers());
+    if ((Event->key() == Qt::Key_Insert || Event->key() == Qt::Key_Delete) &&
+        Event->modifiers() == Qt::NoModifier) {
+        bool ran = false;
+        shell::showErrorsOf([&] { ran = runShortcut(Event->key()); });
+        if (ran) {
+            Event->accept();
+            return;
+        }
+    }
     if (Event->key() == Qt::Key_Escape && actGem->isEnabled()) {
         actFortryd->trigger();
         return;

@@ -23,8 +23,10 @@ class QStatusBar;
 class QTabWidget;
 class QTimer;
 class QWidget;
+class QSplitter;
 class TControlHints;
 class THoldService;
+class TvndLookup;
 
 namespace db {
 class DataSet;
@@ -65,6 +67,41 @@ public:
     void TeacherIsNotPrimary(int Row);
     void PasteTeachers(int HoldId);
 
+    // "Tilmeldinger": the pupils enrolled in the focused team (team_window_pupils.cpp).
+    void LoadEnrolments(int HoldId);
+    void LogEnrolmentView(const QString &Message = QString());
+    void actTilmeldEleverExecute();
+    void actSletTilmeldingerExecute();
+    // Enrols the current pupils of the class named like the team; Quiet shows nothing when there
+    // are none (after saving a new team).
+    void AutoEnrol(bool Quiet);
+    void actTilmeldViaCprExecute();
+    // The person chosen in "Tilmeld hold via CPR", -1 when cancelled or created and enrolled
+    // there; true on OK.
+    bool EnrolViaCprDialog(int &PersonId);
+    void MovePupils();
+    void PastePupils(int HoldId);
+    void actVisIElevvindueExecute();
+    void actEmailEleverExecute();
+    // The relations of the selected pupils that receive post: ids and "id=name" lines.
+    std::pair<QString, QStringList> CollectRelationRecipients();
+    void actEmailRelationerExecute();
+    void SetGreenlandLevelForPupil(int PupilId);
+
+    // "&Prøver": the exams of the team's subject and name, and their enrolments
+    // (team_window_exams.cpp).
+    void AssignLanguageSensitiveSQLs();
+    void LoadExams(int HoldId);
+    void LoadExamEnrolments();
+    void tiOpdaterProveTilmeldingerTimer();
+    void LogExamEnrolmentView();
+    void btnVisProveTilmeldingerClick();
+    void actTilmeldProveExecute();
+    void actSletProveTilmeldingerExecute();
+    void DropPupilsOnExam(int ProveId);
+    // The focused exam's id, 0 without one.
+    int FocusedExamId() const;
+
     void actOpretHoldExecute();
     void actSletHoldExecute();
     void actKopierHoldExecute();
@@ -85,6 +122,11 @@ public:
     db::DataSet &HoldData() const { return *dsHoldData; }
     db::DataSet &HoldTilLarer() const { return *dsHoldTilLarer; }
     memtable::MemTable &PloviHold() const { return *dsPloviHold; }
+    db::DataSet &ElevTilHold() const { return *dsElevTilHold; }
+    db::DataSet &HoldList() const { return *dsHoldList; }
+    db::DataSet &Prover() const { return *dsProver; }
+    db::DataSet &ProveTilmeldinger() const { return *dsProveTilmeldinger; }
+    TvndLookup &Lookup() const { return *vndLookup; }
 
     // The window's state.
     int SkoleId = 0;
@@ -92,6 +134,7 @@ public:
     int StamdataHoldId = 0;
     int TilmeldingerHoldId = 0;
     int ProeverHoldId = 0;
+    int ProveTilmeldingerProveId = 0; // the exam whose enrolments are loaded
     bool Changed = false;
     std::optional<int> GlNiveauVedIndlaesning;
     bool VisId = false;
@@ -152,6 +195,39 @@ public:
     QLabel *StatusPanelWorkDate;
     QTimer *tiOpdater;
 
+    grid::GridView *cxgElever;
+    QPushButton *btnTilmeldElever;
+    QPushButton *btnSletTilmeldinger;
+    QPushButton *btnAutoTilmelding;
+    QPushButton *btnTilmeldViaCpr;
+    QAction *actTilmeldElever;
+    QAction *actSletTilmeldinger;
+    QAction *actAutoTilmelding;
+    QAction *actTilmeldViaCpr;
+    QAction *actFlytElev;
+    QAction *actKarakterer;
+    QAction *actVisIElevvindue;
+    QAction *actStamkort;
+    QAction *actEtiketElev;
+    QAction *actEtiketForaeldre;
+    QAction *actElevvisProeveoversigt;
+    QAction *actEmailElever;
+    QAction *actEmailRelationer;
+    grid::GridView *cxgHoldList; // the view the move's lookup shows
+
+    QSplitter *splProver;
+    grid::GridView *cxgProver;
+    QWidget *pProveTilmeldinger;
+    grid::GridView *cxgProveTilmeldinger;
+    QPushButton *btnVisProveTilmeldinger;
+    QPushButton *btnTilmeldProve;
+    QPushButton *btnSletProveTilmeldinger;
+    QPushButton *btnVisProeveoversigt;
+    QAction *actTilmeldProve;
+    QAction *actSletProveTilmeldinger;
+    QAction *actVisProeveoversigt;
+    QTimer *tiOpdaterProveTilmeldinger;
+
     void setVisible(bool visible) override;
     void done(int result) override;
 
@@ -180,6 +256,15 @@ private:
     bool confirmLeaveStamdata(int NewIndex);
     bool copyOrPaste(QObject *Grid, QKeyEvent *Key);
     void showId(grid::GridView *Grid, const QString &Field, const QString &Prefix);
+    void buildPupilsTab();
+    void buildExamsTab();
+    // Reopens the enrolment list on the row with that key (UNIQUEID, ID or ELEVID) and refreshes
+    // the team row, whose pupil count changed.
+    void reopenEnrolments(const QString &KeyField, const QVariant &Key);
+    void refreshTeamRow();
+    // The shortcut's first enabled action in the window's order.
+    bool runShortcut(int Key);
+    QList<int> listedPupilIds() const;
 
     std::unique_ptr<THoldService> HoldService;
     std::unique_ptr<db::DataSet> dsHold;
@@ -188,6 +273,15 @@ private:
     std::unique_ptr<db::DataSet> dsHoldData;
     std::unique_ptr<db::DataSet> dsHoldTilLarer;
     std::unique_ptr<memtable::MemTable> dsPloviHold;
+    std::unique_ptr<db::DataSet> dsElevTilHold;
+    std::unique_ptr<db::DataSet> dsHoldList;
+    std::unique_ptr<db::DataSet> dsProver;
+    std::unique_ptr<db::DataSet> dsProveTilmeldinger;
+    std::unique_ptr<db::DataSetModel> elevModel;
+    std::unique_ptr<db::DataSetModel> holdListModel;
+    std::unique_ptr<db::DataSetModel> proverModel;
+    std::unique_ptr<db::DataSetModel> proveTilmeldingerModel;
+    std::unique_ptr<TvndLookup> vndLookup;
     std::unique_ptr<db::DataSetModel> holdModel;
     std::unique_ptr<db::DataSetModel> afdelingerModel;
     std::unique_ptr<db::DataSetModel> laerereModel;

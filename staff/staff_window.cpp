@@ -217,6 +217,7 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     if (!DM().dsluKommuner.active())
         DM().dsluKommuner.open();
 
+    connect(cxgLaererdbtv, &grid::GridView::columnFilterChanged, this, [this] { UpdateAntal(); });
     connect(cxgLaererdbtv, &grid::GridView::currentSourceRowChanged, this,
             [this] { shell::showErrorsOf([this] { focusChanged(); }); });
     connect(dsLaererInfo.get(), &db::DataSet::stateChanged, this, [this] {

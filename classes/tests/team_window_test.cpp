@@ -393,13 +393,14 @@ TEST_F(TeamWindowTest, CopyingATeamTakesWhatIsTicked)
         bool laerere;
         int antalElever;
         int antalLaerere;
-    } cases[] = {{false, false, 0, 0}, {true, true, 2, 2}};
+    } cases[] = {{false, false, 0, 0}, {true, true, 3, 2}};
     for (const auto &c : cases) {
         open([&](TfrmHold &w) {
             focus(w, 1400);
             modals.expect("frmKopierHold", [&c](QDialog &d) {
                 auto &k = static_cast<TfrmKopierHold &>(d);
-                EXPECT_EQ(k.cbElever->text(), "Medtag elever(2)");
+                // Emma, Oliver and Signe, who has no current class.
+                EXPECT_EQ(k.cbElever->text(), "Medtag elever(3)");
                 EXPECT_EQ(k.cbLaerere->text(), "Medtag lærere(2)");
                 EXPECT_EQ(k.edNy_Betegnelse->text(), "Engelsk 4-6");
                 EXPECT_EQ(k.cbFagkode->currentData().toInt(), 2003);

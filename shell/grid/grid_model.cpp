@@ -131,6 +131,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     if (role == Qt::DisplayRole) {
         const Column *col = columnOf(index.column());
+        if (col && col->displayText)
+            return col->displayText(sourceModel()->data(mapToSource(index), Qt::EditRole));
         if (col && !col->displayFormat.isEmpty()) {
             const QModelIndex source = mapToSource(index);
             return formatValue(sourceModel()->data(source, Qt::EditRole), col->displayFormat);
@@ -173,6 +175,30 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }
 
+void GridModel::setColumnFilter(const std::optional<ColumnFilter> &filter)
+{
+    if (filter == rowFilter)
+        return;
+    rowFilter = filter;
+    invalidateRowsFilter();
+}
+
+bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (codeFilter && !codeFilter(sourceRow))
+        return false;
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
+        return false;
+    if (!rowFilter || !rowFilter->active || !sourceModel())
+        return true;
+    const int column = sourceColumnOf(rowFilter->field);
+    if (column < 0)
+        return true;
+    const QVariant v =
+        sourceModel()->data(sourceModel()->index(sourceRow, column, sourceParent), Qt::EditRole);
+    return v.toString() == rowFilter->value.toString();
+}
+
 bool GridModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
     const QVariant l = sourceModel()->data(left, sortRole());
@@ -184,19 +210,13 @@ bool GridModel::lessThan(const QModelIndex &left, const QModelIndex &right) cons
 
 void GridModel::setRowFilter(std::function<bool(int sourceRow)> filter)
 {
-    rowFilter = std::move(filter);
+    codeFilter = std::move(filter);
     refilter();
 }
 
 void GridModel::refilter()
 {
     invalidateRowsFilter();
-}
-
-bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
-{
-    return (!rowFilter || rowFilter(sourceRow)) &&
-           QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
 } // namespace grid

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -43,6 +44,20 @@ struct Column
     LookupItems lookup;
     // A text typed into the cell goes to the model, which decides what is taken.
     bool editable = false;
+    // The user may filter the grid on the column.
+    bool filterable = true;
+    // The cell's text made from its value, before the display format.
+    std::function<QString(const QVariant &)> displayText;
+};
+
+// One condition on the rows shown: the field's value as text equals the value's text. Set from
+// code or by the user, who may switch it off, change its value or remove it.
+struct ColumnFilter
+{
+    QString field;
+    QVariant value;
+    bool active = true;
+    bool operator==(const ColumnFilter &) const = default;
 };
 
 // Orders two values of a field: negative, 0 or positive.
@@ -73,9 +88,13 @@ public:
     void setCompareHook(CompareHook hook);
     // Rows can be picked up for dragging.
     void setRowsDraggable(bool on) { draggable = on; }
-    // Only the source rows the filter accepts are shown; refilter() after its inputs changed.
+    // A window's own condition on the rows, besides the column filter: only the source rows it
+    // accepts are shown; refilter() after its inputs changed.
     void setRowFilter(std::function<bool(int sourceRow)> filter);
     void refilter();
+    // The rows shown are those that meet the filter while it is active; no filter shows all.
+    void setColumnFilter(const std::optional<ColumnFilter> &filter);
+    const std::optional<ColumnFilter> &columnFilter() const { return rowFilter; }
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
@@ -93,7 +112,8 @@ private:
     QList<Column> cols;
     CompareHook compare;
     bool draggable = false;
-    std::function<bool(int)> rowFilter;
+    std::optional<ColumnFilter> rowFilter;
+    std::function<bool(int)> codeFilter;
     // Per source column: index into cols or -1; rebuilt when the source's columns change.
     mutable QList<int> binding;
     mutable bool bindingDirty = true;

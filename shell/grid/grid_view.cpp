@@ -1,8 +1,12 @@
 #include "shell/grid/grid_view.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QStyledItemDelegate>
+#include <QToolButton>
 
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -138,6 +142,33 @@ GridView::GridView(QWidget *parent)
     box->setBackgroundRole(QPalette::Mid);
     groupBox = box;
     groupBox->hide();
+    filterPanel = new QWidget(this);
+    filterPanel->setObjectName(QStringLiteral("filterBar"));
+    filterPanel->setAutoFillBackground(true);
+    filterPanel->setBackgroundRole(QPalette::Mid);
+    {
+        auto *layout = new QHBoxLayout(filterPanel);
+        layout->setContentsMargins(4, 1, 4, 1);
+        auto *remove = new QToolButton(filterPanel);
+        remove->setObjectName(QStringLiteral("btnFjernFilter"));
+        remove->setText(QStringLiteral("X"));
+        remove->setToolTip(QStringLiteral("Fjern filter"));
+        remove->setAutoRaise(true);
+        filterCheck = new QCheckBox(filterPanel);
+        filterCheck->setObjectName(QStringLiteral("cbFilterAktiv"));
+        auto *edit = new QToolButton(filterPanel);
+        edit->setObjectName(QStringLiteral("btnRetFilter"));
+        edit->setText(QStringLiteral("Ret filter..."));
+        edit->setAutoRaise(true);
+        layout->addWidget(remove);
+        layout->addWidget(filterCheck, 1);
+        layout->addWidget(edit);
+        connect(remove, &QToolButton::clicked, this, &GridView::clearColumnFilter);
+        connect(filterCheck, &QCheckBox::toggled, this, &GridView::setColumnFilterActive);
+        connect(edit, &QToolButton::clicked, this,
+                [this] { dialogs::showErrorsOf([this] { editColumnFilter(); }); });
+    }
+    filterPanel->hide();
     setModel(proxy);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -171,6 +202,9 @@ GridView::GridView(QWidget *parent)
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, footer, refreshFooter);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &GridView::trackSelection);
+    horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this,
+            &GridView::headerMenu);
 }
 
 GridView::~GridView() = default;
@@ -306,10 +340,91 @@ bool GridView::groupByBoxVisible() const
     return !groupBox->isHidden();
 }
 
+void GridView::setColumnFilter(const QString &field, const QVariant &value, bool active)
+{
+    applyColumnFilter(ColumnFilter{field, value, active});
+}
+
+void GridView::setColumnFilterActive(bool on)
+{
+    std::optional<ColumnFilter> f = proxy->columnFilter();
+    if (!f || f->active == on)
+        return;
+    f->active = on;
+    applyColumnFilter(f);
+}
+
+void GridView::clearColumnFilter()
+{
+    applyColumnFilter(std::nullopt);
+}
+
+QString GridView::columnFilterText() const
+{
+    const std::optional<ColumnFilter> &f = proxy->columnFilter();
+    if (!f)
+        return QString();
+    QString caption = f->field;
+    for (const Column &c : proxy->columns())
+        if (c.field.compare(f->field, Qt::CaseInsensitive) == 0 && !c.caption.isEmpty())
+            caption = c.caption;
+    return caption + QStringLiteral(" = '") + f->value.toString() + u'\'';
+}
+
+void GridView::editColumnFilter()
+{
+    const std::optional<ColumnFilter> f = proxy->columnFilter();
+    if (!f)
+        return;
+    const std::optional<QString> text =
+        Dialogs().askText(QStringLiteral("Ret filter"),
+                          columnFilterText().section(u'=', 0, 0).trimmed(), f->value.toString());
+    if (text)
+        setColumnFilter(f->field, *text, true);
+}
+
+void GridView::applyColumnFilter(const std::optional<ColumnFilter> &filter)
+{
+    const int keepRow = currentSourceRow();
+    proxy->setColumnFilter(filter);
+    {
+        const QSignalBlocker block(filterCheck);
+        filterCheck->setChecked(filter && filter->active);
+        filterCheck->setText(columnFilterText());
+    }
+    filterPanel->setVisible(filter.has_value());
+    updateGeometries();
+    if (keepRow >= 0 && proxyRowOfSource(keepRow) >= 0) {
+        if (!currentIndex().isValid())
+            setCurrentSourceRow(keepRow);
+    } else if (proxy->rowCount() > 0) {
+        setCurrentSourceRow(proxy->mapToSource(proxy->index(0, 0)).row());
+    }
+    Q_EMIT columnFilterChanged();
+}
+
+void GridView::headerMenu(const QPoint &pos)
+{
+    const int logical = horizontalHeader()->logicalIndexAt(pos);
+    const Column *col = logical >= 0 ? proxy->columnOf(logical) : nullptr;
+    QMenu menu(this);
+    if (col && col->filterable && currentSourceRow() >= 0) {
+        const QVariant v = value(currentSourceRow(), col->field);
+        const QString field = col->field;
+        menu.addAction(QStringLiteral("Filtrer på '%1'").arg(v.toString()), this,
+                       [this, field, v] { setColumnFilter(field, v, true); });
+    }
+    if (proxy->columnFilter())
+        menu.addAction(QStringLiteral("Fjern filter"), this, &GridView::clearColumnFilter);
+    if (!menu.isEmpty())
+        menu.exec(horizontalHeader()->mapToGlobal(pos));
+}
+
 void GridView::updateGeometries()
 {
     QTableView::updateGeometries();
-    const int footerHeight = footer->isHidden() ? 0 : footer->preferredHeight();
+    const int barHeight = filterPanel->isHidden() ? 0 : filterPanel->sizeHint().height();
+    const int footerHeight = (footer->isHidden() ? 0 : footer->preferredHeight()) + barHeight;
     const QMargins m = viewportMargins();
     const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
     const int boxHeight = groupBox->isHidden() ? 0 : groupBox->sizeHint().height();
@@ -322,10 +437,13 @@ void GridView::updateGeometries()
         horizontalHeader()->setGeometry(vp.left(), vp.top() - headerHeight, vp.width(),
                                         headerHeight);
     }
-    if (footerHeight > 0) {
+    if (footerHeight > barHeight) {
         const QRect vp = viewport()->geometry();
-        footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight);
+        footer->setGeometry(vp.left(), vp.bottom() + 1, vp.width(), footerHeight - barHeight);
     }
+    if (barHeight > 0)
+        filterPanel->setGeometry(frameWidth(), height() - frameWidth() - barHeight,
+                                 width() - 2 * frameWidth(), barHeight);
 }
 
 void GridView::setCprField(const QString &field)

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTableView>
 
+class QCheckBox;
 struct GridSortColumn;
 
 namespace grid {
@@ -93,6 +94,20 @@ public:
     // current; a drop on a row reports it through idsDropped.
     void setAcceptIdDrops(bool on);
 
+    // One filter condition on a column (the field's value as text equals value's text), shown in
+    // a bar under the rows where the user switches it off and on, changes its value or removes
+    // it; the header's menu filters a filterable column on the focused row's value. After a
+    // change the focus stays on its row when that is still shown, else it goes to the first row.
+    void setColumnFilter(const QString &field, const QVariant &value, bool active = true);
+    void setColumnFilterActive(bool on);
+    void clearColumnFilter();
+    std::optional<ColumnFilter> columnFilter() const { return proxy->columnFilter(); }
+    // What the bar shows: the column's caption, " = " and the value in single quotes.
+    QString columnFilterText() const;
+    QWidget *filterBar() const { return filterPanel; }
+    // The user's change of the value ("Ret filter..."): asks for the new value.
+    void editColumnFilter();
+
     // Finds the first row whose text in the focused column (else the first visible column)
     // starts with text, ignoring case, and makes it current.
     bool searchText(const QString &text);
@@ -116,6 +131,7 @@ Q_SIGNALS:
     void currentSourceRowChanged(int row);
     // A drag was dropped on this row (a source row).
     void idsDropped(int row);
+    void columnFilterChanged();
 
 protected:
     void keyboardSearch(const QString &search) override;
@@ -134,11 +150,15 @@ private:
     bool applyLayoutNow(const GridLayoutState &state);
     void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void followDataSet(int row);
+    void applyColumnFilter(const std::optional<ColumnFilter> &filter);
+    void headerMenu(const QPoint &pos);
     int proxyRowOfSource(int sourceRow) const;
 
     GridModel *proxy;
     SummaryFooter *footer;
     QWidget *groupBox;
+    QWidget *filterPanel;
+    QCheckBox *filterCheck;
     QString key;
     QString view;
     int dragItemType = 0;

@@ -4,9 +4,11 @@
 #include "core/db/decimal.h"
 #include "core/dm/dm_common.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QAbstractButton>
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QDropEvent>
@@ -441,4 +443,69 @@ TEST_F(GridViewTest, DraggedRowsCarryTheirIdsAndADropNamesTheRowUnderThePointer)
     ASSERT_EQ(dropped.count(), 1);
     EXPECT_EQ(dropped.first().first().toInt(), 4);
     EXPECT_EQ(target.currentSourceRow(), 4);
+}
+
+namespace {
+
+// Pupils by class: a column filter set from code, switched off, changed and removed.
+struct ClassModel
+{
+    QStandardItemModel model;
+    ClassModel()
+    {
+        model.setHorizontalHeaderLabels({"ID", "KLASSE"});
+        const std::pair<int, const char *> rows[] = {
+            {1, "7.B"}, {2, "3.A"}, {3, "7.B"}, {4, "0.A"}};
+        for (const auto &[id, klasse] : rows) {
+            auto *a = new QStandardItem;
+            a->setData(id, Qt::EditRole);
+            auto *b = new QStandardItem;
+            b->setData(QString::fromUtf8(klasse), Qt::EditRole);
+            model.appendRow({a, b});
+        }
+    }
+};
+
+} // namespace
+
+TEST(GridColumnFilter, SetFromCodeTheUserSwitchesOffChangesAndRemoves)
+{
+    ClassModel classes;
+    GridView grid;
+    grid.setSourceModel(&classes.model);
+    grid.setColumns({{"ID", "", "", false}, {"KLASSE", "Klasse"}});
+    grid.setKeyField("ID");
+    grid.resize(400, 300);
+    grid.setCurrentSourceRow(1); // 3.A, which the filter hides
+
+    grid.setColumnFilter("KLASSE", "7.B");
+    EXPECT_EQ(grid.sourceRowsInViewOrder(), QList<int>({0, 2}));
+    EXPECT_EQ(grid.columnFilterText(), "Klasse = '7.B'");
+    EXPECT_FALSE(grid.filterBar()->isHidden());
+    // The focus left the hidden row for the first one shown.
+    EXPECT_EQ(grid.currentSourceRow(), 0);
+
+    auto *active = grid.filterBar()->findChild<QAbstractButton *>("cbFilterAktiv");
+    ASSERT_TRUE(active);
+    EXPECT_TRUE(active->isChecked());
+    active->click();
+    EXPECT_EQ(grid.sourceRowsInViewOrder().size(), 4);
+    ASSERT_TRUE(grid.columnFilter());
+    EXPECT_FALSE(grid.columnFilter()->active);
+    active->click();
+    EXPECT_EQ(grid.sourceRowsInViewOrder().size(), 2);
+
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectText("Klasse", QString("0.A"));
+        grid.filterBar()->findChild<QAbstractButton *>("btnRetFilter")->click();
+        dialogs.verifyAndClear();
+    }
+    EXPECT_EQ(grid.sourceRowsInViewOrder(), QList<int>({3}));
+    EXPECT_EQ(grid.columnFilterText(), "Klasse = '0.A'");
+
+    grid.filterBar()->findChild<QAbstractButton *>("btnFjernFilter")->click();
+    EXPECT_FALSE(grid.columnFilter());
+    EXPECT_TRUE(grid.filterBar()->isHidden());
+    EXPECT_EQ(grid.sourceRowsInViewOrder().size(), 4);
 }
