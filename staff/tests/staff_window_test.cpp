@@ -316,11 +316,11 @@ TEST_F(StaffWindowTest, TabViewsAreLoggedOncePerTabAndStaffMember)
     const auto lists = records("Visning af lærerliste");
     EXPECT_EQ(lists.size(), 1); // the empty list wrote none
     ASSERT_FALSE(lists.isEmpty());
-    EXPECT_TRUE(lists.first()["_persons"].toArray().contains(QJsonValue("0303751017")));
+    EXPECT_TRUE(lists.first()["_persons"].toArray().contains(QJsonValue("0703751008")));
     EXPECT_FALSE(lists.first()["_persons"].toArray().contains(QJsonValue("1707721002")));
     const auto notes = records("Har set Bemaerkning, for en laere");
     ASSERT_EQ(notes.size(), 1);
-    EXPECT_EQ(notes.first()["_persons"].toArray(), QJsonArray({"0303751017"}));
+    EXPECT_EQ(notes.first()["_persons"].toArray(), QJsonArray({"0703751008"}));
 }
 
 TEST_F(StaffWindowTest, InitialsAreUniqueWithinTheStaffMembersOwnSchoolWithoutRegardToCase)
@@ -344,9 +344,9 @@ TEST_F(StaffWindowTest, InitialsAreUniqueWithinTheStaffMembersOwnSchoolWithoutRe
     EXPECT_EQ(w.LaererInfo().fieldByName("INITIALER").asString(), "AN");
     // A CPR number of another staff member of the school is refused the same way.
     EXPECT_TRUE(w.dbmedCPRNRPropertiesValidate("111177-1002", error)); // Syd's
-    school.exec("UPDATE LARER SET CPRNR = '0303751017' WHERE ID = 1101");
-    EXPECT_FALSE(w.dbmedCPRNRPropertiesValidate("030375-1017", error));
-    EXPECT_EQ(error, "Læreren med CPRNR \"030375-1017\" findes allerede på skolen.");
+    school.exec("UPDATE LARER SET CPRNR = '0703751008' WHERE ID = 1101");
+    EXPECT_FALSE(w.dbmedCPRNRPropertiesValidate("070375-1008", error));
+    EXPECT_EQ(error, "Læreren med CPRNR \"070375-1008\" findes allerede på skolen.");
 }
 
 TEST_F(StaffWindowTest, ChangingInitialsWithoutAWebUserAsksNothing)
