@@ -78,11 +78,6 @@ bool currentIsForvaltning()
     return currentSchool() && currentSchool()->Forvaltning;
 }
 
-bool isGreenland()
-{
-    return CountrySettings().IsGreenland();
-}
-
 double doubleOf(const QVariant &v)
 {
     return v.isValid() && !v.isNull() ? v.toDouble() : 0.0;
@@ -590,7 +585,7 @@ void TfrmKlasser::buildWindow()
     connect(seKlassetrin, &QSpinBox::valueChanged, this, [this](int v) {
         shell::showErrorsOf([this, v] {
             setKlasseValue(QStringLiteral("KLASSETRIN"), v < 0 ? QVariant() : QVariant(v));
-            if (isGreenland()) {
+            if (IsGreenland()) {
                 rgGLNiveau->hide();
                 glNiveauSkjult = true;
                 TilbydElevKlassetrin();
@@ -664,7 +659,7 @@ void TfrmKlasser::loadPloviHold()
 {
     pPloviHold->hide();
     TSkole *skole = currentSchool();
-    if (!skole || skole->Forvaltning || SkoleId != Bruger().GetAktuelSkoleId() || isGreenland() ||
+    if (!skole || skole->Forvaltning || SkoleId != Bruger().GetAktuelSkoleId() || IsGreenland() ||
         DM().GetSchoolSetting(QStringLiteral("BRUG_IKKE_PLOVI")) != QLatin1String("0"))
         return;
     try {
@@ -720,7 +715,7 @@ void TfrmKlasser::afdelingerCurrentChanged()
 void TfrmKlasser::OpsaetVisning()
 {
     pcKlasse->setCurrentWidget(tsStamdata);
-    const bool gl = isGreenland();
+    const bool gl = IsGreenland();
     pcKlasse->setTabVisible(pcKlasse->indexOf(tsAndet), gl);
     rgGLNiveau->setVisible(gl && !glNiveauSkjult);
     lblHenvisningsaarsag->setVisible(!gl);
@@ -951,7 +946,7 @@ void TfrmKlasser::showKlasse()
     seKlassetrin->setEnabled(trinOgSpor);
     edKlassespor->setEnabled(trinOgSpor);
     const bool special = KlassetypeErSpecialklasse(type);
-    if (!isGreenland()) {
+    if (!IsGreenland()) {
         for (QWidget *w : std::initializer_list<QWidget *>{
                  lblHenvisningsaarsag, cxdblucbHenvisningsaarsag, lblSpecialTimer, edSpecialTimer})
             w->setEnabled(special);
@@ -995,7 +990,7 @@ void TfrmKlasser::klasseTypeChanged()
     const bool trinOgSpor = KlassetypeHarTrinOgSpor(type);
     seKlassetrin->setEnabled(trinOgSpor);
     edKlassespor->setEnabled(trinOgSpor);
-    if (isGreenland() || !HarAendringer())
+    if (IsGreenland() || !HarAendringer())
         return;
     const bool special = KlassetypeErSpecialklasse(type);
     for (QWidget *w : std::initializer_list<QWidget *>{
@@ -1034,7 +1029,7 @@ void TfrmKlasser::klasseTypeChanged()
 
 void TfrmKlasser::TilbydElevKlassetrin()
 {
-    if (!isGreenland() || !HarAendringer())
+    if (!IsGreenland() || !HarAendringer())
         return;
     const std::optional<int> trin = klasseInt(QStringLiteral("KLASSETRIN"));
     const std::optional<int> type = klasseInt(QStringLiteral("KLASSETYPEID"));
@@ -1112,7 +1107,7 @@ void TfrmKlasser::actSaveChangesExecute()
             {klasseInt(QStringLiteral("KLASSETYPEID")), klasseInt(QStringLiteral("KLASSETRIN")),
              klasseValue(QStringLiteral("KLASSESPOR")).toString(),
              klasseValue(QStringLiteral("BETEGNELSE")).toString()},
-            ErForvaltning, isGreenland());
+            ErForvaltning, IsGreenland());
         if (!fejl.Tekst.isEmpty()) {
             Dialogs().error(fejl.Tekst);
             focusFelt(int(fejl.Felt));

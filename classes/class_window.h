@@ -85,6 +85,7 @@ public:
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
     void actProevebevisExecute();
+    void actEtiketExecute(bool TilForaeldre);
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 

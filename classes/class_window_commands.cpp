@@ -5,11 +5,13 @@
 #include "classes/class_window.h"
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "printing/letters/udskrift_post.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
@@ -41,6 +43,12 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(etiket, actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."));
     entry(etiket, actEtiketForaeldre, "actEtiketForaeldre",
           QStringLiteral("Forældreadresseret..."));
+    actEtiketElev->setEnabled(true);
+    actEtiketForaeldre->setEnabled(true);
+    connect(actEtiketElev, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actEtiketExecute(false); }); });
+    connect(actEtiketForaeldre, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actEtiketExecute(true); }); });
     entry(pmUdskrifter, actKlasseliste, "actKlasseliste", QStringLiteral("Klasseliste "));
     entry(pmUdskrifter, actProevetilmeldingsblanket, "actProevetilmeldingsblanket",
           QStringLiteral("Prøvetilmeldingsblanket"));
@@ -168,6 +176,25 @@ void TfrmKlasser::actProevebevisExecute()
     const QStringList elever = GetEleverIValgteKlasser();
     if (!elever.isEmpty())
         ShowProevebevisUdskriv(this, Bruger(), elever);
+}
+
+void TfrmKlasser::actEtiketExecute(bool TilForaeldre)
+{
+    if (ValgteKlasser().isEmpty())
+        return;
+    TDMCommon *common = TDMCommon::Instance();
+    if (common)
+        common->ShowStatusBarMessage(QStringLiteral("Forbereder udskrift"), -1);
+    struct ClearStatus
+    {
+        TDMCommon *common;
+        ~ClearStatus()
+        {
+            if (common)
+                common->tiStatusbarTimer();
+        }
+    } clear{common};
+    PrintEtiketter(this, GetEleverIValgteKlasser(), TilForaeldre);
 }
 
 void TfrmKlasser::actEksporterAlleExecute()

@@ -106,11 +106,6 @@ const QString holdKolonner = QStringLiteral(
     "(SELECT COUNT(*) FROM TELEVTILHOLD E INNER JOIN TPERSON P ON P.ID = E.ELEVID WHERE "
     "E.HOLDID = H.ID AND (P.STATUS IS NULL OR P.STATUS <> 90)) AS ELEVTAL, SA.SKOLEID AS SKOLE_ID");
 
-bool isGreenland()
-{
-    return CountrySettings().IsGreenland();
-}
-
 } // namespace
 
 void SetHoldChangeResult()
@@ -654,7 +649,7 @@ void TfrmHold::buildGridMenu(grid::GridView *Grid, bool Personer, const QList<QA
 void TfrmHold::loadPloviHold()
 {
     pPloviHold->hide();
-    if (isGreenland() ||
+    if (IsGreenland() ||
         DM().GetSchoolSetting(QStringLiteral("BRUG_IKKE_PLOVI")) != QLatin1String("0"))
         return;
     try {
@@ -685,7 +680,7 @@ void TfrmHold::loadPloviHold()
 
 void TfrmHold::UpdateCountryControls()
 {
-    const bool gl = isGreenland();
+    const bool gl = IsGreenland();
     cbMedPaaKarakterblad->setVisible(Bruger().Skoleaar <= 2017);
     if (gl) {
         pKarakterblad->hide();
@@ -854,7 +849,7 @@ void TfrmHold::showStamdata()
 void TfrmHold::UpdateGradeSheetBoxes()
 {
     const TKarakterbladBokse bokse =
-        KarakterbladBokse(holdDataInt(QStringLiteral("FAGID")), isGreenland());
+        KarakterbladBokse(holdDataInt(QStringLiteral("FAGID")), IsGreenland());
     cbValgfag->setEnabled(bokse.BilagTilAfgangsbevis);
     cbMedPaaKarakterblad->setEnabled(bokse.PaaKarakterblad);
 }
@@ -887,7 +882,7 @@ void TfrmHold::setHoldValue(const QString &Field, const QVariant &Value)
     dsHoldData->setFieldValue(Field, Value);
     // A box that may not be ticked for the subject is stored unticked.
     const TKarakterbladBokse bokse =
-        KarakterbladBokse(holdDataInt(QStringLiteral("FAGID")), isGreenland());
+        KarakterbladBokse(holdDataInt(QStringLiteral("FAGID")), IsGreenland());
     if (!bokse.BilagTilAfgangsbevis)
         dsHoldData->setFieldValue(QStringLiteral("VALGFAG"), 0);
     if (!bokse.PaaKarakterblad)
@@ -906,7 +901,7 @@ void TfrmHold::levelChanged(bool Fra)
     };
     const TKlassetrinInterval synk =
         SynkroniserKlassetrin({spin(seFraKlassetrin), spin(seTilKlassetrin)}, Fra);
-    if (isGreenland() && Fra) {
+    if (IsGreenland() && Fra) {
         const int fra = seFraKlassetrin->value();
         const bool niveau = fra == 10 || fra == 11 || fra == 12;
         lblNiveau->setVisible(niveau);
@@ -914,7 +909,7 @@ void TfrmHold::levelChanged(bool Fra)
     }
     setHoldValue(QStringLiteral("FRA_KLASSETRIN"), synk.Fra ? QVariant(*synk.Fra) : QVariant());
     std::optional<int> til = synk.Til;
-    if (isGreenland() && Fra && !cxdblucbFag->currentText().isEmpty())
+    if (IsGreenland() && Fra && !cxdblucbFag->currentText().isEmpty())
         til = synk.Fra;
     setHoldValue(QStringLiteral("TIL_KLASSETRIN"), til ? QVariant(*til) : QVariant());
     FlagScope guard(loading);
@@ -938,7 +933,7 @@ void TfrmHold::btnPlukKlasseClick()
         return;
     setHoldValue(QStringLiteral("BETEGNELSE"), betegnelse);
     const std::optional<int> fra = holdDataInt(QStringLiteral("FRA_KLASSETRIN"));
-    if (isGreenland() && (fra == 11 || fra == 12)) {
+    if (IsGreenland() && (fra == 11 || fra == 12)) {
         db::Query q(DM().pFIBDatabase, DM().pFIBTransactionRead,
                     QStringLiteral("SELECT GL_NIVEAU FROM THOLD WHERE ID = :HOLDID"));
         q.setParam(QStringLiteral("HOLDID"), klasseId);
@@ -1354,7 +1349,7 @@ void TfrmHold::actGemExecute()
     try {
         dsHoldData->applyUpdates(write);
         dsHoldTilLarer->applyUpdates(write);
-        if (SkalSaetteGroenlandNiveau(isGreenland(), holdDataInt(QStringLiteral("GL_NIVEAU")),
+        if (SkalSaetteGroenlandNiveau(IsGreenland(), holdDataInt(QStringLiteral("GL_NIVEAU")),
                                       GlNiveauVedIndlaesning,
                                       holdDataInt(QStringLiteral("FRA_KLASSETRIN")),
                                       holdDataInt(QStringLiteral("TIL_KLASSETRIN")))) {

@@ -41,11 +41,6 @@ const QString proveFra = QStringLiteral(
 const QString visTekst = QStringLiteral("Vis prøvetilmeldinger");
 const QString skjulTekst = QStringLiteral("Skjul prøvetilmeldinger");
 
-bool isGreenland()
-{
-    return CountrySettings().IsGreenland();
-}
-
 QDate dateOf(const db::DataSet::Record &r, const char *field)
 {
     const QVariant v = r.fieldByName(QLatin1String(field)).variant();
@@ -76,7 +71,7 @@ void TfrmHold::buildExamsTab()
     AssignLanguageSensitiveSQLs();
     dsProver->addCalculatedField(QStringLiteral("cProveArt"), [](const db::DataSet::Record &r) {
         return QVariant(ProeveArtTekst(IntOf(r.fieldByName(QStringLiteral("PROVEART")).variant()),
-                                       isGreenland()));
+                                       IsGreenland()));
     });
     dsProver->addCalculatedField(QStringLiteral("cProveDato"), [](const db::DataSet::Record &r) {
         return QVariant(ProeveDatoTekst(dateOf(r, "DATO"), dateOf(r, "DATO2")));

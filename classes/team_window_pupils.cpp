@@ -44,11 +44,6 @@ const QString elevKolonner = QStringLiteral(
     "(E2.TIL_DATO IS NULL OR E2.TIL_DATO >= :WORKDATE) ORDER BY E2.FRA_DATO DESC) AS KLASSETRIN, "
     "ETH.ID, S.SKOLEKODE");
 
-bool isGreenland()
-{
-    return CountrySettings().IsGreenland();
-}
-
 // Runs Work in the write transaction and commits it; an error rolls it back and goes on.
 template <typename F> void inWriteTransaction(F &&Work)
 {
@@ -202,7 +197,7 @@ void TfrmHold::buildPupilsTab()
     for (QAction *a :
          {actKarakterer, actStamkort, actEtiketElev, actEtiketForaeldre, actElevvisProeveoversigt})
         a->setEnabled(false);
-    actKarakterer->setVisible(isGreenland());
+    actKarakterer->setVisible(IsGreenland());
     // Shortcuts of the grid; keys that reach the window go through runShortcut.
     actTilmeldElever->setShortcut(QKeySequence(Qt::Key_Insert));
     actSletTilmeldinger->setShortcut(QKeySequence(Qt::Key_Delete));
@@ -475,7 +470,7 @@ void TfrmHold::actTilmeldViaCprExecute()
 void TfrmHold::SetGreenlandLevelForPupil(int PupilId)
 {
     Q_UNUSED(PupilId);
-    if (!SkalSaetteGroenlandNiveauForElev(isGreenland(),
+    if (!SkalSaetteGroenlandNiveauForElev(IsGreenland(),
                                           IntOf(holdValue(QStringLiteral("TIL_KLASSETRIN")))))
         return;
     // SP_KAR_GL_SAET_NIVEAU (team, pupil, work date, school) comes with the Greenland grade data.

@@ -2,6 +2,7 @@
 
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/net/country_settings.h"
 #include "shell/grid/grid_view.h"
 
 #include <QAction>
@@ -21,6 +22,11 @@ std::unique_ptr<db::DataSet> NewSchoolDataSet(const QString &Name)
                                             &DM().pFIBTransactionWrite);
     ds->setObjectName(Name);
     return ds;
+}
+
+bool IsGreenland()
+{
+    return CountrySettings().IsGreenland();
 }
 
 bool IsEditing(const db::DataSet &DataSet)

@@ -26,6 +26,9 @@ std::optional<int> IntOf(const QVariant &Value);
 // transaction.
 std::unique_ptr<db::DataSet> NewSchoolDataSet(const QString &Name);
 
+// The program runs with Greenland's school system.
+bool IsGreenland();
+
 // The data set is in edit or insert state.
 bool IsEditing(const db::DataSet &DataSet);
 

@@ -14,7 +14,7 @@
 #include "printing/engine/rich_text.h"
 #include "printing/engine/template.h"
 #include "printing/letters/docx_merge.h"
-#include "shell/messages/rtf_document.h"
+#include "shell/rtf_document.h"
 #include "util/rc4.h"
 #include "util/utc_dates.h"
 

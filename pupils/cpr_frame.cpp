@@ -32,7 +32,7 @@ QCheckBox *box(QWidget *Parent, const QString &Caption, const char *Name)
 }
 
 // The municipality's code and name, as the data module's look-up has them.
-QString kommuneTekst(const QVariant &Id)
+QString kommuneNavn(const QVariant &Id)
 {
     if (db::isNullVariant(Id))
         return {};
@@ -132,7 +132,7 @@ void TCPRFrme::ShowRow()
     check(cbTLFNRBESK, "TLFNRBESK");
     check(cbTLFNRBESK_LISTER, "TLFNRBESK_LISTER");
     edLAST_UPDATE->setText(db::DataSetModel::displayText(value("LAST_UPDATE")));
-    edKOMKOD->setText(kommuneTekst(value("KOMKOD")));
+    edKOMKOD->setText(kommuneNavn(value("KOMKOD")));
     edNVNADRBESKHAENSTART->setText(db::DataSetModel::displayText(value("NVNADRBESKHAENSTART")));
     edTILFLYTDTO->setText(db::DataSetModel::displayText(value("TILFLYTDTO")));
     btnGennemtvingCPR->setEnabled(cbCPR_AUTOUPDATE->isChecked());

@@ -272,7 +272,10 @@ std::optional<QStringList> TDMCommon::GetClipboardIdList()
 
 QString TDMCommon::FormatCprNr(const QString &cprNr)
 {
-    return cprNr.size() > 6 ? cprNr.left(6) + u'-' + cprNr.mid(6) : cprNr;
+    // Older rows hold the number with its dash already.
+    if (cprNr.size() <= 6 || cprNr.at(6) == u'-')
+        return cprNr;
+    return cprNr.left(6) + u'-' + cprNr.mid(6);
 }
 
 bool TDMCommon::CprIsMale(const QString &cprNr)

@@ -87,7 +87,8 @@ public:
     static bool GetClipboardIdsText(QString &commaText);
     static std::optional<QStringList> GetClipboardIdList();
 
-    // "ddmmyy-ssss" for a text longer than 6 characters; otherwise unchanged.
+    // "ddmmyy-ssss" for a text longer than 6 characters; otherwise, or when the dash is there
+    // already, unchanged.
     static QString FormatCprNr(const QString &cprNr);
     // Raises std::runtime_error "Fejl i CPRnr" for a text that is not 10 characters without "-".
     static bool CprIsMale(const QString &cprNr);

@@ -70,8 +70,11 @@ TextBlock layoutText(const RichText &text, const FontSpec &fontSpec, double widt
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(content.size());
             range.length = static_cast<int>(run.text.size());
+            FontSpec runSpec = fontSpec;
+            if (!run.family.isEmpty())
+                runSpec.family = run.family;
             const QFont f =
-                makeFont(fontSpec, run.pointSize, run.bold || fontSpec.bold,
+                makeFont(runSpec, run.pointSize, run.bold || fontSpec.bold,
                          run.italic || fontSpec.italic, run.underline || fontSpec.underline);
             range.format.setFont(f);
             formats.push_back(range);
@@ -87,20 +90,33 @@ TextBlock layoutText(const RichText &text, const FontSpec &fontSpec, double widt
         option.setWrapMode(wrap ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
         option.setTabStopDistance(12.5 * UnitsPerMm);
         layout.setTextOption(option);
+        // Indents narrow the lines; the first line starts at its own indent, and a bullet hangs
+        // there with the text at the left indent.
+        const double left = std::max(0.0, paragraph.leftIndent) * kPointInUnits;
+        const double right = std::max(0.0, paragraph.rightIndent) * kPointInUnits;
+        const double first =
+            paragraph.bullet ? 0 : std::max(-left, paragraph.firstIndent * kPointInUnits);
         layout.beginLayout();
+        bool firstLine = true;
         for (;;) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(width);
+            const double indent = left + (firstLine ? first : 0);
+            line.setLineWidth(std::max(1.0, width - indent - right));
             TextLine out;
             out.top = y;
             out.height = line.height();
             out.ascent = line.ascent();
+            if (firstLine && paragraph.bullet) {
+                const double bulletX = std::max(0.0, left + paragraph.firstIndent * kPointInUnits);
+                out.runs.push_back({bulletX, QString(QChar(0x2022)), paragraphFont});
+            }
+            firstLine = false;
             const int start = line.textStart(), end = start + line.textLength();
             if (formats.isEmpty() && end > start) {
-                out.runs.push_back(
-                    {line.cursorToX(start), content.mid(start, end - start), paragraphFont});
+                out.runs.push_back({indent + line.cursorToX(start), content.mid(start, end - start),
+                                    paragraphFont});
             }
             for (qsizetype i = 0; i < formats.size(); ++i) {
                 const int a = std::max(start, formats[i].start);
@@ -113,7 +129,7 @@ TextBlock layoutText(const RichText &text, const FontSpec &fontSpec, double widt
                     piece.chop(1);
                 if (piece.isEmpty())
                     continue;
-                out.runs.push_back({line.cursorToX(a), piece, runFonts[i]});
+                out.runs.push_back({indent + line.cursorToX(a), piece, runFonts[i]});
             }
             y += out.height;
             block.lines.push_back(out);

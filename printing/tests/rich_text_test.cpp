@@ -53,3 +53,23 @@ TEST(RichText, BrokenRtfLosesNoText)
     const RichText text = RichText::fromRtf("{\\rtf1 {\\foo Hej }\\bar med dig\\\\ {og} \\{ mere");
     EXPECT_EQ(text.plainText(), "Hej med dig\\ og { mere");
 }
+
+TEST(RichText, IndentsBulletsAndFontsOfTheLetterWindow)
+{
+    const RichText text = RichText::fromRtf(QStringLiteral(
+        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fnil DejaVu Sans;}{\\f1\\fnil DejaVu Serif;}}"
+        "\\pard\\fi300\\li720\\ri180\\ql Indrykket\\par\\pard{\\pntext\\f0\\'B7\\tab}"
+        "{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720\\ql\\f1 Punkt}"));
+    ASSERT_EQ(text.paragraphs.size(), 2);
+    const RichText::Paragraph &indented = text.paragraphs[0];
+    EXPECT_DOUBLE_EQ(indented.firstIndent, 15);
+    EXPECT_DOUBLE_EQ(indented.leftIndent, 36);
+    EXPECT_DOUBLE_EQ(indented.rightIndent, 9);
+    EXPECT_FALSE(indented.bullet);
+    EXPECT_EQ(indented.runs[0].family, "DejaVu Sans");
+    const RichText::Paragraph &bullet = text.paragraphs[1];
+    EXPECT_TRUE(bullet.bullet);
+    EXPECT_EQ(bullet.text(), "Punkt");
+    EXPECT_DOUBLE_EQ(bullet.leftIndent, 36);
+    EXPECT_EQ(bullet.runs[0].family, "DejaVu Serif");
+}

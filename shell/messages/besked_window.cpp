@@ -12,9 +12,9 @@
 #include "shell/messages/besked_rules.h"
 #include "shell/messages/besked_system.h"
 #include "shell/messages/opret_besked_window.h"
-#include "shell/messages/rtf_document.h"
 #include "shell/messages/support_broadcaster.h"
 #include "shell/modal_runner.h"
+#include "shell/rtf_document.h"
 
 #include <QAction>
 #include <QFont>

@@ -3,7 +3,7 @@
 #include "core/dm/dm.h"
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_rules.h"
-#include "shell/messages/rtf_document.h"
+#include "shell/rtf_document.h"
 #include "shell/save_dialog.h"
 #include "shell/school_picker.h"
 

@@ -247,4 +247,6 @@ TEST(DMCommonCpr, SexAndFormat)
     }
     EXPECT_EQ(TDMCommon::FormatCprNr("0102031234"), "010203-1234");
     EXPECT_EQ(TDMCommon::FormatCprNr("010203"), "010203");
+    // A number stored with its dash keeps it, rather than getting a second one.
+    EXPECT_EQ(TDMCommon::FormatCprNr("010203-1234"), "010203-1234");
 }

@@ -1,5 +1,5 @@
 #include "shell/messages/opret_besked_window.h"
-#include "shell/messages/rtf_document.h"
+#include "shell/rtf_document.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_dir.h"

@@ -4,11 +4,11 @@
 
 class QTextDocument;
 
-// Rich text of the messages as RTF: the subset the composer writes (bold, italic, underline, font
-// and size, a colour table, paragraph alignment, bullets, "\'hh" and "\uN" characters), read into
-// a QTextDocument and written back from one. The reader takes RTF of other writers too: what it
-// does not know it skips, and the text around it stays; it never fails on malformed or truncated
-// input.
+// Rich text of messages and letters as RTF: the subset the editors write (bold, italic, underline,
+// font and size, a colour table, paragraph alignment and indents, bullets, "\'hh" and "\uN"
+// characters), read into a QTextDocument and written back from one. Indents are twips in RTF and
+// pixels of 1/96 inch in the document. The reader takes RTF of other writers too: what it does not
+// know it skips, and the text around it stays; it never fails on malformed or truncated input.
 class RtfDocument
 {
 public:

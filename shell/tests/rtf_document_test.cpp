@@ -1,4 +1,4 @@
-#include "shell/messages/rtf_document.h"
+#include "shell/rtf_document.h"
 
 #include <gtest/gtest.h>
 #include <QTextBlock>
@@ -254,6 +254,41 @@ TEST(RtfDocument, BodiesArePlainTextUnlessTheyBeginAsRtf)
     RtfDocument::setBody(QStringLiteral("{\\rtf1 {\\b fed}}"), doc);
     EXPECT_EQ(doc.toPlainText(), "fed");
     EXPECT_EQ(doc.begin().begin().fragment().charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST(RtfDocument, ParagraphIndentsAndBulletsSurviveAWriteAndARead)
+{
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    QTextBlockFormat indented;
+    indented.setTextIndent(20); // pixels: 300 twips
+    indented.setLeftMargin(48);
+    indented.setRightMargin(12);
+    c.setBlockFormat(indented);
+    c.insertText(QStringLiteral("Indrykket"));
+    c.insertBlock(QTextBlockFormat());
+    QTextListFormat list;
+    list.setStyle(QTextListFormat::ListDisc);
+    c.createList(list);
+    c.insertText(QStringLiteral("Punkt"));
+
+    const QString rtf = RtfDocument::write(doc);
+    EXPECT_TRUE(rtf.contains("\\fi300\\li720\\ri180")) << rtf.toStdString();
+    EXPECT_TRUE(rtf.contains("\\fi-360\\li720")) << rtf.toStdString();
+
+    QTextDocument back;
+    RtfDocument::read(rtf, back);
+    const QTextBlock first = back.begin();
+    EXPECT_EQ(first.blockFormat().textIndent(), 20);
+    EXPECT_EQ(first.blockFormat().leftMargin(), 48);
+    EXPECT_EQ(first.blockFormat().rightMargin(), 12);
+    EXPECT_EQ(first.textList(), nullptr);
+    const QTextBlock second = first.next();
+    ASSERT_NE(second.textList(), nullptr);
+    // The bullet's own indent stays the list's, not the paragraph's.
+    EXPECT_EQ(second.blockFormat().leftMargin(), 0);
+    EXPECT_EQ(second.text(), "Punkt");
+    EXPECT_EQ(RtfDocument::write(back), rtf);
 }
 
 } // namespace

@@ -1,6 +1,4 @@
-#include "shell/messages/rtf_document.h"
-
-#include "shell/messages/besked_rules.h"
+#include "shell/rtf_document.h"
 
 #include <QColor>
 #include <QHash>
@@ -60,7 +58,17 @@ struct ParagraphState
 {
     Qt::Alignment alignment = Qt::AlignLeft;
     bool bullet = false;
+    // Indents in twips.
+    int firstIndent = 0;
+    int leftIndent = 0;
+    int rightIndent = 0;
 };
+
+// RTF indents are twips; a document's margins are pixels of 1/96 inch: 15 twips each.
+constexpr int kTwipsPerPixel = 15;
+// What a bullet's own hanging indent takes of the left indent.
+constexpr int kBulletIndent = 720;
+constexpr int kBulletHanging = -360;
 
 class RtfReader
 {
@@ -212,6 +220,13 @@ private:
     {
         QTextBlockFormat alignment;
         alignment.setAlignment(paragraph.alignment);
+        // A bullet's list indents it already; only what lies beyond that is the paragraph's.
+        const int left = paragraph.bullet ? std::max(0, paragraph.leftIndent - kBulletIndent)
+                                          : paragraph.leftIndent;
+        alignment.setLeftMargin(left / double(kTwipsPerPixel));
+        alignment.setRightMargin(std::max(0, paragraph.rightIndent) / double(kTwipsPerPixel));
+        alignment.setTextIndent(paragraph.bullet ? 0
+                                                 : paragraph.firstIndent / double(kTwipsPerPixel));
         cursor.mergeBlockFormat(alignment);
         if (paragraph.bullet) {
             if (bulletList) {
@@ -399,6 +414,12 @@ private:
             paragraph.alignment = Qt::AlignRight;
         } else if (word == QLatin1String("qj")) {
             paragraph.alignment = Qt::AlignJustify;
+        } else if (word == QLatin1String("fi") && hasParam) {
+            paragraph.firstIndent = std::clamp(param, -31680, 31680);
+        } else if (word == QLatin1String("li") && hasParam) {
+            paragraph.leftIndent = std::clamp(param, 0, 31680);
+        } else if (word == QLatin1String("ri") && hasParam) {
+            paragraph.rightIndent = std::clamp(param, 0, 31680);
         } else if (word == QLatin1String("ls")) {
             // A list of another writer; its numbers are lost, its items are kept as bullets.
             paragraph.bullet = true;
@@ -582,10 +603,23 @@ QString RtfDocument::write(const QTextDocument &document)
             out += QLatin1String("\\par\r\n");
         first = false;
         out += QLatin1String("\\pard");
-        if (isBullet(block))
+        const QTextBlockFormat paragraphFormat = block.blockFormat();
+        const int left = qRound(paragraphFormat.leftMargin() * kTwipsPerPixel);
+        const int right = qRound(paragraphFormat.rightMargin() * kTwipsPerPixel);
+        const int first = qRound(paragraphFormat.textIndent() * kTwipsPerPixel);
+        if (isBullet(block)) {
             out += QLatin1String("{\\pntext\\f0\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf0\\pnindent0"
-                                 "{\\pntxtb\\'B7}}\\fi-360\\li720");
-        const Qt::Alignment a = block.blockFormat().alignment() & Qt::AlignHorizontal_Mask;
+                                 "{\\pntxtb\\'B7}}");
+            out += QStringLiteral("\\fi%1\\li%2").arg(kBulletHanging).arg(kBulletIndent + left);
+        } else {
+            if (first != 0)
+                out += QStringLiteral("\\fi%1").arg(first);
+            if (left != 0)
+                out += QStringLiteral("\\li%1").arg(left);
+        }
+        if (right != 0)
+            out += QStringLiteral("\\ri%1").arg(right);
+        const Qt::Alignment a = paragraphFormat.alignment() & Qt::AlignHorizontal_Mask;
         out += a & Qt::AlignHCenter   ? QLatin1String("\\qc")
                : a & Qt::AlignRight   ? QLatin1String("\\qr")
                : a & Qt::AlignJustify ? QLatin1String("\\qj")
@@ -634,7 +668,7 @@ QString RtfDocument::write(const QTextDocument &document)
 
 void RtfDocument::setBody(const QString &body, QTextDocument &document)
 {
-    if (IsRtfIndhold(body))
+    if (body.left(5) == QLatin1String("{\\rtf"))
         read(body, document);
     else
         document.setPlainText(body);
