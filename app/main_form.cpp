@@ -1,7 +1,10 @@
 #include "app/main_form.h"
 
 #include "app/login_dialog.h"
+#include "app/main_commands.h"
+#include "app/main_menu.h"
 #include "app/school_chooser.h"
+#include "app/splash_screen.h"
 #include "app/startup_glue.h"
 #include "app/update_check.h"
 #include "app/web_access_token.h"
@@ -13,12 +16,14 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "core/dm/dm_settings.h"
+#include "core/dm/form_settings.h"
 #include "core/log/log_format.h"
 #include "core/log/log_posting.h"
 #include "core/log/log_repository.h"
 #include "core/net/authentication.h"
 #include "core/net/country_settings.h"
 #include "core/net/endpoints.h"
+#include "core/net/https_client.h"
 #include "core/net/rest_factory.h"
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
@@ -27,17 +32,27 @@
 #include "exams/proevebevis_windows.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
+#include "printing/code_letter.h"
+#include "printing/controller/udskrift_controller.h"
+#include "printing/engine/engine.h"
+#include "printing/engine/value.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
 #include "printing/library/udskriv_aendringsrapport.h"
+#include "printing/variables/global_preferences.h"
 #include "pupils/pupil_window.h"
+#include "shell/cpr/tpr_abonnementer_window.h"
 #include "shell/dialog_service.h"
+#include "shell/forms/base_form.h"
+#include "shell/messages/besked_print.h"
 #include "shell/messages/besked_system.h"
 #include "shell/messages/besked_window.h"
 #include "shell/modal_runner.h"
 #include "shell/preferences/preferences_window.h"
+#include "shell/save_dialog.h"
 #include "shell/school_select_dialog.h"
 #include "shell/shell_actions.h"
 #include "shell/users/user_admin_window.h"
+#include "shell/wait_window.h"
 #include "shell/workdate/work_date_dialog.h"
 #include "staff/staff_window.h"
 #include "util/guid.h"
@@ -45,11 +60,13 @@
 
 #include <chrono>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -62,21 +79,6 @@
 
 namespace {
 
-// The items whose windows this program already has; every other item waits for its window.
-const QStringList wiredItems = {"bbIndstillinger",
-                                "bbArbejdsdato",
-                                "bbVaelgSkole",
-                                "bbAfslut",
-                                "bbWebFravaer",
-                                "bbWebTekstopgivelser",
-                                "bbWebSkolebestyrelsesvalg",
-                                "bbDantekBibliomatik",
-                                "bbKlassekvotienter",
-                                "bbDesignKlassekvotienter",
-                                "bbCPRndringsrapport",
-                                "bbCPRndringsrapport2",
-                                "bbDesignCPRndringsrapport"};
-
 QString colourName(quint32 tcolor)
 {
     // TColor is blue-green-red.
@@ -84,6 +86,59 @@ QString colourName(quint32 tcolor)
 }
 
 } // namespace
+
+// The items with a target, each with the handler its click runs; every other item stays disabled
+// until the part that builds its window, printout or export adds its line here.
+const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
+{
+    static const QList<TWiredItem> wired = {
+        {"bbIndstillinger", &TMainForm::bbIndstillingerClick},
+        {"bbArbejdsdato", &TMainForm::ShowWorkDateDialog},
+        {"bbVaelgSkole", &TMainForm::bbVaelgSkoleClick},
+        {"bbBrugere", &TMainForm::bbBrugereClick},
+        {"bbGendanVinduer", &TMainForm::bbGendanVinduerClick},
+        {"bbAfslut", &TMainForm::bbAfslutClick},
+        {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
+        {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
+        {"bbFjernbefordringforhelekommunen1", &TMainForm::bbFjernbefordringforhelekommunen1Click},
+        {"bbGrupper2", &TMainForm::bbGrupper2Click},
+        {"bbDemografix", &TMainForm::bbDemografixClick},
+        {"bbDantekBibliomatik", &TMainForm::bbDantekBibliomatikClick},
+        {"bbSendelevbilledertilskoleintra", &TMainForm::bbSendelevbilledertilskoleintraClick},
+        {"bbKlassekvotienter", &TMainForm::PrintKlassekvotienter},
+        {"bbCPRndringsrapport", &TMainForm::bbCPRndringsrapportClick},
+        {"bbDesignKlassekvotienter", &TMainForm::bbDesignKlassekvotienterClick},
+        {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
+        {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
+        {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
+        {"bbHoldlister1", &TMainForm::bbHoldlister1Click},
+        {"bbDesignKlasselister", &TMainForm::bbDesignKlasselisterClick},
+        {"bbDesignPersonlister", &TMainForm::bbDesignPersonlisterClick},
+        {"bbDesignPersonalelister", &TMainForm::bbDesignPersonalelisterClick},
+        {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
+        {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
+        {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
+        {"bbCPRndringsrapport2", &TMainForm::bbCPRndringsrapport2Click},
+        {"bbDesignKodebrev", &TMainForm::bbDesignKodebrevClick},
+        {"bbWebFravaer", &TMainForm::mniFravaerClick},
+        {"bbWebTekstopgivelser", &TMainForm::mniTekstopgivelserClick},
+        {"bbWebSkolebestyrelsesvalg", &TMainForm::mniSkolebestyrelsesvalg1Click},
+        {"bbVersionsnyheder", &TMainForm::bbVersionsnyhederClick},
+        {"bbVejledninger", &TMainForm::bbVejledningerClick},
+        {"bbSupport", &TMainForm::bbSupportClick},
+        {"bbFjernstyring", &TMainForm::bbFjernstyringClick},
+        {"bbEmailVindrop", &TMainForm::bbEmailVindropClick},
+    };
+    return wired;
+}
+
+QStringList TMainForm::WiredItemNames()
+{
+    QStringList names;
+    for (const TWiredItem &wired : wiredItems())
+        names << QLatin1String(wired.name);
+    return names;
+}
 
 void ApplyEndpoints(bool isGreenland, bool testEnvironment, bool useLocalZopApi,
                     bool useLocalWebApi)
@@ -326,6 +381,10 @@ void TMainForm::buildWindow()
     }
     statusPanels[0]->setText(QStringLiteral("Ikke forbundet"));
     setStatusBar(bar);
+    bar->installEventFilter(this);
+    for (QLabel *panel : statusPanels)
+        panel->installEventFilter(this);
+    lblDebug->installEventFilter(this);
 }
 
 QMenu *TMainForm::addMenu(QMenu *parent, const QString &name, const QString &caption,
@@ -354,200 +413,33 @@ QAction *TMainForm::addItem(QMenu *menu, const QString &name, const QString &cap
 void TMainForm::buildMenus()
 {
     menuBar()->setObjectName(QStringLiteral("MainMenu"));
-    struct Entry
-    {
-        const char *name;
-        const char *caption;
-    };
-    auto fill = [this](QMenu *menu, std::initializer_list<Entry> entries) {
-        for (const Entry &e : entries) {
-            if (!*e.name)
-                menu->addSeparator();
-            else
-                addItem(menu, QString::fromLatin1(e.name), QString::fromUtf8(e.caption));
-        }
-    };
-
-    QMenu *system = addMenu(nullptr, "smSystem", QStringLiteral("&System"));
-    fill(system, {{"bbIndstillinger", "Indstillinger..."},
-                  {"bbArbejdsdato", "Indstil arbejdsdato..."},
-                  {"bbVaelgSkole", "Vælg skole..."},
-                  {"bbBrugere", "Brugere..."},
-                  {"bbGendanVinduer", "Gendan vindueindstillinger"},
-                  {"", ""},
-                  {"bbAfslut", "Afslut"}});
-    connect(items["bbIndstillinger"], &QAction::triggered, this, [this] { ShowPreferences(this); });
+    for (const TMainMenuEntry &e : MainMenuTree()) {
+        QMenu *parent = e.Parent.isEmpty() ? nullptr : menus.value(e.Parent);
+        if (e.SubMenu)
+            addMenu(parent, e.Name, e.Caption, e.Link);
+        else if (e.Name.isEmpty())
+            parent->addSeparator();
+        else
+            addItem(parent, e.Name, e.Caption);
+    }
     items["bbArbejdsdato"]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_A));
-    connect(items["bbArbejdsdato"], &QAction::triggered, this, &TMainForm::ShowWorkDateDialog);
-    connect(items["bbVaelgSkole"], &QAction::triggered, this, [this] {
-        ChooseSchool();
-        ApplyLayout();
-    });
-    connect(items["bbAfslut"], &QAction::triggered, this, &QWidget::close);
-
-    QMenu *skole = addMenu(nullptr, "smSkole", QStringLiteral("S&kole"));
-    fill(skole, {{"bbSkoleEtablering", "&Etablering..."},
-                 {"bbSkolefritidsordning", "&Skolefritidsordning..."},
-                 {"bbSkoleMaelk", "&Mælk..."},
-                 {"bbSkoleGrupper", "&Grupper..."},
-                 {"bbiOversigtoverkaraktergivning", "Oversigt over karaktergivning..."},
-                 {"bbCPRabonnementer", "CPR-abonnementer..."},
-                 {"bbGrundkalendertilUVMindberetning", "Kursuskalender"},
-                 {"bbSoskendePerHusstand", "Søskende per husstand..."},
-                 {"bbAfgangsbevisarkivering", "Afgangsbevisarkivering..."},
-                 {"bbImporterfratilbagemeldingdk", "Importer fra tilbagemelding.dk..."},
-                 {"bbImporterkontaktoplysningerfraSkoleIntra",
-                  "Importer kontaktoplysninger fra SkoleIntra..."},
-                 {"bbIndberetninger", "Indberetninger..."},
-                 {"bbGrundkalender", "Grundkalender..."},
-                 {"bbSkolebestyrelsesvalg", "Skolebestyrelsesvalg..."},
-                 {"bbElevtalAendring", "Ændringer i elevantal..."},
-                 {"bbKaraktergennemsnitForvaltning", "Karaktergennemsnit..."},
-                 {"bbKarakterFordelingForvaltning", "Karakterfordeling..."},
-                 {"bbFravrsoversigtGL", "Oversigt over fraværsregistreringer..."},
-                 {"bbTeams", "&Aula teams..."},
-                 {"", ""},
-                 {"bbFjernbefordringforhelekommunen1", "Fjern befordring for hele kommunen"}});
-    connect(items["bbGrundkalender"], &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { ShowGrundkalender(this); }); });
-    QMenu *fremskriv = addMenu(skole, "smFremskriv", QStringLiteral("&Fremskriv"));
-    fill(fremskriv, {{"bbFremskrivSkoleaar", "Skoleår..."}, {"bbGrupper2", "Grupper..."}});
-    QMenu *tiltag = addMenu(fremskriv, "bbTiltagFremskriv", QStringLiteral("Tiltag"));
-    fill(tiltag, {{"bbTiltagDansksom2sprog", "Dansk som 2. sprog"},
-                  {"bbTiltagModtageklasse", "Modtageklasse"},
-                  {"bbTiltagSpecialundervisning", "Specialundervisning"}});
-    QMenu *eksportForvalt = addMenu(skole, "bbEksportForvalt", QStringLiteral("Eksport"));
-    fill(eksportForvalt, {{"bbDSISund", "DSI Sund"},
-                          {"bbDSITand", "DSI Tand"},
-                          {"bbDSITK2", "DSI TK2"},
-                          {"bbTM_Sund", "TM Sund"},
-                          {"bbTM_Tand", "TM Tandpleje"},
-                          {"bbUVDataEksport", "UV-Data"},
-                          {"bbNovaxSkole", "Novax Skole (NordTeam Gruppen)"},
-                          {"", ""},
-                          {"bbKvalitetsrapport", "Kvalitetsrapport"},
-                          {"bbDemografix", "Demografix-udtræk"},
-                          {"bbCSVGeneric", "CSV Generic"},
-                          {"bbFleksibelEksport", "Fleksibel eksport"}});
-    QMenu *eksportSkole = addMenu(skole, "bbEksportSkole", QStringLiteral("Eksport"));
-    fill(eksportSkole, {{"bbDantekBibliomatik", "Dantek Bibliomatik"},
-                        {"bbFronter", "Fronter..."},
-                        {"bbEksportSkemaA", "Skema A..."},
-                        {"bb5SeptListeEksport", "5 Sept. Liste"},
-                        {"bbEksportKvartalsrapport", "Kvartalsrapport..."},
-                        {"bbSendelevbilledertilskoleintra",
-                         "Send elev- og personalebilleder til Aula og SkoleIntra"}});
-    connect(items["bbDantekBibliomatik"], &QAction::triggered, this, [] {
-        shell::showErrorsOf([] { TEksportSkole(DM().GetConnectedDatabase()).Execute(); });
-    });
-
-    QMenu *prover = addMenu(nullptr, "smProver", QStringLiteral("&Prøver"), "lnkProver");
-    fill(prover, {{"bbOpretProver", "Opret prøver..."},
-                  {"bbVisprveoversigt1", "Vis prøveoversigt..."},
-                  {"bbKarakterFordeling", "Karakterfordeling..."},
-                  {"bbKaraktergennemsnit", "Karaktergennemsnit..."},
-                  {"bbSkoleOversaetKarakter", "Oversæt karakterer..."}});
-    QMenu *karakterGl = addMenu(prover, "smKarakterGL", QStringLiteral("Karakter (Grønland)"));
-    fill(karakterGl, {{"bbGLKarakterer", "Karakterer..."}});
-
-    addMenu(nullptr, "smOekonomi", QStringLiteral("&Økonomi"), "lnkOekonomi");
-
-    QMenu *udskriv = addMenu(nullptr, "smUdskriv", QStringLiteral("&Udskriv"));
-    fill(udskriv, {{"bbKlasseoversigt1", "Klasseoversigt..."},
-                   {"bbHoldoversigt1", "Holdoversigt..."},
-                   {"bbHoldoversigter1", "Holdoversigter..."},
-                   {"bbKlassefordeling1", "Klassefordeling..."},
-                   {"bbHoldlister1", "Holdlister..."},
-                   {"bbGruppelister1", "Gruppelister..."},
-                   {"bbSFOliste1", "SFO-liste..."},
-                   {"bbSFOliste2", "SFO-liste pr. klasse..."},
-                   {"bbCPRndringsrapport", "CPR-ændringsrapport.."},
-                   {"bbCPRndringsrapport2", "CPR-ændringsrapport for skolen..."},
-                   {"bbUdskrivAfgaaendeElever", "Afgående elever..."},
-                   {"bbUdskrivTilgaaendeElever", "Tilgående elever..."},
-                   {"bbMaelkelister", "Mælkelister..."},
-                   {"bbBefordring1", "Befordring..."},
-                   {"bbBetalingsliste", "Betalingsliste..."},
-                   {"bbAargangeFordeltPaaDistrikt", "Årgange fordelt på distrikt..."},
-                   {"bb5Septemberboern1", "5. september-børn..."},
-                   {"bbUdskrivFordelingslister", "Fordelingslister..."},
-                   {"bbKlassekvotienter", "Klassekvotienter..."},
-                   {"bbUdskrivFordelAlle", "Fordeling af alle elever..."},
-                   {"bbUdskrivFordelEgneSkoler", "Fordeling på egne skoler..."},
-                   {"bbUdskrivFordelEleverPrDistrikt", "Fordeling af elever pr. distrikt..."},
-                   {"bbUdskrivFordelPrivat", "Fordeling på private skoler..."},
-                   {"bbUdskrivEleverPrLarer", "Elever pr. lærer..."},
-                   {"bbUdskrivEfterskoleelevsttte", "Efterskoleelevstøtte..."},
-                   {"bbUdskrivElevlistefriekostskoler", "Elevliste for frie kostskoler..."},
-                   {"bbUdskrivEleveriEgneskolerdetaljeret", "Elever i egne skoler, detaljeret..."},
-                   {"bbUdskrivEleveriEgneskolermodersmlforskelligfradansk",
-                    "Elever i egne skoler med andet modersmål end dansk..."},
-                   {"bbFordelingModtageklasse", "Fordeling af modtageklasseelever..."},
-                   {"bbGLFravrsrapporter", "Fraværsrapporter..."}});
-    QMenu *udskrifter = addMenu(udskriv, "smUdskrifter", QStringLiteral("Udskrifter"));
-    fill(udskrifter, {{"bbTiltag", "Tiltag"}});
-    QMenu *design = addMenu(udskriv, "smDesign", QStringLiteral("Design"));
-    fill(design, {{"bbForvaltning1", "Forvaltning"},
-                  {"bbPrver1", "Prøver"},
-                  {"bbDesignFravaersUdskrifter", "Fravær"},
-                  {"bbDesignVentelister", "Ventelister"},
-                  {"bbDesignEfterskoleelevsttte", "Efterskoleelevstøtte"},
-                  {"bbDesignKursuskalender", "Kursuskalender"},
-                  {"bbDesignElevlistefriekostskoler", "Elevliste for frie kostskoler"},
-                  {"bbDesignProvefordeling", "Prøvefordeling"},
-                  {"bbDesignProevebevis", "Prøvebevis"},
-                  {"bbDesignEleverPrLarer", "Elever pr. lærer"},
-                  {"bbDesignSoskendePerHusstand", "Søskende per husstand"},
-                  {"bbDesignIndskrivningslister", "Indskrivningslister"},
-                  {"bbDesignEtiketterIndskrivning", "Etiketter til indskrivning"},
-                  {"bbDesignSkoleBestyrelsesvalg", "Skolebestyrelsesvalg"},
-                  {"bbDesignAargangefordeltpaadistrikt", "Årgange fordelt på distrikt"},
-                  {"bbDesign5September", "5. september"},
-                  {"bbDesignSkemaB", "Skema B"},
-                  {"bbDesignSkemaC", "Skema C"},
-                  {"bbDesignEleveIiEgneSkolerDetaljeret", "Elever i egne skoler, detaljeret"},
-                  {"bbDesignEleveriEgneskolermodersmlforskelligfradansk",
-                   "Elever i egne skoler med andet modersmål end dansk"},
-                  {"bbGLInerisaavikDesign", "Inerisaavik"},
-                  {"bbDesignKlassekvotienter", "Klassekvotienter..."},
-                  {"bbDesignCPRndringsrapport", "CPR-ændringsrapport..."}});
-    connect(items["bbKlassekvotienter"], &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { PrintKlassekvotienter(); }); });
-    connect(items["bbDesignKlassekvotienter"], &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { TUdskriftKlasserkvotienter(this).Design(); }); });
-    // The schools' item: the same window, which reads the school's own pupils.
-    for (const char *cpr : {"bbCPRndringsrapport", "bbCPRndringsrapport2"})
-        connect(items[cpr], &QAction::triggered, this,
-                [] { shell::showErrorsOf([] { ShowUdskrivAendringsrapport(nullptr); }); });
-    connect(items["bbDesignCPRndringsrapport"], &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { DesignAendringsrapport(this); }); });
-    connect(items["bbDesignProevebevis"], &QAction::triggered, this, [this] {
-        shell::showErrorsOf([this] {
-            TfrmDesignProevebevisValgForm window(this, Bruger());
-            shell::runModal(window);
-        });
-    });
-    connect(udskriv, &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
-
-    QMenu *web = addMenu(nullptr, "smWeb", QStringLiteral("&Web"));
-    fill(web, {{"bbWebFravaer", "Fravær"},
-               {"bbWebTekstopgivelser", "Tekstopgivelser"},
-               {"bbWebSkolebestyrelsesvalg", "Skolebestyrelsesvalg"}});
     items["bbWebFravaer"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     items["bbWebTekstopgivelser"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
     items["bbWebSkolebestyrelsesvalg"]->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    connect(items["bbWebFravaer"], &QAction::triggered, this, &TMainForm::mniFravaerClick);
-    connect(items["bbWebTekstopgivelser"], &QAction::triggered, this,
-            &TMainForm::mniTekstopgivelserClick);
-    connect(items["bbWebSkolebestyrelsesvalg"], &QAction::triggered, this,
-            &TMainForm::mniSkolebestyrelsesvalg1Click);
-
-    QMenu *hjaelp = addMenu(nullptr, "smHjaelp", QStringLiteral("&Hjælp"));
-    fill(hjaelp, {{"bbVersionsnyheder", "Versionsnyheder..."}, {"bbOmZop", "Om Zop..."}});
+    items["bbSupport"]->setText(SupportCaption());
+    for (const TWiredItem &wired : wiredItems()) {
+        QAction *action = items.value(QLatin1String(wired.name));
+        Q_ASSERT(action);
+        const auto handler = wired.handler;
+        connect(action, &QAction::triggered, this,
+                [this, handler] { shell::showErrorsOf([this, handler] { (this->*handler)(); }); });
+    }
+    connect(menus["smUdskriv"], &QMenu::aboutToShow, this, &TMainForm::udskrivAboutToShow);
 }
 
 void TMainForm::applyMenuState()
 {
+    static const QStringList wired = WiredItemNames();
     auto shown = [this](const QString &name) {
         return menuState.value(name).Visible == TItemVisibility::Always;
     };
@@ -563,7 +455,7 @@ void TMainForm::applyMenuState()
         const bool isMenu = action->menu() != nullptr;
         const QString menuName = isMenu ? action->menu()->objectName() : QString();
         action->setEnabled(menuState.value(isMenu ? menuName : it.key()).Enabled &&
-                           (isMenu || wiredItems.contains(it.key())));
+                           (isMenu || wired.contains(it.key())));
         const QString caption = menuState.value(isMenu ? menuName : it.key()).Caption;
         if (!caption.isEmpty())
             action->setText(caption);
@@ -713,6 +605,381 @@ void TMainForm::keyPressEvent(QKeyEvent *event)
     if (QPushButton *b = buttons.value(button + QLatin1Char('@') + panel))
         b->click();
     event->accept();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The commands of the items
+
+void TMainForm::bbIndstillingerClick()
+{
+    ShowPreferences(this);
+}
+
+void TMainForm::bbVaelgSkoleClick()
+{
+    ChooseSchool();
+    ApplyLayout();
+}
+
+void TMainForm::bbBrugereClick()
+{
+    ShowBrugerAdministration(this);
+}
+
+void TMainForm::bbGendanVinduerClick()
+{
+    if (!Dialogs().askYesNo(QStringLiteral("Vil du gendanne vinduernes oprindelige placeringer?"),
+                            QStringLiteral("Bekræft")))
+        return;
+    if (!ResetWindowSettings())
+        Dialogs().error(QStringLiteral("Kunne ikke gendanne vinduesplaceringer"));
+}
+
+void TMainForm::bbAfslutClick()
+{
+    close();
+}
+
+void TMainForm::bbGrundkalenderClick()
+{
+    ShowGrundkalender(this);
+}
+
+void TMainForm::bbCPRabonnementerClick()
+{
+    ShowTPRAbonnementer(this);
+}
+
+void TMainForm::bbFjernbefordringforhelekommunen1Click()
+{
+    const TSkole *skole = Bruger().Skole.get();
+    if (!skole)
+        return;
+    const QString caption = QStringLiteral("Fjernelse af transport informationerne");
+    if (!Dialogs().askYesNo(
+            QStringLiteral("Ønsker du at fjerne transport informationerne for ALLE elever i %1. "
+                           "Ændringer kan ikke fortrydes og kan tage op til flere minutter! "
+                           "Ønsker du at fortsætte?")
+                .arg(skole->KommuneNavn),
+            caption, shell::MessageKind::Warning))
+        return;
+    TDM &dm = DM();
+    {
+        ShowWait(this, QStringLiteral("Behandler data"));
+        // The wait window goes however the procedure ends.
+        const std::unique_ptr<void, void (*)(void *)> hideWait(this, [](void *) { HideWait(); });
+        db::TransactionGuard guard(dm.pFIBTransactionWrite);
+        db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionWrite,
+                    "EXECUTE PROCEDURE FJERN_BEFORDRING_PR_KOMMUNE (:AKOMMUNE_ID, :ASKOLEAAR)");
+        q.setParam("AKOMMUNE_ID", skole->KommuneId);
+        q.setParam("ASKOLEAAR", Bruger().Skoleaar);
+        q.execQuery();
+        guard.commit();
+    }
+    Dialogs().information(QStringLiteral("Færdig"), caption);
+}
+
+void TMainForm::bbGrupper2Click()
+{
+    const int year = Bruger().Skoleaar;
+    if (!Dialogs().askYesNo(
+            QStringLiteral("Ønsker du at fremskrive alle dine grupper, inklusive tilmeldinger,\r "
+                           "fra skoleåret %1 til skoleåret %2 ?")
+                .arg(year)
+                .arg(year + 1),
+            QStringLiteral("Bekræft fremskrivning")))
+        return;
+    const QString errorCaption = QStringLiteral("Der opstod en fejl");
+    try {
+        TDM &dm = DM();
+        db::TransactionGuard guard(dm.pFIBTransactionWrite);
+        db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionWrite,
+                    "SELECT * FROM SP_FREMSKRIV_GRUPPER(:SKOLEARID, :WORKDATE)");
+        q.setParam("SKOLEARID", Bruger().SkoleaarId);
+        q.setParam("WORKDATE", Bruger().Arbejdsdato);
+        q.execQuery();
+        q.close();
+        guard.commit();
+    } catch (const EDBException &e) {
+        Dialogs().error(e.Message, errorCaption);
+        return;
+    } catch (const std::exception &e) {
+        Dialogs().error(QString::fromUtf8(e.what()), errorCaption);
+        return;
+    }
+    Dialogs().information(QStringLiteral("Dine grupper er nu fremskrevet til næste skoleår."),
+                          QStringLiteral("Fremskrivning gennemført"));
+}
+
+void TMainForm::bbDemografixClick()
+{
+    const TSkole *skole = Bruger().Skole.get();
+    if (!skole)
+        return;
+    if (!Dialogs().askYesNo(
+            QStringLiteral("Denne eksport kan tage flere minutter. Ønsker du at fortsætte?"),
+            QStringLiteral("Eksport status")))
+        return;
+    const QString skolekode = Bruger().GetAktuelSkoleKode();
+    WriteStatsLog(QStringLiteral("Demografix-udtræk"), skolekode);
+    shell::SaveDialogRequest request;
+    request.defaultExt = QStringLiteral("csv");
+    request.overwritePrompt = true;
+    request.fileName = skolekode + QStringLiteral(".csv");
+    const std::optional<shell::SaveDialogChoice> choice = SaveDialogs().askSaveFileName(request);
+    if (!choice)
+        return;
+    QString cprs;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const std::unique_ptr<void, void (*)(void *)> cursor(
+            this, [](void *) { QApplication::restoreOverrideCursor(); });
+        TDM &dm = DM();
+        cprs = ExportDemografix(dm.pFIBDatabase, dm.pFIBTransactionRead, skole->KommuneId,
+                                Bruger().Arbejdsdato, choice->fileName);
+        LogExportParagraf19(QStringLiteral("Demografix-udtræk"), cprs);
+    }
+    Dialogs().information(QStringLiteral("Exporten er gennemført. Filen er placeret på: ") +
+                              choice->fileName,
+                          QStringLiteral("Eksportstatus"));
+}
+
+void TMainForm::bbDantekBibliomatikClick()
+{
+    TEksportSkole(DM().GetConnectedDatabase()).Execute();
+}
+
+void TMainForm::bbSendelevbilledertilskoleintraClick()
+{
+    if (!Dialogs().askOkCancel(
+            QStringLiteral("Vil du sende alle elev- og personalebilleder til SkoleIntra?\r\r"
+                           "Bemærk, det kan tage op til 24 timer før billederne er synlige i "
+                           "SkoleIntra.\r\rVær opmærksom på at du skal opdatere billederne fra "
+                           "central server i Skoleintra."),
+            QStringLiteral("Bekræft")))
+        return;
+    const QString skolekode = Bruger().GetAktuelSkoleKode();
+    WriteStatsLog(QStringLiteral("Send elev- og personalebilleder til SkoleIntra"), skolekode);
+    const QString url = RestUrl(PictureExportPath(skolekode.toInt()));
+    // The first post asks for the staff's pictures too, the second for the pupils' alone.
+    for (const bool laerere : {true, false}) {
+        std::unique_ptr<THTTPS> client = CreateRestClient();
+        client->AddFormParam(QStringLiteral("skolekode"), skolekode);
+        if (laerere)
+            client->AddFormParam(QStringLiteral("laerere"), QStringLiteral("1"));
+        THTMLResponse response;
+        client->PostResponse(url, response);
+        if (response.StatusCode < 200 || response.StatusCode > 299) {
+            const QString reason = response.ErrorText.isEmpty()
+                                       ? QStringLiteral("svar %1").arg(response.StatusCode)
+                                       : response.ErrorText;
+            Dialogs().error(
+                QStringLiteral("Billederne kunne ikke sendes til Aula og SkoleIntra (%1).")
+                    .arg(reason));
+            return;
+        }
+    }
+}
+
+void TMainForm::bbCPRndringsrapportClick()
+{
+    ShowUdskrivAendringsrapport(this);
+}
+
+void TMainForm::bbDesignKlassekvotienterClick()
+{
+    TUdskriftKlasserkvotienter(this).Design();
+}
+
+void TMainForm::bbDesignProevebevisClick()
+{
+    TfrmDesignProevebevisValgForm window(this, Bruger());
+    shell::runModal(window);
+}
+
+void TMainForm::designTemplate(int udskriftId, TDesignClear clear,
+                               const std::function<void(report::Engine &)> &define)
+{
+    TDesignUdskriftController controller(this, udskriftId);
+    report::Engine &LL = *controller.Job;
+    if (clear != TDesignClear::Nothing)
+        LL.LlDefineVariableStart();
+    if (clear == TDesignClear::Both)
+        LL.LlDefineFieldStart();
+    define(LL);
+    if (controller.ChooseTemplate())
+        controller.Design();
+}
+
+namespace {
+
+// The variables of a list of persons: set 1 with the department letterhead, and the fields of
+// set 1.
+void defineListSamples(report::Engine &LL)
+{
+    GlobalPreferences().DefineVariables(LL, 1);
+    GlobalPreferences().DefineAfdelingVariables(LL);
+    GlobalPreferences().DefineFields(LL, 1);
+}
+
+} // namespace
+
+void TMainForm::bbDesignBeskederClick()
+{
+    designTemplate(BeskedUdskriftId, TDesignClear::Nothing,
+                   [](report::Engine &LL) { GlobalPreferences().DefineVariables(LL, 29); });
+}
+
+void TMainForm::bbDesignStamkortClick()
+{
+    designTemplate(53, TDesignClear::Both, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 2);
+        for (const int set : {3, 5, 4, 6, 7})
+            GlobalPreferences().DefineFields(LL, set);
+    });
+}
+
+void TMainForm::bbHoldlister1Click()
+{
+    designTemplate(48, TDesignClear::Both, defineListSamples);
+}
+
+void TMainForm::bbDesignKlasselisterClick()
+{
+    designTemplate(47, TDesignClear::Both, defineListSamples);
+}
+
+void TMainForm::bbDesignPersonlisterClick()
+{
+    const bool forvaltning = Bruger().Skole && Bruger().Skole->Forvaltning;
+    designTemplate(forvaltning ? 50 : 49, TDesignClear::Both, defineListSamples);
+}
+
+void TMainForm::bbDesignPersonalelisterClick()
+{
+    designTemplate(54, TDesignClear::Both, [](report::Engine &LL) {
+        LL.LlDefineVariableExt(QStringLiteral("Sidehoved.Overskrift"),
+                               QStringLiteral("Simpel personliste"), report::TypeText);
+        GlobalPreferences().DefineVariables(LL, 10);
+        GlobalPreferences().DefineFields(LL, 10);
+    });
+}
+
+void TMainForm::bbGruppelister1Click()
+{
+    designTemplate(40, TDesignClear::Both, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 19);
+        GlobalPreferences().DefineFields(LL, 19);
+    });
+}
+
+void TMainForm::bbSFOliste2Click()
+{
+    designTemplate(80, TDesignClear::Nothing, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 15);
+        GlobalPreferences().DefineFields(LL, 15);
+    });
+}
+
+void TMainForm::bbDesignPersonaleetiketterClick()
+{
+    designTemplate(55, TDesignClear::Variables,
+                   [](report::Engine &LL) { GlobalPreferences().DefineVariables(LL, 12); });
+}
+
+void TMainForm::bbCPRndringsrapport2Click()
+{
+    DesignAendringsrapport(this);
+}
+
+void TMainForm::bbDesignKodebrevClick()
+{
+    TUdskriftKodebrev(this).Design();
+}
+
+namespace {
+
+THelpContext helpContext()
+{
+    THelpContext c;
+    c.Greenland = CountrySettings().IsGreenland();
+    if (const TSkole *skole = Bruger().Skole.get()) {
+        c.Forvaltning = skole->Forvaltning;
+        c.Privat = skole->IsPrivateSchool();
+    }
+    return c;
+}
+
+} // namespace
+
+void TMainForm::openInBrowser(const QString &url, const QString &failureText)
+{
+    QString failure;
+    try {
+        if (!Shell().openUrl(url))
+            failure = QStringLiteral("Standardbrowseren kunne ikke åbne adressen.");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty())
+        Dialogs().error(failureText.arg(failure));
+}
+
+void TMainForm::bbVersionsnyhederClick()
+{
+    ShowSplashScreen(VersionNewsUrl(helpContext()));
+}
+
+void TMainForm::bbVejledningerClick()
+{
+    openInBrowser(GuidesUrl(helpContext()),
+                  QStringLiteral("Problemer ved åbning af browser-vindue: %1"));
+}
+
+void TMainForm::bbSupportClick()
+{
+    openInBrowser(SupportUrl(helpContext().Greenland),
+                  QStringLiteral("Problemer ved åbning af browser: %1"));
+}
+
+void TMainForm::bbFjernstyringClick()
+{
+    if (!Dialogs().askYesNo(QStringLiteral("Denne funktion kan kun benyttes efter aftale med en "
+                                           "Vindrop-konsulent. \rVil du fortsætte?"),
+                            QStringLiteral("Bekræft aktivering af fjernstyring")))
+        return;
+    const TSkole *skole = Bruger().Skole.get();
+    const QString name = RemoteSupportCustomerName(skole ? skole->Skolenavn : QString(),
+                                                   skole ? skole->KommuneNavn : QString());
+    openInBrowser(RemoteSupportUrl(name), QStringLiteral("Problemer ved åbning af browser: %1"));
+}
+
+void TMainForm::bbEmailVindropClick()
+{
+    QString failure;
+    try {
+        if (!Shell().openMail(SupportMailto(helpContext().Greenland)))
+            failure = QStringLiteral("Mailprogrammet kunne ikke åbne adressen.");
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (!failure.isEmpty())
+        Dialogs().error(QStringLiteral("Problemer ved åbning af email-vindue: %1").arg(failure));
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == statusBar() || statusPanels.contains(qobject_cast<QLabel *>(watched)))) {
+        ShowWorkDateDialog();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick && watched == lblDebug) {
+        QGuiApplication::clipboard()->setText(lblDebug->text());
+        Dialogs().information(QStringLiteral("Debuginfo kopieret til klipbord"));
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -20,6 +20,9 @@ class TAuthenticationZopLogin;
 class TKarakter;
 class TfrmLogin;
 class TLogRepository;
+namespace report {
+class Engine;
+}
 
 // Mouse and key work in any window of the program, modal ones included.
 class TActivityFilter : public QObject
@@ -100,6 +103,43 @@ public:
 
     // The "Post" buttons: the mailbox, then the counter again.
     void bbtnPostClick();
+
+    // The items that have a target (the others stay disabled), and their handlers.
+    static QStringList WiredItemNames();
+    void bbIndstillingerClick();
+    void bbVaelgSkoleClick();
+    void bbBrugereClick();
+    void bbGendanVinduerClick();
+    void bbAfslutClick();
+    void bbGrundkalenderClick();
+    void bbCPRabonnementerClick();
+    // "Fjern befordring for hele kommunen".
+    void bbFjernbefordringforhelekommunen1Click();
+    // "&Fremskriv" > "Grupper...".
+    void bbGrupper2Click();
+    void bbDemografixClick();
+    void bbDantekBibliomatikClick();
+    void bbSendelevbilledertilskoleintraClick();
+    void bbCPRndringsrapportClick();
+    void bbDesignKlassekvotienterClick();
+    void bbDesignProevebevisClick();
+    void bbDesignBeskederClick();
+    void bbDesignStamkortClick();
+    void bbHoldlister1Click();
+    void bbDesignKlasselisterClick();
+    void bbDesignPersonlisterClick();
+    void bbDesignPersonalelisterClick();
+    void bbGruppelister1Click();
+    void bbSFOliste2Click();
+    void bbDesignPersonaleetiketterClick();
+    // The design of the CPR change report.
+    void bbCPRndringsrapport2Click();
+    void bbDesignKodebrevClick();
+    void bbVersionsnyhederClick();
+    void bbVejledningerClick();
+    void bbSupportClick();
+    void bbFjernstyringClick();
+    void bbEmailVindropClick();
     // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
     void OpenWebModule(const QString &ModuleName);
     void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }
@@ -134,11 +174,26 @@ public:
     TActivityFilter *ActivityFilter() const { return activityFilter; }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    struct TWiredItem
+    {
+        const char *name;
+        void (TMainForm::*handler)();
+    };
+    static const QList<TWiredItem> &wiredItems();
+    // The template designer of one printout: the lists named are emptied first, then `define`
+    // names the samples.
+    enum class TDesignClear { Nothing, Variables, Both };
+    void designTemplate(int udskriftId, TDesignClear clear,
+                        const std::function<void(report::Engine &)> &define);
+    // Opens the address in the browser; a failure shows `failureText` with the reason.
+    void openInBrowser(const QString &url, const QString &failureText);
+
     bool runStartup();
     void end();
     void buildWindow();

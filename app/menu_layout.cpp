@@ -192,6 +192,9 @@ TMenuLayoutState DefaultMenuLayoutState()
     state["lnkProver"].Visible = TItemVisibility::WhileCustomising;
     state["smKarakterGL"].Visible = TItemVisibility::Never;
     state["smKarakterGL"].Caption = QStringLiteral("Karakter (Grønland)");
+    for (const char *never : {"bbUdskrivSkemaB", "bbUdskrivSkemaC", "bbUdskrivProevekarakterlister",
+                              "bbDesignProevekarakterlister"})
+        state[never].Visible = TItemVisibility::Never;
     return state;
 }
 

@@ -20,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QUrlQuery>
 #include <type_traits>
 
 namespace local {
@@ -364,6 +365,20 @@ struct CprSmsService::Impl
         answerText(response, 200, QString());
     }
 
+    // The school's person pictures are to be sent on to the school portals: the form names the
+    // school of the path, and "laerere" = "1" asks for the staff's pictures too.
+    static void pictureExport(const httplib::Request &request, httplib::Response &response)
+    {
+        const QUrlQuery form(
+            QString::fromUtf8(request.body.data(), qsizetype(request.body.size())));
+        const QString code = QString::fromStdString(request.matches[1].str());
+        const bool staffOk = !form.hasQueryItem(QStringLiteral("laerere")) ||
+                             form.queryItemValue(QStringLiteral("laerere")) == QLatin1String("1");
+        if (form.queryItemValue(QStringLiteral("skolekode")) != code || !staffOk)
+            return answerText(response, 400, QStringLiteral("Ugyldig billedeksport"));
+        answerText(response, 200, QString());
+    }
+
     static void answer(httplib::Response &response, const GrundkalenderReply &reply)
     {
         response.status = reply.status;
@@ -504,6 +519,10 @@ void CprSmsService::start()
                    impl->serve(request, response,
                                [impl](const auto &rq, auto &rs) { impl->ploviHold(rq, rs); });
                });
+    server.Post(R"(/REST/(\d+)/PersonBilledeEksport/?)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, &Impl::pictureExport);
+                });
     server.Post(R"(/REST/(\d+)/SMSBesked)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::sms);

@@ -55,6 +55,8 @@ struct CprSmsRequest
 //        the check-digit rule and was not handed out before in this run;
 //   POST /<school code>/CprDirekte            {"cprnr": "ten digits", "institutionskode": code}
 //   POST /REST/<school code>/SMSBesked        {"Tekst": text, "Telefonnumre": ["number", ...]}
+//   POST /REST/<school code>/PersonBilledeEksport  form "skolekode=<school code>" and perhaps
+//        "laerere=1": the school's pupil (and staff) pictures are to go to the school portals;
 //   POST /REST/<school code>/TprUpdate/?cprnr=ten digits ("-" allowed), empty body: the person is
 //        to be read again from the register;
 //   GET  /REST/<school code>/Grundkalender/<school code>?arbejdsdato=yyyy-mm-dd: the school's base

@@ -72,21 +72,8 @@ protected:
     // The §19 records whose short message starts with the text.
     QList<QJsonObject> p19(const QString &start) const
     {
-        QList<QJsonObject> found;
-        for (const QByteArray &line : received("/api/ZopLog/Paragraf19Log")) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o["short_message"].toString().startsWith(start))
-                found << o;
-        }
-        return found;
-    }
-    static QStringList persons(const QJsonObject &record)
-    {
-        QStringList list;
-        for (const QJsonValue &v : record["_persons"].toArray())
-            list << v.toString();
-        list.sort();
-        return list;
+        return p19Records(
+            [&](const QJsonObject &o) { return o["short_message"].toString().startsWith(start); });
     }
     // The current pupils of a class, as auto enrolment finds them.
     QList<int> currentPupils(int klasse)

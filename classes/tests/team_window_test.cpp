@@ -327,9 +327,12 @@ TEST_F(TeamWindowTest, DeletingTeamsWithGradesAsksTwiceAndCancellingRollsBack)
         if (line.contains("Slettet hold"))
             logged << QString::fromUtf8(line);
     ASSERT_EQ(logged.size(), 3);
-    EXPECT_TRUE(logged[0].contains("Slettet hold \\\"Dansk 9.A Dansk (da)\\\" (klasseid: 2011)") ||
-                logged[1].contains("(klasseid: 2011)"))
-        << logged.join('\n').toStdString();
+    // The posts travel apart, so the service may store them in any order.
+    const QString all = logged.join('\n');
+    EXPECT_TRUE(all.contains("Slettet hold \\\"Dansk 9.A Dansk (da)\\\" (klasseid: 2011)"))
+        << all.toStdString();
+    EXPECT_TRUE(all.contains("(klasseid: 1400)")) << all.toStdString();
+    EXPECT_TRUE(all.contains("(klasseid: 1401)")) << all.toStdString();
 }
 
 TEST_F(TeamWindowTest, ShowHoldForHoldIdPositionsOnceAndReportsOnlyASave)

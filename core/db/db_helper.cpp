@@ -63,14 +63,22 @@ std::unique_ptr<db::Transaction> TDBHelper::CreateWriteTransaction(db::Database 
     return tr;
 }
 
+QString DelimitedTextField(const QString &text, QChar delimiter)
+{
+    if (!text.contains(delimiter) && !text.contains(u'"') && !text.contains(u'\r') &&
+        !text.contains(u'\n'))
+        return text;
+    return u'"' + QString(text).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+}
+
 void ExportDataSetToTextFile(const QString &fileName, const db::DataSet &dataSet, QChar delimiter,
-                             bool withHeader, QChar quoteChar)
+                             bool withHeader, QChar quoteChar, bool quoteWhenNeeded)
 {
     const bool quoted = quoteChar != QChar(u'\0');
     const QString doubledQuote = QString(quoteChar) + quoteChar;
     auto field = [&](QString text) {
         if (!quoted)
-            return text;
+            return quoteWhenNeeded ? DelimitedTextField(text, delimiter) : text;
         return quoteChar + text.replace(quoteChar, doubledQuote) + quoteChar;
     };
     QByteArray out;

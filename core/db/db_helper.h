@@ -60,8 +60,12 @@ QString SelfKeyedRc4(const QString &text);
 // line of the field names when asked. With a quote character (not '\0') each value is quoted and
 // quotes inside it are doubled, so a reader's columns stay in place. Raises std::runtime_error when
 // the file cannot be written; a failure leaves no half-written file.
+// With quoteWhenNeeded (and no quote character) only a value holding the delimiter, a double
+// quote or a line break is quoted, with double quotes, so that such a value cannot split its row.
 void ExportDataSetToTextFile(const QString &fileName, const db::DataSet &dataSet, QChar delimiter,
-                             bool withHeader, QChar quoteChar);
+                             bool withHeader, QChar quoteChar, bool quoteWhenNeeded = false);
+// One value as such a file holds it.
+QString DelimitedTextField(const QString &text, QChar delimiter);
 
 // base multiplied exponent times; 1 for an exponent of 0 or less.
 int IntegerPower(int base, int exponent);

@@ -177,9 +177,14 @@ bool ResetFormSettings()
     return true;
 }
 
-void ResetWindowSettings()
+bool ResetWindowSettings()
 {
-    ResetFormSettings();
+    try {
+        return ResetFormSettings();
+    } catch (const std::exception &) {
+        // The deletion rolled back; the caller reports that nothing was reset.
+        return false;
+    }
 }
 
 void TDM::LoadLayoutSettings()

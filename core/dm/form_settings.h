@@ -70,4 +70,5 @@ public:
 // Forgets every layout of the run and every control setting of the user; the caller has asked
 // "Vil du gendanne vinduernes oprindelige placeringer?".
 bool ResetFormSettings();
-void ResetWindowSettings();
+// ResetFormSettings; false when it failed.
+bool ResetWindowSettings();

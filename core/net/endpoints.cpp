@@ -85,3 +85,32 @@ QString TEndpoint::ServiceStatusUrl()
 {
     return endpoint("ServiceStatusUrl", "https://status.vindrop.dk");
 }
+
+QString TEndpoint::UpdateSite()
+{
+    return endpoint("UpdateSite", "https://opdatering.vindrop.dk");
+}
+QString TEndpoint::HelpCentreGl()
+{
+    return endpoint("HelpCentreGl", "https://hjaelp.vindrop.gl");
+}
+QString TEndpoint::WebSiteGl()
+{
+    return endpoint("WebSiteGl", "https://www.vindrop.gl");
+}
+QString TEndpoint::RemoteSupportPage()
+{
+    return endpoint("RemoteSupportPage", "https://fjernsupport.vindrop.dk/zop.asp");
+}
+QString TEndpoint::MakerWebAddress()
+{
+    return endpoint("MakerWebAddress", "www.vindrop.dk");
+}
+QString TEndpoint::HotlineEmailDk()
+{
+    return endpoint("HotlineEmailDk", "hotline@vindrop.dk");
+}
+QString TEndpoint::SupportEmailGl()
+{
+    return endpoint("SupportEmailGl", "support@vindrop.gl");
+}

@@ -31,4 +31,15 @@ public:
 
     // The address of the maker's service-status page, named in the sign-in failure text.
     static QString ServiceStatusUrl();
+
+    // The maker's pages and addresses that the help menu opens (full addresses, no trailing
+    // "/"): the update site, the Greenland help centre and web site, the remote-support redirect
+    // page, the maker's web address as the support item names it, and the support mail addresses.
+    static QString UpdateSite();
+    static QString HelpCentreGl();
+    static QString WebSiteGl();
+    static QString RemoteSupportPage();
+    static QString MakerWebAddress();
+    static QString HotlineEmailDk();
+    static QString SupportEmailGl();
 };

@@ -96,21 +96,8 @@ protected:
     }
     QList<QJsonObject> exportRecords() const
     {
-        QList<QJsonObject> found;
-        for (const QByteArray &line : received("/api/ZopLog/Paragraf19Log")) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o["_zop_type"].toString() == "Eksport")
-                found << o;
-        }
-        return found;
-    }
-    static QStringList persons(const QJsonObject &record)
-    {
-        QStringList list;
-        for (const QJsonValue &v : record["_persons"].toArray())
-            list << v.toString();
-        list.sort();
-        return list;
+        return p19Records(
+            [&](const QJsonObject &o) { return o["_zop_type"].toString() == "Eksport"; });
     }
 
     tests::TestDatabase school{local::SchemaKind::School, true};

@@ -75,6 +75,11 @@ TEST(CprSmsService, AnswersWellFormedRequestsAndRecordsEveryOne)
         {"/REST/280/TprUpdate/?cprnr=140313-4020", "", true, 200},
         {"/REST/280/TprUpdate/?cprnr=14031340", "", true, 400},
         {"/REST/280/TprUpdate/?cprnr=1403134020", "", false, 401},
+        {"/REST/280/PersonBilledeEksport", "skolekode=280&laerere=1", true, 200},
+        {"/REST/280/PersonBilledeEksport", "skolekode=280", true, 200},
+        {"/REST/280/PersonBilledeEksport", "skolekode=281", true, 400},
+        {"/REST/280/PersonBilledeEksport", "skolekode=280&laerere=ja", true, 400},
+        {"/REST/280/PersonBilledeEksport", "skolekode=280", false, 401},
     };
     for (const auto &c : cases)
         EXPECT_EQ(rest.post(c.path, c.body, c.identity), c.expected) << c.body.toStdString();

@@ -8,8 +8,12 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace tests {
 
@@ -62,6 +66,27 @@ protected:
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
+    }
+
+    // The §19 records the service received that the predicate picks.
+    QList<QJsonObject> p19Records(const std::function<bool(const QJsonObject &)> &which) const
+    {
+        QList<QJsonObject> found;
+        for (const QByteArray &line : received(p19Path)) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (which(o))
+                found << o;
+        }
+        return found;
+    }
+    // The CPR numbers a record names, sorted.
+    static QStringList persons(const QJsonObject &record)
+    {
+        QStringList list;
+        for (const QJsonValue &v : record["_persons"].toArray())
+            list << v.toString();
+        list.sort();
+        return list;
     }
 
     tests::TempDir dir;

@@ -49,21 +49,8 @@ protected:
     // The §19 records with that message.
     QList<QJsonObject> records(const QString &message) const
     {
-        QList<QJsonObject> found;
-        for (const QByteArray &line : received("/api/ZopLog/Paragraf19Log")) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o["short_message"].toString() == message)
-                found << o;
-        }
-        return found;
-    }
-    static QStringList persons(const QJsonObject &record)
-    {
-        QStringList list;
-        for (const QJsonValue &v : record["_persons"].toArray())
-            list << v.toString();
-        list.sort();
-        return list;
+        return p19Records(
+            [&](const QJsonObject &o) { return o["short_message"].toString() == message; });
     }
 
     tests::TestDatabase school{local::SchemaKind::School, true};

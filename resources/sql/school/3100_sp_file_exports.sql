@@ -1,0 +1,135 @@
+-- The files the database lays out for the file exports of a school: Fronter, Skema A of private
+-- schools and the 5 September list of boarding schools. Each returns one line per pupil in
+-- OUTLINE, ";"-separated, and the line's CPR numbers in CPRNUMRE_TIL_LOGNING.
+
+SET TERM ^ ;
+
+-- A value as an export field: the receivers read the files unescaped, so a separator or a line
+-- break inside a value becomes a blank; null becomes empty.
+CREATE FUNCTION F_EKSPORT_FELT (V VARCHAR(1000))
+RETURNS VARCHAR(1000)
+AS
+BEGIN
+    RETURN REPLACE(REPLACE(REPLACE(COALESCE(V, ''), ';', ' '), ASCII_CHAR(13), ' '),
+                   ASCII_CHAR(10), ' ');
+END^
+
+-- The pupils in a main class of the school on 5 September of the date's school year, with the
+-- municipality they lived in that day: the one recorded for 5 September, else that of the
+-- address covering the day, else the person's own. Ordered by municipality and name.
+CREATE PROCEDURE SP_5SEPT_ELEVER (SKOLE_ID INTEGER, DATO DATE)
+RETURNS (
+    ELEV_ID INTEGER,
+    CPRNR VARCHAR(11),
+    FORNAVN VARCHAR(100),
+    EFTERNAVN VARCHAR(100),
+    KLASSETRIN INTEGER,
+    KLASSE VARCHAR(100),
+    KOMKOD INTEGER,
+    KOMMUNENAVN VARCHAR(100))
+AS
+DECLARE VARIABLE D DATE;
+BEGIN
+    D = CAST((EXTRACT(YEAR FROM DATO) - IIF(EXTRACT(MONTH FROM DATO) < 8, 1, 0)) || '-09-05'
+             AS DATE);
+    FOR SELECT X.ID, X.CPRNR, X.FORNAVN, X.EFTERNAVN, X.KLASSETRIN, X.BETEGNELSE, X.KOM, K.NAVN
+        FROM (SELECT P.ID, P.CPRNR, P.FORNAVN, P.EFTERNAVN,
+                     COALESCE(ETH.ELEVKLASSETRIN, H.KLASSETRIN) AS KLASSETRIN, H.BETEGNELSE,
+                     COALESCE(P.KOMKOD_SEP_5,
+                              (SELECT FIRST 1 A.KOMKOD FROM ADRESSE A
+                               WHERE A.PERSON_ID = P.ID AND A.FRA_DATO <= :D
+                                 AND (A.TIL_DATO IS NULL OR A.TIL_DATO >= :D)
+                               ORDER BY A.FRA_DATO DESC, A.ID DESC),
+                              P.KOMKOD) AS KOM
+              FROM TELEVTILHOLD ETH
+              INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+              INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID AND SA.SKOLEID = :SKOLE_ID
+              INNER JOIN TPERSON P ON P.ID = ETH.ELEVID AND P.DELETED = 0
+              WHERE ETH.FRA_DATO <= :D AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= :D)) X
+        LEFT JOIN TKOMMUNE K ON K.ID = X.KOM
+        ORDER BY X.KOM, X.EFTERNAVN, X.FORNAVN, X.ID
+        INTO :ELEV_ID, :CPRNR, :FORNAVN, :EFTERNAVN, :KLASSETRIN, :KLASSE, :KOMKOD, :KOMMUNENAVN
+    DO
+        SUSPEND;
+END^
+
+-- The learning platform's pupils of the school at the date: CPR number;first name;last name;
+-- main class;UNI-login. Ordered by class and name.
+CREATE PROCEDURE EKSTRAKT_FRONTER_SKOLE_V2 (SKOLE_ID INTEGER, DATO DATE)
+RETURNS (
+    OUTLINE VARCHAR(1000),
+    CPRNUMRE_TIL_LOGNING VARCHAR(1000))
+AS
+DECLARE VARIABLE CPRNR VARCHAR(11);
+DECLARE VARIABLE FORNAVN VARCHAR(100);
+DECLARE VARIABLE EFTERNAVN VARCHAR(100);
+DECLARE VARIABLE KLASSE VARCHAR(100);
+DECLARE VARIABLE UNI_LOGIN VARCHAR(100);
+BEGIN
+    FOR SELECT P.CPRNR, P.FORNAVN, P.EFTERNAVN, H.BETEGNELSE, EO.UNI_LOGIN
+        FROM TELEVTILHOLD ETH
+        INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+        INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID AND SA.SKOLEID = :SKOLE_ID
+        INNER JOIN TPERSON P ON P.ID = ETH.ELEVID AND P.DELETED = 0
+        LEFT JOIN TELEVOPLYSNINGER EO ON EO.ELEVID = P.ID
+        WHERE ETH.FRA_DATO <= :DATO AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= :DATO)
+        ORDER BY H.KLASSETRIN, H.BETEGNELSE, P.EFTERNAVN, P.FORNAVN, P.ID
+        INTO :CPRNR, :FORNAVN, :EFTERNAVN, :KLASSE, :UNI_LOGIN
+    DO
+    BEGIN
+        OUTLINE = F_EKSPORT_FELT(CPRNR) || ';' || F_EKSPORT_FELT(FORNAVN) || ';' ||
+                  F_EKSPORT_FELT(EFTERNAVN) || ';' || F_EKSPORT_FELT(KLASSE) || ';' ||
+                  F_EKSPORT_FELT(UNI_LOGIN);
+        CPRNUMRE_TIL_LOGNING = COALESCE(CPRNR, '');
+        SUSPEND;
+    END
+END^
+
+-- Skema A of a private school: the pupils counted on 5 September of the date's school year, by
+-- municipality of residence: school code;municipality code;municipality;CPR number;first name;
+-- last name;class level.
+CREATE PROCEDURE PRIVAT_SKEMA_A_EKSPORT (SKOLE_ID INTEGER, DATO DATE)
+RETURNS (
+    OUTLINE VARCHAR(1000),
+    CPRNUMRE_TIL_LOGNING VARCHAR(1000))
+AS
+DECLARE VARIABLE SKOLEKODE INTEGER;
+DECLARE VARIABLE CPRNR VARCHAR(11);
+DECLARE VARIABLE FORNAVN VARCHAR(100);
+DECLARE VARIABLE EFTERNAVN VARCHAR(100);
+DECLARE VARIABLE KLASSETRIN INTEGER;
+DECLARE VARIABLE KLASSE VARCHAR(100);
+DECLARE VARIABLE KOMKOD INTEGER;
+DECLARE VARIABLE KOMMUNENAVN VARCHAR(100);
+DECLARE VARIABLE ELEV_ID INTEGER;
+BEGIN
+    SELECT SKOLEKODE FROM TSKOLE WHERE ID = :SKOLE_ID INTO :SKOLEKODE;
+    FOR SELECT ELEV_ID, CPRNR, FORNAVN, EFTERNAVN, KLASSETRIN, KLASSE, KOMKOD, KOMMUNENAVN
+        FROM SP_5SEPT_ELEVER(:SKOLE_ID, :DATO)
+        INTO :ELEV_ID, :CPRNR, :FORNAVN, :EFTERNAVN, :KLASSETRIN, :KLASSE, :KOMKOD, :KOMMUNENAVN
+    DO
+    BEGIN
+        OUTLINE = COALESCE(CAST(SKOLEKODE AS VARCHAR(20)), '') || ';' || COALESCE(CAST(KOMKOD AS VARCHAR(20)), '') || ';' ||
+                  F_EKSPORT_FELT(KOMMUNENAVN) || ';' || F_EKSPORT_FELT(CPRNR) || ';' ||
+                  F_EKSPORT_FELT(FORNAVN) || ';' || F_EKSPORT_FELT(EFTERNAVN) || ';' ||
+                  COALESCE(CAST(KLASSETRIN AS VARCHAR(20)), '');
+        CPRNUMRE_TIL_LOGNING = COALESCE(CPRNR, '');
+        SUSPEND;
+    END
+END^
+
+-- The 5 September list of a boarding school, in the layout of Skema A, for the municipalities
+-- the pupils come from.
+CREATE PROCEDURE EFTERSKOLE_SKEMA_A_EKSPORT (SKOLE_ID INTEGER, DATO DATE)
+RETURNS (
+    OUTLINE VARCHAR(1000))
+AS
+DECLARE VARIABLE CPR VARCHAR(1000);
+BEGIN
+    FOR SELECT OUTLINE, CPRNUMRE_TIL_LOGNING FROM PRIVAT_SKEMA_A_EKSPORT(:SKOLE_ID, :DATO)
+        INTO :OUTLINE, :CPR
+    DO
+        SUSPEND;
+END^
+
+SET TERM ; ^
