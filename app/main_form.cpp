@@ -30,12 +30,16 @@
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
 #include "exams/proevebevis_windows.h"
+#include "exports/authority_exports.h"
+#include "exports/file_export.h"
+#include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
 #include "printing/code_letter.h"
 #include "printing/controller/udskrift_controller.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
+#include "printing/letters/udskrift_post.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/variables/global_preferences.h"
@@ -128,6 +132,20 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbSupport", &TMainForm::bbSupportClick},
         {"bbFjernstyring", &TMainForm::bbFjernstyringClick},
         {"bbEmailVindrop", &TMainForm::bbEmailVindropClick},
+        {"bbFronter", &TMainForm::bbFronterClick},
+        {"bbEksportSkemaA", &TMainForm::bbEksportSkemaAClick},
+        {"bb5SeptListeEksport", &TMainForm::bb5SeptListeEksportClick},
+        {"bbKvalitetsrapport", &TMainForm::bbKvalitetsrapportClick},
+        {"bbDSISund", &TMainForm::bbDSISundClick},
+        {"bbDSITand", &TMainForm::bbDSITandClick},
+        {"bbDSITK2", &TMainForm::bbDSITK2Click},
+        {"bbTM_Sund", &TMainForm::bbTM_SundClick},
+        {"bbTM_Tand", &TMainForm::bbTM_TandClick},
+        {"bbUVDataEksport", &TMainForm::bbUVDataEksportClick},
+        {"bbDesignBrevElev", &TMainForm::bbDesignBrevElevClick},
+        {"bbDesignBrevForaeldre", &TMainForm::bbDesignBrevForaeldreClick},
+        {"bbDesignEtiketElev", &TMainForm::bbDesignEtiketElevClick},
+        {"bbDesignEtiketForaeldre", &TMainForm::bbDesignEtiketForaeldreClick},
     };
     return wired;
 }
@@ -747,6 +765,76 @@ void TMainForm::bbDemografixClick()
 void TMainForm::bbDantekBibliomatikClick()
 {
     TEksportSkole(DM().GetConnectedDatabase()).Execute();
+}
+
+void TMainForm::bbFronterClick()
+{
+    RunFronterEksport();
+}
+
+void TMainForm::bbEksportSkemaAClick()
+{
+    RunSkemaAEksport();
+}
+
+void TMainForm::bb5SeptListeEksportClick()
+{
+    Run5SeptListeEksport();
+}
+
+void TMainForm::bbKvalitetsrapportClick()
+{
+    RunKvalitetsrapport();
+}
+
+void TMainForm::bbDSISundClick()
+{
+    ShowAuthorityExport(TAuthorityKind::DSISund);
+}
+
+void TMainForm::bbDSITandClick()
+{
+    ShowAuthorityExport(TAuthorityKind::DSITand);
+}
+
+void TMainForm::bbDSITK2Click()
+{
+    ShowAuthorityExport(TAuthorityKind::DSITK2);
+}
+
+void TMainForm::bbTM_SundClick()
+{
+    ShowAuthorityExport(TAuthorityKind::TMSund);
+}
+
+void TMainForm::bbTM_TandClick()
+{
+    ShowAuthorityExport(TAuthorityKind::TMTand);
+}
+
+void TMainForm::bbUVDataEksportClick()
+{
+    ShowAuthorityExport(TAuthorityKind::UVData);
+}
+
+void TMainForm::bbDesignBrevElevClick()
+{
+    DesignBreve(this, false);
+}
+
+void TMainForm::bbDesignBrevForaeldreClick()
+{
+    DesignBreve(this, true);
+}
+
+void TMainForm::bbDesignEtiketElevClick()
+{
+    DesignEtiketter(this, false);
+}
+
+void TMainForm::bbDesignEtiketForaeldreClick()
+{
+    DesignEtiketter(this, true);
 }
 
 void TMainForm::bbSendelevbilledertilskoleintraClick()

@@ -140,6 +140,20 @@ public:
     void bbSupportClick();
     void bbFjernstyringClick();
     void bbEmailVindropClick();
+    void bbFronterClick();
+    void bbEksportSkemaAClick();
+    void bb5SeptListeEksportClick();
+    void bbKvalitetsrapportClick();
+    void bbDSISundClick();
+    void bbDSITandClick();
+    void bbDSITK2Click();
+    void bbTM_SundClick();
+    void bbTM_TandClick();
+    void bbUVDataEksportClick();
+    void bbDesignBrevElevClick();
+    void bbDesignBrevForaeldreClick();
+    void bbDesignEtiketElevClick();
+    void bbDesignEtiketForaeldreClick();
     // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
     void OpenWebModule(const QString &ModuleName);
     void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }

@@ -168,6 +168,20 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
          "Denne funktion kan kun benyttes efter aftale med en Vindrop-konsulent. \rVil du "
          "fortsætte?"},
         {"bbEmailVindrop", Opens::Mail, "mailto:hotline@vindrop.dk?subject="},
+        {"bbFronter", Opens::SaveDialog, ""},
+        {"bbEksportSkemaA", Opens::SaveDialog, ""},
+        {"bb5SeptListeEksport", Opens::SaveDialog, ""},
+        {"bbKvalitetsrapport", Opens::SaveDialog, ""},
+        {"bbDSISund", Opens::Window, "FEksport_DSI_Sund"},
+        {"bbDSITand", Opens::Window, "FEksport_DSI_Tand"},
+        {"bbDSITK2", Opens::Window, "FEksport_DSI_TK2"},
+        {"bbTM_Sund", Opens::Window, "FEksport_TM_Sund"},
+        {"bbTM_Tand", Opens::Window, "FEksport_TM_Tand"},
+        {"bbUVDataEksport", Opens::Window, "FEksport_UVData"},
+        {"bbDesignBrevElev", Opens::Chooser, ""},
+        {"bbDesignBrevForaeldre", Opens::Chooser, ""},
+        {"bbDesignEtiketElev", Opens::Chooser, ""},
+        {"bbDesignEtiketForaeldre", Opens::Chooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
@@ -221,6 +235,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         const int windowsBefore = modals.windowsShown();
         const size_t shownBefore = dialogs.shown().size();
         const qsizetype choosersBefore = printDialogs.shown().size();
+        const size_t savesBefore = saveDialogs.requests().size();
         shellActions.clear();
         switch (c.opens) {
         case Opens::Window:
@@ -257,7 +272,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
             EXPECT_TRUE(dialogs.shown().back().answer.has_value());
             break;
         case Opens::SaveDialog:
-            EXPECT_EQ(saveDialogs.requests().size(), 1u);
+            EXPECT_EQ(saveDialogs.requests().size(), savesBefore + 1);
             break;
         case Opens::Browser:
         case Opens::Mail:
