@@ -58,6 +58,7 @@
 #include "shell/users/user_admin_window.h"
 #include "shell/wait_window.h"
 #include "shell/workdate/work_date_dialog.h"
+#include "staff/staff_window.h"
 #include "util/guid.h"
 #include "util/registry.h"
 
@@ -303,6 +304,14 @@ void TMainForm::buildWindow()
                 Dialogs().error(QString::fromUtf8(e.what()));
             }
         });
+    }
+
+    for (const char *name : {"bbtnPersonale", "btnForvaltningPersonale"}) {
+        for (QPushButton *b : findChildren<QPushButton *>(QLatin1String(name))) {
+            b->setEnabled(true);
+            connect(b, &QPushButton::clicked, this,
+                    [this] { shell::showErrorsOf([this] { ShowPersonale(this); }); });
+        }
     }
 
     for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnHold"))) {

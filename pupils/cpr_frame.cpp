@@ -142,6 +142,12 @@ void TCPRFrme::store(const QString &Field, bool On)
 {
     if (!dataSet || !dataSet->active() || dataSet->isEmpty())
         return;
+    if (!postAtOnce) {
+        if (dataSet->state() == db::DataSet::State::Browse)
+            dataSet->edit();
+        dataSet->setFieldValue(Field, On ? 1 : 0);
+        return;
+    }
     db::Transaction *tr = dataSet->updateTransaction();
     if (tr)
         tr->startIfNeeded();

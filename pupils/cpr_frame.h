@@ -25,6 +25,8 @@ public:
 
     void SetPersonDataSet(db::DataSet *DataSet);
     db::DataSet *PersonDataSet() const { return dataSet; }
+    // Off: a ticked or cleared box only edits the row, which the host posts with its own save.
+    void SetPostAtOnce(bool On) { postAtOnce = On; }
     void SetHemmeligtTlfEnabled(bool Enabled);
     void SetHemmeligtTlfListerEnabled(bool Enabled);
     // Sends the register update of the row's person; errors reach the caller once the button
@@ -48,4 +50,5 @@ private:
 
     QPointer<db::DataSet> dataSet;
     bool showing = false;
+    bool postAtOnce = true;
 };

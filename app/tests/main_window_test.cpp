@@ -5,6 +5,7 @@
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "pupils/pupil_window.h"
+#include "staff/staff_window.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_settings.h"
@@ -141,6 +142,43 @@ TEST(MainWindow, TheTeamButtonAndF11OpenTheTeamsWindow)
                   "bbtnHold", Qt::Key_F11, "frmHold",
                   [](QDialog &d) { return static_cast<TfrmHold &>(d).Hold().recordCount(); }),
               0);
+}
+
+TEST(MainWindow, TheStaffButtonAndF9OpenTheStaffWindow)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    tests::TestDatabase shared(local::SchemaKind::Shared, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    // The staff window holds the shared database while it is open.
+    shared.attach(dm.dbZOPShared);
+    dm.SharedAcquireCount = 1;
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    Bruger().SkoleaarId = 102;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedModals modals;
+    int listed = 0;
+    for (int i = 0; i < 2; ++i)
+        modals.expect("frmLaerer", [&](QDialog &d) {
+            EXPECT_EQ(d.windowTitle(), "Personale");
+            listed = static_cast<TfrmLaerer &>(d).Laerer().recordCount();
+            d.reject();
+        });
+    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnPersonale");
+    ASSERT_FALSE(buttons.isEmpty());
+    EXPECT_TRUE(buttons.first()->isEnabled());
+    buttons.first()->click();
+    QTest::keyClick(&form, Qt::Key_F9);
+    EXPECT_EQ(modals.windowsShown(), 2);
+    EXPECT_GT(listed, 0);
+    EXPECT_EQ(dm.SharedAcquireCount, 1);
+    form.ShutDown();
+    dm.SharedAcquireCount = 0;
+    Bruger().AktuelSkoleId = 0;
+    Bruger().SkoleaarId = 0;
 }
 
 TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)

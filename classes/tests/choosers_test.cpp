@@ -30,6 +30,19 @@ QStringList column(db::DataSet &ds, const QString &field)
     return values;
 }
 
+// The first names of the classes' demo teachers among the rows; the staff window's demo staff
+// (ids 1500 to 1549) belong to that window's tests.
+QStringList teacherNames(db::DataSet &ds)
+{
+    QStringList values;
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        const int id = ds.value(r, ds.fieldIndex("ID")).toInt();
+        if (id < 1500 || id > 1549)
+            values << ds.value(r, ds.fieldIndex("FORNAVN")).toString();
+    }
+    return values;
+}
+
 QStringList sorted(QStringList list)
 {
     std::sort(list.begin(), list.end());
@@ -82,7 +95,7 @@ TEST_F(ChoosersTest, ThePickerOffersActiveTeachersWithoutTheExcludedAndReturnsTh
         w.actGroupPanel->trigger();
         EXPECT_TRUE(w.cxgLarerdbtv->groupByBoxVisible());
         EXPECT_TRUE(w.actGroupPanel->isChecked());
-        names = column(w.Laerere(), "FORNAVN");
+        names = teacherNames(w.Laerere());
         w.cxgLarerdbtv->selectIds({"102", "2"});
         w.btnOk->click();
     });
@@ -94,7 +107,7 @@ TEST_F(ChoosersTest, ThePickerOffersActiveTeachersWithoutTheExcludedAndReturnsTh
 
     modals.expect("frmTilknytLaerer", [&](QDialog &d) {
         auto &w = static_cast<TfrmTilknytLaerer &>(d);
-        names = column(w.Laerere(), "FORNAVN");
+        names = teacherNames(w.Laerere());
         w.cxgLarerdbtv->selectIds({"103"});
         Q_EMIT w.cxgLarerdbtv->doubleClicked(w.cxgLarerdbtv->currentIndex());
     });

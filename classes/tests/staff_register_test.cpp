@@ -38,7 +38,10 @@ TEST(StaffRegister, TheStaffViewWritesTheStaffRowAndItsPerson)
     dm.dsluLaerer.close();
     dm.dsluLaerer.setParam("SKOLEID", 11);
     dm.dsluLaerer.open();
-    EXPECT_EQ(dm.dsluLaerer.recordCount(), 2); // the main school's departments' teachers
+    // The main school's departments' teachers.
+    EXPECT_TRUE(dm.dsluLaerer.locate("INITIALER", "LN"));
+    EXPECT_TRUE(dm.dsluLaerer.locate("INITIALER", "SS"));
+    EXPECT_FALSE(dm.dsluLaerer.locate("INITIALER", "CK"));
 
     school.exec(QStringLiteral("DELETE FROM TLARER WHERE ID = %1").arg(id));
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM LARERX WHERE ID = %1").arg(id)).toInt(),

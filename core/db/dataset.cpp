@@ -529,7 +529,8 @@ void DataSet::post()
 void DataSet::cancel()
 {
     if (state_ == State::Edit) {
-        *rows[size_t(current)].values = beforeEdit;
+        // An edit that changed no field has not decoded the row yet.
+        editableValues(current) = beforeEdit;
         setState(State::Browse);
         Q_EMIT rowChanged(current);
     } else if (state_ == State::Insert) {

@@ -139,6 +139,19 @@ TEST_F(DataSetTest, AnEditThatTheDatabaseRefusesKeepsTheUsersValues)
     EXPECT_EQ(ds.fieldByName("FORNAVN").asString(), "Anna");
 }
 
+TEST_F(DataSetTest, AnEditThatChangedNothingCancels)
+{
+    ds.open();
+    ds.last(); // a row not decoded yet
+    const QString before = ds.fieldByName("FORNAVN").asString();
+    ds.first();
+    ds.last();
+    ds.edit();
+    ds.cancel();
+    EXPECT_EQ(ds.state(), DataSet::State::Browse);
+    EXPECT_EQ(ds.fieldByName("FORNAVN").asString(), before);
+}
+
 TEST_F(DataSetTest, InsertCancelAndDelete)
 {
     ds.open();

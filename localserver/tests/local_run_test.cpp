@@ -27,12 +27,12 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
             << secret.toStdString();
     }
 
-    // One line per level, each password stored as its code.
+    // One line per demo user, the four levels first, each password stored as its code.
     QFile list(files.passwordsFile);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
     lines.removeFirst();
-    ASSERT_EQ(lines.size(), 4);
+    ASSERT_GE(lines.size(), 4);
     db::Database shared;
     shared.setDatabaseName(dir.file("shared.fdb"));
     shared.setParams({"user_name=SYSDBA"});

@@ -185,6 +185,8 @@ void GridModel::setColumnFilter(const std::optional<ColumnFilter> &filter)
 
 bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
 {
+    if (codeFilter && !codeFilter(sourceRow))
+        return false;
     if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent))
         return false;
     if (!rowFilter || !rowFilter->active || !sourceModel())
@@ -204,6 +206,17 @@ bool GridModel::lessThan(const QModelIndex &left, const QModelIndex &right) cons
     if (!compare)
         return QSortFilterProxyModel::lessThan(left, right);
     return compare(l, r, fieldNameOf(sourceModel(), left.column())) < 0;
+}
+
+void GridModel::setRowFilter(std::function<bool(int sourceRow)> filter)
+{
+    codeFilter = std::move(filter);
+    refilter();
+}
+
+void GridModel::refilter()
+{
+    invalidateRowsFilter();
 }
 
 } // namespace grid

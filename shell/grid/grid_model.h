@@ -88,7 +88,10 @@ public:
     void setCompareHook(CompareHook hook);
     // Rows can be picked up for dragging.
     void setRowsDraggable(bool on) { draggable = on; }
-
+    // A window's own condition on the rows, besides the column filter: only the source rows it
+    // accepts are shown; refilter() after its inputs changed.
+    void setRowFilter(std::function<bool(int sourceRow)> filter);
+    void refilter();
     // The rows shown are those that meet the filter while it is active; no filter shows all.
     void setColumnFilter(const std::optional<ColumnFilter> &filter);
     const std::optional<ColumnFilter> &columnFilter() const { return rowFilter; }
@@ -110,6 +113,7 @@ private:
     CompareHook compare;
     bool draggable = false;
     std::optional<ColumnFilter> rowFilter;
+    std::function<bool(int)> codeFilter;
     // Per source column: index into cols or -1; rebuilt when the source's columns change.
     mutable QList<int> binding;
     mutable bool bindingDirty = true;

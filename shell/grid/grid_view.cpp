@@ -540,9 +540,12 @@ void GridView::setCurrentSourceRow(int row)
         column = visible.isEmpty() ? 0 : visible.first();
     }
     const QModelIndex index = proxy->index(proxyRow, column);
+    // A handler of the focus change may reload the model, which leaves the index behind.
+    const QPersistentModelIndex kept(index);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
                                                  QItemSelectionModel::Rows);
-    scrollTo(index);
+    if (kept.isValid())
+        scrollTo(kept);
 }
 
 bool GridView::locateId(const QVariant &keyValue)

@@ -1,0 +1,214 @@
+#pragma once
+
+#include "shell/forms/base_form.h"
+
+#include <memory>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+class TCPRFrme;
+class TControlHints;
+class TfrBilledeFrame;
+
+namespace db {
+class DataSet;
+class DataSetModel;
+} // namespace db
+namespace grid {
+class GridView;
+}
+
+// "Personale": the staff of the current school, of one department of a main school or of all its
+// departments, with the chosen staff member's master data, picture, CPR-register data, teams and
+// note. An edit of the details is posted by "&Gem" and committed in the school database's write
+// transaction together with the roles ticked meanwhile and, in the shared database's update
+// transaction, a rename of the staff member's web user; "&Fortryd" rolls both back. The window
+// holds the shared database from creation to destruction for that rename.
+class TfrmLaerer : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmLaerer(QWidget *Owner);
+    ~TfrmLaerer() override;
+
+    // Operations other parts call.
+    void LoadSkole(int SkoleId);
+    void LocateLaerer(int LaererId);
+    void actSaveChangesExecute();
+    void actDiscardChangesExecute();
+
+    // The steps of choosing a staff member and a tab.
+    void AskSaveChanges();
+    void tiOpdaterFanebladeTimer();
+    void LoadLaererInfo(int LaererId);
+    void LoadFaneblad();
+    void ApplyCprReadOnly();
+    void ApplyHiddenValues();
+    void ActionList1Update();
+    void cbVisInaktiveClick();
+    void UpdateAntal();
+
+    // Checks of the details.
+    bool CheckSaveFields(QString &Message);
+    bool SaveTelefonnumre(QString &Message);
+    bool CheckInitialer(const QString &Initialer, int LaererId, int SkoleId);
+    bool FindLaererMedCpr(const QString &CprNr, int SkoleId, int LaererId);
+    // The validations of the initials and CPR editors: false with the field's error text.
+    bool dbedInitialerPropertiesValidate(const QString &Value, QString &ErrorText);
+    bool dbmedCPRNRPropertiesValidate(const QString &Value, QString &ErrorText);
+    void dbmedCPRNRExit();
+    void CopyPersonFromCpr(const QString &Cpr);
+    void btnNavnAliasClick();
+    void SetupAliasLabel();
+
+    // Roles and staff text.
+    void LoadPersonaleRoller(int LaererId);
+    void cxPersonalekategoriPropertiesButtonClick();
+    void FillKategorier(int SkoleId);
+    void cxmruedKategoriPropertiesCloseUp();
+
+    void btnSendEmailClick(QLineEdit *Address);
+
+    bool DetailsEditing() const;
+    db::DataSet &Laerer() const { return *dsLaerer; }
+    db::DataSet &LaererInfo() const { return *dsLaererInfo; }
+    db::DataSet &Afdelinger() const { return *dsAfdelinger; }
+
+    // Window state.
+    int VistSkoleId = 0;
+    QString IndlaestCprNr;
+    QSet<QString> LoggedeFaneblade;
+    QString TlfHjemVedEnter, TlfMobilVedEnter, KategoriVedEnter;
+    QList<std::pair<QString, int>> AfdelingsNavne;
+
+    // Widgets by their component names.
+    QWidget *pAfdelinger;
+    QSplitter *Splitter1;
+    grid::GridView *cxgAfdelinger;
+    grid::GridView *cxgLaererdbtv;
+    QPushButton *btnOpret;
+    QPushButton *btnSletLaerer;
+    QPushButton *btnSletWebBruger;
+    QCheckBox *cbVisInaktive;
+    QPushButton *btnAabnAulaTeams;
+    QLabel *lblAntal;
+    QLabel *lblAntalVaerdi;
+    QTabWidget *pcMain;
+    QWidget *tsStamdata;
+    QWidget *tsBillede;
+    QWidget *tsCPR;
+    QWidget *tsGrupper;
+    QWidget *tsBemaerk;
+    QWidget *pGrupper;
+    QLineEdit *dbedInitialer;
+    QLineEdit *dbmedCPRNR;
+    QLineEdit *dbedFornavn;
+    QLineEdit *dbedEfternavn;
+    QLabel *btnNavnAlias;
+    QLineEdit *dbedConvn;
+    QLineEdit *dbedAdresse1;
+    QLineEdit *dbedAdresse2;
+    QLineEdit *dbedPostnr;
+    QLineEdit *edPostBy;
+    QLineEdit *edtTlfHjem;
+    QLineEdit *edtTlfMobil;
+    QLineEdit *dbedEmail;
+    QToolButton *btnSendEmail;
+    QLineEdit *dbedEmailArb;
+    QToolButton *btnSendEmailArb;
+    QLineEdit *cxPersonalekategori;
+    QToolButton *btnPersonalekategori;
+    QLabel *lblKategori;
+    QComboBox *cxmruedKategori;
+    QCheckBox *dbcbTLFNRBESK;
+    QCheckBox *dbcbAktiv;
+    QPushButton *btnWebAdgang;
+    QPushButton *btnGem;
+    QPushButton *btnFortryd;
+    TfrBilledeFrame *frBillede;
+    TCPRFrme *CPRFrme;
+    QPushButton *btnGemCPR;
+    QPushButton *btnFortrydCPR;
+    QPlainTextEdit *dbmBemaerkning;
+    QPushButton *btnGemBemaerk;
+    QPushButton *btnFortrydBemaerk;
+    QStatusBar *StatusBar;
+    QLabel *StatusPanel1;
+    QLabel *StatusPanel2;
+    QLabel *StatusPanel3;
+    QTimer *tiOpdaterFaneblade;
+    QAction *actSaveChanges;
+    QAction *actDiscardChanges;
+    QAction *actOpret;
+    QAction *actSletWebBruger;
+    QAction *actSletLaerer;
+    QAction *actAutoWidth;
+    QAction *actGrouppanel;
+    QAction *actKopierePersonale;
+
+    void setVisible(bool visible) override;
+    void done(int result) override;
+    void reject() override;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void keyPressEvent(QKeyEvent *Event) override;
+    void keyReleaseEvent(QKeyEvent *Event) override;
+
+private:
+    void buildWindow();
+    void FormShow();
+    bool FormCloseQuery();
+    void openStaffList(int SkoleId);
+    void logListView();
+    void logTabView(QWidget *Tab);
+    void logNoteView();
+    void focusChanged();
+    void pcMainChange();
+    void showDetails();
+    void dsLaererInfoAfterOpen();
+    void beginEdit();
+    void setDetailValue(const QString &Field, const QVariant &Value);
+    QVariant detailValue(const QString &Field) const;
+    QVariant listValue(const QString &Field) const;
+    int focusedLaererId() const;
+    void showPostBy();
+    void setHidden(QLineEdit *Editor, bool Hidden, const QString &Hint);
+    void phoneKeyUp(QLineEdit *Editor, const QString &Remembered);
+    // The initials and CPR editors hold a typed value until it passes its validation.
+    bool commitInitialer();
+    bool commitCpr();
+    void selectionMessage();
+
+    std::unique_ptr<db::DataSet> dsLaerer;
+    std::unique_ptr<db::DataSet> dsLaererInfo;
+    std::unique_ptr<db::DataSet> dsAfdelinger;
+    std::unique_ptr<db::DataSetModel> laererModel;
+    std::unique_ptr<db::DataSetModel> afdelingerModel;
+    std::unique_ptr<TControlHints> hints;
+    bool loading = false;
+    bool validating = false;
+    bool movingBack = false;
+    bool allHeld = false;
+    bool sharedAcquired = false;
+    bool renamePending = false; // a web-user rename waits in the shared transaction
+    int shownRow = -1;
+    QVariant shownLaererId;
+};
+
+// Opens the staff window modally on the current school.
+void ShowPersonale(QWidget *MainForm);
