@@ -1,5 +1,7 @@
 #include "staff/staff_window.h"
 
+#include "pupils/alias_dialog.h"
+
 #include "core/cpr/cpr_service.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -1384,7 +1386,18 @@ void TfrmLaerer::SetupAliasLabel()
 
 void TfrmLaerer::btnNavnAliasClick()
 {
-    // The alias dialog of the person side is not in this build yet.
+    if (!dsLaererInfo->active() || dsLaererInfo->isEmpty())
+        return;
+    QString fornavnAlias = detailValue(QStringLiteral("FORNAVN_ALIAS")).toString();
+    QString efternavnAlias = detailValue(QStringLiteral("EFTERNAVN_ALIAS")).toString();
+    if (!TfrRedigerAliasNavne::Execute(this, fornavnAlias, efternavnAlias))
+        return;
+    // Written with the window's next save.
+    setDetailValue(QStringLiteral("FORNAVN_ALIAS"),
+                   fornavnAlias.isEmpty() ? QVariant() : QVariant(fornavnAlias));
+    setDetailValue(QStringLiteral("EFTERNAVN_ALIAS"),
+                   efternavnAlias.isEmpty() ? QVariant() : QVariant(efternavnAlias));
+    SetupAliasLabel();
 }
 
 // --- roles and staff text --------------------------------------------------------------------

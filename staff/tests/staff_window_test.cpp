@@ -654,3 +654,19 @@ TEST_F(StaffWindowTest, ASaveTheDatabaseRefusesRollsBothBackAndKeepsTheEdit)
 }
 
 } // namespace
+
+TEST_F(StaffWindowTest, AliasNamesFromTheAliasDialogAreSavedWithTheStaffMember)
+{
+    TfrmLaerer w(nullptr);
+    choose(w, 1503);
+    modals.expect("frRedigerAliasNavne", [](QDialog &d) {
+        d.findChild<QLineEdit *>("edFornavnAlias")->setText("Kim");
+        d.findChild<QLineEdit *>("edEfternavnAlias")->setText("Skov");
+        d.accept();
+    });
+    w.btnNavnAliasClick();
+    EXPECT_TRUE(w.DetailsEditing());
+    w.btnGem->click();
+    EXPECT_EQ(stored("FORNAVN_ALIAS", 1503), "Kim");
+    EXPECT_EQ(stored("EFTERNAVN_ALIAS", 1503), "Skov");
+}
