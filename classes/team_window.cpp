@@ -256,6 +256,23 @@ TfrmHold::~TfrmHold()
         TDMCommon::Instance()->StatusBar = nullptr;
 }
 
+// An action whose handler, when it has one, runs under the error display and then updates the
+// action list.
+void TfrmHold::makeAction(QAction *&Action, const char *Name, const QString &Text,
+                          void (TfrmHold::*Handler)())
+{
+    Action = new QAction(Text, this);
+    Action->setObjectName(QLatin1String(Name));
+    if (!Handler)
+        return;
+    connect(Action, &QAction::triggered, this, [this, Handler] {
+        shell::showErrorsOf([this, Handler] {
+            (this->*Handler)();
+            ActionList1Update();
+        });
+    });
+}
+
 void TfrmHold::buildWindow()
 {
     auto *outer = new QVBoxLayout(this);
@@ -499,30 +516,20 @@ void TfrmHold::buildWindow()
     split->setStretchFactor(1, 1);
     split->setStretchFactor(2, 1);
 
-    auto action = [this](QAction *&a, const char *name, const QString &text,
-                         void (TfrmHold::*handler)()) {
-        a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, handler] {
-            shell::showErrorsOf([this, handler] {
-                (this->*handler)();
-                ActionList1Update();
-            });
-        });
-    };
-    action(actTilknytLaerer, "actTilknytLaerer", QStringLiteral("&Tilknyt lærer"),
-           &TfrmHold::actTilknytLaererExecute);
-    action(actFjernLaerer, "actFjernLaerer", QStringLiteral("&Fjern lærer"),
-           &TfrmHold::actFjernLaererExecute);
-    action(actOpretHold, "actOpretHold", QStringLiteral("Opret hold"),
-           &TfrmHold::actOpretHoldExecute);
-    action(actSletHold, "actSletHold", QStringLiteral("Slet hold"), &TfrmHold::actSletHoldExecute);
-    action(actKopierHold, "actKopierHold", QStringLiteral("Kopier hold"),
-           &TfrmHold::actKopierHoldExecute);
-    action(actHoldoversigt, "actHoldoversigt", QStringLiteral("Holdoversigt"),
-           &TfrmHold::actHoldoversigtExecute);
-    action(actGem, "actGem", QStringLiteral("&Gem"), &TfrmHold::actGemExecute);
-    action(actFortryd, "actFortryd", QStringLiteral("&Fortryd"), &TfrmHold::actFortrydExecute);
+    makeAction(actTilknytLaerer, "actTilknytLaerer", QStringLiteral("&Tilknyt lærer"),
+               &TfrmHold::actTilknytLaererExecute);
+    makeAction(actFjernLaerer, "actFjernLaerer", QStringLiteral("&Fjern lærer"),
+               &TfrmHold::actFjernLaererExecute);
+    makeAction(actOpretHold, "actOpretHold", QStringLiteral("Opret hold"),
+               &TfrmHold::actOpretHoldExecute);
+    makeAction(actSletHold, "actSletHold", QStringLiteral("Slet hold"),
+               &TfrmHold::actSletHoldExecute);
+    makeAction(actKopierHold, "actKopierHold", QStringLiteral("Kopier hold"),
+               &TfrmHold::actKopierHoldExecute);
+    makeAction(actHoldoversigt, "actHoldoversigt", QStringLiteral("Holdoversigt"),
+               &TfrmHold::actHoldoversigtExecute);
+    makeAction(actGem, "actGem", QStringLiteral("&Gem"), &TfrmHold::actGemExecute);
+    makeAction(actFortryd, "actFortryd", QStringLiteral("&Fortryd"), &TfrmHold::actFortrydExecute);
     // The printouts, the standpoint grades and the wizard come with their own windows.
     actHoldliste = new QAction(QStringLiteral("Holdliste"), this);
     actHoldliste->setObjectName(QStringLiteral("actHoldliste"));

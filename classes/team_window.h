@@ -237,6 +237,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *Event) override;
 
 private:
+    void makeAction(QAction *&Action, const char *Name, const QString &Text,
+                    void (TfrmHold::*Handler)());
     void buildWindow();
     void buildGridMenu(grid::GridView *Grid, bool Personer, const QList<QAction *> &Foerst);
     void FormShow();

@@ -177,25 +177,13 @@ void TfrmHold::buildExamsTab()
     buttons->addWidget(btnVisProeveoversigt);
     layout->addLayout(buttons);
 
-    const auto action = [this](QAction *&a, const char *name, const QString &text,
-                               void (TfrmHold::*handler)()) {
-        a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        if (handler)
-            connect(a, &QAction::triggered, this, [this, handler] {
-                shell::showErrorsOf([this, handler] {
-                    (this->*handler)();
-                    ActionList1Update();
-                });
-            });
-    };
-    action(actTilmeldProve, "actTilmeldProve", QStringLiteral("Tilmeld elever"),
-           &TfrmHold::actTilmeldProveExecute);
-    action(actSletProveTilmeldinger, "actSletProveTilmeldinger",
-           QStringLiteral("Slet tilmeldinger"), &TfrmHold::actSletProveTilmeldingerExecute);
+    makeAction(actTilmeldProve, "actTilmeldProve", QStringLiteral("Tilmeld elever"),
+               &TfrmHold::actTilmeldProveExecute);
+    makeAction(actSletProveTilmeldinger, "actSletProveTilmeldinger",
+               QStringLiteral("Slet tilmeldinger"), &TfrmHold::actSletProveTilmeldingerExecute);
     // The exam overview comes with the exams issue.
-    action(actVisProeveoversigt, "actVisProeveoversigt", QStringLiteral("Vis prøveoversigt..."),
-           nullptr);
+    makeAction(actVisProeveoversigt, "actVisProeveoversigt", QStringLiteral("Vis prøveoversigt..."),
+               nullptr);
     actVisProeveoversigt->setEnabled(false);
     btnVisProeveoversigt->setEnabled(false);
     actTilmeldProve->setShortcut(QKeySequence(Qt::Key_Insert));

@@ -153,47 +153,36 @@ void TfrmHold::buildPupilsTab()
     buttons->addWidget(btnTilmeldViaCpr);
     layout->addLayout(buttons);
 
-    const auto action = [this](QAction *&a, const char *name, const QString &text,
-                               void (TfrmHold::*handler)()) {
-        a = new QAction(text, this);
-        a->setObjectName(QLatin1String(name));
-        if (handler)
-            connect(a, &QAction::triggered, this, [this, handler] {
-                shell::showErrorsOf([this, handler] {
-                    (this->*handler)();
-                    ActionList1Update();
-                });
-            });
-    };
-    action(actTilmeldElever, "actTilmeldElever", QStringLiteral("Tilmeld elever"),
-           &TfrmHold::actTilmeldEleverExecute);
-    action(actSletTilmeldinger, "actSletTilmeldinger", QStringLiteral("Slet tilmeldinger"),
-           &TfrmHold::actSletTilmeldingerExecute);
-    action(actAutoTilmelding, "actAutoTilmelding", QStringLiteral("Auto-tilmelding"), nullptr);
+    makeAction(actTilmeldElever, "actTilmeldElever", QStringLiteral("Tilmeld elever"),
+               &TfrmHold::actTilmeldEleverExecute);
+    makeAction(actSletTilmeldinger, "actSletTilmeldinger", QStringLiteral("Slet tilmeldinger"),
+               &TfrmHold::actSletTilmeldingerExecute);
+    makeAction(actAutoTilmelding, "actAutoTilmelding", QStringLiteral("Auto-tilmelding"), nullptr);
     connect(actAutoTilmelding, &QAction::triggered, this, [this] {
         shell::showErrorsOf([this] {
             AutoEnrol(false);
             ActionList1Update();
         });
     });
-    action(actTilmeldViaCpr, "actTilmeldViaCpr", QStringLiteral("Tilmeld via CPR"),
-           &TfrmHold::actTilmeldViaCprExecute);
-    action(actFlytElev, "actFlytElev", QStringLiteral("Flyt elev til andet hold"),
-           &TfrmHold::MovePupils);
-    action(actVisIElevvindue, "actVisIElevvindue", QStringLiteral("Vis i elevvindue..."),
-           &TfrmHold::actVisIElevvindueExecute);
-    action(actEmailElever, "actEmailElever", QStringLiteral("Elever"),
-           &TfrmHold::actEmailEleverExecute);
-    action(actEmailRelationer, "actEmailRelationer", QStringLiteral("Relationer som modtager post"),
-           &TfrmHold::actEmailRelationerExecute);
+    makeAction(actTilmeldViaCpr, "actTilmeldViaCpr", QStringLiteral("Tilmeld via CPR"),
+               &TfrmHold::actTilmeldViaCprExecute);
+    makeAction(actFlytElev, "actFlytElev", QStringLiteral("Flyt elev til andet hold"),
+               &TfrmHold::MovePupils);
+    makeAction(actVisIElevvindue, "actVisIElevvindue", QStringLiteral("Vis i elevvindue..."),
+               &TfrmHold::actVisIElevvindueExecute);
+    makeAction(actEmailElever, "actEmailElever", QStringLiteral("Elever"),
+               &TfrmHold::actEmailEleverExecute);
+    makeAction(actEmailRelationer, "actEmailRelationer",
+               QStringLiteral("Relationer som modtager post"),
+               &TfrmHold::actEmailRelationerExecute);
     // The grade windows and the printouts come with the grades and printing issues.
-    action(actKarakterer, "actKarakterer", QStringLiteral("Karakterer"), nullptr);
-    action(actStamkort, "actStamkort", QStringLiteral("&Stamkort..."), nullptr);
-    action(actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."), nullptr);
-    action(actEtiketForaeldre, "actEtiketForaeldre", QStringLiteral("Forældreadresseret..."),
-           nullptr);
-    action(actElevvisProeveoversigt, "actElevvisProeveoversigt",
-           QStringLiteral("Elevvis &prøveoversigt..."), nullptr);
+    makeAction(actKarakterer, "actKarakterer", QStringLiteral("Karakterer"), nullptr);
+    makeAction(actStamkort, "actStamkort", QStringLiteral("&Stamkort..."), nullptr);
+    makeAction(actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."), nullptr);
+    makeAction(actEtiketForaeldre, "actEtiketForaeldre", QStringLiteral("Forældreadresseret..."),
+               nullptr);
+    makeAction(actElevvisProeveoversigt, "actElevvisProeveoversigt",
+               QStringLiteral("Elevvis &prøveoversigt..."), nullptr);
     for (QAction *a :
          {actKarakterer, actStamkort, actEtiketElev, actEtiketForaeldre, actElevvisProeveoversigt})
         a->setEnabled(false);
