@@ -43,15 +43,9 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
     s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"));
     s.pictureFolder = config.path(QStringLiteral("rest/picture-folder"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
-    s.usersDatabaseParams = config
-                                .value(QStringLiteral("users/params"),
-                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
-                                .split(u';', Qt::SkipEmptyParts);
+    s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
     s.schoolDatabase = config.value(QStringLiteral("school/database"));
-    s.schoolDatabaseParams = config
-                                 .value(QStringLiteral("school/params"),
-                                        QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
-                                 .split(u';', Qt::SkipEmptyParts);
+    s.schoolDatabaseParams = servicesDatabaseParams(config, QStringLiteral("school/params"));
     return s;
 }
 

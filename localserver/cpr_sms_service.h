@@ -28,13 +28,15 @@ struct CprSmsServiceSettings
     // caller with identity headers is let in.
     QString usersDatabase;
     QStringList usersDatabaseParams;
-    // The school database the certificate and text-requirement services read (as its owner).
+    // The school database the certificate and text-requirement services read (as the services
+    // login).
     QString schoolDatabase;
     QStringList schoolDatabaseParams;
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
     // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
-    // rest/picture-folder, users/database, users/params, school/database, school/params.
+    // rest/picture-folder, users/database, users/params, school/database, school/params,
+    // logins/services-password (the databases are opened as servicesDatabaseParams says).
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 

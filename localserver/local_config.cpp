@@ -1,6 +1,7 @@
 #include "localserver/local_config.h"
 
 #include "localserver/local_error.h"
+#include "localserver/schema_tool.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -92,6 +93,30 @@ QStringList LocalConfig::children(const QString &section) const
             names.append(name);
     }
     return names;
+}
+
+QStringList withoutLogin(const QStringList &params)
+{
+    static const QStringList loginKeys = {"user_name", "user", "password", "sql_role_name"};
+    QStringList kept;
+    for (const QString &part : params) {
+        QString key = part.section(u'=', 0, 0).trimmed().toLower();
+        if (key.startsWith(QLatin1String("isc_dpb_")))
+            key = key.mid(8);
+        if (!part.trimmed().isEmpty() && !loginKeys.contains(key))
+            kept << part;
+    }
+    return kept;
+}
+
+QStringList servicesDatabaseParams(const LocalConfig &config, const QString &key)
+{
+    QStringList params = {QStringLiteral("user_name=") + servicesLogin};
+    const QString password = config.value(QStringLiteral("logins/services-password"));
+    if (!password.isEmpty())
+        params << QStringLiteral("password=") + password;
+    return params + withoutLogin(config.value(key, QStringLiteral("lc_ctype=ISO8859_1"))
+                                     .split(u';', Qt::SkipEmptyParts));
 }
 
 } // namespace local

@@ -31,4 +31,13 @@ private:
     QMap<QString, QString> baseDirs;
 };
 
+// Connection parameters ("name=value") without any login, password or role among them.
+QStringList withoutLogin(const QStringList &params);
+
+// The parameters with which the local services open a database: the services' own login (its
+// password the setting logins/services-password, none when unset, as an embedded engine asks for
+// none) followed by the parameters of `key` ("users/params", separated by ";") without any login
+// of theirs: the services never work as the owner.
+QStringList servicesDatabaseParams(const LocalConfig &config, const QString &key);
+
 } // namespace local

@@ -169,14 +169,13 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
     QByteArray relayKey(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(relayKey.data()),
                                           relayKey.size() / int(sizeof(quint32)));
-    const QString clientPassword = newDemoPassword(), supportPassword = newDemoPassword();
+    const QString clientPassword = newDemoPassword(), supportPassword = newDemoPassword(),
+                  servicesPassword = newDemoPassword();
     const quint16 firebirdPort = freePort(), relayPort = freePort(), ticketPort = freePort(),
                   logPort = freePort(), restPort = freePort(), webPort = freePort();
-    // The services work as the databases' owner; the tickets hand out the client and support
-    // logins instead, so the databases' own parameters name no login.
-    const QString ownerParams =
-        QStringLiteral("user_name=SYSDBA;password=%1;lc_ctype=ISO8859_1").arg(sysdbaPassword);
-    const QString ticketParams = QStringLiteral("lc_ctype=ISO8859_1");
+    // The databases' parameters name no login: the services add their own, the tickets the client
+    // and support logins. Only the demo load above works as the owner.
+    const QString databaseParams = QStringLiteral("lc_ctype=ISO8859_1");
 
     makePrivateFile(files.serverConfig);
     {
@@ -192,6 +191,7 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         ini.setValue("ticket/key", key);
         ini.setValue("logins/client-password", clientPassword);
         ini.setValue("logins/support-password", supportPassword);
+        ini.setValue("logins/services-password", servicesPassword);
         ini.setValue("log/port", logPort);
         ini.setValue("rest/port", restPort);
         ini.setValue("web/port", webPort);
@@ -199,15 +199,15 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         // open cannot be opened by an embedded engine at the same time.
         ini.setValue("users/database",
                      QStringLiteral("127.0.0.1/%1:%2").arg(firebirdPort).arg(shared));
-        ini.setValue("users/params", ownerParams);
+        ini.setValue("users/params", databaseParams);
         // The certificate and text-requirement services read the pupils' grades and the exams.
         ini.setValue("school/database",
                      QStringLiteral("127.0.0.1/%1:%2").arg(firebirdPort).arg(school));
-        ini.setValue("school/params", ownerParams);
+        ini.setValue("school/params", databaseParams);
         ini.setValue("main/database", QStringLiteral("127.0.0.1:") + school);
-        ini.setValue("main/params", ticketParams);
+        ini.setValue("main/params", databaseParams);
         ini.setValue("index/shared/database", QStringLiteral("127.0.0.1:") + shared);
-        ini.setValue("index/shared/params", ticketParams);
+        ini.setValue("index/shared/params", databaseParams);
         // The demo administrator plays the maker's support as well, so that the templates common
         // to all schools can be edited in the local run.
         ini.setValue("support/user-ids", 1);

@@ -36,10 +36,7 @@ LogServiceSettings LogServiceSettings::fromConfig(const LocalConfig &config)
                                                  QDir(folder).filePath(QStringLiteral("rest"))))
                                     .filePath(QStringLiteral("plovi")));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
-    s.usersDatabaseParams = config
-                                .value(QStringLiteral("users/params"),
-                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
-                                .split(u';', Qt::SkipEmptyParts);
+    s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
     return s;
 }
 

@@ -28,7 +28,8 @@ struct LogServiceSettings
 
     // Keys: log/listen, log/port (default 8444), log/folder (default <folder>/log),
     // log/certificate and log/key (default the ticket service's certificate and key),
-    // rest/plovi-folder (default the REST service's), users/database, users/params.
+    // rest/plovi-folder (default the REST service's), users/database, users/params,
+    // logins/services-password (see servicesDatabaseParams).
     static LogServiceSettings fromConfig(const LocalConfig &config);
 };
 

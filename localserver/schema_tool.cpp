@@ -131,6 +131,40 @@ constexpr HeldBack sharedHeldBack[] = {
     {"ZOPWEBACCESSTOKEN", "INSERT"},
 };
 
+// What the local services do and no more. Shared database: the ticket service and the caller check
+// read the accounts with their codes (the history too, for a password change at sign-in), the
+// ticket service counts failed sign-ins and changes a password through the routines as the user
+// it proved, the CPR/SMS service looks up the schools of the caller's unit, the web login page
+// takes its token. School database: the certificate and text-requirement services read the
+// pupils, their grades and the exams.
+struct ServicesGrant
+{
+    const char *privileges; // up to the object's name
+    const char *object;
+};
+
+constexpr ServicesGrant sharedServicesGrants[] = {
+    {"SELECT, UPDATE (LOGIN_FORSOG) ON", "TBRUGERKONTO"},
+    {"SELECT ON", "TPW_KODEHISTORIK"},
+    {"SELECT ON", "TBRUGER"},
+    {"SELECT ON", "TBRUGERTILSKOLE"},
+    {"SELECT, DELETE ON", "ZOPWEBACCESSTOKEN"},
+    {"EXECUTE ON PROCEDURE", "SP_ZOP_OPERATOR"},
+    {"EXECUTE ON PROCEDURE", "SP_SKIFTADGANGSKODE"},
+};
+
+constexpr ServicesGrant schoolServicesGrants[] = {
+    {"SELECT ON", "TPERSON"},
+    {"SELECT ON", "TKARAKTER"},
+    {"SELECT ON", "TKARAKTER_MASK"},
+    {"SELECT ON", "TFAG"},
+    {"SELECT ON", "TDISCIPLIN"},
+    {"SELECT ON", "TPROVE"},
+    {"SELECT ON", "TPROVEBEKENDTGORELSE"},
+    {"SELECT ON", "TPROVEOPGIVELSER"},
+    {"SELECT ON", "TPROVE_TILFORORDNET"},
+};
+
 QString quotedName(const QString &name)
 {
     return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
@@ -195,8 +229,19 @@ void grantLoginRights(db::Database &database, SchemaKind kind)
             grants << QStringLiteral("GRANT ZOP_SUPPORT TO USER %1").arg(quotedName(supportLogin));
         read.commit();
     }
+    const auto services = [&](const auto &list) {
+        for (const ServicesGrant &g : list)
+            grants << QStringLiteral("GRANT %1 %2 TO USER %3")
+                          .arg(QLatin1String(g.privileges), quotedName(QLatin1String(g.object)),
+                               quotedName(servicesLogin));
+    };
+    if (kind == SchemaKind::Shared)
+        services(sharedServicesGrants);
+    else
+        services(schoolServicesGrants);
     runSqlScript(database, grants.join(QStringLiteral(";\n")) + ';',
-                 QStringLiteral("rettigheder for %1 og %2").arg(clientLogin, supportLogin));
+                 QStringLiteral("rettigheder for %1, %2 og %3")
+                     .arg(clientLogin, supportLogin, servicesLogin));
 }
 
 QString schemaFolder(SchemaKind kind)

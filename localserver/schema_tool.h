@@ -25,16 +25,20 @@ enum class SchemaKind { School, Shared };
 
 // The logins of a database besides its owner. The client login owns nothing and holds only the
 // rights that grantLoginRights gives it; the support login holds the same and, in the shared
-// database, alone the role ZOP_SUPPORT. The owner (the schema tool, the local services, the tests'
-// fixtures) keeps every right.
+// database, alone the role ZOP_SUPPORT. The services login is the local services' own: it alone
+// reads the password codes and counts failed sign-ins, and holds nothing else the services do not
+// use (the shared database's script of that login names it too). The owner (the schema tool, the
+// demo load, the tests' set-up) keeps every right.
 inline const QString clientLogin = QStringLiteral("ZOP_CLIENT");
 inline const QString supportLogin = QStringLiteral("ZOP_SUPPORTER");
+inline const QString servicesLogin = QStringLiteral("ZOP_SERVICES");
 
 // Gives the client and support logins select, insert, update and delete on every table and view,
 // execute on every procedure, function and package and usage on every generator and exception of
 // the database, but for the objects whose rights are held back (see the source); the support
-// login gets the role ZOP_SUPPORT where it exists. Runs after all scripts, so that whatever a
-// later script adds is covered; running it again changes nothing.
+// login gets the role ZOP_SUPPORT where it exists. The services login gets exactly what the local
+// services use (see the source). Runs after all scripts, so that whatever a later script adds is
+// covered; running it again changes nothing.
 void grantLoginRights(db::Database &database, SchemaKind kind);
 
 // Creates a database file from the carried scripts of its kind (and the demo data when asked).

@@ -52,9 +52,14 @@ int runServe(const QStringList &arguments)
             options.rootDir = config.value(QStringLiteral("firebird/root"));
             options.port = portValue(config, QStringLiteral("firebird/port"));
             options.sysdbaPassword = password;
+            // The services open the databases through this server as their own login.
+            if (ticketSettings.servicesLogin.password.isEmpty())
+                throw std::runtime_error("logins/services-password skal angives sammen med "
+                                         "firebird/root (lav den lokale kørsel forfra med init)");
             // The logins the tickets hand out, when they have passwords to be given.
             for (const TicketLogin *login :
-                 {&ticketSettings.clientLogin, &ticketSettings.supportLogin})
+                 {&ticketSettings.clientLogin, &ticketSettings.supportLogin,
+                  &ticketSettings.servicesLogin})
                 if (!login->password.isEmpty())
                     options.logins.append({login->user, login->password});
             server = std::make_unique<FirebirdServer>(options);

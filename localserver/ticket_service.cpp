@@ -98,14 +98,7 @@ QString ticketParams(const TicketLogin &login, const QString &databaseParams, bo
     QStringList params = {QStringLiteral("user_name=") + login.user};
     if (!login.password.isEmpty())
         params << QStringLiteral("password=") + login.password;
-    static const QStringList loginKeys = {"user_name", "user", "password", "sql_role_name"};
-    for (const QString &part : databaseParams.split(u';', Qt::SkipEmptyParts)) {
-        QString key = part.section(u'=', 0, 0).trimmed().toLower();
-        if (key.startsWith(QLatin1String("isc_dpb_")))
-            key = key.mid(8);
-        if (!loginKeys.contains(key))
-            params << part;
-    }
+    params << withoutLogin(databaseParams.split(u';', Qt::SkipEmptyParts));
     if (support)
         params << QStringLiteral("sql_role_name=ZOP_SUPPORT");
     return params.join(u';');
@@ -126,12 +119,14 @@ int failureDelayMs(int firstDelayMs, int failures)
 TicketServiceSettings::TicketServiceSettings()
     : clientLogin{local::clientLogin, {}}
     , supportLogin{local::supportLogin, {}}
+    , servicesLogin{local::servicesLogin, {}}
 {}
 
 TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &config)
 {
     TicketServiceSettings s;
     s.clientLogin.password = config.value(QStringLiteral("logins/client-password"));
+    s.servicesLogin.password = config.value(QStringLiteral("logins/services-password"));
     s.failureDelayMs = config.intValue(QStringLiteral("ticket/failure-delay-ms"), s.failureDelayMs);
     s.supportLogin.password = config.value(QStringLiteral("logins/support-password"));
     const QString folder = config.path(QStringLiteral("folder"), QDir::currentPath());
@@ -142,10 +137,7 @@ TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &confi
     s.keyFile = config.path(QStringLiteral("ticket/key"),
                             QDir(folder).filePath(QStringLiteral("ticket-key.pem")));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
-    s.usersDatabaseParams = config
-                                .value(QStringLiteral("users/params"),
-                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
-                                .split(u';', Qt::SkipEmptyParts);
+    s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
     s.relayHost = config.value(QStringLiteral("relay/host"), s.relayHost);
     s.relayPort = config.intValue(QStringLiteral("relay/port"), 0);
     s.relayKey = config.value(QStringLiteral("relay/key"));
@@ -199,13 +191,13 @@ int TicketService::Impl::countFailure(db::Database &database, const QString &use
     db::Transaction write(database, db::Transaction::writeParams);
     db::TransactionGuard guard(write);
     db::Query up(database, write,
-                 "UPDATE TBRUGER SET LOGIN_FORSOG = LOGIN_FORSOG + 1 "
+                 "UPDATE TBRUGERKONTO SET LOGIN_FORSOG = LOGIN_FORSOG + 1 "
                  "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
     up.setParam("NAVN", userName);
     up.execQuery();
     up.close();
     db::Query q(database, write,
-                "SELECT MAX(LOGIN_FORSOG) FROM TBRUGER WHERE UPPER(NAVN) = UPPER(:NAVN) "
+                "SELECT MAX(LOGIN_FORSOG) FROM TBRUGERKONTO WHERE UPPER(NAVN) = UPPER(:NAVN) "
                 "AND DELETED = 0");
     q.setParam("NAVN", userName);
     q.execQuery();
@@ -220,7 +212,7 @@ void TicketService::Impl::resetFailures(db::Database &database, int userId)
     db::Transaction write(database, db::Transaction::writeParams);
     db::TransactionGuard guard(write);
     db::Query q(database, write,
-                "UPDATE TBRUGER SET LOGIN_FORSOG = 0 WHERE ID = :ID AND LOGIN_FORSOG <> 0");
+                "UPDATE TBRUGERKONTO SET LOGIN_FORSOG = 0 WHERE ID = :ID AND LOGIN_FORSOG <> 0");
     q.setParam("ID", userId);
     q.execQuery();
     q.close();
@@ -302,7 +294,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
         changePassword(database, user, password, newPassword);
     } else {
         db::Query q(database, read,
-                    "SELECT FIRST 1 STARTDATO FROM TPW_HISTORIK "
+                    "SELECT FIRST 1 STARTDATO FROM TPW_KODEHISTORIK "
                     "WHERE BRUGERID = :BRUGERID AND SLUTDATO IS NULL ORDER BY STARTDATO DESC");
         q.setParam("BRUGERID", user.id);
         q.execQuery();

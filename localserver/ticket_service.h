@@ -35,7 +35,8 @@ struct TicketServiceSettings
     QString certificateFile;
     QString keyFile;
 
-    // The shared database the users are checked against.
+    // The shared database the users are checked against, and how the service opens it (as the
+    // services login, see servicesDatabaseParams).
     QString usersDatabase;
     QStringList usersDatabaseParams;
 
@@ -53,6 +54,9 @@ struct TicketServiceSettings
     TicketLogin clientLogin;
     TicketLogin supportLogin;
     QList<int> supportUserIds;
+    // The local services' own login, which no ticket hands out; kept here so that a server of our
+    // own gets it with the others.
+    TicketLogin servicesLogin;
 
     // A wrong password is answered after this many milliseconds, doubled for each further failure
     // in a row of the name (counted in LOGIN_FORSOG, reset by a sign-in), up to 30 seconds.
@@ -68,9 +72,9 @@ struct TicketServiceSettings
     // <folder>/ticket-cert.pem and <folder>/ticket-key.pem), users/database, users/params,
     // relay/host, relay/port, relay/key (a random key of this run when absent), main/database,
     // main/params, index/<value>/database, index/<value>/params, logins/client-password,
-    // logins/support-password, ticket/failure-delay-ms, support/user-ids (separated by ","),
-    // version/major, version/minor, version/release, version/info-url, version/update-url.
-    // Parameters are separated by ";" (in the ini file such a value is quoted).
+    // logins/support-password, logins/services-password, ticket/failure-delay-ms, support/user-ids
+    // (separated by ","), version/major, version/minor, version/release, version/info-url,
+    // version/update-url. Parameters are separated by ";" (in the ini file such a value is quoted).
     static TicketServiceSettings fromConfig(const LocalConfig &config);
 };
 

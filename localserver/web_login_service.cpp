@@ -31,10 +31,7 @@ WebLoginServiceSettings WebLoginServiceSettings::fromConfig(const LocalConfig &c
     s.tokenLifetimeSeconds =
         config.intValue(QStringLiteral("web/token-lifetime"), s.tokenLifetimeSeconds);
     s.usersDatabase = config.value(QStringLiteral("users/database"));
-    s.usersDatabaseParams = config
-                                .value(QStringLiteral("users/params"),
-                                       QStringLiteral("user_name=SYSDBA;lc_ctype=ISO8859_1"))
-                                .split(u';', Qt::SkipEmptyParts);
+    s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
     return s;
 }
 

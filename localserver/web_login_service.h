@@ -22,7 +22,8 @@ struct WebLoginServiceSettings
     int tokenLifetimeSeconds = 60;
 
     // Keys: web/listen, web/port (default 8446), web/certificate and web/key (default the ticket
-    // service's), users/database, users/params, web/token-lifetime (seconds).
+    // service's), users/database, users/params, logins/services-password (see
+    // servicesDatabaseParams), web/token-lifetime (seconds).
     static WebLoginServiceSettings fromConfig(const LocalConfig &config);
 };
 

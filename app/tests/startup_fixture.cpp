@@ -75,13 +75,12 @@ void StartupTest::startServices()
     shared.database().disconnect();
     const QString key = QStringLiteral("relæ-nøgle-til-start");
     farEnd.start({0, "127.0.0.1", privateServerPort(), key});
-    const QString params = QStringLiteral("user_name=SYSDBA;password=%1;lc_ctype=ISO8859_1")
-                               .arg(privateServerPassword());
+    const QString params = QStringLiteral("lc_ctype=ISO8859_1");
     local::TicketServiceSettings t;
     t.certificateFile = dir.file("ticket-cert.pem");
     t.keyFile = dir.file("ticket-key.pem");
     t.usersDatabase = privateServerConnection(shared.path());
-    t.usersDatabaseParams = params.split(u';');
+    t.usersDatabaseParams = privateServerLoginParams(local::servicesLogin);
     t.relayPort = farEnd.port();
     t.relayKey = key;
     t.mainDatabase = {"127.0.0.1:" + school.path(), params};
@@ -90,7 +89,7 @@ void StartupTest::startServices()
     t.versionMinor = TMainForm::VersionMinor;
     t.versionRelease = TMainForm::VersionRelease;
     // The client works with the login the tickets hand out, as it does against the maker's
-    // services; the service itself works as the owner.
+    // services; the service itself works as the services login.
     t.clientLogin.password = privateServerLoginPassword(local::clientLogin);
     t.supportLogin.password = privateServerLoginPassword(local::supportLogin);
     t.failureDelayMs = 1;

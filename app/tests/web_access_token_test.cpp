@@ -173,7 +173,7 @@ struct RunningWebLogin
         s.certificateFile = dir.file("cert.pem");
         s.keyFile = dir.file("key.pem");
         s.usersDatabase = shared.path();
-        s.usersDatabaseParams = tests::TestDatabase::params();
+        s.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
         service = std::make_unique<local::WebLoginService>(s);
         service->start();
     }

@@ -182,7 +182,7 @@ TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
     settings.certificateFile = dir.file("ticket-cert.pem");
     settings.keyFile = dir.file("ticket-key.pem");
     settings.usersDatabase = users.path();
-    settings.usersDatabaseParams = tests::TestDatabase::params();
+    settings.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
     settings.relayPort = farEnd.port();
     settings.relayKey = kRelayKey;
     const TAuthenticationTicket expected = ticket();

@@ -42,9 +42,9 @@ protected:
         s.certificateFile = dir.file("cert.pem");
         s.keyFile = dir.file("key.pem");
         s.usersDatabase = shared.path();
-        s.usersDatabaseParams = tests::TestDatabase::params();
+        s.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
         s.schoolDatabase = school.path();
-        s.schoolDatabaseParams = tests::TestDatabase::params();
+        s.schoolDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
         server = std::make_unique<local::CprSmsService>(s);
         server->start();
         settings.registry()->setValue(QStringLiteral("TRUSTEDCAFILE"), s.certificateFile);

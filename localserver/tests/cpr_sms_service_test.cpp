@@ -112,7 +112,7 @@ TEST(CprSmsService, AnswersOnlyAboutTheSchoolsOfTheCallersUnit)
     s.certificateFile = dir.file("cert.pem");
     s.keyFile = dir.file("key.pem");
     s.usersDatabase = shared.path();
-    s.usersDatabaseParams = tests::TestDatabase::params();
+    s.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
     local::CprSmsService service(s);
     service.start();
 

@@ -1,6 +1,7 @@
 #include "core/db/database.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "localserver/local_config.h"
 #include "localserver/local_run.h"
 #include "localserver/schema_tool.h"
 #include "tests/support/temp_dir.h"
@@ -73,15 +74,24 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
         ports << server.value(key).toInt();
     EXPECT_EQ(ports.size(), 6);
     EXPECT_FALSE(ports.contains(0));
-    // The services work as the owner; the tickets hand out the logins of their own passwords.
+    // Every login has a password of its own; no database's parameters name the owner, as the
+    // services work as their own login and the tickets hand out the client's and support's.
     const QString sysdba = server.value("firebird/password").toString();
     const QString clientPassword = server.value("logins/client-password").toString();
     const QString supportPassword = server.value("logins/support-password").toString();
-    EXPECT_EQ((QSet<QString>{sysdba, clientPassword, supportPassword}).size(), 3);
-    EXPECT_FALSE(sysdba.isEmpty() || clientPassword.isEmpty() || supportPassword.isEmpty());
-    EXPECT_TRUE(server.value("users/params").toString().contains(sysdba));
-    EXPECT_FALSE(server.value("main/params").toString().contains(sysdba));
-    EXPECT_FALSE(server.value("index/shared/params").toString().contains(sysdba));
+    const QString servicesPassword = server.value("logins/services-password").toString();
+    EXPECT_EQ((QSet<QString>{sysdba, clientPassword, supportPassword, servicesPassword}).size(), 4);
+    EXPECT_FALSE(sysdba.isEmpty() || clientPassword.isEmpty() || supportPassword.isEmpty() ||
+                 servicesPassword.isEmpty());
+    for (const char *key :
+         {"users/params", "school/params", "main/params", "index/shared/params"}) {
+        EXPECT_FALSE(server.value(key).toString().contains(sysdba)) << key;
+        EXPECT_FALSE(server.value(key).toString().contains("SYSDBA", Qt::CaseInsensitive)) << key;
+    }
+    const auto config = local::LocalConfig::fromArguments({"--config", files.serverConfig});
+    EXPECT_EQ(local::servicesDatabaseParams(config, "users/params"),
+              (QStringList{"user_name=ZOP_SERVICES", "password=" + servicesPassword,
+                           "lc_ctype=ISO8859_1"}));
 }
 
 TEST(LocalRun, TheDemoSchoolHasTheCurrentSchoolYear)

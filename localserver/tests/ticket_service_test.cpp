@@ -38,7 +38,7 @@ protected:
         settings.certificateFile = dir.file("cert/ticket-cert.pem");
         settings.keyFile = dir.file("cert/ticket-key.pem");
         settings.usersDatabase = shared.path();
-        settings.usersDatabaseParams = tests::TestDatabase::params();
+        settings.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
         settings.relayPort = 3999;
         settings.relayKey = "relay-key-of-test";
         // A login in the databases' own parameters is never handed out.
@@ -286,18 +286,22 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write("folder = data\n"
               "[users]\ndatabase = /srv/shared.fdb\n"
+              "params = \"user_name=SYSDBA;password=eier;lc_ctype=ISO8859_1\"\n"
               "[main]\ndatabase = localhost:/srv/school.fdb\n"
               "params = \"user_name=ZOP;password=pw;lc_ctype=ISO8859_1\"\n"
               "[relay]\nport = 3060\nkey = abc\n"
               "[index]\nZOPSHARED/database = localhost:/srv/shared.fdb\n"
               "[support]\nuser-ids = 1, 6\n"
-              "[logins]\nclient-password = k1\nsupport-password = s1\n");
+              "[logins]\nclient-password = k1\nsupport-password = s1\nservices-password = t1\n");
     ini.close();
 
     const auto config = local::LocalConfig::fromArguments(
         {"--config", dir.file("local.ini"), "--relay.port=3070", "--ticket/port", "9443"});
     const auto settings = local::TicketServiceSettings::fromConfig(config);
     EXPECT_EQ(settings.usersDatabase, "/srv/shared.fdb");
+    // The service opens the users as its own login, whatever login the parameters name.
+    EXPECT_EQ(settings.usersDatabaseParams,
+              (QStringList{"user_name=ZOP_SERVICES", "password=t1", "lc_ctype=ISO8859_1"}));
     EXPECT_EQ(settings.mainDatabase.params, "user_name=ZOP;password=pw;lc_ctype=ISO8859_1");
     EXPECT_EQ(settings.relayPort, 3070);
     EXPECT_EQ(settings.relayKey, "abc");

@@ -22,7 +22,7 @@ CprSmsServer::CprSmsServer(bool withUsers)
         // The service answers only about the schools of the caller's unit.
         users->exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (1, 280)");
         s.usersDatabase = users->path();
-        s.usersDatabaseParams = TestDatabase::params();
+        s.usersDatabaseParams = TestDatabase::paramsOf(local::servicesLogin);
     }
     server = std::make_unique<local::CprSmsService>(s);
     server->start();

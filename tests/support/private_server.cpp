@@ -66,7 +66,8 @@ local::FirebirdServer &privateServer()
         options.rootDir = it.root->path();
         options.sysdbaPassword = randomPassword();
         options.logins = {{local::clientLogin, randomPassword()},
-                          {local::supportLogin, randomPassword()}};
+                          {local::supportLogin, randomPassword()},
+                          {local::servicesLogin, randomPassword()}};
         it.server = std::make_unique<local::FirebirdServer>(options);
         it.server->start();
     } catch (const std::exception &e) {

@@ -17,7 +17,7 @@ local::FirebirdServer &privateServer();
 // Short forms for what tests mostly need.
 quint16 privateServerPort();
 QString privateServerPassword();
-// The password of the client or support login (local::clientLogin, local::supportLogin), and
+// The password of the client, support or services login (local::clientLogin, ...), and
 // the connection parameters of that login (the support login's with the role ZOP_SUPPORT).
 QString privateServerLoginPassword(const QString &login);
 QStringList privateServerLoginParams(const QString &login);

@@ -92,7 +92,7 @@ QString UserAdminFixture::signInAtTicketService(const QString &name, const QStri
         settings.certificateFile = dir.file("cert/ticket-cert.pem");
         settings.keyFile = dir.file("cert/ticket-key.pem");
         settings.usersDatabase = shared.path();
-        settings.usersDatabaseParams = TestDatabase::params();
+        settings.usersDatabaseParams = TestDatabase::paramsOf(local::servicesLogin);
         settings.relayPort = 3999;
         settings.relayKey = "relay-key-of-test";
         settings.mainDatabase = {"localhost:/db/school.fdb", "user_name=ZOP"};
