@@ -239,26 +239,31 @@ void TAutomatiskOpdatering::ResetTerminateRequest()
 
 namespace {
 
-// The public half of the key the installers are signed with. It ships with the program, so that a
-// changed setting cannot make a foreign installer pass; the key of the release signing replaces
-// it when it changes.
-const char releaseKeyPem[] = "-----BEGIN PUBLIC KEY-----\n"
-                             "MIIBojANBgkqhkiG9w0BAQEFAAOCAY8AMIIBigKCAYEAsObPfcMX+NX8ocHsgK9D\n"
-                             "6BUMg6puiNj7ackeCFxckYls8R5scCDQPFlB1GXkgA04MEaCqM2jLz4Iya4lpw7/\n"
-                             "6yH+cmBm0YdQ/s5+bbrtTHK2SDujzojtYu5KBjswieeRcYJEvaq6znfcP+3rlPIl\n"
-                             "znDU3qGEVfER8wlT4MHHj+9VThNsLXFXxEzHtlpTPTHdfBug8vF/XoBcmXRgr52Q\n"
-                             "RJ0cXOAkESUs/VSYNiaCnrrdMxbkQa9iQrbE7jTuFfhoAN8XTYEQriDSmcNIKc8/\n"
-                             "0k0TZBuu52C7JbCsvCyJbKtfcrHEwkFh6Ua7xfy5BoHp/+xfGFJgvBs/budeLquV\n"
-                             "d1Dp1poOzAMMctDHTbm4ArorwC44ufa1Dt1/brmK+PLhBC8hoQZ3Vf036dhBRlKN\n"
-                             "OA+gc8zU+ynwlKb1/ol3b8R5nkiFbPm3Fc6rPyVlNCZ3BZjTpSWjWMizkSMZBMlY\n"
-                             "l7+WisQ03FLBaJRbPFoelHrOHFZ53/JJVM1i8+Sysjq9AgMBAAE=\n"
-                             "-----END PUBLIC KEY-----\n";
+// The value of the setting UPDATEPUBLICKEY when the installation wrote none.
+const char defaultReleaseKeyPem[] =
+    "-----BEGIN PUBLIC KEY-----\n"
+    "MIIBojANBgkqhkiG9w0BAQEFAAOCAY8AMIIBigKCAYEAsObPfcMX+NX8ocHsgK9D\n"
+    "6BUMg6puiNj7ackeCFxckYls8R5scCDQPFlB1GXkgA04MEaCqM2jLz4Iya4lpw7/\n"
+    "6yH+cmBm0YdQ/s5+bbrtTHK2SDujzojtYu5KBjswieeRcYJEvaq6znfcP+3rlPIl\n"
+    "znDU3qGEVfER8wlT4MHHj+9VThNsLXFXxEzHtlpTPTHdfBug8vF/XoBcmXRgr52Q\n"
+    "RJ0cXOAkESUs/VSYNiaCnrrdMxbkQa9iQrbE7jTuFfhoAN8XTYEQriDSmcNIKc8/\n"
+    "0k0TZBuu52C7JbCsvCyJbKtfcrHEwkFh6Ua7xfy5BoHp/+xfGFJgvBs/budeLquV\n"
+    "d1Dp1poOzAMMctDHTbm4ArorwC44ufa1Dt1/brmK+PLhBC8hoQZ3Vf036dhBRlKN\n"
+    "OA+gc8zU+ynwlKb1/ol3b8R5nkiFbPm3Fc6rPyVlNCZ3BZjTpSWjWMizkSMZBMlY\n"
+    "l7+WisQ03FLBaJRbPFoelHrOHFZ53/JJVM1i8+Sysjq9AgMBAAE=\n"
+    "-----END PUBLIC KEY-----\n";
 
 } // namespace
 
 QList<QByteArray> UpdatePublicKeys()
 {
-    QList<QByteArray> keys = {QByteArray(releaseKeyPem)};
+    // The machine's settings, which the installation writes and a user cannot change, so that a
+    // user's settings cannot make a foreign installer pass.
+    const QString releaseKey = util::openZopRegistry(QSettings::SystemScope)
+                                   ->value(QStringLiteral("UPDATEPUBLICKEY"))
+                                   .toString();
+    QList<QByteArray> keys = {releaseKey.trimmed().isEmpty() ? QByteArray(defaultReleaseKeyPem)
+                                                             : releaseKey.toLatin1()};
     const QString extra =
         util::openZopRegistry()->value(QStringLiteral("UPDATEPUBLICKEYFILE")).toString();
     QFile file(extra);

@@ -69,8 +69,9 @@ QString DownloadVerifiedInstaller(const QString &url, const QString &tempFolder,
                                   const QString &announcedVersion,
                                   const std::function<void(qint64)> &progress = {});
 
-// The keys an installer's signature may be made with: the one that ships with the program, and
-// the one in the PEM file that the setting UPDATEPUBLICKEYFILE names (for tests), when set.
+// The keys an installer's signature may be made with: the release key, which is the PEM text of
+// the machine's setting UPDATEPUBLICKEY (the key the program has always carried when unset), and
+// the one in the PEM file that the user's setting UPDATEPUBLICKEYFILE names (for tests), when set.
 QList<QByteArray> UpdatePublicKeys();
 
 // What the signature covers after the installer's bytes: "\nZop " and the version ("3.28.5").

@@ -126,4 +126,38 @@ TEST(UpdateDownload, OnlyAnInstallerSignedForTheAnnouncedVersionIsKeptInAFolderO
     EXPECT_TRUE(UpdatePublicKeys().first().startsWith("-----BEGIN PUBLIC KEY-----"));
 }
 
+TEST(UpdateDownload, TheReleaseKeyIsTheMachinesSettingWithTheCarriedKeyAsItsValueWhenUnset)
+{
+    tests::TempSettings settings;
+    tests::TempDir dir;
+    const QList<QByteArray> unset = UpdatePublicKeys();
+    ASSERT_EQ(unset.size(), 1);
+    EXPECT_TRUE(
+        unset.first().startsWith("-----BEGIN PUBLIC KEY-----\n"
+                                 "MIIBojANBgkqhkiG9w0BAQEFAAOCAY8AMIIBigKCAYEAsObPfcMX+NX8"));
+
+    const TestKey release, stranger;
+    settings.registry(QSettings::SystemScope)
+        ->setValue("UPDATEPUBLICKEY", QString::fromLatin1(release.publicPem()));
+    // The same name among the user's own settings is no release key.
+    settings.registry()->setValue("UPDATEPUBLICKEY", QString::fromLatin1(stranger.publicPem()));
+    EXPECT_EQ(UpdatePublicKeys(), QList<QByteArray>{release.publicPem()});
+
+    const QByteArray installer(20000, 'z');
+    QFile file(dir.file("Upgrade.tmp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(installer);
+    file.close();
+    const QByteArray trailer = SignedVersionLine("3.28.5");
+    const auto passes = [&](const TestKey &signer) {
+        const QByteArray signature = signer.sign(installer + trailer);
+        for (const QByteArray &key : UpdatePublicKeys())
+            if (VerifyDetachedSignature(file.fileName(), trailer, signature, key))
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(passes(release));
+    EXPECT_FALSE(passes(stranger));
+}
+
 } // namespace
