@@ -31,6 +31,9 @@
 #include "enrolment/grundkalender_form.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
+#include "exports/boarding/boarding_printouts.h"
+#include "exports/boarding/course_calendar.h"
+#include "exports/boarding/reporting.h"
 #include "exports/file_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
@@ -142,6 +145,13 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbTM_Sund", &TMainForm::bbTM_SundClick},
         {"bbTM_Tand", &TMainForm::bbTM_TandClick},
         {"bbUVDataEksport", &TMainForm::bbUVDataEksportClick},
+        {"bbGrundkalendertilUVMindberetning", &TMainForm::bbKursuskalenderClick},
+        {"bbEksportKvartalsrapport", &TMainForm::bbEksportKvartalsrapportClick},
+        {"bbUdskrivEfterskoleelevsttte", &TMainForm::bbUdskrivEfterskoleelevsttteClick},
+        {"bbUdskrivElevlistefriekostskoler", &TMainForm::bbUdskrivElevlistefriekostskolerClick},
+        {"bbDesignEfterskoleelevsttte", &TMainForm::bbDesignEfterskoleelevsttteClick},
+        {"bbDesignElevlistefriekostskoler", &TMainForm::bbDesignElevlistefriekostskolerClick},
+        {"bbDesignKursuskalender", &TMainForm::bbDesignKursuskalenderClick},
         {"bbDesignBrevElev", &TMainForm::bbDesignBrevElevClick},
         {"bbDesignBrevForaeldre", &TMainForm::bbDesignBrevForaeldreClick},
         {"bbDesignEtiketElev", &TMainForm::bbDesignEtiketElevClick},
@@ -815,6 +825,42 @@ void TMainForm::bbTM_TandClick()
 void TMainForm::bbUVDataEksportClick()
 {
     ShowAuthorityExport(TAuthorityKind::UVData);
+}
+
+void TMainForm::bbKursuskalenderClick()
+{
+    TfrmEfterskoleGrundkalender::CreateForYear(this, DM().GetConnectedDatabase(),
+                                               Bruger().GetAktuelSkoleId(), Bruger().Skoleaar);
+}
+
+void TMainForm::bbEksportKvartalsrapportClick()
+{
+    RunKvartalsrapportEksport();
+}
+
+void TMainForm::bbUdskrivEfterskoleelevsttteClick()
+{
+    PrintEfterskoleElevstotte(this);
+}
+
+void TMainForm::bbUdskrivElevlistefriekostskolerClick()
+{
+    PrintElevlisteFrieKostskoler(this);
+}
+
+void TMainForm::bbDesignEfterskoleelevsttteClick()
+{
+    DesignEfterskoleElevstotte(this);
+}
+
+void TMainForm::bbDesignElevlistefriekostskolerClick()
+{
+    DesignElevlisteFrieKostskoler(this);
+}
+
+void TMainForm::bbDesignKursuskalenderClick()
+{
+    TUdskriftKursuskalender(this).Design();
 }
 
 void TMainForm::bbDesignBrevElevClick()

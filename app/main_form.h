@@ -150,6 +150,13 @@ public:
     void bbTM_SundClick();
     void bbTM_TandClick();
     void bbUVDataEksportClick();
+    void bbKursuskalenderClick();
+    void bbEksportKvartalsrapportClick();
+    void bbUdskrivEfterskoleelevsttteClick();
+    void bbUdskrivElevlistefriekostskolerClick();
+    void bbDesignEfterskoleelevsttteClick();
+    void bbDesignElevlistefriekostskolerClick();
+    void bbDesignKursuskalenderClick();
     void bbDesignBrevElevClick();
     void bbDesignBrevForaeldreClick();
     void bbDesignEtiketElevClick();
