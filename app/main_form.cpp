@@ -32,6 +32,7 @@
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
 #include "exports/file_export.h"
+#include "exports/flexible_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
@@ -142,6 +143,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbTM_Sund", &TMainForm::bbTM_SundClick},
         {"bbTM_Tand", &TMainForm::bbTM_TandClick},
         {"bbUVDataEksport", &TMainForm::bbUVDataEksportClick},
+        {"bbCSVGeneric", &TMainForm::bbCSVGenericClick},
+        {"bbFleksibelEksport", &TMainForm::bbFleksibelEksportClick},
         {"bbDesignBrevElev", &TMainForm::bbDesignBrevElevClick},
         {"bbDesignBrevForaeldre", &TMainForm::bbDesignBrevForaeldreClick},
         {"bbDesignEtiketElev", &TMainForm::bbDesignEtiketElevClick},
@@ -815,6 +818,16 @@ void TMainForm::bbTM_TandClick()
 void TMainForm::bbUVDataEksportClick()
 {
     ShowAuthorityExport(TAuthorityKind::UVData);
+}
+
+void TMainForm::bbCSVGenericClick()
+{
+    ShowEksportCSVGeneric(this);
+}
+
+void TMainForm::bbFleksibelEksportClick()
+{
+    ShowFleksibelExport(this);
 }
 
 void TMainForm::bbDesignBrevElevClick()

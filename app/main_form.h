@@ -150,6 +150,8 @@ public:
     void bbTM_SundClick();
     void bbTM_TandClick();
     void bbUVDataEksportClick();
+    void bbCSVGenericClick();
+    void bbFleksibelEksportClick();
     void bbDesignBrevElevClick();
     void bbDesignBrevForaeldreClick();
     void bbDesignEtiketElevClick();

@@ -178,6 +178,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbTM_Sund", Opens::Window, "FEksport_TM_Sund"},
         {"bbTM_Tand", Opens::Window, "FEksport_TM_Tand"},
         {"bbUVDataEksport", Opens::Window, "FEksport_UVData"},
+        {"bbCSVGeneric", Opens::Window, "frmEksportCSVGeneric"},
+        {"bbFleksibelEksport", Opens::Window, "frmFleksibelExport"},
         {"bbDesignBrevElev", Opens::Chooser, ""},
         {"bbDesignBrevForaeldre", Opens::Chooser, ""},
         {"bbDesignEtiketElev", Opens::Chooser, ""},
