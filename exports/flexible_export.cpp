@@ -302,11 +302,6 @@ void TfrmEksportCSVGeneric::HentOutlineMedData(db::Query &Query)
     Query.execQuery();
 }
 
-QString TfrmEksportCSVGeneric::AlderFejl() const
-{
-    return FleksAlderFejl(sedtAlderFra->value(), sedtAlderTil->value());
-}
-
 QString TfrmEksportCSVGeneric::FilPlacering() const
 {
     return edtFilPlacering->text().trimmed();
@@ -338,18 +333,26 @@ void TfrmEksportCSVGeneric::btnEksporterClick()
     Eksporter();
 }
 
-void TfrmEksportCSVGeneric::Eksporter()
+bool TfrmEksportCSVGeneric::AlderOgFilGodkendt(bool MedAlder)
 {
-    if (const QString fejl = AlderFejl(); !fejl.isEmpty()) {
+    if (const QString fejl = FleksAlderFejl(sedtAlderFra->value(), sedtAlderTil->value());
+        MedAlder && !fejl.isEmpty()) {
         Dialogs().warning(fejl, windowTitle());
-        return;
+        return false;
     }
-    const QString fil = FilPlacering();
-    if (fil.isEmpty()) {
+    if (FilPlacering().isEmpty()) {
         Dialogs().warning(QStringLiteral("Fil placering skal vælges!"), windowTitle());
         edtFilPlacering->setFocus();
-        return;
+        return false;
     }
+    return true;
+}
+
+void TfrmEksportCSVGeneric::Eksporter()
+{
+    if (!AlderOgFilGodkendt(true))
+        return;
+    const QString fil = FilPlacering();
     QStringList lines;
     QStringList cprs;
     try {
@@ -714,18 +717,9 @@ void TfrmFleksibelExport::BeforeCloseUdtraek()
 
 void TfrmFleksibelExport::Eksporter()
 {
-    if (HarAldersinterval()) {
-        if (const QString fejl = AlderFejl(); !fejl.isEmpty()) {
-            Dialogs().warning(fejl, windowTitle());
-            return;
-        }
-    }
-    const QString fil = FilPlacering();
-    if (fil.isEmpty()) {
-        Dialogs().warning(QStringLiteral("Fil placering skal vælges!"), windowTitle());
-        edtFilPlacering->setFocus();
+    if (!AlderOgFilGodkendt(HarAldersinterval()))
         return;
-    }
+    const QString fil = FilPlacering();
     // Every check comes before the file is touched: a refused export leaves an existing file be.
     const QString separator = edtSeparator->text().trimmed();
     if (separator.isEmpty()) {

@@ -97,8 +97,9 @@ protected:
     virtual void GetValgteFelter(QStringList &List) const { Q_UNUSED(List) }
     virtual void BeforeCloseUdtraek() {}
 
-    // The Danish refusal of what the user gave, shown before anything is written.
-    QString AlderFejl() const;
+    // Shows the refusal of the age interval (when it counts) or of an empty path; true when
+    // neither is refused.
+    bool AlderOgFilGodkendt(bool MedAlder);
     QString FilPlacering() const;
     void SetAlderVisible(bool Visible);
 

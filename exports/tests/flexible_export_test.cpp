@@ -5,6 +5,7 @@
 #include "exports/export_selection.h"
 #include "exports/export_window.h"
 #include "exports/flexible_export.h"
+#include "exports/tests/export_files.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_dialogs.h"
@@ -63,19 +64,8 @@ protected:
         tests::LogServiceTest::TearDown();
     }
 
-    static QByteArray read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static QStringList lines(const QString &file)
-    {
-        const QString text = DecodeWindows1252(read(file));
-        EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
-        QStringList list = text.split("\r\n");
-        list.removeLast();
-        return list;
-    }
+    static QByteArray read(const QString &file) { return exporttests::readFile(file); }
+    static QStringList lines(const QString &file) { return exporttests::fileLines(file); }
     // The grid's rows as the user sees them: "name" ticked, "(name)" not.
     static QStringList gridRows(const TfrmFleksibelExport &w)
     {
