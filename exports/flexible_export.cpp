@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QVBoxLayout>
 
@@ -440,6 +441,7 @@ void TfrmFleksibelExport::SetUpFleks()
     cxgFelter->setSourceModel(felterModel.get());
     cxgFelter->setColumns({navn, valgt});
     cxgFelter->setIncrementalSearch(true);
+    cxgFelter->setAutoColumnWidth(true);
 
     alleFelter.clear();
     {
@@ -557,8 +559,7 @@ const TUdtraek *TfrmFleksibelExport::ValgtUdtraek() const
 void TfrmFleksibelExport::LoadUdtraek()
 {
     indlaeser = true;
-    const std::unique_ptr<void, std::function<void(void *)>> done(
-        this, [this](void *) { indlaeser = false; });
+    const auto done = qScopeGuard([this] { indlaeser = false; });
     cbUdtraek->clear();
     FreeUdtraek();
     auto ingen = std::make_unique<TUdtraek>();

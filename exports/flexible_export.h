@@ -153,7 +153,7 @@ protected:
     void BeforeCloseUdtraek() override;
     virtual void SetUpFleks();
 
-    // Pupil lines without the age interval; the pupils' variant has none.
+    // Whether the age interval counts; the pupils' variant has none.
     virtual bool HarAldersinterval() const { return true; }
 
 private:

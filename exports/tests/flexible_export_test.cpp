@@ -122,6 +122,7 @@ TEST_F(FlexibleExportTest, TheChosenColumnsInTheirOrderMakeEveryLineAndTheRecord
     EXPECT_EQ(w.windowTitle(), "Fleksibel eksport");
     EXPECT_EQ(gridRows(w), (QStringList{"(A)", "(B)", "(C)"}));
     EXPECT_EQ(w.edtSeparator->text(), ";");
+    EXPECT_EQ(w.edtSeparator->maxLength(), 1);
     EXPECT_EQ(w.sedtAlderFra->value(), 0);
     EXPECT_EQ(w.sedtAlderTil->value(), 18);
     tick(w, "A");
