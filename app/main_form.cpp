@@ -35,6 +35,7 @@
 #include "exports/boarding/course_calendar.h"
 #include "exports/boarding/reporting.h"
 #include "exports/file_export.h"
+#include "exports/flexible_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
@@ -152,6 +153,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignEfterskoleelevsttte", &TMainForm::bbDesignEfterskoleelevsttteClick},
         {"bbDesignElevlistefriekostskoler", &TMainForm::bbDesignElevlistefriekostskolerClick},
         {"bbDesignKursuskalender", &TMainForm::bbDesignKursuskalenderClick},
+        {"bbCSVGeneric", &TMainForm::bbCSVGenericClick},
+        {"bbFleksibelEksport", &TMainForm::bbFleksibelEksportClick},
         {"bbDesignBrevElev", &TMainForm::bbDesignBrevElevClick},
         {"bbDesignBrevForaeldre", &TMainForm::bbDesignBrevForaeldreClick},
         {"bbDesignEtiketElev", &TMainForm::bbDesignEtiketElevClick},
@@ -861,6 +864,16 @@ void TMainForm::bbDesignElevlistefriekostskolerClick()
 void TMainForm::bbDesignKursuskalenderClick()
 {
     TUdskriftKursuskalender(this).Design();
+}
+
+void TMainForm::bbCSVGenericClick()
+{
+    ShowEksportCSVGeneric(this);
+}
+
+void TMainForm::bbFleksibelEksportClick()
+{
+    ShowFleksibelExport(this);
 }
 
 void TMainForm::bbDesignBrevElevClick()

@@ -157,6 +157,8 @@ public:
     void bbDesignEfterskoleelevsttteClick();
     void bbDesignElevlistefriekostskolerClick();
     void bbDesignKursuskalenderClick();
+    void bbCSVGenericClick();
+    void bbFleksibelEksportClick();
     void bbDesignBrevElevClick();
     void bbDesignBrevForaeldreClick();
     void bbDesignEtiketElevClick();

@@ -1,5 +1,6 @@
 #include "exports/export_formats.h"
 
+#include "exports/flexible_export.h"
 #include "exports/library_exports.h"
 
 namespace {
@@ -77,7 +78,7 @@ QList<TEksportFormat> EksportFormater(bool IsBoardingSchool, bool IsGreenland)
     formats.append(
         {"Fleksibel eksport",
          {"Fleksibel indhold alt efter de valgte felter, rækkefølgen af disse og felt separator."},
-         {}});
+         ExportFleksibel});
     formats.append(
         {"Xinfo",
          semicolonIntro + QStringList{"Fornavn Efternavn;Skolekode;Klasse;Fødselsdato;",

@@ -185,6 +185,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignEfterskoleelevsttte", Opens::Chooser, ""},
         {"bbDesignElevlistefriekostskoler", Opens::Chooser, ""},
         {"bbDesignKursuskalender", Opens::Chooser, ""},
+        {"bbCSVGeneric", Opens::Window, "frmEksportCSVGeneric"},
+        {"bbFleksibelEksport", Opens::Window, "frmFleksibelExport"},
         {"bbDesignBrevElev", Opens::Chooser, ""},
         {"bbDesignBrevForaeldre", Opens::Chooser, ""},
         {"bbDesignEtiketElev", Opens::Chooser, ""},

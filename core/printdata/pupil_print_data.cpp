@@ -7,6 +7,7 @@
 #include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/log/log_repository.h"
+#include "core/search/db_search.h"
 #include "core/search/zop_search.h"
 #include "core/user/bruger.h"
 #include "util/phone_format.h"
@@ -125,15 +126,6 @@ void markProtectedPhones(Row &r, const QString &home, const QString &mobile, con
         r.set(fields[i],
               QStringLiteral("* ") + (i == 0 ? value : TFormatTelefonnummer::FormatNumber(value)));
     }
-}
-
-QString commaTextItem(const QString &item)
-{
-    if (!item.contains(u' ') && !item.contains(u',') && !item.contains(u'"'))
-        return item;
-    QString doubled = item;
-    doubled.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + doubled + u'"';
 }
 
 } // namespace
@@ -440,7 +432,7 @@ void TPupilPrintData::LogParagraf19Search(const QString &Message, const db::Data
         QString text =
             v.typeId() == QMetaType::QDate ? v.toDate().toString(Qt::ISODate) : v.toString();
         if (!text.isEmpty())
-            criteria << commaTextItem(name + QStringLiteral("='") + text + u'\'');
+            criteria << CommaTextItem(name + QStringLiteral("='") + text + u'\'');
     }
     QStringList cprs, schools;
     if (DataSet.active()) {

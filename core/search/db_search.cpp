@@ -492,3 +492,21 @@ QStringList SplitCommaText(const QString &Text)
     }
     return out;
 }
+
+QString CommaTextItem(const QString &Item)
+{
+    if (!Item.contains(u' ') && !Item.contains(u',') && !Item.contains(u'"'))
+        return Item;
+    QString doubled = Item;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return u'"' + doubled + u'"';
+}
+
+QString JoinCommaText(const QStringList &Items)
+{
+    QStringList pieces;
+    pieces.reserve(Items.size());
+    for (const QString &item : Items)
+        pieces << CommaTextItem(item);
+    return pieces.join(u',');
+}

@@ -162,6 +162,11 @@ QString QuotedSqlText(const QString &Text);
 void SplitTextAtChar(const QString &Text, QStringList *List, QChar Separator);
 // The pieces of a comma text: separated by commas or blanks, double quotes group ("" is a quote).
 QStringList SplitCommaText(const QString &Text);
+// A piece of a comma text: within double quotes, each inner quote doubled, when it holds a blank,
+// a comma or a double quote (which SplitCommaText would split at); else as it is.
+QString CommaTextItem(const QString &Item);
+// The items under CommaTextItem joined by ","; SplitCommaText reads them back.
+QString JoinCommaText(const QStringList &Items);
 
 // The builder's misuse and bad values.
 class ESearchError : public std::runtime_error

@@ -2,6 +2,7 @@
 #include "core/user/bruger.h"
 #include "exports/authority_exports.h"
 #include "exports/codepage.h"
+#include "exports/tests/export_files.h"
 #include "shell/date_edit.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_dialogs.h"
@@ -183,20 +184,8 @@ protected:
         return p19Records(
             [&](const QJsonObject &o) { return o["_zop_type"].toString() == "Eksport"; });
     }
-    static QByteArray read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    // The file's lines, each of which must end with CR LF.
-    static QStringList lines(const QString &file)
-    {
-        const QString text = DecodeWindows1252(read(file));
-        EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
-        QStringList list = text.split("\r\n");
-        list.removeLast();
-        return list;
-    }
+    static QByteArray read(const QString &file) { return exporttests::readFile(file); }
+    static QStringList lines(const QString &file) { return exporttests::fileLines(file); }
     static QStringList firstFields(const QStringList &lines)
     {
         QStringList cprs;

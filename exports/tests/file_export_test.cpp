@@ -3,6 +3,7 @@
 #include "exports/codepage.h"
 #include "exports/file_export.h"
 #include "exports/quality_report.h"
+#include "exports/tests/export_files.h"
 #include "shell/wait_window.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_dialogs.h"
@@ -56,19 +57,8 @@ protected:
         return p19Records(
             [&](const QJsonObject &o) { return o["_zop_type"].toString() == "Eksport"; });
     }
-    static QByteArray read(const QString &file)
-    {
-        QFile f(file);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static QStringList lines(const QString &file)
-    {
-        const QString text = DecodeWindows1252(read(file));
-        EXPECT_TRUE(text.isEmpty() || text.endsWith("\r\n"));
-        QStringList list = text.split("\r\n");
-        list.removeLast();
-        return list;
-    }
+    static QByteArray read(const QString &file) { return exporttests::readFile(file); }
+    static QStringList lines(const QString &file) { return exporttests::fileLines(file); }
 
     tests::TestDatabase school{local::SchemaKind::School, true};
     TDM dm;

@@ -348,9 +348,9 @@ TEST(EksportFormater, CaptionsByInstallationAndSchool)
     for (const TEksportFormat &f : EksportFormater(true, true))
         if (f.Producer)
             withProducer.append(f.Caption);
-    EXPECT_EQ(withProducer,
-              QStringList({"Aleph Skolebibliotek", "Dantek BiblioMatik", "DDElibra", "Integra 1",
-                           "Integra 2", "Integra v. 5", "Integra v. 6", "Integra v. 8"}));
+    EXPECT_EQ(withProducer, QStringList({"Aleph Skolebibliotek", "Dantek BiblioMatik", "DDElibra",
+                                         "Integra 1", "Integra 2", "Integra v. 5", "Integra v. 6",
+                                         "Integra v. 8", "Fleksibel eksport"}));
 }
 
 TEST(EksportFormater, TheIntegraTablesAreThirtyNineWide)

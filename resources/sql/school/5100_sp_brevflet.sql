@@ -91,9 +91,11 @@ BEGIN
 END^
 
 -- The generic pupil extract: first the field names, then (unless KUN_FELT_NAVNE = 1) a line per
--- pupil: the pupils of AELEV_ID_LISTE in its order, or without a list the pupils with a main
--- class at the work date at a school of the municipality (any when null) whose age at the work
--- date lies between ALDER_FRA and ALDER_TIL (either open when null), by class and name.
+-- pupil: with USE_ELEV_IDS = 1 the pupils that EKSTRAKT_GENERIC_ELEVIDS_I_GTT recorded in the
+-- transaction, in their order; the pupils of AELEV_ID_LISTE in its order; or without either the
+-- pupils with a main class at the work date at a school of the municipality (any when null)
+-- whose age at the work date lies between ALDER_FRA and ALDER_TIL (either open when null), by
+-- class and name.
 CREATE PROCEDURE EKSTRAKT_GENERIC (KOMMUNEID INTEGER, ALDER_FRA INTEGER, ALDER_TIL INTEGER,
     WORKDATE DATE, KUN_FELT_NAVNE SMALLINT = 0, USE_ELEV_IDS SMALLINT = 0,
     AELEV_ID_LISTE VARCHAR(32765) = NULL)
@@ -111,6 +113,15 @@ BEGIN
     SUSPEND;
     IF (KUN_FELT_NAVNE = 1) THEN
         EXIT;
+    IF (USE_ELEV_IDS = 1) THEN
+    BEGIN
+        FOR SELECT ELEV_ID FROM EKSTRAKT_GENERIC_ELEVIDS ORDER BY NR INTO :ID DO
+            FOR SELECT OUTLINE, CPRNUMRE_TIL_LOGNING
+                FROM EKSTRAKT_GENERIC_HENT_OUTLINE(:ID, :WORKDATE, 1)
+                INTO :OUTLINE, :CPRNUMRE_TIL_LOGNING DO
+                SUSPEND;
+        EXIT;
+    END
     IF (COALESCE(AELEV_ID_LISTE, '') <> '') THEN
     BEGIN
         FOR SELECT CAST(ELEMENT AS INTEGER) FROM SP_UTIL_COMMA_TEXT(:AELEV_ID_LISTE, ',', '"')

@@ -1,0 +1,65 @@
+-- The flexible export: the school's saved extracts (the chosen columns of EKSTRAKT_GENERIC in
+-- their order, as a comma text) and the pupil ids that a long selection hands the extract
+-- through a temporary table instead of a parameter.
+
+CREATE TABLE FLEKS_EKSPORT_UDTRAEK (
+    ID INTEGER NOT NULL,
+    SKOLE_ID INTEGER NOT NULL,
+    UDTRAEK_NAVN VARCHAR(50) NOT NULL,
+    VALGT_FELTER_LISTE BLOB SUB_TYPE TEXT,
+    CONSTRAINT PK_FLEKS_EKSPORT_UDTRAEK PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_FLEKS_EKSPORT_UDTRAEK_SKOLE ON FLEKS_EKSPORT_UDTRAEK (SKOLE_ID);
+
+CREATE GENERATOR GEN_FLEKS_EKSPORT_UDTRAEK_ID;
+
+-- The ids of EKSTRAKT_GENERIC_ELEVIDS_I_GTT, in the order they were given; gone at commit.
+CREATE GLOBAL TEMPORARY TABLE EKSTRAKT_GENERIC_ELEVIDS (
+    NR INTEGER NOT NULL,
+    ELEV_ID INTEGER NOT NULL,
+    CONSTRAINT PK_EKSTRAKT_GENERIC_ELEVIDS PRIMARY KEY (NR)
+) ON COMMIT DELETE ROWS;
+
+SET TERM ^ ;
+
+CREATE TRIGGER FLEKS_EKSPORT_UDTRAEK_BI FOR FLEKS_EKSPORT_UDTRAEK
+ACTIVE BEFORE INSERT POSITION 0
+AS
+BEGIN
+    IF (NEW.ID IS NULL) THEN
+        NEW.ID = GEN_ID(GEN_FLEKS_EKSPORT_UDTRAEK_ID, 1);
+END^
+
+-- Appends the pupil ids of a comma list to EKSTRAKT_GENERIC_ELEVIDS after those the transaction
+-- holds already; a part that is not a whole number fails the call.
+CREATE PROCEDURE EKSTRAKT_GENERIC_ELEVIDS_I_GTT (AELEV_ID_LISTE VARCHAR(32765))
+AS
+DECLARE NR INTEGER;
+DECLARE I INTEGER;
+DECLARE P INTEGER;
+DECLARE N INTEGER;
+DECLARE E VARCHAR(32765);
+BEGIN
+    IF (AELEV_ID_LISTE IS NULL) THEN
+        EXIT;
+    SELECT COALESCE(MAX(NR), 0) FROM EKSTRAKT_GENERIC_ELEVIDS INTO :NR;
+    N = CHAR_LENGTH(AELEV_ID_LISTE);
+    I = 1;
+    -- POSITION from a start point: a character-by-character scan is slow on long lists.
+    WHILE (I <= N) DO
+    BEGIN
+        P = POSITION(',', AELEV_ID_LISTE, I);
+        IF (P = 0) THEN
+            P = N + 1;
+        E = TRIM(SUBSTRING(AELEV_ID_LISTE FROM I FOR P - I));
+        IF (E <> '') THEN
+        BEGIN
+            NR = NR + 1;
+            INSERT INTO EKSTRAKT_GENERIC_ELEVIDS (NR, ELEV_ID) VALUES (:NR, CAST(:E AS INTEGER));
+        END
+        I = P + 1;
+    END
+END^
+
+SET TERM ; ^
