@@ -114,6 +114,12 @@ void TfrmOpretLaererGuide::buildWindow()
     outer->addWidget(pcGuide, 1);
 
     QFormLayout *form = nullptr;
+    const auto addEdit = [&form](QWidget *page, const char *name, const QString &caption,
+                                 int maxLength) {
+        QLineEdit *edit = guideLineEdit(page, name, maxLength);
+        form->addRow(caption, edit);
+        return edit;
+    };
     tsNavnCpr = guidePage(pcGuide, "tsNavnCpr", QStringLiteral("Navn og CPR"), form);
     edCPR = guideLineEdit(tsNavnCpr, "edCPR", 0);
     edCPR->setInputMask(QStringLiteral("999999-9999;_"));
@@ -126,10 +132,8 @@ void TfrmOpretLaererGuide::buildWindow()
         guideRedLabel(tsNavnCpr, "lblCprIBrug",
                       QStringLiteral("Der er allerede oprettet en person med  CPRnummeret."));
     form->addRow(lblCprIBrug);
-    edFornavn = guideLineEdit(tsNavnCpr, "edFornavn", 50);
-    form->addRow(QStringLiteral("Fornavn(e)"), edFornavn);
-    edEfternavn = guideLineEdit(tsNavnCpr, "edEfternavn", 50);
-    form->addRow(QStringLiteral("Efternavn"), edEfternavn);
+    edFornavn = addEdit(tsNavnCpr, "edFornavn", QStringLiteral("Fornavn(e)"), 50);
+    edEfternavn = addEdit(tsNavnCpr, "edEfternavn", QStringLiteral("Efternavn"), 50);
     cbInitialer = new QComboBox(tsNavnCpr);
     cbInitialer->setObjectName(QStringLiteral("cbInitialer"));
     cbInitialer->setEditable(true);
@@ -147,12 +151,9 @@ void TfrmOpretLaererGuide::buildWindow()
     form->addRow(note);
 
     tsAdresse = guidePage(pcGuide, "tsAdresse", QStringLiteral("Adresse"), form);
-    edConvn = guideLineEdit(tsAdresse, "edConvn", 50);
-    form->addRow(QStringLiteral("c/o"), edConvn);
-    edAdresse = guideLineEdit(tsAdresse, "edAdresse", 50);
-    form->addRow(QStringLiteral("Adresse"), edAdresse);
-    edAdresse2 = guideLineEdit(tsAdresse, "edAdresse2", 50);
-    form->addRow(QStringLiteral("Adresse2"), edAdresse2);
+    edConvn = addEdit(tsAdresse, "edConvn", QStringLiteral("c/o"), 50);
+    edAdresse = addEdit(tsAdresse, "edAdresse", QStringLiteral("Adresse"), 50);
+    edAdresse2 = addEdit(tsAdresse, "edAdresse2", QStringLiteral("Adresse2"), 50);
     auto *postRow = new QHBoxLayout;
     edPostnr = guideLineEdit(tsAdresse, "edPostnr", 0);
     edPostnr->setInputMask(QStringLiteral("9999;_"));
@@ -164,14 +165,10 @@ void TfrmOpretLaererGuide::buildWindow()
     form->addRow(QStringLiteral("Postnr/by"), postRow);
 
     tsKontakt = guidePage(pcGuide, "tsKontakt", QStringLiteral("Kontaktinformation"), form);
-    edTlfHjem = guideLineEdit(tsKontakt, "edTlfHjem", 50);
-    form->addRow(QStringLiteral("Telefon hjem"), edTlfHjem);
-    edTlfMobil = guideLineEdit(tsKontakt, "edTlfMobil", 50);
-    form->addRow(QStringLiteral("Telefon mobil"), edTlfMobil);
-    edEmail = guideLineEdit(tsKontakt, "edEmail", 50);
-    form->addRow(QStringLiteral("Email-privat"), edEmail);
-    edEmailArb = guideLineEdit(tsKontakt, "edEmailArb", 50);
-    form->addRow(QStringLiteral("Email-arbejde"), edEmailArb);
+    edTlfHjem = addEdit(tsKontakt, "edTlfHjem", QStringLiteral("Telefon hjem"), 50);
+    edTlfMobil = addEdit(tsKontakt, "edTlfMobil", QStringLiteral("Telefon mobil"), 50);
+    edEmail = addEdit(tsKontakt, "edEmail", QStringLiteral("Email-privat"), 50);
+    edEmailArb = addEdit(tsKontakt, "edEmailArb", QStringLiteral("Email-arbejde"), 50);
     cbHemmeligt = new QCheckBox(QStringLiteral("Hemmeligt telefonnummer"), tsKontakt);
     cbHemmeligt->setObjectName(QStringLiteral("cbHemmeligt"));
     form->addRow(QString(), cbHemmeligt);

@@ -19,13 +19,7 @@ class StaffCommandsTest : public StaffWindowTest
 protected:
     QList<QJsonObject> audits(const QString &shortMessage) const
     {
-        QList<QJsonObject> found;
-        for (const QByteArray &line : received("/api/ZopLog/AuditLog")) {
-            const QJsonObject o = QJsonDocument::fromJson(line).object();
-            if (o["short_message"].toString() == shortMessage)
-                found << o;
-        }
-        return found;
+        return records(shortMessage, QStringLiteral("/api/ZopLog/AuditLog"));
     }
     static QStringList brugerIds(const QList<QJsonObject> &records)
     {
@@ -118,6 +112,26 @@ TEST_F(StaffCommandsTest, PermanentDeletionAsksAgainForStaffInUseAndEndsTheWebUs
     EXPECT_EQ(brugerIds(audits("Slet af lærer")), QStringList({"1503", "1506"}));
     EXPECT_EQ(brugerIds(audits("Slet af lærer (webbruger)")), QStringList({"1506"}));
     EXPECT_FALSE(shownIds(w).contains(1503));
+}
+
+TEST_F(StaffCommandsTest, AStaffMemberWhoseDeletionFailsIsNamedWithTheErrorAndTheRestGo)
+{
+    // A row of another program that holds on to LM's staff row.
+    school.exec("CREATE TABLE T_FREMMED (LAERER_ID INTEGER REFERENCES LARERX (ID))");
+    school.exec("INSERT INTO T_FREMMED (LAERER_ID) VALUES (1503)");
+    TfrmLaerer w(nullptr);
+    choose(w, 1501);
+    select(w, {"1503", "1501"});
+    dialogs.expectQuestion(SletLaererQuestion(), Answer::Yes);
+    w.actSletLaerer->trigger();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].startsWith(
+        "Følgende medarbejdere blev ikke slettet:\r\nLise Mørk: "))
+        << dialogs.messageTexts()[0].toStdString();
+    dialogs.verifyAndClear();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM LARERX WHERE ID = 1503"), 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM LARERX WHERE ID = 1501"), 0);
+    EXPECT_EQ(brugerIds(audits("Slet af lærer")), QStringList({"1501"}));
 }
 
 TEST_F(StaffCommandsTest, DeletingInAMainSchoolRemovesTheTeachingAndShowsTheWholeSchool)

@@ -108,10 +108,12 @@ protected:
                         .arg(id))
             .toInt();
     }
-    QList<QJsonObject> records(const QString &shortMessage) const
+    // The records of the log service's path (the §19 records unless told) with the message.
+    QList<QJsonObject> records(const QString &shortMessage,
+                               const QString &path = tests::p19Path) const
     {
         QList<QJsonObject> found;
-        for (const QByteArray &line : received("/api/ZopLog/Paragraf19Log")) {
+        for (const QByteArray &line : received(path)) {
             const QJsonObject o = QJsonDocument::fromJson(line).object();
             if (o["short_message"].toString() == shortMessage)
                 found << o;
