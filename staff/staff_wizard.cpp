@@ -427,6 +427,8 @@ void TfrmOpretLaererGuide::tiTjekInitialerTimer()
     tiTjekInitialer->stop();
     const QString initialer = cbInitialer->currentText();
     if (initialer.isEmpty()) {
+        // A staff member without initials could not be saved in the staff window afterwards.
+        InitialerAccepteret = false;
         lblInitialerIBrug->hide();
     } else {
         InitialerAccepteret =

@@ -260,6 +260,18 @@ TEST_F(StaffCommandsTest, ThePopupMenuHoldsTheCommandsInOrderAndCopiesIdsAsStaff
     EXPECT_EQ(TDMCommon::GetClipboardItemType(), citLaerer);
     EXPECT_EQ(TDMCommon::GetClipboardIdList(), QStringList({"1502", "1501"}));
 
+    modals.expect("frmSendEmail", [](QDialog &d) {
+        auto &mail = static_cast<TfrmSendEmail &>(d);
+        QStringList addresses;
+        for (const TMailPerson &p : mail.Persons().rows())
+            addresses << p.Email;
+        addresses.sort();
+        EXPECT_EQ(addresses,
+                  QStringList({"jn@skovbakke.demo.invalid", "rt@skovbakke.demo.invalid"}));
+        d.reject();
+    });
+    w.actSendEmail->trigger();
+
     const QString file = dir.file("personale");
     saveDialogs.choose(file, 4);
     w.Eksportervalgteposter1->trigger();
@@ -405,6 +417,10 @@ TEST_F(StaffWizardTest, InitialsInUseAndANumberOnTheStaffKeepTheWizardFromGoingO
     g.tiTjekInitialerTimer();
     EXPECT_FALSE(g.lblInitialerIBrug->isVisibleTo(&g));
     EXPECT_TRUE(g.actFrem->isEnabled());
+    g.cbInitialer->setEditText("");
+    g.tiTjekInitialerTimer();
+    EXPECT_FALSE(g.lblInitialerIBrug->isVisibleTo(&g));
+    EXPECT_FALSE(g.actFrem->isEnabled());
     g.cbInitialer->lineEdit()->setText("ABCDEFGHIJKLM");
     EXPECT_EQ(g.cbInitialer->currentText(), "ABCDEFGHIJ");
 }
