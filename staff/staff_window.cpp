@@ -1876,13 +1876,7 @@ void TfrmLaerer::GetAfdelingIds(QStringList &Ids)
 
 bool TfrmLaerer::PersonaleUdskriftParametre(QString &SkoleIds, QString &LaererIds)
 {
-    if (actSaveChanges->isEnabled()) {
-        if (Dialogs().askYesNo(QStringLiteral("Vil du gemme ændringerne?"),
-                               QStringLiteral("Bekræft"), shell::MessageKind::Question))
-            actSaveChangesExecute();
-        else
-            actDiscardChangesExecute();
-    }
+    GemAendringerFoerCommit();
     const QStringList laerere = selectedValues(QStringLiteral("ID"));
     if (laerere.isEmpty())
         return false;

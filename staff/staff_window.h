@@ -108,8 +108,8 @@ public:
     // nothing is to be printed.
     bool PersonaleUdskriftParametre(QString &SkoleIds, QString &LaererIds);
     void actOpretLaererExecute();
-    // Before a command that commits the write transactions: pending changes are saved or
-    // discarded first. False when they are still pending (a refused save).
+    // Before a command that commits the write transactions or prints: pending changes are
+    // saved or discarded first. False when they are still pending (a refused save).
     bool GemAendringerFoerCommit();
 
     bool DetailsEditing() const;

@@ -114,6 +114,24 @@ TEST_F(StaffCommandsTest, PermanentDeletionAsksAgainForStaffInUseAndEndsTheWebUs
     EXPECT_FALSE(shownIds(w).contains(1503));
 }
 
+TEST_F(StaffCommandsTest, AStaffMemberAppointedToAnExamIsInUseAndLeavesTheExamWhenDeleted)
+{
+    school.exec("INSERT INTO TPROVE_TILFORORDNET (PROVE_ID, TILFORORDNET_TYPE_ID, SORTERING, "
+                "FORNAVN, EFTERNAVN, LARERID) VALUES (2001, 2, 1, 'Maja', 'Vestergaard', 1512)");
+    school.exec("UPDATE TPROVE SET LARERID = 1512 WHERE ID = 1451");
+    TfrmLaerer w(nullptr);
+    choose(w, 1512);
+    select(w, {"1512"});
+    dialogs.expectQuestion(SletLaererQuestion(), Answer::Yes);
+    dialogs.expectQuestion(LaererIBrugQuestion("Maja Vestergaard"), Answer::Yes);
+    w.actSletLaerer->trigger();
+    dialogs.verifyAndClear();
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM TPROVE_TILFORORDNET WHERE LARERID = 1512"), 0);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM TPROVE WHERE ID = 1451 AND LARERID IS NULL"), 1);
+    EXPECT_EQ(countOf("SELECT COUNT(*) FROM LARERX WHERE ID = 1512"), 0);
+    EXPECT_EQ(shared.scalar("SELECT DELETED FROM TBRUGER WHERE ID = 1512"), 1);
+}
+
 TEST_F(StaffCommandsTest, AStaffMemberWhoseDeletionFailsIsNamedWithTheErrorAndTheRestGo)
 {
     // A row of another program that holds on to LM's staff row.
@@ -285,10 +303,14 @@ TEST_F(StaffCommandsTest, AStaffPrintoutTakesTheSchoolsAndTheChosenStaff)
     signIn(11, true);
     TfrmLaerer w(nullptr);
     ASSERT_TRUE(w.Afdelinger().locate("SKOLE_ID", 12));
+    choose(w, 1510);
+    type(w.dbedFornavn, "Anders Peter");
     select(w, {"1510"});
     QString skoler, laerere;
+    dialogs.expectQuestion("Vil du gemme ændringerne?", Answer::Yes);
     dialogs.expectQuestion("Ønsker du at udskrive for hele personalet?", Answer::No);
     ASSERT_TRUE(w.PersonaleUdskriftParametre(skoler, laerere));
+    EXPECT_EQ(stored("FORNAVN", 1510), "Anders Peter");
     EXPECT_EQ(skoler, "12,13");
     EXPECT_EQ(laerere, "1510");
     dialogs.expectQuestion("Ønsker du at udskrive for hele personalet?", Answer::Yes);
