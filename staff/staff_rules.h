@@ -48,3 +48,43 @@ QString RenameQuestion();
 QString InitialerIkkeAendretMessage();
 QString BrugernavnKonfliktMessage();
 QString CprFindesMessage(const QString &Cpr);
+
+// --- web access, deletion and the list's commands --------------------------------------------
+
+// The question of "Slet web bruger" for the number of selected rows.
+QString SletWebBrugerQuestion(int Antal);
+QString SletLaererQuestion();
+// The second question for a staff member still in use.
+QString LaererIBrugQuestion(const QString &Navn);
+// The staff members whose deletion failed, each with the database's text.
+QString SletLaererFejlMessage(const QStringList &NavneOgFejl);
+
+// The departments of the "Kopiere personale" submenu: every department of the name list but the
+// chosen one and those named "ALLE" (any case), in list order.
+QList<std::pair<QString, int>>
+KopierPersonaleAfdelinger(const QList<std::pair<QString, int>> &Navne, int ValgtSkoleId);
+// "Kopiere personale" is enabled unless the chosen department is named "ALLE" (any case).
+bool KopierPersonaleEnabled(const QString &ValgtAfdelingNavn);
+// The message naming the staff not copied; empty when all were copied.
+QString IkkeKopieretMessage(const QStringList &EksistererIForvejen);
+
+// The CPR numbers of the library-system file: the ten characters from the second on of each line,
+// in line order.
+QStringList DantekCprNumre(const QStringList &Lines);
+QString DantekFileName(const QDate &Dato);
+extern const char *const DantekExportedFields;
+
+// --- the creation wizard -----------------------------------------------------------------------
+
+// The wizard's pages, from 0: name and CPR, address, contact data, roles.
+enum TGuideSide { GuideNavnCpr = 0, GuideAdresse = 1, GuideKontakt = 2, GuideRoller = 3 };
+
+// The person data come from the CPR register: the address page is skipped.
+bool GuideSkipAdresse(bool OpdaterFraCpr, const QString &CprTekst);
+int GuideNaesteSide(int Side, bool SkipAdresse);
+int GuideForrigeSide(int Side, bool SkipAdresse);
+bool GuideFremEnabled(bool InitialerAccepteret, bool CprIBrug, bool OpdaterFraCpr,
+                      const QString &CprTekst);
+// A typed CPR number is looked up only when it passes the check digit and differs from the one
+// looked up last: a typo must not fetch a stranger's data, nor a repeated key ask again.
+bool GuideSkalSlaaOp(const QString &Digits, const QString &SidstSlaaetOp);

@@ -1,5 +1,6 @@
 #include "staff/staff_window.h"
 
+#include "exports/export_util.h"
 #include "pupils/alias_dialog.h"
 
 #include "core/cpr/cpr_service.h"
@@ -9,23 +10,31 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
+#include "core/log/log_repository.h"
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "pupils/billede_frame.h"
 #include "pupils/cpr_frame.h"
 #include "pupils/pupil_rules.h"
+#include "shell/busy_cursor.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/dm_controls.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
+#include "shell/grid_helper.h"
+#include "shell/mail/send_email_window.h"
 #include "shell/modal_runner.h"
+#include "shell/save_dialog.h"
 #include "shell/shell_actions.h"
+#include "shell/sms/send_sms_window.h"
+#include "shell/users/user_properties_window.h"
 #include "shell/validator.h"
 #include "shell/wait_window.h"
 #include "staff/staff_roles_dialog.h"
 #include "staff/staff_rules.h"
+#include "staff/staff_wizard.h"
 #include "util/cpr_number.h"
 #include "util/phone_format.h"
 
@@ -40,6 +49,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
@@ -483,7 +493,8 @@ void TfrmLaerer::buildWindow()
     form->addRow(QString(), dbcbAktiv);
     btnWebAdgang =
         staffButton(tsStamdata, "btnWebAdgang", QStringLiteral("Opret/rediger webadgang"));
-    btnWebAdgang->setEnabled(false); // web access comes with the user dialog of its own work
+    connect(btnWebAdgang, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { btnAdminLarerLinkedeWebbrugerClick(); }); });
     form->addRow(QString(), btnWebAdgang);
     auto *saveRow = new QHBoxLayout;
     btnGem = staffButton(tsStamdata, "btnGem", QStringLiteral("&Gem"));
@@ -577,10 +588,17 @@ void TfrmLaerer::buildWindow()
     actAutoWidth->setCheckable(true);
     actGrouppanel = action("actGrouppanel", QStringLiteral("Vis grupperingspanel"));
     actGrouppanel->setCheckable(true);
-    actKopierePersonale = action("actKopierePersonale", QStringLiteral("Kopiere personale"));
-    actKopierePersonale->setEnabled(false); // the copy menu comes with the list commands
-    cxgLaererdbtv->setContextMenuPolicy(Qt::ActionsContextMenu);
-    cxgLaererdbtv->addActions({actAutoWidth, actGrouppanel, actKopierePersonale});
+    actOpret->setShortcut(QKeySequence(Qt::Key_Insert));
+    connect(actOpret, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actOpretLaererExecute(); }); });
+    connect(actSletWebBruger, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actSletWebBrugerExecute(); }); });
+    connect(actSletLaerer, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actSletLaererExecute(); }); });
+    connect(btnOpret, &QPushButton::clicked, actOpret, &QAction::trigger);
+    connect(btnSletLaerer, &QPushButton::clicked, actSletLaerer, &QAction::trigger);
+    connect(btnSletWebBruger, &QPushButton::clicked, actSletWebBruger, &QAction::trigger);
+    buildPopupMenu();
     connect(actSaveChanges, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { actSaveChangesExecute(); }); });
     connect(actDiscardChanges, &QAction::triggered, this,
@@ -1133,16 +1151,16 @@ void TfrmLaerer::ActionList1Update()
         w->setEnabled(editing);
     actSaveChanges->setEnabled(editing);
     actDiscardChanges->setEnabled(editing);
-    // Creating and deleting staff come with their own dialogs; their conditions hold already.
     const bool opretMulig =
         !editing && !(staffAtHovedskole() && VistSkoleId == Bruger().GetAktuelSkoleId());
     actOpret->setEnabled(opretMulig);
     btnOpret->setEnabled(opretMulig);
     actSletWebBruger->setEnabled(dsLaerer->active());
-    btnSletWebBruger->setEnabled(false);
+    btnSletWebBruger->setEnabled(actSletWebBruger->isEnabled());
     actSletLaerer->setEnabled(dsLaerer->active() && !editing &&
                               !cxgLaererdbtv->selectedSourceRows().isEmpty());
-    btnSletLaerer->setEnabled(false);
+    btnSletLaerer->setEnabled(actSletLaerer->isEnabled());
+    btnWebAdgang->setEnabled(dsLaererInfo->active() && !dsLaererInfo->isEmpty());
     actAutoWidth->setChecked(cxgLaererdbtv->autoColumnWidth());
     actGrouppanel->setChecked(cxgLaererdbtv->groupByBoxVisible());
 }
@@ -1474,6 +1492,430 @@ void TfrmLaerer::phoneKeyUp(QLineEdit *Editor, const QString &Remembered)
     }
 }
 
+// --- web access and deletion -----------------------------------------------------------------
+
+void TfrmLaerer::btnAdminLarerLinkedeWebbrugerClick()
+{
+    if (DetailsEditing()) {
+        Dialogs().error(QStringLiteral("Du skal først gemme dine ændringer."),
+                        QStringLiteral("Gem"));
+        return;
+    }
+    if (!dsLaererInfo->active() || dsLaererInfo->isEmpty())
+        return;
+    const QVariant webBruger = detailValue(QStringLiteral("WEBBRUGERID"));
+    if (db::isNullVariant(webBruger)) {
+        TfrmOpretNyLaerer dialog(this, detailValue(QStringLiteral("ID")).toInt(),
+                                 detailValue(QStringLiteral("INITIALER")).toString());
+        if (shell::runModal(dialog) == QDialog::Accepted)
+            refreshListAndDetails();
+    } else {
+        TfrmRedigerLaerer dialog(this, webBruger.toInt());
+        shell::runModal(dialog);
+    }
+}
+
+void TfrmLaerer::refreshListAndDetails()
+{
+    const int id = focusedLaererId();
+    LocateLaerer(id);
+    tiOpdaterFanebladeTimer();
+}
+
+bool TfrmLaerer::GemAendringerFoerCommit()
+{
+    if (!actSaveChanges->isEnabled())
+        return true;
+    if (Dialogs().askYesNo(QStringLiteral("Vil du gemme ændringerne?"), QStringLiteral("Bekræft"),
+                           shell::MessageKind::Question))
+        actSaveChangesExecute();
+    else
+        actDiscardChangesExecute();
+    return !DetailsEditing();
+}
+
+void TfrmLaerer::actSletWebBrugerExecute()
+{
+    const QList<int> rows = cxgLaererdbtv->selectedSourceRows();
+    if (!dsLaererInfo->active() || dsLaererInfo->isEmpty() || rows.isEmpty())
+        return;
+    if (!Dialogs().askYesNo(SletWebBrugerQuestion(int(rows.size())), QStringLiteral("Bekræft"),
+                            shell::MessageKind::Question))
+        return;
+    // The deletion commits both write transactions: an edit of the details must not go with it.
+    if (!GemAendringerFoerCommit())
+        return;
+    QList<int> ids;
+    for (int row : rows)
+        ids << dsLaerer->value(row, dsLaerer->fieldIndex(QStringLiteral("ID"))).toInt();
+    const int focused = focusedLaererId();
+    {
+        shell::BusyCursor busy;
+        cxgLaererdbtv->setUpdatesEnabled(false);
+        struct Repaint
+        {
+            QWidget *w;
+            ~Repaint() { w->setUpdatesEnabled(true); }
+        } repaint{cxgLaererdbtv};
+        StaffFlagScope guard(loading);
+        db::Transaction &shared = DM().trZOPSharedWrite;
+        db::Transaction &central = DM().pFIBTransactionWrite;
+        try {
+            shared.startIfNeeded();
+            central.startIfNeeded();
+            for (int id : ids) {
+                if (!dsLaerer->locate(QStringLiteral("ID"), id))
+                    continue;
+                const QVariant webBruger =
+                    dsLaerer->fieldByName(QStringLiteral("WEBBRUGERID")).variant();
+                if (db::isNullVariant(webBruger))
+                    continue;
+                TBruger::DeleteUser(webBruger.toInt(), false);
+                dsLaerer->edit();
+                dsLaerer->setFieldValue(QStringLiteral("WEBBRUGERID"), QVariant());
+                dsLaerer->post();
+                LogSletLaerer(webBruger.toInt(), true);
+            }
+            shared.startIfNeeded();
+            shared.commit();
+            central.startIfNeeded();
+            central.commit();
+        } catch (...) {
+            staffRollback(shared);
+            staffRollback(central);
+            LocateLaerer(focused);
+            throw;
+        }
+    }
+    LocateLaerer(focused);
+    tiOpdaterFanebladeTimer();
+}
+
+void TfrmLaerer::actSletLaererExecute()
+{
+    if (!Dialogs().askYesNo(SletLaererQuestion(), QStringLiteral("Bekræft"),
+                            shell::MessageKind::Question))
+        return;
+    QStringList fejl;
+    for (const QString &id : TGridHelper::GetSelectedValues(*cxgLaererdbtv, QStringLiteral("ID"))) {
+        const QString tekst = DeleteLaerer(id.toInt());
+        if (!tekst.isEmpty())
+            fejl << tekst;
+    }
+    if (staffAtHovedskole()) {
+        // The main school's own row lists every department's staff.
+        StaffFlagScope guard(loading);
+        dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), Bruger().GetAktuelSkoleId());
+    }
+    LoadSkole(Bruger().GetAktuelSkoleId());
+    tiOpdaterFanebladeTimer();
+    if (!fejl.isEmpty())
+        Dialogs().error(SletLaererFejlMessage(fejl));
+}
+
+QString TfrmLaerer::DeleteLaerer(int LaererId)
+{
+    bool iBrug = false;
+    {
+        db::Query q(
+            DM().pFIBDatabase, DM().pFIBTransactionRead,
+            QStringLiteral("SELECT RESULT_BOOL FROM KAN_SLETTE_LARER_PERMANENT(:ALAERER_ID);"));
+        q.setParam(QStringLiteral("ALAERER_ID"), LaererId);
+        q.execQuery();
+        iBrug = !q.eof() && !q.fieldByName(QStringLiteral("RESULT_BOOL")).variant().toBool();
+    }
+    QString navn;
+    QVariant webBruger;
+    const int idField = dsLaerer->fieldIndex(QStringLiteral("ID"));
+    for (int row = 0; row < dsLaerer->recordCount(); ++row)
+        if (dsLaerer->value(row, idField).toInt() == LaererId) {
+            navn =
+                dsLaerer->value(row, dsLaerer->fieldIndex(QStringLiteral("FORNAVN"))).toString() +
+                QLatin1Char(' ') +
+                dsLaerer->value(row, dsLaerer->fieldIndex(QStringLiteral("EFTERNAVN"))).toString();
+            webBruger = dsLaerer->value(row, dsLaerer->fieldIndex(QStringLiteral("WEBBRUGERID")));
+            break;
+        }
+    if (iBrug && !Dialogs().askYesNo(LaererIBrugQuestion(navn), QStringLiteral("Bekræft"),
+                                     shell::MessageKind::Question))
+        return QString();
+    try {
+        db::TransactionGuard guard(DM().pFIBTransactionWrite);
+        PersonaleRepository.SletLaerer(DM().pFIBTransactionWrite, LaererId, Bruger().UnitId);
+        LogSletLaerer(LaererId, false);
+        guard.commit();
+    } catch (const std::exception &e) {
+        return navn + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+    // The question promises the web access goes too; the school database cannot reach the
+    // login, so it is ended here once the staff row is gone.
+    if (!db::isNullVariant(webBruger)) {
+        try {
+            TBruger::DeleteUser(webBruger.toInt(), true);
+            LogSletLaerer(webBruger.toInt(), true);
+        } catch (const std::exception &e) {
+            return navn + QStringLiteral(": ") + QString::fromUtf8(e.what());
+        }
+    }
+    return QString();
+}
+
+void TfrmLaerer::LogSletLaerer(int Id, bool Webbruger)
+{
+    if (!dsLaererInfo->active())
+        return;
+    auto record = CreateAuditLog(Webbruger ? QStringLiteral("Slet af lærer (webbruger)")
+                                           : QStringLiteral("Slet af lærer"));
+    if (!record)
+        return;
+    record->AddField(QStringLiteral("BrugerId"), QString::number(Id));
+    LogRepository.SendAuditLog(std::move(record));
+}
+
+// --- the staff grid's commands ---------------------------------------------------------------
+
+void TfrmLaerer::buildPopupMenu()
+{
+    const auto item = [this](QMenu *menu, const char *name, const QString &caption,
+                             void (TfrmLaerer::*handler)()) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this,
+                [this, handler] { shell::showErrorsOf([this, handler] { (this->*handler)(); }); });
+        return a;
+    };
+    pmPersonale = new QMenu(this);
+    pmPersonale->setObjectName(QStringLiteral("pmPersonale"));
+    pmPersonale->addAction(actOpret);
+    pmPersonale->addAction(actSletLaerer);
+    mniKopierepersonale = new QMenu(QStringLiteral("Kopiere personale"), pmPersonale);
+    mniKopierepersonale->setObjectName(QStringLiteral("mniKopierepersonale"));
+    actKopierePersonale = pmPersonale->addMenu(mniKopierepersonale);
+    actKopierePersonale->setObjectName(QStringLiteral("actKopierePersonale"));
+    actKopierePersonale->setEnabled(false);
+    pmPersonale->addSeparator();
+    actSendEmail = item(pmPersonale, "actSendEmail", QStringLiteral("Send email"),
+                        &TfrmLaerer::actSendEmailExecute);
+    pmPersonale->addSeparator();
+    pmPersonale->addAction(actAutoWidth);
+    pmPersonale->addAction(actGrouppanel);
+    pmPersonale->addSeparator();
+    QMenu *eksport = pmPersonale->addMenu(QStringLiteral("Eksport"));
+    eksport->setObjectName(QStringLiteral("mniEksport"));
+    Eksportervalgteposter1 =
+        item(eksport, "Eksportervalgteposter1", QStringLiteral("Eksporter valgte poster"),
+             &TfrmLaerer::Eksportervalgteposter1Click);
+    Eksporterallerposter1 =
+        item(eksport, "Eksporterallerposter1", QStringLiteral("Eksporter alle poster"),
+             &TfrmLaerer::Eksporterallerposter1Click);
+    // The photographer's dialog and file layouts belong to the exports.
+    mniEksportTilSkolefotograf = eksport->addAction(QStringLiteral("Eksport til skolefotograf"));
+    mniEksportTilSkolefotograf->setObjectName(QStringLiteral("mniEksportTilSkolefotograf"));
+    mniEksportTilSkolefotograf->setEnabled(false);
+    mniDantekbibliomatik =
+        item(eksport, "mniDantekbibliomatik", QStringLiteral("Dantek Bibliomatik"),
+             &TfrmLaerer::mniDantekbibliomatikClick);
+    pmPersonale->addSeparator();
+    QMenu *udskrifter = pmPersonale->addMenu(QStringLiteral("Udskrifter"));
+    udskrifter->setObjectName(QStringLiteral("mniUdskrifter"));
+    Lrerliste1 = item(udskrifter, "Lrerliste1", QStringLiteral("Personaleliste.."),
+                      &TfrmLaerer::Lrerliste1Click);
+    Etiketter1 = item(udskrifter, "Etiketter1", QStringLiteral("Personaleetiketter.."),
+                      &TfrmLaerer::Etiketter1Click);
+    // The staff printouts come with the printout library.
+    Lrerliste1->setEnabled(false);
+    Etiketter1->setEnabled(false);
+    mniSendSMS = pmPersonale->addAction(QStringLiteral("Send SMS"));
+    mniSendSMS->setObjectName(QStringLiteral("mniSendSMS"));
+    mniSendSMS->setVisible(false);
+    connect(mniSendSMS, &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            ShowSendSMS(this, selectedValues(QStringLiteral("PERSON_ID")).join(QLatin1Char(',')));
+        });
+    });
+    cxgLaererdbtv->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxgLaererdbtv, &QWidget::customContextMenuRequested, this, [this](const QPoint &Pos) {
+        shell::showErrorsOf([this] {
+            if (staffAtHovedskole())
+                pmPersonalePopup();
+        });
+        pmPersonale->popup(cxgLaererdbtv->viewport()->mapToGlobal(Pos));
+    });
+}
+
+QStringList TfrmLaerer::selectedValues(const QString &Field) const
+{
+    return TGridHelper::GetSelectedValues(*cxgLaererdbtv, Field);
+}
+
+void TfrmLaerer::pmPersonalePopup()
+{
+    mniKopierepersonale->clear();
+    actKopierePersonale->setEnabled(false);
+    const bool afdeling = dsAfdelinger->active() && !dsAfdelinger->isEmpty();
+    const int valgt =
+        afdeling ? dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger() : 0;
+    for (const auto &[navn, skoleId] : KopierPersonaleAfdelinger(AfdelingsNavne, valgt)) {
+        QAction *a = mniKopierepersonale->addAction(navn);
+        a->setData(skoleId);
+        a->setObjectName(QStringLiteral("mniKopierTil_%1").arg(skoleId));
+        const int til = skoleId;
+        connect(a, &QAction::triggered, this, [this, til] {
+            shell::showErrorsOf([this, til] { mniKopierepersonaleClick(til); });
+        });
+    }
+    actKopierePersonale->setEnabled(KopierPersonaleEnabled(
+        afdeling ? dsAfdelinger->fieldByName(QStringLiteral("SKOLENAVN")).asString() : QString()));
+}
+
+void TfrmLaerer::mniKopierepersonaleClick(int TilSkoleId)
+{
+    const QStringList personer = selectedValues(QStringLiteral("PERSON_ID"));
+    if (personer.isEmpty())
+        return;
+    // The copy commits the write transaction: an edit of the details must not go with it.
+    if (!GemAendringerFoerCommit())
+        return;
+    KopierPersonale(personer.join(QLatin1Char(',')), TilSkoleId,
+                    listValue(QStringLiteral("SKOLE_ID")).toInt());
+}
+
+void TfrmLaerer::KopierPersonale(const QString &PersonIds, int TilSkoleId, int FraSkoleId)
+{
+    QStringList findes;
+    {
+        db::TransactionGuard guard(DM().pFIBTransactionWrite);
+        db::Query q(DM().pFIBDatabase, DM().pFIBTransactionWrite,
+                    QStringLiteral("SELECT EKSISTERE_I_FORVEJEN FROM HOVEDSKOLE_KOPI_PERSONALE("
+                                   ":PERSONALE_IDS, :TIL_SKOLE_ID, :FRA_SKOLE_ID)"));
+        q.setParam(QStringLiteral("PERSONALE_IDS"), PersonIds);
+        q.setParam(QStringLiteral("TIL_SKOLE_ID"), TilSkoleId);
+        q.setParam(QStringLiteral("FRA_SKOLE_ID"), FraSkoleId);
+        for (q.execQuery(); !q.eof(); q.next())
+            findes << q.fieldByName(QStringLiteral("EKSISTERE_I_FORVEJEN")).asString();
+        q.close();
+        guard.commit();
+    }
+    const QString besked = IkkeKopieretMessage(findes);
+    if (!besked.isEmpty())
+        Dialogs().information(besked);
+    const int row = cxgLaererdbtv->currentSourceRow();
+    if (row >= 0 && dsLaerer->recNo() == row)
+        dsLaerer->refreshRecord();
+}
+
+void TfrmLaerer::actSendEmailExecute()
+{
+    SendEmailToStaff(selectedValues(QStringLiteral("PERSON_ID")).join(QLatin1Char(',')), this);
+}
+
+void TfrmLaerer::Eksportervalgteposter1Click()
+{
+    ExportGridWithLog(true, *cxgLaererdbtv, QStringLiteral("CPRNR"),
+                      CreateParagraf19Log(QStringLiteral("Eksport af data")), LogRepository);
+}
+
+void TfrmLaerer::Eksporterallerposter1Click()
+{
+    ExportGridWithLog(false, *cxgLaererdbtv, QStringLiteral("CPRNR"),
+                      CreateParagraf19Log(QStringLiteral("Eksport af data")), LogRepository);
+}
+
+void TfrmLaerer::mniDantekbibliomatikClick()
+{
+    const QStringList personer = selectedValues(QStringLiteral("PERSON_ID"));
+    if (personer.isEmpty()) {
+        Dialogs().information(QStringLiteral("Der er ikke valgt nogle lærer"));
+        return;
+    }
+    QStringList lines;
+    {
+        db::Transaction &tr = DM().pFIBTransactionWrite;
+        tr.startIfNeeded();
+        db::Query q(DM().pFIBDatabase, tr,
+                    QStringLiteral("SELECT ORESULT FROM DANTEK_BIBLIOMATIK_LAERERE (:AID_LISTE)"));
+        q.setParam(QStringLiteral("AID_LISTE"), personer.join(QLatin1Char(',')));
+        for (q.execQuery(); !q.eof(); q.next())
+            lines << q.fieldByName(QStringLiteral("ORESULT")).asString();
+    }
+    if (!lines.isEmpty()) {
+        if (auto record = CreateParagraf19Log(QStringLiteral("Eksport af data"))) {
+            record->AddPersons(DantekCprNumre(lines));
+            record->SetAccessKind(2);
+            record->AddField(QStringLiteral("export_name"), QStringLiteral("Dantek Bibliomatik"));
+            record->AddField(QStringLiteral("exported_fields"),
+                             QString::fromLatin1(DantekExportedFields));
+            LogRepository.SendParagraf19Log(std::move(record));
+        }
+    }
+    shell::SaveDialogRequest request;
+    request.filter = QStringLiteral("(*.csv)|*.csv");
+    request.defaultExt = QStringLiteral("csv");
+    request.fileName = DantekFileName(QDate::currentDate());
+    const auto choice = SaveDialogs().askSaveFileName(request);
+    if (!choice)
+        return;
+    WriteExportFile(lines, choice->fileName);
+}
+
+void TfrmLaerer::GetAfdelingIds(QStringList &Ids)
+{
+    const int aktuel = Bruger().GetAktuelSkoleId();
+    if (!staffAtHovedskole()) {
+        Ids << QString::number(aktuel);
+        return;
+    }
+    // Read without moving the list: its current row still chooses the shown department.
+    const int kolonne = dsAfdelinger->fieldIndex(QStringLiteral("SKOLE_ID"));
+    for (int row = 0; row < dsAfdelinger->recordCount(); ++row) {
+        const int id = dsAfdelinger->value(row, kolonne).toInt();
+        if (id != aktuel)
+            Ids << QString::number(id);
+    }
+}
+
+bool TfrmLaerer::PersonaleUdskriftParametre(QString &SkoleIds, QString &LaererIds)
+{
+    GemAendringerFoerCommit();
+    const QStringList laerere = selectedValues(QStringLiteral("ID"));
+    if (laerere.isEmpty())
+        return false;
+    QStringList skoler;
+    GetAfdelingIds(skoler);
+    SkoleIds = skoler.join(QLatin1Char(','));
+    LaererIds = laerere.join(QLatin1Char(','));
+    if (laerere.size() == 1 &&
+        Dialogs().askYesNo(QStringLiteral("Ønsker du at udskrive for hele personalet?"),
+                           QStringLiteral("Vælg"), shell::MessageKind::Question))
+        LaererIds.clear();
+    return true;
+}
+
+void TfrmLaerer::Lrerliste1Click()
+{
+    QString skoler, laerere;
+    PersonaleUdskriftParametre(skoler, laerere);
+}
+
+void TfrmLaerer::Etiketter1Click()
+{
+    QString skoler, laerere;
+    PersonaleUdskriftParametre(skoler, laerere);
+}
+
+void TfrmLaerer::actOpretLaererExecute()
+{
+    if (!actOpret->isEnabled())
+        return;
+    TfrmOpretLaererGuide guide(this, VistSkoleId);
+    if (shell::runModal(guide) != QDialog::Accepted)
+        return;
+    LocateLaerer(guide.NyLaererId);
+    tiOpdaterFanebladeTimer();
+    ApplyCprReadOnly();
+    dbedInitialer->setFocus();
+}
+
 // --- keys, events and closing ----------------------------------------------------------------
 
 bool TfrmLaerer::eventFilter(QObject *Watched, QEvent *Event)
@@ -1521,6 +1963,12 @@ bool TfrmLaerer::eventFilter(QObject *Watched, QEvent *Event)
             const Qt::KeyboardModifiers all =
                 Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
             allHeld = (key->modifiers() & all) == all;
+            if (key->matches(QKeySequence::Copy)) {
+                shell::showErrorsOf([this] {
+                    CopyGridIdsToClipboard(cxgLaererdbtv, citLaerer, QStringLiteral("ID"));
+                });
+                return true;
+            }
         }
         break;
     case QEvent::MouseButtonRelease:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/forms/base_form.h"
+#include "staff/staff_repository.h"
 
 #include <memory>
 #include <QSet>
@@ -12,6 +13,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
 class QSplitter;
@@ -82,6 +84,33 @@ public:
     void cxmruedKategoriPropertiesCloseUp();
 
     void btnSendEmailClick(QLineEdit *Address);
+
+    // Web access and permanent deletion.
+    void btnAdminLarerLinkedeWebbrugerClick();
+    void actSletWebBrugerExecute();
+    void actSletLaererExecute();
+    // Empty when the staff member was deleted or left in use; else the database's text.
+    QString DeleteLaerer(int LaererId);
+    void LogSletLaerer(int Id, bool Webbruger);
+
+    // The staff grid's commands.
+    void pmPersonalePopup();
+    void mniKopierepersonaleClick(int TilSkoleId);
+    void KopierPersonale(const QString &PersonIds, int TilSkoleId, int FraSkoleId);
+    void actSendEmailExecute();
+    void Eksportervalgteposter1Click();
+    void Eksporterallerposter1Click();
+    void mniDantekbibliomatikClick();
+    void Lrerliste1Click();
+    void Etiketter1Click();
+    void GetAfdelingIds(QStringList &Ids);
+    // The schools and staff (empty: all staff of those schools) of a staff printout; false when
+    // nothing is to be printed.
+    bool PersonaleUdskriftParametre(QString &SkoleIds, QString &LaererIds);
+    void actOpretLaererExecute();
+    // Before a command that commits the write transactions or prints: pending changes are
+    // saved or discarded first. False when they are still pending (a refused save).
+    bool GemAendringerFoerCommit();
 
     bool DetailsEditing() const;
     db::DataSet &Laerer() const { return *dsLaerer; }
@@ -159,6 +188,16 @@ public:
     QAction *actAutoWidth;
     QAction *actGrouppanel;
     QAction *actKopierePersonale;
+    QMenu *pmPersonale;
+    QMenu *mniKopierepersonale;
+    QAction *actSendEmail;
+    QAction *Eksportervalgteposter1;
+    QAction *Eksporterallerposter1;
+    QAction *mniEksportTilSkolefotograf;
+    QAction *mniDantekbibliomatik;
+    QAction *Lrerliste1;
+    QAction *Etiketter1;
+    QAction *mniSendSMS;
 
     void setVisible(bool visible) override;
     void done(int result) override;
@@ -193,7 +232,11 @@ private:
     bool commitInitialer();
     bool commitCpr();
     void selectionMessage();
+    void buildPopupMenu();
+    QStringList selectedValues(const QString &Field) const;
+    void refreshListAndDetails();
 
+    TPersonaleRepository PersonaleRepository;
     std::unique_ptr<db::DataSet> dsLaerer;
     std::unique_ptr<db::DataSet> dsLaererInfo;
     std::unique_ptr<db::DataSet> dsAfdelinger;
