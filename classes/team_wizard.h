@@ -49,7 +49,7 @@ public:
     // stay unticked.
     void VaelgHold(bool Alle);
 
-    memtable::MemTable &FremskrivHold() const { return *dsFremskrivHold; }
+    memtable::MemTable &FremskrivTabel() const { return *dsFremskrivHold; }
 
     db::Database &Database;
     int SkoleId;

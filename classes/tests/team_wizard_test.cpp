@@ -64,7 +64,7 @@ protected:
     // Ticks the roll-forward row of the team as a click in the grid's tick column does.
     static void tickTeam(TfrmHoldoprettelsesguide &w, int holdId, bool on = true)
     {
-        memtable::MemTable &t = w.FremskrivHold();
+        memtable::MemTable &t = w.FremskrivTabel();
         for (int r = 0; r < t.recordCount(); ++r) {
             if (t.value(r, t.fieldIndex("ID")).toInt() == holdId) {
                 QAbstractItemModel *m = w.cxgFremskriv->sourceModel();
@@ -76,7 +76,7 @@ protected:
     }
     static QVariant cell(TfrmHoldoprettelsesguide &w, int holdId, const char *field)
     {
-        memtable::MemTable &t = w.FremskrivHold();
+        memtable::MemTable &t = w.FremskrivTabel();
         for (int r = 0; r < t.recordCount(); ++r)
             if (t.value(r, t.fieldIndex("ID")).toInt() == holdId)
                 return t.value(r, t.fieldIndex(field));
@@ -84,7 +84,7 @@ protected:
     }
     static QString statusText(TfrmHoldoprettelsesguide &w, int holdId)
     {
-        memtable::MemTable &t = w.FremskrivHold();
+        memtable::MemTable &t = w.FremskrivTabel();
         for (int r = 0; r < t.recordCount(); ++r)
             if (t.value(r, t.fieldIndex("ID")).toInt() == holdId)
                 return w.cxgFremskriv->displayText(r, w.cxgFremskriv->columnOfField("STATUS"));
@@ -338,7 +338,7 @@ TEST_F(TeamWizardTest, TeamsThatCannotBeRolledForwardStayUnticked)
     EXPECT_EQ(statusText(*w, 14613), "Kan fremskrives");
     // Those that can be rolled forward first, then by name.
     IntList order;
-    memtable::MemTable &t = w->FremskrivHold();
+    memtable::MemTable &t = w->FremskrivTabel();
     for (int r = 0; r < t.recordCount(); ++r)
         order << t.value(r, t.fieldIndex("ID")).toInt();
     EXPECT_EQ(order, (IntList{14610, 14614, 14613, 14611, 14612}));
@@ -406,6 +406,21 @@ TEST_F(TeamWizardTest, RollingForwardCarriesTeachersAndPupilsAndASecondRunOnlyAd
     EXPECT_EQ(teamCount(naesteSkoleaar), 3);
     EXPECT_EQ(pupils(dansk), (IntList{1460, 1461, 1464}));
     EXPECT_EQ(pupils(14620), (IntList{1460, 1463, 1464}));
+}
+
+TEST_F(TeamWizardTest, TheLookUpSeesOnlyTeamsCommittedBeforeTheRun)
+{
+    // Two teams that both become "8a Dansk": the run cannot see the first one's new team.
+    school.exec("UPDATE THOLD SET BETEGNELSE = '7a dansk', FAGID = 2001 WHERE ID = 14614");
+    dialogs.expectMessage("Fremskrivningen er afsluttet.", shell::MessageKind::Information);
+    auto w = guide();
+    choose(*w, w->chkFremskriv);
+    tickTeam(*w, 14610);
+    tickTeam(*w, 14614);
+    run(*w);
+    EXPECT_EQ(ints("SELECT COUNT(*) FROM THOLD WHERE SKOLEARID = 1461 AND UPPER(BETEGNELSE) = "
+                   "'8A DANSK'"),
+              (IntList{2}));
 }
 
 TEST_F(TeamWizardTest, AFailureInTheMiddleOfARunLeavesNoTeamOfIt)
