@@ -7,6 +7,7 @@
 #include "classes/hold_service.h"
 #include "classes/teacher_picker.h"
 #include "classes/team_rules.h"
+#include "classes/team_wizard.h"
 #include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -530,19 +531,21 @@ void TfrmHold::buildWindow()
                &TfrmHold::actHoldoversigtExecute);
     makeAction(actGem, "actGem", QStringLiteral("&Gem"), &TfrmHold::actGemExecute);
     makeAction(actFortryd, "actFortryd", QStringLiteral("&Fortryd"), &TfrmHold::actFortrydExecute);
-    // The printouts, the standpoint grades and the wizard come with their own windows.
+    makeAction(actHoldoprettelsesguide, "actHoldoprettelsesguide",
+               QStringLiteral("Holdoprettelsesguide"), &TfrmHold::actHoldoprettelsesguideExecute);
+    // The printouts and the standpoint grades come with their own windows.
     actHoldliste = new QAction(QStringLiteral("Holdliste"), this);
     actHoldliste->setObjectName(QStringLiteral("actHoldliste"));
     actStandpunktsliste = new QAction(QStringLiteral("Standpunktsliste"), this);
     actStandpunktsliste->setObjectName(QStringLiteral("actStandpunktsliste"));
-    actHoldoprettelsesguide = new QAction(QStringLiteral("Holdoprettelsesguide"), this);
-    actHoldoprettelsesguide->setObjectName(QStringLiteral("actHoldoprettelsesguide"));
     actStandpunktskarakterer = new QAction(QStringLiteral("Standpunkts&karakterer.."), this);
     actStandpunktskarakterer->setObjectName(QStringLiteral("actStandpunktskarakterer"));
     connect(btnTilknytLaerer, &QPushButton::clicked, actTilknytLaerer, &QAction::trigger);
     connect(btnFjernLaerer, &QPushButton::clicked, actFjernLaerer, &QAction::trigger);
     connect(btnOpretHold, &QPushButton::clicked, actOpretHold, &QAction::trigger);
     connect(btnSletHold, &QPushButton::clicked, actSletHold, &QAction::trigger);
+    connect(btnHoldoprettelsesguide, &QPushButton::clicked, actHoldoprettelsesguide,
+            &QAction::trigger);
     connect(btnGem, &QPushButton::clicked, actGem, &QAction::trigger);
     connect(btnFortryd, &QPushButton::clicked, actFortryd, &QAction::trigger);
     connect(btnPlukKlasse, &QPushButton::clicked, this,
@@ -1172,6 +1175,20 @@ void TfrmHold::actKopierHoldExecute()
     openHold(nytId);
 }
 
+void TfrmHold::actHoldoprettelsesguideExecute()
+{
+    db::Database &database = DM().GetConnectedDatabase();
+    std::unique_ptr<TfrmHoldoprettelsesguide> guide;
+    if (CountrySettings().IsDenmark())
+        guide = std::make_unique<TfrmHoldoprettelsesguide>(this, database, SkoleId, SkoleaarId,
+                                                           Bruger().Arbejdsdato);
+    else
+        guide = std::make_unique<TfrmHoldoprettelsesguideGroenland>(
+            this, database, SkoleId, SkoleaarId, Bruger().Arbejdsdato);
+    if (shell::runModal(*guide) == QDialog::Accepted)
+        openHold(holdValue(QStringLiteral("ID")));
+}
+
 void TfrmHold::actHoldoversigtExecute()
 {
     QList<TValgtKlasse> valgte;
@@ -1400,9 +1417,9 @@ void TfrmHold::ActionList1Update()
     const bool opret = !(skole && skole->Hovedskole && SkoleId == Bruger().GetAktuelSkoleId());
     actOpretHold->setEnabled(opret);
     btnOpretHold->setEnabled(opret);
-    // The wizard, the printouts and the standpoint grades come with their own windows.
-    btnHoldoprettelsesguide->setEnabled(false);
-    actHoldoprettelsesguide->setEnabled(false);
+    btnHoldoprettelsesguide->setEnabled(opret);
+    actHoldoprettelsesguide->setEnabled(opret);
+    // The printouts and the standpoint grades come with their own windows.
     actHoldliste->setEnabled(false);
     actStandpunktsliste->setEnabled(false);
     actHoldoversigt->setEnabled(false);

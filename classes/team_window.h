@@ -106,6 +106,8 @@ public:
     void actSletHoldExecute();
     void actKopierHoldExecute();
     void actHoldoversigtExecute();
+    // Runs the team-creation wizard of the country and reloads the teams after a run.
+    void actHoldoprettelsesguideExecute();
     void actTilknytLaererExecute();
     void actFjernLaererExecute();
     void actGemExecute();

@@ -128,6 +128,7 @@ TEST_F(TeamWindowTest, AMainSchoolShowsItsDepartmentsAndCreatesTeamsOnlyInOne)
         EXPECT_EQ(w.SkoleaarId, 1102);
         EXPECT_EQ(ids(w.Hold()), (QList<int>{1150}));
         EXPECT_TRUE(w.btnOpretHold->isEnabled());
+        EXPECT_TRUE(w.btnHoldoprettelsesguide->isEnabled());
         w.tiOpdaterTimer();
         EXPECT_EQ(teachers(w), (Rows{{1101, 1}}));
         EXPECT_EQ(w.HoldTilLarer().fieldByName("luFornavn").asString(), "Lene Nord");
