@@ -97,6 +97,8 @@ public:
     virtual QString GetGeneratorName() const { return {}; }
     virtual QString GetIdFieldName() const { return QStringLiteral("ID"); }
     virtual const TTypeInfo &TypeInfo() const = 0;
+    // Told once the commit that wrote the object has gone through (not after a failed one).
+    virtual void Committed() {}
 
     virtual void MarkBlank();
     virtual void MarkNew();
