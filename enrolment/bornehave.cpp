@@ -2,7 +2,6 @@
 
 #include "core/dataobjects/data_object_props.h"
 #include "core/db/query.h"
-#include "enrolment/indskrivning_felter.h"
 
 const TTypeInfo &TBornehave::TypeInfo() const
 {
@@ -29,8 +28,7 @@ TDataObjectFieldList TBornehave::FieldList()
 
 void TBornehave::SetNavn(const QString &value)
 {
-    CheckTekstLaengde(value, 100, QString::fromUtf8("Børnehavens navn"));
-    Change(navn, value);
+    ChangeText(navn, value, 100, QString::fromUtf8("Børnehavens navn"));
 }
 
 void TBornehave::BindParams(db::Query &q)
@@ -65,14 +63,9 @@ void TBornehave::Delete()
 
 void TBornehave::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM INDSKRIVNING_BORNEHAVER WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QString::fromUtf8("Børnehave ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM INDSKRIVNING_BORNEHAVER WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QString::fromUtf8("Børnehave ikke fundet"));
 }
 
 void TBornehave::LoadFromQuery(db::Query &q)

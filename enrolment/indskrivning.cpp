@@ -1,7 +1,6 @@
 #include "enrolment/indskrivning.h"
 
 #include "core/db/query.h"
-#include "enrolment/indskrivning_felter.h"
 #include "enrolment/indskrivningsonske.h"
 #include "enrolment/klasse_historik.h"
 #include "enrolment/person.h"
@@ -134,9 +133,7 @@ TIndskrivning *TIndskrivning::Create(db::Database &Database, int KommuneId, int 
 
 int TIndskrivning::IdFor(db::Database &Database, int KommuneId, int Skolear, int PersonId)
 {
-    db::Transaction *tr = Database.defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
+    db::Transaction *tr = &props::readTransactionOf(Database);
     db::Query q(&Database, tr,
                 QStringLiteral("SELECT ID FROM TINDSKRIVNING WHERE SKOLEAR = :SKOLEAR AND "
                                "KOMMUNE_ID = :KOMMUNE_ID AND PERSON_ID = :PERSON_ID"));
@@ -156,26 +153,22 @@ TIndskrivning *TIndskrivning::FindFor(db::Database &Database, AUnitOfWork &UnitO
 
 void TIndskrivning::SetKommentar(const QString &value)
 {
-    CheckTekstLaengde(value, 500, QStringLiteral("Kommentaren"));
-    Change(kommentar, value);
+    ChangeText(kommentar, value, 500, QStringLiteral("Kommentaren"));
 }
 
 void TIndskrivning::SetBornehave(const QString &value)
 {
-    CheckTekstLaengde(value, 255, QString::fromUtf8("Børnehaven"));
-    Change(bornehave, value);
+    ChangeText(bornehave, value, 255, QString::fromUtf8("Børnehaven"));
 }
 
 void TIndskrivning::SetSprogscreening(const QString &value)
 {
-    CheckTekstLaengde(value, 32, QStringLiteral("Sprogscreeningen"));
-    Change(sprogscreening, value);
+    ChangeText(sprogscreening, value, 32, QStringLiteral("Sprogscreeningen"));
 }
 
 void TIndskrivning::SetPladsfordelersNotat(const QString &value)
 {
-    CheckTekstLaengde(value, 255, QStringLiteral("Pladsfordelerens notat"));
-    Change(pladsfordelersNotat, value);
+    ChangeText(pladsfordelersNotat, value, 255, QStringLiteral("Pladsfordelerens notat"));
 }
 
 void TIndskrivning::SetFotoTilladelse(bool value)
@@ -423,16 +416,11 @@ void TIndskrivning::Delete()
 
 void TIndskrivning::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM TINDSKRIVNING LEFT JOIN TELEVOPLYSNINGER ON "
-                               "TELEVOPLYSNINGER.ELEVID = TINDSKRIVNING.PERSON_ID WHERE "
-                               "TINDSKRIVNING.ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Indskrivning ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TINDSKRIVNING LEFT JOIN TELEVOPLYSNINGER ON "
+                           "TELEVOPLYSNINGER.ELEVID = TINDSKRIVNING.PERSON_ID WHERE "
+                           "TINDSKRIVNING.ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("Indskrivning ikke fundet"));
 }
 
 void TIndskrivning::LoadFromQuery(db::Query &q)

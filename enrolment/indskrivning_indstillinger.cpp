@@ -2,7 +2,6 @@
 
 #include "core/dataobjects/data_object_props.h"
 #include "core/db/query.h"
-#include "enrolment/indskrivning_felter.h"
 
 namespace {
 
@@ -200,7 +199,7 @@ QString TIndskrivningIndstillinger::Tekst(const QString &Name) const
 void TIndskrivningIndstillinger::SetTekst(const QString &Name, const QString &Value)
 {
     const QString key = QLatin1String(findTekst(Name)->property);
-    CheckTekstLaengde(Value, TekstLaengde, QStringLiteral("Teksten"));
+    CheckTextLength(Value, TekstLaengde, QStringLiteral("Teksten"));
     if (tekster.value(key) == Value)
         return;
     tekster.insert(key, Value);
@@ -254,14 +253,9 @@ void TIndskrivningIndstillinger::Delete()
 
 void TIndskrivningIndstillinger::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM INDSKRIVNING_INDSTILLINGER WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("IndskrivningIndstillinger ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM INDSKRIVNING_INDSTILLINGER WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("IndskrivningIndstillinger ikke fundet"));
 }
 
 void TIndskrivningIndstillinger::LoadFromQuery(db::Query &q)

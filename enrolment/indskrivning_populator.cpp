@@ -57,9 +57,7 @@ QList<TIndskrivning *> TIndskrivningPopulator::LoadByIds(int, const QStringList 
 {
     if (EnrolmentIds.isEmpty())
         return {};
-    db::Transaction *tr = Database->defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
+    db::Transaction *tr = &props::readTransactionOf(*Database);
     // The ids go through the IN-list builder, which takes whole numbers only.
     db::Query q(Database, tr,
                 QStringLiteral("SELECT %1, %2 FROM TINDSKRIVNING INNER JOIN TPERSON ON TPERSON.ID "
@@ -95,9 +93,7 @@ void TIndskrivningPopulator::LoadKlasseHistorik(const QList<TIndskrivning *> &En
     const QStringList personIds = PersonIds(Enrolments);
     if (personIds.isEmpty())
         return;
-    db::Transaction *tr = Database->defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
+    db::Transaction *tr = &props::readTransactionOf(*Database);
     // The membership that covers the date, whether or not it has an end.
     db::Query q(Database, tr,
                 QStringLiteral("SELECT %1, ETH.ELEVID, H.KLASSETRIN, H.KLASSESPOR, H.BETEGNELSE, "
@@ -121,14 +117,7 @@ void TIndskrivningPopulator::LoadKlasseHistorik(const QList<TIndskrivning *> &En
         for (TIndskrivning *i : Enrolments) {
             if (i->Person_Id().toInt() != elevId)
                 continue;
-            i->KlasseHistorikData = TKlasseHistorik::Create(
-                *Database, *UnitOfWork, skole,
-                props::nullable(q.fieldByName(QStringLiteral("KLASSETRIN"))),
-                q.fieldByName(QStringLiteral("KLASSESPOR")).asString(),
-                q.fieldByName(QStringLiteral("BETEGNELSE")).asString(),
-                props::nullable(q.fieldByName(QStringLiteral("ELEVKLASSETRIN"))),
-                q.fieldByName(QStringLiteral("FRA_DATO")).asDate(),
-                props::nullable(q.fieldByName(QStringLiteral("TIL_DATO"))));
+            i->KlasseHistorikData = TKlasseHistorik::FromRow(*Database, *UnitOfWork, skole, q);
             break;
         }
     }

@@ -126,14 +126,9 @@ void TIndskrivningsonske::Delete()
 
 void TIndskrivningsonske::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM TINDSKRIVNINGSONSKE WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QString::fromUtf8("Indskrivningsønske ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TINDSKRIVNINGSONSKE WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QString::fromUtf8("Indskrivningsønske ikke fundet"));
 }
 
 void TIndskrivningsonske::LoadFromQuery(db::Query &q)

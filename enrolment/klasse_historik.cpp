@@ -2,6 +2,7 @@
 
 #include "core/dataobjects/data_object_props.h"
 #include "core/dataobjects/skole_objects.h"
+#include "core/db/query.h"
 
 const TTypeInfo &TKlasseHistorik::TypeInfo() const
 {
@@ -33,4 +34,16 @@ TKlasseHistorik *TKlasseHistorik::Create(db::Database &Database, AUnitOfWork &Un
     k->FraDato = FraDato;
     k->TilDato = TilDato;
     return k;
+}
+
+TKlasseHistorik *TKlasseHistorik::FromRow(db::Database &Database, AUnitOfWork &UnitOfWork,
+                                          Skole::TSkole *Skole, db::Query &Row)
+{
+    return Create(Database, UnitOfWork, Skole,
+                  props::nullable(Row.fieldByName(QStringLiteral("KLASSETRIN"))),
+                  Row.fieldByName(QStringLiteral("KLASSESPOR")).asString(),
+                  Row.fieldByName(QStringLiteral("BETEGNELSE")).asString(),
+                  props::nullable(Row.fieldByName(QStringLiteral("ELEVKLASSETRIN"))),
+                  Row.fieldByName(QStringLiteral("FRA_DATO")).asDate(),
+                  props::nullable(Row.fieldByName(QStringLiteral("TIL_DATO"))));
 }

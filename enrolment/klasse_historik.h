@@ -22,6 +22,11 @@ public:
                                    const QVariant &ElevTrin, const QDate &FraDato,
                                    const QVariant &TilDato);
 
+    // From a row with the columns KLASSETRIN, KLASSESPOR, BETEGNELSE, ELEVKLASSETRIN, FRA_DATO
+    // and TIL_DATO.
+    static TKlasseHistorik *FromRow(db::Database &Database, AUnitOfWork &UnitOfWork,
+                                    Skole::TSkole *Skole, db::Query &Row);
+
     void Insert() override {}
     void Update() override {}
     void Delete() override {}

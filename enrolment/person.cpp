@@ -1,7 +1,6 @@
 #include "enrolment/person.h"
 
 #include "core/db/query.h"
-#include "enrolment/indskrivning_felter.h"
 #include "enrolment/person_relation.h"
 #include "enrolment/sprog.h"
 #include "util/cpr_number.h"
@@ -122,9 +121,7 @@ TDataObjectFieldList TPerson::FieldList()
 
 int TPerson::IdForCpr(db::Database &Database, const QString &Cpr)
 {
-    db::Transaction *tr = Database.defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
+    db::Transaction *tr = &props::readTransactionOf(Database);
     db::Query q(&Database, tr, QStringLiteral("SELECT ID FROM TPERSON WHERE CPRNR = :CPRNR"));
     q.setParam(QStringLiteral("CPRNR"), Cpr);
     q.execQuery();
@@ -157,56 +154,47 @@ void TPerson::SetCPRNR(const QString &value)
 
 void TPerson::SetFornavn(const QString &value)
 {
-    CheckTekstLaengde(value, 100, QStringLiteral("Fornavnet"));
-    Change(fornavn, value);
+    ChangeText(fornavn, value, 100, QStringLiteral("Fornavnet"));
 }
 
 void TPerson::SetEfternavn(const QString &value)
 {
-    CheckTekstLaengde(value, 100, QStringLiteral("Efternavnet"));
-    Change(efternavn, value);
+    ChangeText(efternavn, value, 100, QStringLiteral("Efternavnet"));
 }
 
 void TPerson::SetAdresse1(const QString &value)
 {
-    CheckTekstLaengde(value, 100, QStringLiteral("Adressen"));
-    Change(adresse1, value);
+    ChangeText(adresse1, value, 100, QStringLiteral("Adressen"));
 }
 
 void TPerson::SetAdresse2(const QString &value)
 {
-    CheckTekstLaengde(value, 100, QStringLiteral("Adressen"));
-    Change(adresse2, value);
+    ChangeText(adresse2, value, 100, QStringLiteral("Adressen"));
 }
 
 void TPerson::SetTlfHjem(const QString &value)
 {
-    CheckTekstLaengde(value, 30, QStringLiteral("Telefonnummeret"));
-    Change(tlfHjem, value);
+    ChangeText(tlfHjem, value, 30, QStringLiteral("Telefonnummeret"));
 }
 
 void TPerson::SetTlfMobil(const QString &value)
 {
-    CheckTekstLaengde(value, 30, QStringLiteral("Mobilnummeret"));
-    Change(tlfMobil, value);
+    ChangeText(tlfMobil, value, 30, QStringLiteral("Mobilnummeret"));
 }
 
 void TPerson::SetTlfArbejde(const QString &value)
 {
-    CheckTekstLaengde(value, 30, QStringLiteral("Arbejdstelefonen"));
-    Change(tlfArbejde, value);
+    ChangeText(tlfArbejde, value, 30, QStringLiteral("Arbejdstelefonen"));
 }
 
 void TPerson::SetEmail(const QString &value)
 {
-    CheckTekstLaengde(value, 255, QStringLiteral("E-mailadressen"));
-    Change(email, value);
+    ChangeText(email, value, 255, QStringLiteral("E-mailadressen"));
 }
 
 void TPerson::SetKommentar(const QString &value)
 {
-    CheckTekstLaengde(value, 1000, QStringLiteral("Kommentaren"));
-    Change(kommentar, value);
+    ChangeText(kommentar, value, 1000, QStringLiteral("Kommentaren"));
 }
 
 int TPerson::Alder(const QDate &Today) const
@@ -307,15 +295,10 @@ void TPerson::Delete()
 
 void TPerson::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM TPERSON LEFT JOIN TPOSTBY ON TPOSTBY.POSTNR = "
-                               "TPERSON.POSTNR WHERE TPERSON.ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Person ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TPERSON LEFT JOIN TPOSTBY ON TPOSTBY.POSTNR = "
+                           "TPERSON.POSTNR WHERE TPERSON.ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("Person ikke fundet"));
 }
 
 void TPerson::LoadFromQuery(db::Query &q)

@@ -44,14 +44,9 @@ void TPersonRelation::Delete()
 
 void TPersonRelation::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM TPERSONRELATION WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Personrelation ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TPERSONRELATION WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("Personrelation ikke fundet"));
 }
 
 void TPersonRelation::LoadFromQuery(db::Query &q)

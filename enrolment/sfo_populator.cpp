@@ -42,9 +42,7 @@ QList<TSFOListe *> TSFOPopulator::LoadForSkoler(const QList<Skole::TSkole *> &Sk
     if (empty.isEmpty())
         return lists;
 
-    db::Transaction *tr = Database->defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
+    db::Transaction *tr = &props::readTransactionOf(*Database);
     db::Query q(Database, tr,
                 QStringLiteral("SELECT TFRITIDSORDNINGTILSKOLE.SKOLE_ID, %1 FROM "
                                "TFRITIDSORDNINGTILSKOLE INNER JOIN TFRITIDSORDNING ON "

@@ -90,14 +90,7 @@ void TSoskendeRelationListe::LoadById(int BarnId)
         TKlasseHistorik *historik = nullptr;
         if (!q.fieldByName(QStringLiteral("ELEVID")).isNull()) {
             auto *skole = FindOrLoadFromQuery<Skole::TSkole>(*Database, *UnitOfWork, q);
-            historik = TKlasseHistorik::Create(
-                *Database, *UnitOfWork, skole,
-                props::nullable(q.fieldByName(QStringLiteral("KLASSETRIN"))),
-                q.fieldByName(QStringLiteral("KLASSESPOR")).asString(),
-                q.fieldByName(QStringLiteral("BETEGNELSE")).asString(),
-                props::nullable(q.fieldByName(QStringLiteral("ELEVKLASSETRIN"))),
-                q.fieldByName(QStringLiteral("FRA_DATO")).asDate(),
-                props::nullable(q.fieldByName(QStringLiteral("TIL_DATO"))));
+            historik = TKlasseHistorik::FromRow(*Database, *UnitOfWork, skole, q);
         }
         TPerson *soskende = FindOrLoadFromQuery<TPerson>(*Database, *UnitOfWork, q);
         TSoskendeRelation *r =

@@ -36,14 +36,8 @@ void TSprog::Delete()
 
 void TSprog::LoadById(int LoadId)
 {
-    db::Query q(
-        Database, &ReadTransaction(),
-        QStringLiteral("SELECT %1 FROM TSPROG WHERE ID = :ID").arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Sprog ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TSPROG WHERE ID = :ID").arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("Sprog ikke fundet"));
 }
 
 void TSprog::LoadFromQuery(db::Query &q)

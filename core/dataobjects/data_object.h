@@ -119,6 +119,7 @@ public:
     void SetAttributeOf(const TTypeInfo &Info, const QString &Path, const QVariant &Value);
     static void SplitAttributePath(const QString &Path, QString &Head, QString &Tail);
     static const TPropInfo &FindPropInfo(const TTypeInfo &Info, const QString &Name);
+    static void CheckTextLength(const QString &value, int maxLength, const QString &caption);
 
     // An object not in the database yet, registered blank with the unit of work (which owns it).
     template <class T> static T *CreateNew(db::Database &Database, AUnitOfWork &UnitOfWork);
@@ -138,6 +139,12 @@ protected:
         field = value;
         MarkDirty();
     }
+    // As Change for a text of a column of maxLength characters; a longer text is refused with
+    // "<caption> må højst være på <maxLength> tegn.", so that the commit cannot fail on it.
+    void ChangeText(QString &field, const QString &value, int maxLength, const QString &caption);
+    // Runs the select (with :ID) on the read transaction and loads the object from its row;
+    // raises ENotFound with the message when there is none.
+    void LoadRow(const QString &Sql, int LoadId, const QString &NotFoundMessage);
     db::Transaction &UpdateTransaction() const;
     db::Transaction &ReadTransaction() const;
 

@@ -111,15 +111,21 @@ private:
 
 namespace props {
 
+// The database's read transaction; raises when it has none.
+inline db::Transaction &readTransactionOf(db::Database &database)
+{
+    db::Transaction *tr = database.defaultTransaction();
+    if (!tr)
+        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
+    return *tr;
+}
+
 // The objects of a select, found in the unit of work or loaded from their rows, in row order.
 template <class T>
 QList<T *> loadObjects(db::Database &database, AUnitOfWork &unitOfWork, const QString &sql,
                        const QVariantHash &params = {})
 {
-    db::Transaction *tr = database.defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
-    db::Query q(&database, tr, sql);
+    db::Query q(&database, &readTransactionOf(database), sql);
     for (auto it = params.begin(); it != params.end(); ++it)
         q.setParam(it.key(), it.value());
     QList<T *> list;

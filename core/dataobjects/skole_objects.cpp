@@ -126,14 +126,8 @@ void TSkole::Update()
 
 void TSkole::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                skoleFrom.arg(FieldList().DelimitedText()) +
-                    QStringLiteral(" WHERE TSKOLE.ID = :ID"));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Skole ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(skoleFrom.arg(FieldList().DelimitedText()) + QStringLiteral(" WHERE TSKOLE.ID = :ID"),
+            LoadId, QStringLiteral("Skole ikke fundet"));
 }
 
 void TSkole::LoadFromQuery(db::Query &q)
@@ -288,14 +282,9 @@ void TSkoleTermin::Delete()
 
 void TSkoleTermin::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM INDSKRIVNING_TERMINER WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Skoletermin ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM INDSKRIVNING_TERMINER WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("Skoletermin ikke fundet"));
 }
 
 void TSkoleTermin::LoadFromQuery(db::Query &q)
@@ -362,14 +351,9 @@ void TSFO::Delete()
 
 void TSFO::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM TFRITIDSORDNING WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("SFO ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TFRITIDSORDNING WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("SFO ikke fundet"));
 }
 
 void TSFO::LoadFromQuery(db::Query &q)
