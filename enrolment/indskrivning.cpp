@@ -173,19 +173,22 @@ void TIndskrivning::SetPladsfordelersNotat(const QString &value)
 
 void TIndskrivning::SetFotoTilladelse(bool value)
 {
-    tilladelserAfventer = true;
+    if (value != fotoTilladelse)
+        tilladelserAfventer = true;
     Change(fotoTilladelse, value);
 }
 
 void TIndskrivning::SetTransportTilladelse(bool value)
 {
-    tilladelserAfventer = true;
+    if (value != transportTilladelse)
+        tilladelserAfventer = true;
     Change(transportTilladelse, value);
 }
 
 void TIndskrivning::SetSpecialTilbud(bool value)
 {
-    tilladelserAfventer = true;
+    if (value != specialTilbud)
+        tilladelserAfventer = true;
     Change(specialTilbud, value);
 }
 

@@ -138,6 +138,13 @@ TEST_F(IndskrivningTest, ANewEnrolmentIsWrittenWithItsWishesAndPermissions)
     onske->MarkNew();
     i->Onsker()->Add(onske);
     EXPECT_EQ(idOf(i->AccepteretSkole()), 6001);
+    // The grids reach the child through the attribute paths.
+    i->SetAttribute("Person.Efternavn", QStringLiteral("Holm"));
+    QVariant navn;
+    i->GetAttribute("Person.Fornavn", navn);
+    EXPECT_EQ(navn.toString(), "Ida");
+    i->GetAttribute("SkoleOnske1.Skole.Navn", navn);
+    EXPECT_EQ(navn.toString(), "Aaby Skole");
 
     // A third object that the database refuses: a second settings row of the municipality.
     auto *dobbelt = TDataObject::CreateNew<TIndskrivningIndstillinger>(db(), uow());
@@ -173,6 +180,17 @@ TEST_F(IndskrivningTest, ANewEnrolmentIsWrittenWithItsWishesAndPermissions)
     EXPECT_EQ(TIndskrivning::FindFor(db(), uow(), 860, 2027, barn->GetId().toInt()), i);
     EXPECT_EQ(messageOf([&] { TIndskrivning::FindFor(db(), uow(), 861, 2027, 6101); }),
               "Indskrivning ikke fundet");
+}
+
+TEST_F(IndskrivningTest, DeletingAnEnrolmentTakesItsWishes)
+{
+    auto *i = TDataObject::FindOrLoad<TIndskrivning>(db(), uow(), 6003);
+    ASSERT_EQ(i->Onsker()->Count(), 2);
+    i->MarkDeleted();
+    uow().Commit();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TINDSKRIVNING WHERE ID = 6003"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TINDSKRIVNINGSONSKE WHERE INDSKRIVNING_ID = 6003"), 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TPERSON WHERE ID = 6103"), 1);
 }
 
 TEST_F(IndskrivningTest, AnEnrolmentWithoutPersonIsRefused)

@@ -13,8 +13,10 @@
 #include "enrolment/skole_sortering.h"
 #include "enrolment/sprog.h"
 #include "enrolment/tests/indskrivning_fixture.h"
+#include "shell/grid/grid_view.h"
 
 #include <gtest/gtest.h>
+#include <QStandardItemModel>
 
 namespace {
 
@@ -81,6 +83,32 @@ TEST_F(IndskrivningTest, OrderByTheSortedPersonColumnsInColumnOrder)
     EXPECT_EQ(TIndskrivningPopulator::PersonIds(list).size(), 6);
     EXPECT_EQ(list[0]->Sprogscreening(), "Ja");
     EXPECT_EQ(list[0]->Person()->Modersmal()->Navn(), "Arabisk");
+}
+
+TEST(IndskrivningGrid, TheGridsSortedColumnGivesTheOrder)
+{
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({"CPRNR", "FORNAVN", "EFTERNAVN", "ETABLERETTEKST"});
+    grid::GridView view;
+    view.setSourceModel(&model);
+    view.setColumns({grid::Column("ETABLERETTEKST"), grid::Column("EFTERNAVN"),
+                     grid::Column("FORNAVN"), grid::Column("CPRNR")});
+    const struct
+    {
+        const char *field;
+        Qt::SortOrder order;
+        QString expected;
+    } cases[] = {
+        {"EFTERNAVN", Qt::DescendingOrder, "order by TPERSON_EFTERNAVN DESC"},
+        {"CPRNR", Qt::AscendingOrder, "order by TPERSON_CPRNR ASC"},
+        {"ETABLERETTEKST", Qt::AscendingOrder, ""},
+    };
+    for (const auto &c : cases) {
+        view.sortByField(c.field, c.order);
+        EXPECT_EQ(TIndskrivningPopulator::BuildOrderBy(TIndskrivningPopulator::KolonnerAf(view)),
+                  c.expected)
+            << c.field;
+    }
 }
 
 TEST_F(IndskrivningTest, AClassPlacementCoveringTheDateEstablishes)
