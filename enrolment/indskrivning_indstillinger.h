@@ -29,7 +29,7 @@ public:
     }
     QString GetIdFieldName() const override { return QStringLiteral("INDSKRIV_INST_ID"); }
 
-    // The texts of the web form, by property name; each has a column of this many characters.
+    // The size of each text column.
     static constexpr int TekstLaengde = 4000;
 
     int Kommune_Id() const { return kommuneId; }
@@ -39,7 +39,7 @@ public:
     QVariant WebAabenTil() const { return webAabenTil; }
     void SetWebAabenTil(const QVariant &value);
 
-    // The flags and texts by property name.
+    // The flags by property name ("Fototilladelser"); an unknown name raises EAttributeNotFound.
     bool Flag(const QString &Name) const;
     void SetFlag(const QString &Name, bool Value);
     bool Fototilladelser() const { return Flag(QStringLiteral("Fototilladelser")); }
@@ -91,30 +91,67 @@ public:
         SetFlag(QStringLiteral("AfdelingErObligatorisk"), Value);
     }
 
+    // The texts of the web form by property name ("TekstFolkeskole"); a text longer than its
+    // column is refused with a Danish message.
     QString Tekst(const QString &Name) const;
-    // Raises a Danish message for a text longer than its column.
     void SetTekst(const QString &Name, const QString &Value);
     QString TekstFolkeskole() const { return Tekst(QStringLiteral("TekstFolkeskole")); }
+    void SetTekstFolkeskole(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstFolkeskole"), Value);
+    }
     QString TekstAndenskole() const { return Tekst(QStringLiteral("TekstAndenskole")); }
+    void SetTekstAndenskole(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstAndenskole"), Value);
+    }
     QString TekstPrivatskole() const { return Tekst(QStringLiteral("TekstPrivatskole")); }
+    void SetTekstPrivatskole(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstPrivatskole"), Value);
+    }
     QString TekstUdsatSkolestart() const { return Tekst(QStringLiteral("TekstUdsatSkolestart")); }
+    void SetTekstUdsatSkolestart(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstUdsatSkolestart"), Value);
+    }
     QString TekstKvitteringDistriktsskole() const
     {
         return Tekst(QStringLiteral("TekstKvitteringDistriktsskole"));
+    }
+    void SetTekstKvitteringDistriktsskole(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstKvitteringDistriktsskole"), Value);
     }
     QString TekstKvitteringAndenSkole() const
     {
         return Tekst(QStringLiteral("TekstKvitteringAndenSkole"));
     }
+    void SetTekstKvitteringAndenSkole(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstKvitteringAndenSkole"), Value);
+    }
     QString TekstKvitteringPrivatskole() const
     {
         return Tekst(QStringLiteral("TekstKvitteringPrivatskole"));
+    }
+    void SetTekstKvitteringPrivatskole(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstKvitteringPrivatskole"), Value);
     }
     QString TekstKvitteringUdsatSkolestart() const
     {
         return Tekst(QStringLiteral("TekstKvitteringUdsatSkolestart"));
     }
+    void SetTekstKvitteringUdsatSkolestart(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstKvitteringUdsatSkolestart"), Value);
+    }
     QString TekstDataLovgivning() const { return Tekst(QStringLiteral("TekstDataLovgivning")); }
+    void SetTekstDataLovgivning(const QString &Value)
+    {
+        SetTekst(QStringLiteral("TekstDataLovgivning"), Value);
+    }
 
     void BindParams(db::Query &Query);
 
