@@ -89,6 +89,30 @@ void TDataObject::DeleteById(const QString &TableName, const QVariant &DeleteId)
     q.execQuery();
 }
 
+void TDataObject::CheckTextLength(const QString &value, int maxLength, const QString &caption)
+{
+    if (value.size() > maxLength)
+        throw EDataObjectError(
+            QString::fromUtf8("%1 må højst være på %2 tegn.").arg(caption).arg(maxLength));
+}
+
+void TDataObject::ChangeText(QString &field, const QString &value, int maxLength,
+                             const QString &caption)
+{
+    CheckTextLength(value, maxLength, caption);
+    Change(field, value);
+}
+
+void TDataObject::LoadRow(const QString &Sql, int LoadId, const QString &NotFoundMessage)
+{
+    db::Query q(Database, &ReadTransaction(), Sql);
+    q.setParam(QStringLiteral("ID"), LoadId);
+    q.execQuery();
+    if (q.eof())
+        throw ENotFound(NotFoundMessage);
+    LoadFromQuery(q);
+}
+
 db::Transaction &TDataObject::UpdateTransaction() const
 {
     return requireTransaction(Database ? Database->defaultUpdateTransaction() : nullptr,

@@ -97,6 +97,8 @@ public:
     virtual QString GetGeneratorName() const { return {}; }
     virtual QString GetIdFieldName() const { return QStringLiteral("ID"); }
     virtual const TTypeInfo &TypeInfo() const = 0;
+    // Told once the commit that wrote the object has gone through (not after a failed one).
+    virtual void Committed() {}
 
     virtual void MarkBlank();
     virtual void MarkNew();
@@ -117,6 +119,7 @@ public:
     void SetAttributeOf(const TTypeInfo &Info, const QString &Path, const QVariant &Value);
     static void SplitAttributePath(const QString &Path, QString &Head, QString &Tail);
     static const TPropInfo &FindPropInfo(const TTypeInfo &Info, const QString &Name);
+    static void CheckTextLength(const QString &value, int maxLength, const QString &caption);
 
     // An object not in the database yet, registered blank with the unit of work (which owns it).
     template <class T> static T *CreateNew(db::Database &Database, AUnitOfWork &UnitOfWork);
@@ -136,6 +139,12 @@ protected:
         field = value;
         MarkDirty();
     }
+    // As Change for a text of a column of maxLength characters; a longer text is refused with
+    // "<caption> må højst være på <maxLength> tegn.", so that the commit cannot fail on it.
+    void ChangeText(QString &field, const QString &value, int maxLength, const QString &caption);
+    // Runs the select (with :ID) on the read transaction and loads the object from its row;
+    // raises ENotFound with the message when there is none.
+    void LoadRow(const QString &Sql, int LoadId, const QString &NotFoundMessage);
     db::Transaction &UpdateTransaction() const;
     db::Transaction &ReadTransaction() const;
 

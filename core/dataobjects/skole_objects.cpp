@@ -1,5 +1,6 @@
 #include "core/dataobjects/skole_objects.h"
 
+#include "core/dataobjects/data_object_props.h"
 #include "core/db/database.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
@@ -10,35 +11,10 @@
 
 namespace {
 
-template <class T> TPropInfo readOnly(const char *name, std::function<QVariant(T &)> get)
-{
-    return {QString::fromUtf8(name),
-            [get](TDataObject &o) { return get(static_cast<T &>(o)); },
-            {},
-            {}};
-}
-
-template <class T>
-TPropInfo readWrite(const char *name, std::function<QVariant(T &)> get,
-                    std::function<void(T &, const QVariant &)> set)
-{
-    return {QString::fromUtf8(name),
-            [get](TDataObject &o) { return get(static_cast<T &>(o)); },
-            [set](TDataObject &o, const QVariant &v) { set(static_cast<T &>(o), v); },
-            {}};
-}
-
-template <class T> TPropInfo objectProp(const char *name, std::function<TDataObject *(T &)> get)
-{
-    return {QString::fromUtf8(name), {}, {}, [get](TDataObject &o) {
-                return get(static_cast<T &>(o));
-            }};
-}
-
-QVariant nullable(const db::Value &v)
-{
-    return v.isNull() ? QVariant() : v.variant();
-}
+using props::nullable;
+using props::objectProp;
+using props::readOnly;
+using props::readWrite;
 
 const QString skoleFrom = QStringLiteral(
     "SELECT %1 FROM TSKOLE INNER JOIN TSKOLETYPE ON TSKOLETYPE.ID = TSKOLE.SKOLETYPEID "
@@ -150,14 +126,8 @@ void TSkole::Update()
 
 void TSkole::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                skoleFrom.arg(FieldList().DelimitedText()) +
-                    QStringLiteral(" WHERE TSKOLE.ID = :ID"));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Skole ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(skoleFrom.arg(FieldList().DelimitedText()) + QStringLiteral(" WHERE TSKOLE.ID = :ID"),
+            LoadId, QStringLiteral("Skole ikke fundet"));
 }
 
 void TSkole::LoadFromQuery(db::Query &q)
@@ -312,14 +282,9 @@ void TSkoleTermin::Delete()
 
 void TSkoleTermin::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM INDSKRIVNING_TERMINER WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("Skoletermin ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM INDSKRIVNING_TERMINER WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("Skoletermin ikke fundet"));
 }
 
 void TSkoleTermin::LoadFromQuery(db::Query &q)
@@ -386,14 +351,9 @@ void TSFO::Delete()
 
 void TSFO::LoadById(int LoadId)
 {
-    db::Query q(Database, &ReadTransaction(),
-                QStringLiteral("SELECT %1 FROM TFRITIDSORDNING WHERE ID = :ID")
-                    .arg(FieldList().DelimitedText()));
-    q.setParam(QStringLiteral("ID"), LoadId);
-    q.execQuery();
-    if (q.eof())
-        throw ENotFound(QStringLiteral("SFO ikke fundet"));
-    LoadFromQuery(q);
+    LoadRow(QStringLiteral("SELECT %1 FROM TFRITIDSORDNING WHERE ID = :ID")
+                .arg(FieldList().DelimitedText()),
+            LoadId, QStringLiteral("SFO ikke fundet"));
 }
 
 void TSFO::LoadFromQuery(db::Query &q)
@@ -495,16 +455,7 @@ TSkoleTermin *TSkoleTerminListe::FindByStartDato(const QDate &Date) const
 
 QList<Skole::TSkole *> TSkolePopulator::load(const QString &sql, const QVariantHash &params)
 {
-    db::Transaction *tr = Database->defaultTransaction();
-    if (!tr)
-        throw EDataObjectError(QString::fromUtf8("Databasen har ingen læsetransaktion."));
-    auto q = CreateQuery(sql, *tr);
-    for (auto it = params.begin(); it != params.end(); ++it)
-        q->setParam(it.key(), it.value());
-    QList<Skole::TSkole *> list;
-    for (q->execQuery(); !q->eof(); q->next())
-        list << TDataObject::FindOrLoadFromQuery<Skole::TSkole>(*Database, *UnitOfWork, *q);
-    return list;
+    return props::loadObjects<Skole::TSkole>(*Database, *UnitOfWork, sql, params);
 }
 
 QList<Skole::TSkole *> TSkolePopulator::LoadByIds(const QStringList &Ids, int OwnKommuneId)
@@ -514,7 +465,9 @@ QList<Skole::TSkole *> TSkolePopulator::LoadByIds(const QStringList &Ids, int Ow
     QList<Skole::TSkole *> list =
         load(skoleFrom.arg(Skole::TSkole::FieldList().DelimitedText()) + QStringLiteral(" WHERE ") +
              TDBHelper::BuildInClause(QStringLiteral("TSKOLE.ID"), Ids));
+    // A school loaded again must not get the municipality's name twice.
     for (Skole::TSkole *s : list) {
+        s->SkolensNavnOgKommuneNavn.clear();
         if (s->Kommune_Id != OwnKommuneId)
             s->SkolensNavnOgKommuneNavn = s->GetNavn() + QStringLiteral(", ") + s->BelkomNavn;
     }

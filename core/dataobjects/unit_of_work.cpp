@@ -212,5 +212,6 @@ void TUnitOfWork::Commit()
             if (id.isValid() && !id.isNull())
                 identityMap.insert(MapKey(o->ClassName(), id), o);
         }
+        o->Committed();
     }
 }

@@ -13,7 +13,7 @@
 
 namespace tests {
 
-// An enrolment wish: a child row of a term (foreign key TERMIN_ID).
+// An enrolment wish: a child row of a term (foreign key TERMIN_ID) in enrolment 1.
 class TWish : public TDataObject
 {
 public:
@@ -30,7 +30,8 @@ public:
     {
         ++inserts;
         db::Query q(Database, &UpdateTransaction(),
-                    "INSERT INTO TINDSKRIVNINGSONSKE (ID, TERMIN_ID) VALUES (:ID, :T)");
+                    "INSERT INTO TINDSKRIVNINGSONSKE (ID, INDSKRIVNING_ID, TERMIN_ID) VALUES (:ID, "
+                    "1, :T)");
         q.setParam("ID", GetId());
         q.setParam("T", termin ? termin->GetId() : terminId);
         q.execQuery();
@@ -53,6 +54,7 @@ public:
 
 // Municipalities 801 (own) and 802; school 1 is a main school with department 2, school 3 lies
 // in 802 and has no enrolment settings. School 1 has an old and two current terms and one SFO.
+// Enrolment 1 takes the wishes.
 class DataObjectsTest : public ::testing::Test
 {
 protected:
@@ -81,6 +83,9 @@ protected:
                  "INSERT INTO TFRITIDSORDNING (ID, NAVN) VALUES (101, 'SFO: Fjordby')",
                  "INSERT INTO TFRITIDSORDNINGTILSKOLE (ID, FRITIDSORDNING_ID, SKOLE_ID) VALUES "
                  "(1, 101, 1)",
+                 "INSERT INTO TPERSON (ID, FORNAVN) VALUES (1, 'Barn')",
+                 "INSERT INTO TINDSKRIVNING (ID, PERSON_ID, SKOLEAR, KOMMUNE_ID) VALUES (1, 1, "
+                 "2027, 801)",
              })
             school.exec(QString::fromUtf8(sql));
         school.attach(dm.pFIBDatabase);
