@@ -245,7 +245,7 @@ TfrmHoldoprettelsesguide::TfrmHoldoprettelsesguide(QWidget *Owner, db::Database 
     }
 
     resize(640, 460);
-    VisSide(TGuideSide::Holdoprettelse);
+    VisSide(THoldGuideSide::Holdoprettelse);
 }
 
 TfrmHoldoprettelsesguide::~TfrmHoldoprettelsesguide() = default;
@@ -321,26 +321,26 @@ void TfrmHoldoprettelsesguide::addSelectButtons(QWidget *Page, QWidget *Target, 
     connect(actIngen, &QAction::triggered, this, [Vaelg] { Vaelg(false); });
 }
 
-TGuideSide TfrmHoldoprettelsesguide::SideVist() const
+THoldGuideSide TfrmHoldoprettelsesguide::SideVist() const
 {
-    return static_cast<TGuideSide>(pcGuide->currentIndex());
+    return static_cast<THoldGuideSide>(pcGuide->currentIndex());
 }
 
-void TfrmHoldoprettelsesguide::VisSide(TGuideSide Side)
+void TfrmHoldoprettelsesguide::VisSide(THoldGuideSide Side)
 {
     switch (Side) {
-    case TGuideSide::NyeHoldKlasser:
+    case THoldGuideSide::NyeHoldKlasser:
         if (clbKlasser->count() == 0)
             FyldKlasser();
         break;
-    case TGuideSide::NyeHoldFag:
+    case THoldGuideSide::NyeHoldFag:
         FyldFag();
         break;
-    case TGuideSide::Fremskriv:
+    case THoldGuideSide::Fremskriv:
         if (!dsFremskrivHold->active())
             FyldFremskriv();
         break;
-    case TGuideSide::Afslut:
+    case THoldGuideSide::Afslut:
         lblAfslut->setText(
             QStringLiteral("Når du klikker på knappen Udfør i bunden af denne guide, vil %1 "
                            "begynde.")
@@ -357,7 +357,7 @@ void TfrmHoldoprettelsesguide::VisSide(TGuideSide Side)
 
 void TfrmHoldoprettelsesguide::OpdaterKnapper()
 {
-    const TGuideSide side = SideVist();
+    const THoldGuideSide side = SideVist();
     TGuideValg valg;
     valg.ValgtType = chkNyeHold->isChecked()     ? otNyeHold
                      : chkFremskriv->isChecked() ? otFremskriv
@@ -371,14 +371,14 @@ void TfrmHoldoprettelsesguide::OpdaterKnapper()
             valg.HoldValgt += dsFremskrivHold->value(r, checked).toInt() == 1 ? 1 : 0;
     }
     btnNaeste->setEnabled(!koerer && NaesteAktiv(side, valg));
-    btnForrige->setEnabled(!koerer && side != TGuideSide::Holdoprettelse);
+    btnForrige->setEnabled(!koerer && side != THoldGuideSide::Holdoprettelse);
 }
 
 void TfrmHoldoprettelsesguide::btnNaesteClick()
 {
     if (!btnNaeste->isEnabled())
         return;
-    const int type = SideVist() == TGuideSide::Holdoprettelse
+    const int type = SideVist() == THoldGuideSide::Holdoprettelse
                          ? (chkFremskriv->isChecked() ? otFremskriv : otNyeHold)
                          : OprettelsesType;
     VisSide(NaesteSide(SideVist(), type));

@@ -40,8 +40,8 @@ public:
                              const QDate &WorkDate);
     ~TfrmHoldoprettelsesguide() override;
 
-    TGuideSide SideVist() const;
-    void VisSide(TGuideSide Side);
+    THoldGuideSide SideVist() const;
+    void VisSide(THoldGuideSide Side);
     void btnNaesteClick();
     void btnForrigeClick();
     void btnUdfoerClick();

@@ -2,67 +2,67 @@
 
 #include <QStringList>
 
-bool NaesteAktiv(TGuideSide Side, const TGuideValg &Valg)
+bool NaesteAktiv(THoldGuideSide Side, const TGuideValg &Valg)
 {
     switch (Side) {
-    case TGuideSide::Holdoprettelse:
+    case THoldGuideSide::Holdoprettelse:
         return Valg.ValgtType == otNyeHold || Valg.ValgtType == otFremskriv;
-    case TGuideSide::NyeHoldKlasser:
+    case THoldGuideSide::NyeHoldKlasser:
         return Valg.KlasserValgt > 0;
-    case TGuideSide::NyeHoldFag:
+    case THoldGuideSide::NyeHoldFag:
         return !Valg.FagAendret || Valg.FagValgt > 0;
-    case TGuideSide::Fremskriv:
+    case THoldGuideSide::Fremskriv:
         return Valg.HoldValgt > 0;
-    case TGuideSide::Diverse:
+    case THoldGuideSide::Diverse:
         return true;
-    case TGuideSide::Afslut:
+    case THoldGuideSide::Afslut:
         return false;
     }
     return false;
 }
 
-TGuideSide NaesteSide(TGuideSide Side, int Type)
+THoldGuideSide NaesteSide(THoldGuideSide Side, int Type)
 {
     switch (Side) {
-    case TGuideSide::Holdoprettelse:
-        return Type == otFremskriv ? TGuideSide::Fremskriv : TGuideSide::NyeHoldKlasser;
-    case TGuideSide::NyeHoldKlasser:
-        return TGuideSide::NyeHoldFag;
-    case TGuideSide::NyeHoldFag:
-    case TGuideSide::Fremskriv:
-        return TGuideSide::Diverse;
-    case TGuideSide::Diverse:
-    case TGuideSide::Afslut:
-        return TGuideSide::Afslut;
+    case THoldGuideSide::Holdoprettelse:
+        return Type == otFremskriv ? THoldGuideSide::Fremskriv : THoldGuideSide::NyeHoldKlasser;
+    case THoldGuideSide::NyeHoldKlasser:
+        return THoldGuideSide::NyeHoldFag;
+    case THoldGuideSide::NyeHoldFag:
+    case THoldGuideSide::Fremskriv:
+        return THoldGuideSide::Diverse;
+    case THoldGuideSide::Diverse:
+    case THoldGuideSide::Afslut:
+        return THoldGuideSide::Afslut;
     }
     return Side;
 }
 
-TGuideSide ForrigeSide(TGuideSide Side, int OprettelsesType)
+THoldGuideSide ForrigeSide(THoldGuideSide Side, int OprettelsesType)
 {
     switch (Side) {
-    case TGuideSide::Holdoprettelse:
-    case TGuideSide::NyeHoldKlasser:
-    case TGuideSide::Fremskriv:
-        return TGuideSide::Holdoprettelse;
-    case TGuideSide::NyeHoldFag:
-        return TGuideSide::NyeHoldKlasser;
-    case TGuideSide::Diverse:
-        return OprettelsesType == otFremskriv ? TGuideSide::Fremskriv : TGuideSide::NyeHoldFag;
-    case TGuideSide::Afslut:
-        return TGuideSide::Diverse;
+    case THoldGuideSide::Holdoprettelse:
+    case THoldGuideSide::NyeHoldKlasser:
+    case THoldGuideSide::Fremskriv:
+        return THoldGuideSide::Holdoprettelse;
+    case THoldGuideSide::NyeHoldFag:
+        return THoldGuideSide::NyeHoldKlasser;
+    case THoldGuideSide::Diverse:
+        return OprettelsesType == otFremskriv ? THoldGuideSide::Fremskriv : THoldGuideSide::NyeHoldFag;
+    case THoldGuideSide::Afslut:
+        return THoldGuideSide::Diverse;
     }
     return Side;
 }
 
-int OprettelsesTypeEfterSide(TGuideSide Side, int OprettelsesType)
+int OprettelsesTypeEfterSide(THoldGuideSide Side, int OprettelsesType)
 {
     switch (Side) {
-    case TGuideSide::Holdoprettelse:
+    case THoldGuideSide::Holdoprettelse:
         return otIngen;
-    case TGuideSide::NyeHoldKlasser:
+    case THoldGuideSide::NyeHoldKlasser:
         return otNyeHold;
-    case TGuideSide::Fremskriv:
+    case THoldGuideSide::Fremskriv:
         return otFremskriv;
     default:
         return OprettelsesType;

@@ -4,7 +4,7 @@
 #include <QString>
 
 // The pages of the team-creation wizard, in the order of its page control.
-enum class TGuideSide { Holdoprettelse, NyeHoldKlasser, NyeHoldFag, Fremskriv, Diverse, Afslut };
+enum class THoldGuideSide { Holdoprettelse, NyeHoldKlasser, NyeHoldFag, Fremskriv, Diverse, Afslut };
 
 // OprettelsesType: none chosen, new teams for classes and subjects, or roll forward.
 constexpr int otIngen = 0;
@@ -21,13 +21,13 @@ struct TGuideValg
     int HoldValgt = 0;       // roll-forward rows ticked
 };
 
-bool NaesteAktiv(TGuideSide Side, const TGuideValg &Valg);
+bool NaesteAktiv(THoldGuideSide Side, const TGuideValg &Valg);
 // The page "Næste >" goes to; Type is the radio chosen (first page) or OprettelsesType.
-TGuideSide NaesteSide(TGuideSide Side, int Type);
+THoldGuideSide NaesteSide(THoldGuideSide Side, int Type);
 // The page "< Forrige" goes to.
-TGuideSide ForrigeSide(TGuideSide Side, int OprettelsesType);
+THoldGuideSide ForrigeSide(THoldGuideSide Side, int OprettelsesType);
 // OprettelsesType once the page is shown.
-int OprettelsesTypeEfterSide(TGuideSide Side, int OprettelsesType);
+int OprettelsesTypeEfterSide(THoldGuideSide Side, int OprettelsesType);
 
 // The level text of a roll-forward row: "7", or "7 til 9" when the levels differ.
 QString FremskrivTrin(int FraKlassetrin, int TilKlassetrin);

@@ -31,7 +31,7 @@ TEST(NaesteHoldBetegnelse, RaisesTheFirstNumberWhenItIsTheTeamsLevel)
 
 TEST(TeamWizardPages, NextIsEnabledByWhatThePageAsksFor)
 {
-    using S = TGuideSide;
+    using S = THoldGuideSide;
     const struct
     {
         S side;
@@ -58,7 +58,7 @@ TEST(TeamWizardPages, NextIsEnabledByWhatThePageAsksFor)
 
 TEST(TeamWizardPages, MovesAlongTheChosenWay)
 {
-    using S = TGuideSide;
+    using S = THoldGuideSide;
     const struct
     {
         S side;

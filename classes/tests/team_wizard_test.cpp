@@ -21,7 +21,7 @@
 
 namespace {
 
-using Side = TGuideSide;
+using Side = THoldGuideSide;
 using IntList = QList<int>;
 
 // Nordfjord Skole (1460) in its school year 2026/27 (row 1460), on 1 December 2026.
