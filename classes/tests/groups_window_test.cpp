@@ -189,7 +189,7 @@ TEST_F(GroupsTest, TheGroupListOfOneOfSeveralMembersAsksWhetherToPrintAll)
         EXPECT_EQ(w.GroupListPersonIds(), QStringList());
         EXPECT_FALSE(w.actGruppeListe->isEnabled()); // until the group list can be printed
 
-        w.cxgMedlemmerdbtv->selectIds({"2004", "1001"});
+        w.cxgMedlemmerdbtv->selectIds({"2004", "1003"});
         dialogs.expectQuestion("Vil du fjerne 2 medlemmer?", Answer::Yes);
         w.actFjernMedlemmer->trigger();
         EXPECT_EQ(w.Grupper().fieldByName("ANTAL_MEDLEMMER").asInteger(), 1);
