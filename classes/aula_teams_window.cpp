@@ -2,6 +2,7 @@
 
 #include "classes/class_rules.h"
 #include "classes/group_rules.h"
+#include "classes/window_support.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
@@ -36,45 +37,41 @@ const QString teamKolonner = QStringLiteral(
     "SELECT T.ID, T.NAVN, T.SKOLE_ID, (SELECT COUNT(*) FROM TEAM_TIL_LAERER TL INNER JOIN LARERX X "
     "ON X.ID = TL.LAERER_ID WHERE X.AKTIV = 1 AND TL.TEAM_ID = T.ID) AS ANTAL FROM TEAM T ");
 
-QAction *teamAction(QObject *owner, const char *name, const QString &text,
-                    std::function<void()> handler)
-{
-    auto *a = new QAction(text, owner);
-    a->setObjectName(QLatin1String(name));
-    QObject::connect(a, &QAction::triggered, owner, [handler] { shell::showErrorsOf(handler); });
-    return a;
-}
-
 void commitRetainingIfActive(db::Transaction &transaction)
 {
     if (transaction.active())
         transaction.commitRetaining();
 }
 
-// Undoes what a failed change had written when the error leaves the handler.
-template <class F> void inTransaction(db::Transaction &transaction, F &&change)
-{
-    try {
-        change();
-    } catch (...) {
-        if (transaction.active())
-            transaction.rollback();
-        throw;
-    }
-}
-
 } // namespace
 
-TfrmTeams::TfrmTeams(QWidget *Owner)
+TAulaTeamsForm::TAulaTeamsForm(QWidget *Owner)
     : TBaseForm(Owner)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    , trWrite(NewOwnTransaction(DM().pFIBDatabase))
+{
+    setMinimumSize(450, 300);
+    RememberLayout = false;
+}
+
+TAulaTeamsForm::~TAulaTeamsForm() = default;
+
+void TAulaTeamsForm::showEvent(QShowEvent *Event)
+{
+    TBaseForm::showEvent(Event);
+    if (opened)
+        return;
+    opened = true;
+    CentreOnOwner(this);
+    shell::showErrorsOf([this] { FormShow(); });
+}
+
+TfrmTeams::TfrmTeams(QWidget *Owner)
+    : TAulaTeamsForm(Owner)
     , dsTeams(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
                                             trWrite.get()))
 {
     setObjectName(QStringLiteral("frmTeams"));
     setWindowTitle(QStringLiteral("Aula teams"));
-    setMinimumSize(450, 300);
-    RememberLayout = false;
 
     dsTeams->setObjectName(QStringLiteral("dsTeams"));
     dsTeams->setSelectSQL(teamKolonner +
@@ -88,13 +85,12 @@ TfrmTeams::TfrmTeams(QWidget *Owner)
     dsTeams->setEmptyAsNull(QStringLiteral("NAVN"));
     teamsModel = std::make_unique<db::DataSetModel>(dsTeams.get());
 
-    actOpret =
-        teamAction(this, "actOpret", QStringLiteral("&Opret"), [this] { actOpretExecute(); });
+    actOpret = NewAction(this, "actOpret", QStringLiteral("&Opret"), [this] { actOpretExecute(); });
     actOmdoeb =
-        teamAction(this, "actOmdoeb", QStringLiteral("&Omdøb"), [this] { actOmdoebExecute(); });
-    actSlet = teamAction(this, "actSlet", QStringLiteral("&Slet"), [this] { actSletExecute(); });
-    actMedlemmer = teamAction(this, "actMedlemmer", QStringLiteral("Medlemmer"),
-                              [this] { actMedlemmerExecute(); });
+        NewAction(this, "actOmdoeb", QStringLiteral("&Omdøb"), [this] { actOmdoebExecute(); });
+    actSlet = NewAction(this, "actSlet", QStringLiteral("&Slet"), [this] { actSletExecute(); });
+    actMedlemmer = NewAction(this, "actMedlemmer", QStringLiteral("Medlemmer"),
+                             [this] { actMedlemmerExecute(); });
 
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -143,22 +139,7 @@ TfrmTeams::TfrmTeams(QWidget *Owner)
     ActionList1Update();
 }
 
-TfrmTeams::~TfrmTeams()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
-
-void TfrmTeams::showEvent(QShowEvent *Event)
-{
-    TBaseForm::showEvent(Event);
-    if (opened)
-        return;
-    opened = true;
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
-    shell::showErrorsOf([this] { FormShow(); });
-}
+TfrmTeams::~TfrmTeams() = default;
 
 void TfrmTeams::FormShow()
 {
@@ -237,7 +218,7 @@ void TfrmTeams::actOpretExecute()
     if (!navn)
         return;
     QVariant id;
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         dsTeams->append();
         dsTeams->setFieldValue(QStringLiteral("NAVN"), *navn);
         dsTeams->setFieldValue(QStringLiteral("SKOLE_ID"), Bruger().GetAktuelSkoleId());
@@ -259,7 +240,7 @@ void TfrmTeams::actOmdoebExecute()
         askName(dsTeams->fieldByName(QStringLiteral("NAVN")).asString());
     if (!navn)
         return;
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         dsTeams->edit();
         dsTeams->setFieldValue(QStringLiteral("NAVN"), *navn);
         dsTeams->post();
@@ -295,7 +276,7 @@ void TfrmTeams::actSletExecute()
         return;
     const int id = dsTeams->fieldByName(QStringLiteral("ID")).asInteger();
     const int antal = dsTeams->fieldByName(QStringLiteral("ANTAL")).asInteger();
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         trWrite->startIfNeeded();
         db::Query q(DM().pFIBDatabase, *trWrite,
                     QStringLiteral("DELETE FROM TEAM_TIL_LAERER TL WHERE TL.TEAM_ID = :TEAM_ID"));
@@ -330,16 +311,13 @@ void TfrmTeams::JvImage1Click()
 }
 
 TfrmTeamMedlemmer::TfrmTeamMedlemmer(QWidget *Owner)
-    : TBaseForm(Owner)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    : TAulaTeamsForm(Owner)
     , dsMedlemmer(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
                                                 trWrite.get()))
     , dsValg(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead))
 {
     setObjectName(QStringLiteral("frmTeamMedlemmer"));
     setWindowTitle(QStringLiteral("Medlemmer"));
-    setMinimumSize(450, 300);
-    RememberLayout = false;
 
     dsMedlemmer->setObjectName(QStringLiteral("dsMedlemmer"));
     dsMedlemmer->setSelectSQL(QStringLiteral(
@@ -362,13 +340,13 @@ TfrmTeamMedlemmer::TfrmTeamMedlemmer(QWidget *Owner)
     valgModel = std::make_unique<db::DataSetModel>(dsValg.get());
 
     actTilfoej =
-        teamAction(this, "actTilfoej", QStringLiteral("Tilføj"), [this] { actTilfoejExecute(); });
+        NewAction(this, "actTilfoej", QStringLiteral("Tilføj"), [this] { actTilfoejExecute(); });
     actTilfoej->setShortcut(QKeySequence(Qt::Key_Insert));
-    actFjern = teamAction(this, "actFjern", QStringLiteral("Fjern"), [this] { actFjernExecute(); });
+    actFjern = NewAction(this, "actFjern", QStringLiteral("Fjern"), [this] { actFjernExecute(); });
     actFjern->setShortcut(QKeySequence(Qt::Key_Delete));
     addActions({actTilfoej, actFjern});
     Eksporter1 =
-        teamAction(this, "Eksporter1", QStringLiteral("Eksporter"), [this] { Eksporter1Click(); });
+        NewAction(this, "Eksporter1", QStringLiteral("Eksporter"), [this] { Eksporter1Click(); });
 
     auto *layout = new QVBoxLayout(this);
     cxgMedlemmerdbtv = new grid::GridView(this);
@@ -415,22 +393,7 @@ TfrmTeamMedlemmer::TfrmTeamMedlemmer(QWidget *Owner)
     vndLookup->GridStartupType = gstCollapsed;
 }
 
-TfrmTeamMedlemmer::~TfrmTeamMedlemmer()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
-
-void TfrmTeamMedlemmer::showEvent(QShowEvent *Event)
-{
-    TBaseForm::showEvent(Event);
-    if (opened)
-        return;
-    opened = true;
-    if (parentWidget())
-        move(parentWidget()->geometry().center() - rect().center());
-    shell::showErrorsOf([this] { FormShow(); });
-}
+TfrmTeamMedlemmer::~TfrmTeamMedlemmer() = default;
 
 void TfrmTeamMedlemmer::FormShow()
 {
@@ -461,7 +424,7 @@ void TfrmTeamMedlemmer::actTilfoejExecute()
 
 void TfrmTeamMedlemmer::AddChosenStaff(bool Chosen, int FocusLaererId)
 {
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         if (Chosen)
             for (int i = 0; i < vndLookup->GetSelectedCount(); ++i) {
                 dsMedlemmer->append();
@@ -484,7 +447,7 @@ void TfrmTeamMedlemmer::actFjernExecute()
     const int row = cxgMedlemmerdbtv->currentSourceRow();
     if (!dsMedlemmer->active() || row < 0)
         return;
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         dsMedlemmer->setRecNo(row);
         dsMedlemmer->deleteRecord();
         commitRetaining();
@@ -572,11 +535,7 @@ TfrAulaTeams::TfrAulaTeams(QWidget *Parent)
     vndLookup->Height = 300;
 }
 
-TfrAulaTeams::~TfrAulaTeams()
-{
-    if (trWrite && trWrite->active())
-        trWrite->rollback();
-}
+TfrAulaTeams::~TfrAulaTeams() = default;
 
 void TfrAulaTeams::commitRetaining()
 {
@@ -586,7 +545,8 @@ void TfrAulaTeams::commitRetaining()
 void TfrAulaTeams::LoadAulaTeams(int Id)
 {
     if (!trWrite) {
-        trWrite = TDBHelper::CreateWriteTransaction(DM().pFIBDatabase);
+        trWrite = NewOwnTransaction(DM().pFIBDatabase);
+        trWrite->start();
         dsLaererTeams->setUpdateTransaction(trWrite.get());
     }
     LaererId = Id;
@@ -615,7 +575,7 @@ void TfrAulaTeams::AddChosenTeam()
 {
     if (vndLookup->GetSelectedId() == 0)
         return;
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         dsLaererTeams->append();
         dsLaererTeams->setFieldValue(QStringLiteral("LAERER_ID"), LaererId);
         dsLaererTeams->setFieldValue(QStringLiteral("TEAM_ID"), vndLookup->GetSelectedId());
@@ -630,7 +590,7 @@ void TfrAulaTeams::btnFjernTeamClick()
     const int row = cxgAulaTeams->currentSourceRow();
     if (!trWrite || !dsLaererTeams->active() || row < 0)
         return;
-    inTransaction(*trWrite, [&] {
+    RollbackOnError(*trWrite, [&] {
         dsLaererTeams->setRecNo(row);
         dsLaererTeams->deleteRecord();
         commitRetaining();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "classes/window_support.h"
 #include "shell/forms/base_form.h"
 
 #include <memory>
@@ -22,10 +23,29 @@ namespace grid {
 class GridView;
 }
 
+// What the Aula-teams window and its members dialog share: centred on the owner at least
+// 450 x 300, opened by FormShow when first shown, writing in a transaction of their own.
+class TAulaTeamsForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    ~TAulaTeamsForm() override;
+    virtual void FormShow() = 0;
+
+protected:
+    explicit TAulaTeamsForm(QWidget *Owner);
+    void showEvent(QShowEvent *Event) override;
+    TOwnTransaction trWrite;
+
+private:
+    bool opened = false;
+};
+
 // "Aula teams": the school's Aula teams (named groups of staff transferred to Aula) with the
 // number of their active members. It writes in a transaction of its own, since the staff window
 // opens it while its own edits may be pending.
-class TfrmTeams : public TBaseForm
+class TfrmTeams : public TAulaTeamsForm
 {
     Q_OBJECT
 
@@ -33,7 +53,7 @@ public:
     explicit TfrmTeams(QWidget *Owner);
     ~TfrmTeams() override;
 
-    void FormShow();
+    void FormShow() override;
     void ActionList1Update();
     void actOpretExecute();
     void actOmdoebExecute();
@@ -59,7 +79,6 @@ public:
     QAction *actMedlemmer;
 
 protected:
-    void showEvent(QShowEvent *Event) override;
     void keyPressEvent(QKeyEvent *Event) override;
 
 private:
@@ -67,14 +86,12 @@ private:
     std::optional<QString> askName(const QString &Current);
     void refresh(const QVariant &FocusId);
 
-    std::unique_ptr<db::Transaction> trWrite;
     std::unique_ptr<db::DataSet> dsTeams;
     std::unique_ptr<db::DataSetModel> teamsModel;
-    bool opened = false;
 };
 
 // "Medlemmer": the staff members of one Aula team, inactive ones marked "(inaktiv)".
-class TfrmTeamMedlemmer : public TBaseForm
+class TfrmTeamMedlemmer : public TAulaTeamsForm
 {
     Q_OBJECT
 
@@ -84,7 +101,7 @@ public:
 
     int TeamId = 0; // set before showing
 
-    void FormShow();
+    void FormShow() override;
     void actTilfoejExecute();
     // Adds the staff chosen in the lookup, commits and reopens the members.
     void AddChosenStaff(bool Chosen, int FocusLaererId);
@@ -104,18 +121,13 @@ public:
     QAction *actFjern;
     QAction *Eksporter1;
 
-protected:
-    void showEvent(QShowEvent *Event) override;
-
 private:
     void commitRetaining();
-    std::unique_ptr<db::Transaction> trWrite;
     std::unique_ptr<db::DataSet> dsMedlemmer;
     std::unique_ptr<db::DataSet> dsValg;
     std::unique_ptr<db::DataSetModel> medlemmerModel;
     std::unique_ptr<db::DataSetModel> valgModel;
     TvndLookup *vndLookup;
-    bool opened = false;
 };
 
 // The upper panel of the staff window's "Teams/Grupper" tab: the Aula teams of one staff member.
@@ -149,7 +161,7 @@ public:
 
 private:
     void commitRetaining();
-    std::unique_ptr<db::Transaction> trWrite;
+    TOwnTransaction trWrite;
     std::unique_ptr<db::DataSet> dsLaererTeams;
     std::unique_ptr<db::DataSet> dsTeamValg;
     std::unique_ptr<db::DataSetModel> teamsModel;

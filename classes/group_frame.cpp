@@ -25,22 +25,9 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-namespace {
-
-QAction *frameAction(QWidget *owner, const char *name, const QString &text,
-                     std::function<void()> handler)
-{
-    auto *a = new QAction(text, owner);
-    a->setObjectName(QLatin1String(name));
-    QObject::connect(a, &QAction::triggered, owner, [handler] { shell::showErrorsOf(handler); });
-    return a;
-}
-
-} // namespace
-
 TfrGrupper::TfrGrupper(QWidget *Parent)
     : QWidget(Parent)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    , trWrite(NewOwnTransaction(DM().pFIBDatabase))
     , dsGruppeTilmeldinger(std::make_unique<db::DataSet>(&DM().pFIBDatabase,
                                                          &DM().pFIBTransactionRead, trWrite.get()))
     , dsluGrupper(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead))
@@ -68,16 +55,16 @@ TfrGrupper::TfrGrupper(QWidget *Parent)
     luModel = std::make_unique<db::DataSetModel>(dsluGrupper.get());
 
     mniTilmeld =
-        frameAction(this, "mniTilmeld", QStringLiteral("&Tilmeld"), [this] { btnTilmeldClick(); });
+        NewAction(this, "mniTilmeld", QStringLiteral("&Tilmeld"), [this] { btnTilmeldClick(); });
     mniTilmeld->setShortcut(QKeySequence(Qt::Key_Insert));
     mniAfmeld =
-        frameAction(this, "mniAfmeld", QStringLiteral("&Afmeld"), [this] { btnAfmeldClick(); });
+        NewAction(this, "mniAfmeld", QStringLiteral("&Afmeld"), [this] { btnAfmeldClick(); });
     mniAfmeld->setShortcut(QKeySequence(Qt::Key_Delete));
     mniRedigerTilknytning =
-        frameAction(this, "mniRedigerTilknytning", QStringLiteral("Rediger tilknytning..."),
-                    [this] { mniRedigerTilknytningClick(); });
-    mniVisGrupper = frameAction(this, "mniVisGrupper", QStringLiteral("Vis grupper... "),
-                                [this] { mniVisGrupperClick(); });
+        NewAction(this, "mniRedigerTilknytning", QStringLiteral("Rediger tilknytning..."),
+                  [this] { mniRedigerTilknytningClick(); });
+    mniVisGrupper = NewAction(this, "mniVisGrupper", QStringLiteral("Vis grupper... "),
+                              [this] { mniVisGrupperClick(); });
     for (QAction *a : {mniTilmeld, mniAfmeld})
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addActions({mniTilmeld, mniAfmeld});
@@ -142,11 +129,7 @@ TfrGrupper::TfrGrupper(QWidget *Parent)
     UpdateActions();
 }
 
-TfrGrupper::~TfrGrupper()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
+TfrGrupper::~TfrGrupper() = default;
 
 void TfrGrupper::SetSkoleAarId(int Id)
 {
@@ -173,12 +156,6 @@ void TfrGrupper::LoadPerson(int Id)
 void TfrGrupper::reload()
 {
     LoadPerson(PersonId);
-}
-
-void TfrGrupper::commitIfActive()
-{
-    if (trWrite->active())
-        trWrite->commit();
 }
 
 void TfrGrupper::UpdateActions()
@@ -220,7 +197,7 @@ void TfrGrupper::EnrolInChosenGroups()
         return;
     if (!dsGruppeTilmeldinger->active())
         reload();
-    try {
+    RollbackOnError(*trWrite, [&] {
         for (int i = 0; i < vndLookup->GetSelectedCount(); ++i) {
             const int gruppe = vndLookup->GetSelectedIds(i);
             if (dsGruppeTilmeldinger->locate(QStringLiteral("GRUPPEID"), gruppe))
@@ -233,12 +210,8 @@ void TfrGrupper::EnrolInChosenGroups()
             dsGruppeTilmeldinger->setFieldValue(QStringLiteral("RAEKKEFOELGE"), orden);
             dsGruppeTilmeldinger->post();
         }
-        commitIfActive();
-    } catch (...) {
-        if (trWrite->active())
-            trWrite->rollback();
-        throw;
-    }
+        CommitIfActive(*trWrite);
+    });
     reload();
 }
 
@@ -272,7 +245,7 @@ void TfrGrupper::Paste()
     for (int r = 0; r < dsGruppeTilmeldinger->recordCount(); ++r)
         medlem << dsGruppeTilmeldinger->value(r, gruppeCol).toInt();
     dsluGrupper->close();
-    try {
+    RollbackOnError(*trWrite, [&] {
         for (const int gruppe :
              IndsatteGruppeIds(TDMCommon::GetClipboardEntries(), aarets, medlem)) {
             dsGruppeTilmeldinger->append();
@@ -281,12 +254,8 @@ void TfrGrupper::Paste()
             dsGruppeTilmeldinger->setFieldValue(QStringLiteral("TILKNYTNING"), Tilknytning(*svar));
             dsGruppeTilmeldinger->post();
         }
-        commitIfActive();
-    } catch (...) {
-        if (trWrite->active())
-            trWrite->rollback();
-        throw;
-    }
+        CommitIfActive(*trWrite);
+    });
     reload();
 }
 
@@ -303,16 +272,12 @@ void TfrGrupper::btnAfmeldClick()
     if (!Dialogs().askYesNo(FjernGruppetilmeldingerSpoergsmaal(int(ids.size())),
                             QStringLiteral("Bekræft")))
         return;
-    try {
+    RollbackOnError(*trWrite, [&] {
         for (const QString &id : ids)
             if (dsGruppeTilmeldinger->locate(QStringLiteral("ID"), id.toInt()))
                 dsGruppeTilmeldinger->deleteRecord();
-        commitIfActive();
-    } catch (...) {
-        if (trWrite->active())
-            trWrite->rollback();
-        throw;
-    }
+        CommitIfActive(*trWrite);
+    });
 }
 
 void TfrGrupper::mniRedigerTilknytningClick()
@@ -331,7 +296,7 @@ void TfrGrupper::mniRedigerTilknytningClick()
     QStringList ids = cxgGruppeTilmeldingerdbtv->selectedIds();
     if (ids.isEmpty())
         ids << dsGruppeTilmeldinger->value(row, dsGruppeTilmeldinger->fieldIndex("ID")).toString();
-    try {
+    RollbackOnError(*trWrite, [&] {
         for (const QString &id : ids) {
             if (!dsGruppeTilmeldinger->locate(QStringLiteral("ID"), id.toInt()))
                 continue;
@@ -339,12 +304,8 @@ void TfrGrupper::mniRedigerTilknytningClick()
             dsGruppeTilmeldinger->setFieldValue(QStringLiteral("TILKNYTNING"), Tilknytning(*svar));
             dsGruppeTilmeldinger->post();
         }
-        commitIfActive();
-    } catch (...) {
-        if (trWrite->active())
-            trWrite->rollback();
-        throw;
-    }
+        CommitIfActive(*trWrite);
+    });
     reload();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "classes/window_support.h"
+
 #include <memory>
 #include <QString>
 #include <QWidget>
@@ -68,11 +70,10 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
-    void commitIfActive();
     void reload();
     int nextOrderNumber(int GruppeId);
 
-    std::unique_ptr<db::Transaction> trWrite;
+    TOwnTransaction trWrite;
     std::unique_ptr<db::DataSet> dsGruppeTilmeldinger;
     std::unique_ptr<db::DataSet> dsluGrupper;
     std::unique_ptr<db::DataSetModel> tilmeldingerModel;

@@ -44,22 +44,11 @@ const QString grupperSelect = QStringLiteral(
     "SELECT G.*, (SELECT COUNT(*) FROM TGRUPPEPERSONRELATION GPR WHERE G.ID = GPR.GRUPPEID) AS "
     "ANTAL_MEDLEMMER FROM TGRUPPE G WHERE SKOLEARID = :SKOLEARID");
 
-QAction *groupsAction(QObject *owner, const char *name, const QString &text,
-                      std::function<void()> handler)
-{
-    auto *a = new QAction(text, owner);
-    a->setObjectName(QLatin1String(name));
-    if (handler)
-        QObject::connect(a, &QAction::triggered, owner,
-                         [handler] { shell::showErrorsOf(handler); });
-    return a;
-}
-
 } // namespace
 
 TfrmGrupper::TfrmGrupper(QWidget *Owner)
     : TBaseForm(Owner)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    , trWrite(NewOwnTransaction(DM().pFIBDatabase))
     , dsGrupper(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
                                               trWrite.get()))
     , dsMedlemmer(std::make_unique<db::DataSet>(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
@@ -104,29 +93,29 @@ TfrmGrupper::TfrmGrupper(QWidget *Owner)
     grupperModel = std::make_unique<db::DataSetModel>(dsGrupper.get());
     medlemmerModel = std::make_unique<db::DataSetModel>(dsMedlemmer.get());
 
-    actTilfojGruppe = groupsAction(this, "actTilfojGruppe", QStringLiteral("&Tilføj"),
-                                   [this] { actTilfojGruppeExecute(); });
-    actFjernGruppe = groupsAction(this, "actFjernGruppe", QStringLiteral("&Fjern"),
-                                  [this] { actFjernGruppeExecute(); });
-    actRedigerGruppe = groupsAction(this, "actRedigerGruppe", QStringLiteral("&Rediger"),
-                                    [this] { actRedigerGruppeExecute(); });
-    actTilmeldFraCpr = groupsAction(this, "actTilmeldFraCpr", QStringLiteral("Tilmeld"),
-                                    [this] { actTilmeldFraCprExecute(); });
-    actFjernMedlemmer = groupsAction(this, "actFjernMedlemmer", QStringLiteral("&Fjern medlemmer"),
-                                     [this] { actFjernMedlemmerExecute(); });
+    actTilfojGruppe = NewAction(this, "actTilfojGruppe", QStringLiteral("&Tilføj"),
+                                [this] { actTilfojGruppeExecute(); });
+    actFjernGruppe = NewAction(this, "actFjernGruppe", QStringLiteral("&Fjern"),
+                               [this] { actFjernGruppeExecute(); });
+    actRedigerGruppe = NewAction(this, "actRedigerGruppe", QStringLiteral("&Rediger"),
+                                 [this] { actRedigerGruppeExecute(); });
+    actTilmeldFraCpr = NewAction(this, "actTilmeldFraCpr", QStringLiteral("Tilmeld"),
+                                 [this] { actTilmeldFraCprExecute(); });
+    actFjernMedlemmer = NewAction(this, "actFjernMedlemmer", QStringLiteral("&Fjern medlemmer"),
+                                  [this] { actFjernMedlemmerExecute(); });
     // The group list, the letter and the labels wait for their printouts.
     actGruppeListe =
-        groupsAction(this, "actGruppeListe", QStringLiteral("Udskriv &gruppeliste"), nullptr);
+        NewAction(this, "actGruppeListe", QStringLiteral("Udskriv &gruppeliste"), nullptr);
     actGruppeListeAlle =
-        groupsAction(this, "actGruppeListeAlle", QStringLiteral("Udskriv &gruppeliste"), nullptr);
-    Brev1 = groupsAction(this, "Brev1", QStringLiteral("Udskriv brev"), nullptr);
-    Etikette1 = groupsAction(this, "Etikette1", QStringLiteral("Udskriv etikette"), nullptr);
+        NewAction(this, "actGruppeListeAlle", QStringLiteral("Udskriv &gruppeliste"), nullptr);
+    Brev1 = NewAction(this, "Brev1", QStringLiteral("Udskriv brev"), nullptr);
+    Etikette1 = NewAction(this, "Etikette1", QStringLiteral("Udskriv etikette"), nullptr);
     for (QAction *a : {actGruppeListe, actGruppeListeAlle, Brev1, Etikette1})
         a->setEnabled(false);
-    mniSendEmail = groupsAction(this, "mniSendEmail", QStringLiteral("Send email"),
-                                [this] { mniSendEmailClick(); });
+    mniSendEmail = NewAction(this, "mniSendEmail", QStringLiteral("Send email"),
+                             [this] { mniSendEmailClick(); });
     mniSendSMS =
-        groupsAction(this, "mniSendSMS", QStringLiteral("Send SMS"), [this] { mniSendSMSClick(); });
+        NewAction(this, "mniSendSMS", QStringLiteral("Send SMS"), [this] { mniSendSMSClick(); });
 
     auto *layout = new QVBoxLayout(this);
     auto *splitter = new QSplitter(this);
@@ -225,7 +214,7 @@ TfrmGrupper::TfrmGrupper(QWidget *Owner)
     // Leaving a member row commits the edit made in it.
     connect(dsMedlemmer.get(), &db::DataSet::currentChanged, this, [this] {
         if (!refreshing)
-            shell::showErrorsOf([this] { commitIfActive(); });
+            shell::showErrorsOf([this] { CommitIfActive(*trWrite); });
     });
     for (db::DataSet *ds : {dsGrupper.get(), dsMedlemmer.get()}) {
         connect(ds, &db::DataSet::opened, this, [this] { ActionList1Update(); });
@@ -236,11 +225,7 @@ TfrmGrupper::TfrmGrupper(QWidget *Owner)
     ActionList1Update();
 }
 
-TfrmGrupper::~TfrmGrupper()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
+TfrmGrupper::~TfrmGrupper() = default;
 
 void TfrmGrupper::OpenGroups(int SkoleaarId)
 {
@@ -257,12 +242,6 @@ int TfrmGrupper::FocusedGroupId() const
     return dsGrupper->value(row, dsGrupper->fieldIndex(QStringLiteral("ID"))).toInt();
 }
 
-void TfrmGrupper::commitIfActive()
-{
-    if (trWrite->active())
-        trWrite->commit();
-}
-
 void TfrmGrupper::PostMemberEdits()
 {
     if (!dsMedlemmer->active())
@@ -270,7 +249,7 @@ void TfrmGrupper::PostMemberEdits()
     if (dsMedlemmer->state() == db::DataSet::State::Edit ||
         dsMedlemmer->state() == db::DataSet::State::Insert)
         dsMedlemmer->post();
-    commitIfActive();
+    CommitIfActive(*trWrite);
 }
 
 void TfrmGrupper::reopenMembers()
@@ -344,7 +323,7 @@ void TfrmGrupper::actTilfojGruppeExecute()
         dsGrupper->setFieldValue(QStringLiteral("SKOLEARID"),
                                  dsGrupper->param(QStringLiteral("SKOLEARID")));
         dsGrupper->post();
-        commitIfActive();
+        CommitIfActive(*trWrite);
         dsGrupper->refreshRecord();
         id = dsGrupper->fieldByName(QStringLiteral("ID")).asInteger();
     }
@@ -382,7 +361,7 @@ void TfrmGrupper::actFjernGruppeExecute()
     QStringList ids = cxgGrupperdbtv->selectedIds();
     if (ids.isEmpty() && focused != 0)
         ids << QString::number(focused);
-    try {
+    RollbackOnError(*trWrite, [&] {
         FlagScope guard(refreshing);
         for (const QString &id : ids) {
             if (!dsGrupper->locate(QStringLiteral("ID"), id.toInt()))
@@ -398,12 +377,8 @@ void TfrmGrupper::actFjernGruppeExecute()
             q.execQuery();
             dsGrupper->deleteRecord();
         }
-        commitIfActive();
-    } catch (...) {
-        if (trWrite->active())
-            trWrite->rollback();
-        throw;
-    }
+        CommitIfActive(*trWrite);
+    });
     if (!cxgGrupperdbtv->locateId(focused) && !dsGrupper->isEmpty())
         cxgGrupperdbtv->setCurrentSourceRow(0);
     tiOpdateeMedlemmerTimer();
@@ -432,7 +407,7 @@ void TfrmGrupper::EnrolPerson(int PersonId)
         dsMedlemmer->setFieldValue(QStringLiteral("PERSONID"), PersonId);
         dsMedlemmer->setFieldValue(QStringLiteral("GRUPPEID"), gruppe);
         dsMedlemmer->post();
-        commitIfActive();
+        CommitIfActive(*trWrite);
     }
     reopenMembers();
     refreshGroups(gruppe);
@@ -445,17 +420,13 @@ void TfrmGrupper::actFjernMedlemmerExecute()
         return;
     if (!Dialogs().askYesNo(FjernMedlemmerSpoergsmaal(int(ids.size())), QStringLiteral("Bekræft")))
         return;
-    try {
+    RollbackOnError(*trWrite, [&] {
         FlagScope guard(refreshing);
         for (const QString &id : ids)
             if (dsMedlemmer->locate(QStringLiteral("PERSONID"), id.toInt()))
                 dsMedlemmer->deleteRecord();
-        commitIfActive();
-    } catch (...) {
-        if (trWrite->active())
-            trWrite->rollback();
-        throw;
-    }
+        CommitIfActive(*trWrite);
+    });
     refreshGroups(FocusedGroupId());
 }
 

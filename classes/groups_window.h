@@ -2,6 +2,8 @@
 
 #include "shell/forms/base_form.h"
 
+#include "classes/window_support.h"
+
 #include <memory>
 #include <QString>
 #include <QStringList>
@@ -90,12 +92,11 @@ protected:
     void done(int Result) override;
 
 private:
-    void commitIfActive();
     void refreshGroups(int FocusId);
     void reopenMembers();
     QStringList groupNames() const;
 
-    std::unique_ptr<db::Transaction> trWrite;
+    TOwnTransaction trWrite;
     std::unique_ptr<db::DataSet> dsGrupper;
     std::unique_ptr<db::DataSet> dsMedlemmer;
     std::unique_ptr<db::DataSetModel> grupperModel;
