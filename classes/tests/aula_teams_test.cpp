@@ -45,6 +45,7 @@ TEST_F(AulaTeamsTest, TheCountIgnoresInactiveStaffWhomTheMembersDialogMarks)
 {
     open([&](TfrmTeams &w) {
         EXPECT_EQ(column(w.Teams(), "NAVN"), QStringList({"Indskoling", "Udskoling"}));
+        shoot(w, "aula_teams.png");
         ASSERT_TRUE(w.Teams().locate("ID", 1551));
         EXPECT_EQ(w.Teams().fieldByName("ANTAL").asInteger(), 2);
         focus(w, 1551);
@@ -52,6 +53,7 @@ TEST_F(AulaTeamsTest, TheCountIgnoresInactiveStaffWhomTheMembersDialogMarks)
             auto &m = static_cast<TfrmTeamMedlemmer &>(d);
             EXPECT_EQ(column(m.Medlemmer(), "NAVN"),
                       QStringList({"Helle Vang(inaktiv)", "Jonas Nygaard", "Rikke Thomsen"}));
+            shoot(m, "aula_team_medlemmer.png");
             // Cancelling adds no one but shows what others added meanwhile.
             school.exec("INSERT INTO TEAM_TIL_LAERER (TEAM_ID, LAERER_ID) VALUES (1551, 1504)");
             modals.expect("frmLookup", [&m](QDialog &l) {

@@ -139,6 +139,7 @@ TEST_F(GroupsTest, TheMembersFollowTheGroupAndTheirViewIsLogged)
         w.tiOpdateeMedlemmerTimer(); // the same group: no second record
         focus(w, 1551);
         EXPECT_EQ(w.Medlemmer().recordCount(), 3);
+        shoot(w, "gruppetilmelding.png");
         EXPECT_TRUE(w.Timer()->isActive() || w.Timer()->interval() == 300);
     });
     const QList<QJsonObject> records = p19Records([](const QJsonObject &o) {
