@@ -354,7 +354,7 @@ TfrmTeamMedlemmer::TfrmTeamMedlemmer(QWidget *Owner)
     cxgMedlemmerdbtv->setSourceModel(medlemmerModel.get());
     cxgMedlemmerdbtv->setColumns(
         {grid::Column(QStringLiteral("INITIALER"), QStringLiteral("Initialer"), {}, true, 70),
-         grid::Column(QStringLiteral("NAVN"), QStringLiteral("Navn"), {}, true, 110),
+         grid::Column(QStringLiteral("NAVN"), QStringLiteral("Navn"), {}, true, 220),
          grid::Column(QStringLiteral("LAERER_ID"), {}, {}, false),
          grid::Column(QStringLiteral("CPRNR"), {}, {}, false)});
     cxgMedlemmerdbtv->setKeyField(QStringLiteral("ID"));
