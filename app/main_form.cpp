@@ -8,7 +8,9 @@
 #include "app/startup_glue.h"
 #include "app/update_check.h"
 #include "app/web_access_token.h"
+#include "classes/aula_teams_window.h"
 #include "classes/class_window.h"
+#include "classes/groups_window.h"
 #include "classes/team_window.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
@@ -108,6 +110,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
         {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
+        {"bbSkoleGrupper", &TMainForm::bbSkoleGrupperClick},
+        {"bbTeams", &TMainForm::bbTeamsClick},
         {"bbFjernbefordringforhelekommunen1", &TMainForm::bbFjernbefordringforhelekommunen1Click},
         {"bbGrupper2", &TMainForm::bbGrupper2Click},
         {"bbDemografix", &TMainForm::bbDemografixClick},
@@ -679,6 +683,16 @@ void TMainForm::bbGrundkalenderClick()
 void TMainForm::bbCPRabonnementerClick()
 {
     ShowTPRAbonnementer(this);
+}
+
+void TMainForm::bbSkoleGrupperClick()
+{
+    ShowGrupper(this);
+}
+
+void TMainForm::bbTeamsClick()
+{
+    ShowAulaTeams(this);
 }
 
 void TMainForm::bbFjernbefordringforhelekommunen1Click()

@@ -113,6 +113,9 @@ public:
     void bbAfslutClick();
     void bbGrundkalenderClick();
     void bbCPRabonnementerClick();
+    // "&Grupper..." and "&Aula teams..." of the menu "Skole".
+    void bbSkoleGrupperClick();
+    void bbTeamsClick();
     // "Fjern befordring for hele kommunen".
     void bbFjernbefordringforhelekommunen1Click();
     // "&Fremskriv" > "Grupper...".

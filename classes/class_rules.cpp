@@ -219,15 +219,19 @@ QString SletKlasseIgenSpoergsmaal(const QString &Betegnelse, int Elevtal)
         .arg(Elevtal);
 }
 
+QString LogBrugerPrefix(const TLogBruger &Bruger)
+{
+    if (!Bruger.LoggetInd)
+        return {};
+    return QStringLiteral("brugerid: %1 fra aktuel skole %2 (skoleid: %3) - ")
+        .arg(Bruger.BrugerId)
+        .arg(Bruger.Skolekode)
+        .arg(Bruger.SkoleId);
+}
+
 QString SletKlasseLogTekst(const TLogBruger &Bruger, const QString &Betegnelse, int KlasseId)
 {
-    QString text;
-    if (Bruger.LoggetInd)
-        text = QStringLiteral("brugerid: %1 fra aktuel skole %2 (skoleid: %3) - ")
-                   .arg(Bruger.BrugerId)
-                   .arg(Bruger.Skolekode)
-                   .arg(Bruger.SkoleId);
-    return text + QStringLiteral("Slettet klasse \"") + Betegnelse +
+    return LogBrugerPrefix(Bruger) + QStringLiteral("Slettet klasse \"") + Betegnelse +
            QStringLiteral("\" (klasseid: %1)").arg(KlasseId);
 }
 

@@ -110,6 +110,8 @@ struct TLogBruger
     int SkoleId = 0;
 };
 
+// "brugerid: %d fra aktuel skole %s (skoleid: %d) - " for a signed-in user, else empty.
+QString LogBrugerPrefix(const TLogBruger &Bruger);
 // The application log's text of a deleted class.
 QString SletKlasseLogTekst(const TLogBruger &Bruger, const QString &Betegnelse, int KlasseId);
 

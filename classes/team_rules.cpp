@@ -103,13 +103,7 @@ QString SletHoldKarakterSpoergsmaal()
 
 QString SletHoldLogTekst(const TLogBruger &Bruger, const QString &Beskrivelse, int HoldId)
 {
-    QString text;
-    if (Bruger.LoggetInd)
-        text = QStringLiteral("brugerid: %1 fra aktuel skole %2 (skoleid: %3) - ")
-                   .arg(Bruger.BrugerId)
-                   .arg(Bruger.Skolekode)
-                   .arg(Bruger.SkoleId);
-    return text + QStringLiteral("Slettet hold \"") + Beskrivelse +
+    return LogBrugerPrefix(Bruger) + QStringLiteral("Slettet hold \"") + Beskrivelse +
            QStringLiteral("\" (klasseid: %1)").arg(HoldId);
 }
 

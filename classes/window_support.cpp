@@ -3,9 +3,11 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
+#include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 
 #include <QAction>
+#include <QWidget>
 
 std::optional<int> IntOf(const QVariant &Value)
 {
@@ -70,4 +72,55 @@ TGridToggles MakeGridToggles(QObject *Owner, grid::GridView *Grid, const QString
     gruppering->setChecked(Grid->groupByBoxVisible());
     QObject::connect(gruppering, &QAction::toggled, Grid, &grid::GridView::setGroupByBoxVisible);
     return {autoBredde, gruppering};
+}
+
+void TRollbackUncommitted::operator()(db::Transaction *Transaction) const
+{
+    if (Transaction && Transaction->active()) {
+        try {
+            Transaction->rollback();
+        } catch (...) {
+            // The connection is gone: nothing is left to roll back.
+        }
+    }
+    delete Transaction;
+}
+
+TOwnTransaction NewOwnTransaction(db::Database &Database)
+{
+    return TOwnTransaction(new db::Transaction(&Database));
+}
+
+void RollbackOnError(db::Transaction &Transaction, const std::function<void()> &Change)
+{
+    try {
+        Change();
+    } catch (...) {
+        if (Transaction.active())
+            Transaction.rollback();
+        throw;
+    }
+}
+
+void CommitIfActive(db::Transaction &Transaction)
+{
+    if (Transaction.active())
+        Transaction.commit();
+}
+
+QAction *NewAction(QObject *Owner, const char *Name, const QString &Text,
+                   std::function<void()> Handler)
+{
+    auto *action = new QAction(Text, Owner);
+    action->setObjectName(QLatin1String(Name));
+    if (Handler)
+        QObject::connect(action, &QAction::triggered, Owner,
+                         [Handler] { shell::showErrorsOf(Handler); });
+    return action;
+}
+
+void CentreOnOwner(QWidget *Dialog)
+{
+    if (QWidget *owner = Dialog->parentWidget())
+        Dialog->move(owner->geometry().center() - Dialog->rect().center());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QHash>
@@ -8,10 +9,13 @@
 
 class QAction;
 class QObject;
+class QWidget;
 
 namespace db {
+class Database;
 class DataSet;
-}
+class Transaction;
+} // namespace db
 namespace grid {
 class GridView;
 }
@@ -62,3 +66,26 @@ struct TGridToggles
 };
 TGridToggles MakeGridToggles(QObject *Owner, grid::GridView *Grid, const QString &AutoBreddeName,
                              const QString &GrupperingName);
+
+// A write transaction of a window's or frame's own, so that its commits and rollbacks never touch
+// what the window that opened it has pending; what it has not committed is rolled back when it
+// ends.
+struct TRollbackUncommitted
+{
+    void operator()(db::Transaction *Transaction) const;
+};
+using TOwnTransaction = std::unique_ptr<db::Transaction, TRollbackUncommitted>;
+TOwnTransaction NewOwnTransaction(db::Database &Database);
+
+// Runs the change; when it raises, what it wrote in the transaction is rolled back first.
+void RollbackOnError(db::Transaction &Transaction, const std::function<void()> &Change);
+// Commits the transaction when a change has started it.
+void CommitIfActive(db::Transaction &Transaction);
+
+// A named action whose handler's errors reach the user in an error box; no handler leaves the
+// action to do nothing.
+QAction *NewAction(QObject *Owner, const char *Name, const QString &Text,
+                   std::function<void()> Handler);
+
+// Puts a dialog in the middle of its owner.
+void CentreOnOwner(QWidget *Dialog);

@@ -264,6 +264,9 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         }
         client.setValue(QStringLiteral("Endpoints/WebTestDomain"),
                         QStringLiteral("localhost:%1").arg(webPort));
+        // The web listener plays the update server's pages (the help of the Aula teams).
+        client.setValue(QStringLiteral("Endpoints/UpdateSite"),
+                        QStringLiteral("https://localhost:%1").arg(webPort));
         client.setValue("TRUSTEDCAFILE", certificate);
         client.sync();
         if (client.status() != QSettings::NoError)

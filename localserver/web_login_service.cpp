@@ -154,6 +154,17 @@ QString WebLoginService::AcceptedPage(const QString &userName, const QString &re
     return QString::fromStdString(response.body);
 }
 
+QString WebLoginService::AulaTeamsHelpPage()
+{
+    httplib::Response response;
+    answerPage(response, 200, QStringLiteral("Aula teams"),
+               QStringLiteral("<p>Et Aula team er en gruppe af skolens personale. Personalets "
+                              "teams bliver overført til Aula.</p>\n<p>Opret, omdøb og slet "
+                              "teams her, og vælg \"Medlemmer\" for at tilføje eller fjerne "
+                              "personale. Inaktivt personale tælles ikke med.</p>"));
+    return QString::fromStdString(response.body);
+}
+
 void WebLoginService::start()
 {
     if (d->listener.active())
@@ -166,6 +177,10 @@ void WebLoginService::start()
     };
     server->Get("/Login/LoginFromZop/", handler);
     server->Get("/Login/LoginFromZop", handler);
+    server->Get("/download/zop/html/aula_teams.html", [](const httplib::Request &,
+                                                         httplib::Response &response) {
+        response.set_content(AulaTeamsHelpPage().toStdString(), "text/html; charset=utf-8");
+    });
     d->listener.start(s.listenAddress, s.port, QStringLiteral("Weblogin-tjenesten"));
 }
 

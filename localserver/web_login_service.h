@@ -50,6 +50,9 @@ public:
 
     // The page shown for an accepted token.
     static QString AcceptedPage(const QString &userName, const QString &redirectSite);
+    // The help page of the Aula teams window, which the update server serves; the local run's
+    // client finds its update server here.
+    static QString AulaTeamsHelpPage();
 
 private:
     struct Impl;

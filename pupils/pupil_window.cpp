@@ -1,6 +1,7 @@
 #include "pupils/pupil_window.h"
 
 #include "classes/class_window.h"
+#include "classes/group_frame.h"
 
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -391,6 +392,7 @@ void TFPupils::buildTabs()
     frTiltag = new TfrTiltag(pcMain);
     frBillede = new TfrBilledeFrame(pcMain);
     frFritvalgsfelter = new TfrFritvalgsfelter(pcMain);
+    frGrupper = new TfrGrupper(pcMain);
     frInformation = new TfrInformation(pcMain);
     trBefordring = std::make_unique<db::Transaction>(&database, db::Transaction::writeParams);
     dsBefordring =
@@ -454,6 +456,9 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgInformation) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frInformation);
+        } else if (tab.PageIndex == pgGrupper) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frGrupper);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -1072,6 +1077,8 @@ void TFPupils::LoadTab(int PageIndex)
     case pgGrupper:
         if (currentSchool() && currentSchool()->Hovedskole)
             FindPupilSchoolYear();
+        frGrupper->SetSkoleAarId(SkoleaarId);
+        frGrupper->LoadPerson(CurrentPupilId());
         break;
     default:
         break;

@@ -31,6 +31,7 @@ class TfrBaseFrame;
 class TZopBaseFrame;
 class TfrBilledeFrame;
 class TfrFritvalgsfelter;
+class TfrGrupper;
 class TfrInformation;
 class TfrTelefon;
 
@@ -162,6 +163,7 @@ public:
     TfrTelefon *Telefon;
     TfrBilledeFrame *frBillede;
     TfrFritvalgsfelter *frFritvalgsfelter;
+    TfrGrupper *frGrupper;
     TfrInformation *frInformation;
     // The pupil's TELEVOPLYSNINGER row: transport, milk and photo permission.
     std::unique_ptr<db::Transaction> trBefordring;

@@ -1,6 +1,8 @@
 #include "staff/staff_window.h"
 
 #include "exports/export_util.h"
+#include "classes/aula_teams_window.h"
+#include "classes/group_frame.h"
 #include "pupils/alias_dialog.h"
 
 #include "core/cpr/cpr_service.h"
@@ -219,6 +221,7 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
     if (staffInGreenland()) {
         pcMain->setTabVisible(pcMain->indexOf(tsBillede), false);
         btnAabnAulaTeams->hide();
+        pAulaTeams->hide();
         pcMain->setTabText(pcMain->indexOf(tsGrupper), QStringLiteral("Grupper"));
     }
     pcMain->setCurrentIndex(0);
@@ -372,7 +375,8 @@ void TfrmLaerer::buildWindow()
     cbVisInaktive = new QCheckBox(QStringLiteral("Vis inaktive"), middle);
     cbVisInaktive->setObjectName(QStringLiteral("cbVisInaktive"));
     btnAabnAulaTeams = staffButton(middle, "btnAabnAulaTeams", QStringLiteral("Åbn Aula teams"));
-    btnAabnAulaTeams->setEnabled(false); // the Aula teams window comes with its own work
+    connect(btnAabnAulaTeams, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { btnOpretAulaTeamClick(); }); });
     filterRow->addWidget(cbVisInaktive);
     filterRow->addStretch();
     filterRow->addWidget(btnAabnAulaTeams);
@@ -536,8 +540,14 @@ void TfrmLaerer::buildWindow()
     tsGrupper = new QWidget(pcMain);
     tsGrupper->setObjectName(QStringLiteral("tsGrupper"));
     auto *grupperLayout = new QVBoxLayout(tsGrupper);
+    pAulaTeams = new TfrAulaTeams(tsGrupper);
+    grupperLayout->addWidget(pAulaTeams, 1);
     pGrupper = new QWidget(tsGrupper);
     pGrupper->setObjectName(QStringLiteral("pGrupper"));
+    auto *gruppeLayout = new QVBoxLayout(pGrupper);
+    gruppeLayout->setContentsMargins(0, 0, 0, 0);
+    frGrupper = new TfrGrupper(pGrupper);
+    gruppeLayout->addWidget(frGrupper);
     grupperLayout->addWidget(pGrupper, 1);
     pcMain->addTab(tsGrupper, QStringLiteral("Teams/Grupper"));
 
@@ -948,8 +958,26 @@ void TfrmLaerer::LoadFaneblad()
         logNoteView();
     else if (tab == tsStamdata || tab == tsCPR)
         ApplyCprReadOnly();
+    else if (tab == tsGrupper && dsLaererInfo->active() && !dsLaererInfo->isEmpty()) {
+        frGrupper->SetSkoleAarId(Bruger().GetSkoleaarId());
+        frGrupper->LoadPerson(listValue(QStringLiteral("PERSON_ID")).toInt());
+        LoadAulaTeams();
+    }
     StaffFlagScope guard(loading);
     cxmruedKategori->setCurrentText(detailValue(QStringLiteral("KATEGORI")).toString());
+}
+
+void TfrmLaerer::LoadAulaTeams()
+{
+    if (!staffInGreenland())
+        pAulaTeams->LoadAulaTeams(focusedLaererId());
+}
+
+void TfrmLaerer::btnOpretAulaTeamClick()
+{
+    ShowAulaTeams(this);
+    if (pAulaTeams->LaererId != 0)
+        pAulaTeams->LoadAulaTeams(pAulaTeams->LaererId);
 }
 
 void TfrmLaerer::pcMainChange()

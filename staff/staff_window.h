@@ -23,7 +23,9 @@ class QTimer;
 class QToolButton;
 class TCPRFrme;
 class TControlHints;
+class TfrAulaTeams;
 class TfrBilledeFrame;
+class TfrGrupper;
 
 namespace db {
 class DataSet;
@@ -58,6 +60,10 @@ public:
     void tiOpdaterFanebladeTimer();
     void LoadLaererInfo(int LaererId);
     void LoadFaneblad();
+    // The staff member's Aula teams on the tab "Teams/Grupper" (none in Greenland).
+    void LoadAulaTeams();
+    // "Åbn Aula teams".
+    void btnOpretAulaTeamClick();
     void ApplyCprReadOnly();
     void ApplyHiddenValues();
     void ActionList1Update();
@@ -143,6 +149,8 @@ public:
     QWidget *tsGrupper;
     QWidget *tsBemaerk;
     QWidget *pGrupper;
+    TfrAulaTeams *pAulaTeams;
+    TfrGrupper *frGrupper;
     QLineEdit *dbedInitialer;
     QLineEdit *dbmedCPRNR;
     QLineEdit *dbedFornavn;

@@ -130,6 +130,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbGendanVinduer", Opens::Question, "Vil du gendanne vinduernes oprindelige placeringer?"},
         {"bbGrundkalender", Opens::Window, "frmGrundkalender"},
         {"bbCPRabonnementer", Opens::Window, "frmTPRAbonnementer"},
+        {"bbSkoleGrupper", Opens::Window, "frmGrupper"},
+        {"bbTeams", Opens::Window, "frmTeams"},
         {"bbFjernbefordringforhelekommunen1", Opens::Question,
          "Ønsker du at fjerne transport informationerne for ALLE elever i Aarhus. "
          "Ændringer kan ikke fortrydes og kan tage op til flere minutter! Ønsker du at "

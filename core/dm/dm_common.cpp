@@ -50,8 +50,9 @@ void checkIds(const QString &commaText)
     }
 }
 
-// The ids of the clipboard's items, or nothing when it holds no readable data of ours.
-std::optional<QStringList> clipboardIds()
+// The ids of the clipboard's items as they stand, or nothing when it holds no readable data of
+// ours.
+std::optional<QStringList> clipboardEntries()
 {
     const QString text = TDMCommon::ReadDataClipboard();
     if (text.isEmpty())
@@ -72,7 +73,14 @@ std::optional<QStringList> clipboardIds()
     }
     if (xml.hasError() && xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
         return std::nullopt;
-    checkIds(ids.join(u','));
+    return ids;
+}
+
+std::optional<QStringList> clipboardIds()
+{
+    std::optional<QStringList> ids = clipboardEntries();
+    if (ids)
+        checkIds(ids->join(u','));
     return ids;
 }
 
@@ -268,6 +276,11 @@ bool TDMCommon::GetClipboardIdsText(QString &commaText)
 std::optional<QStringList> TDMCommon::GetClipboardIdList()
 {
     return clipboardIds();
+}
+
+QStringList TDMCommon::GetClipboardEntries()
+{
+    return clipboardEntries().value_or(QStringList());
 }
 
 QString TDMCommon::FormatCprNr(const QString &cprNr)

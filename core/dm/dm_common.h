@@ -86,6 +86,8 @@ public:
     // Ids that are not whole numbers raise std::invalid_argument with IdListError.
     static bool GetClipboardIdsText(QString &commaText);
     static std::optional<QStringList> GetClipboardIdList();
+    // The items' ids as they stand, unchecked, for a reader that skips what is no whole number.
+    static QStringList GetClipboardEntries();
 
     // "ddmmyy-ssss" for a text longer than 6 characters; otherwise, or when the dash is there
     // already, unchanged.

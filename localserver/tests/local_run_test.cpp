@@ -63,6 +63,9 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     // The web applications' test domain is the local login page below localhost.
     EXPECT_EQ(client.value("Endpoints/WebTestDomain").toString(),
               "localhost:" + server.value("web/port").toString());
+    // The same listener serves the update server's help pages.
+    EXPECT_EQ(client.value("Endpoints/UpdateSite").toString(),
+              "https://localhost:" + server.value("web/port").toString());
     // Each service answers the host the client sends its calls to, on a port of this run.
     EXPECT_EQ(client.value("Endpoints/ApiTestHostDk").toString(),
               "127.0.0.1:" + server.value("log/port").toString());

@@ -15,4 +15,12 @@ TEST(WebLoginService, SettingsFromTheLocalConfiguration)
     EXPECT_EQ(s.usersDatabase, "db.fdb");
 }
 
+TEST(WebLoginService, TheAulaTeamsHelpPageIsAShortDanishPage)
+{
+    const QString page = local::WebLoginService::AulaTeamsHelpPage();
+    EXPECT_TRUE(page.startsWith("<!DOCTYPE html>"));
+    EXPECT_TRUE(page.contains("<title>Aula teams</title>"));
+    EXPECT_TRUE(page.contains("Personalets teams bliver overført til Aula."));
+}
+
 } // namespace

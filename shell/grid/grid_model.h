@@ -44,6 +44,8 @@ struct Column
     LookupItems lookup;
     // A text typed into the cell goes to the model, which decides what is taken.
     bool editable = false;
+    // The editor of an editable column takes at most so many characters; 0: no limit.
+    int maxLength = 0;
     // The user may filter the grid on the column.
     bool filterable = true;
     // The cell's text made from its value, before the display format.

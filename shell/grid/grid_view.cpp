@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -105,6 +106,27 @@ public:
 
 private:
     grid::LookupItems items;
+};
+
+// The line editor of a text column whose field holds at most so many characters.
+class MaxLengthDelegate : public QStyledItemDelegate
+{
+public:
+    MaxLengthDelegate(int maxLength, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , maxLength(maxLength)
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setMaxLength(maxLength);
+        return editor;
+    }
+
+private:
+    int maxLength;
 };
 
 } // namespace
@@ -265,6 +287,9 @@ void GridView::applyColumnSetup()
         QAbstractItemDelegate *old = itemDelegateForColumn(c);
         if (col && col->lookup) {
             setItemDelegateForColumn(c, new LookupDelegate(col->lookup, this));
+            lookups = true;
+        } else if (col && col->editable && col->maxLength > 0) {
+            setItemDelegateForColumn(c, new MaxLengthDelegate(col->maxLength, this));
             lookups = true;
         } else {
             setItemDelegateForColumn(c, nullptr);

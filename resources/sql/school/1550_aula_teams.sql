@@ -1,0 +1,37 @@
+-- Aula teams: named groups of a school's staff whose memberships are transferred to Aula. They
+-- are not THOLD teams.
+CREATE TABLE TEAM (
+    ID INTEGER NOT NULL,
+    NAVN VARCHAR(50),
+    SKOLE_ID INTEGER,
+    CONSTRAINT PK_TEAM PRIMARY KEY (ID)
+);
+
+CREATE INDEX IX_TEAM_SKOLE_ID ON TEAM (SKOLE_ID);
+
+CREATE GENERATOR GEN_TEAM_ID;
+
+-- One row per staff member (LARERX.ID) on an Aula team. No key on LAERER_ID: staff rows are
+-- deleted by the staff window, which knows nothing of Aula teams.
+CREATE TABLE TEAM_TIL_LAERER (
+    ID INTEGER NOT NULL,
+    TEAM_ID INTEGER NOT NULL,
+    LAERER_ID INTEGER NOT NULL,
+    CONSTRAINT PK_TEAM_TIL_LAERER PRIMARY KEY (ID),
+    CONSTRAINT FK_TEAM_TIL_LAERER_TEAM FOREIGN KEY (TEAM_ID) REFERENCES TEAM (ID)
+);
+
+CREATE INDEX IX_TEAM_TIL_LAERER_LAERER ON TEAM_TIL_LAERER (LAERER_ID);
+
+CREATE GENERATOR GEN_TEAM_TIL_LAERER_ID;
+
+SET TERM ^ ;
+
+-- The members dialog inserts without an id; the staff window's tab draws one itself.
+CREATE TRIGGER TEAM_TIL_LAERER_BI FOR TEAM_TIL_LAERER ACTIVE BEFORE INSERT POSITION 0 AS
+BEGIN
+    IF (NEW.ID IS NULL) THEN
+        NEW.ID = NEXT VALUE FOR GEN_TEAM_TIL_LAERER_ID;
+END^
+
+SET TERM ; ^
