@@ -149,6 +149,22 @@ protected:
         Bruger().SkoleaarId = 102;
         Bruger().Skoleaar = 2026;
         Bruger().Arbejdsdato = QDate(2026, 10, 1);
+        // A department of the school with a class of its own and one pupil.
+        for (const char *sql :
+             {"INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, KOMMUNEID, "
+              "ADMIN_KOMMUNE, EJERFORHOLD, HOVEDSKOLE, HOVEDSKOLE_ID, ADRESSE1, POSTNR) VALUES "
+              "(5400, 751099, 'Skovbakkeskolen, afdeling Øst', 1, 751, 751, 1, 0, 1, "
+              "'Østervej 1', 8832)",
+              "INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, AKTUELT) VALUES (5400, "
+              "5400, 2026, '2026/27', 1)",
+              "INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN, "
+              "FRA_KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (5401, 5400, '4.Ø', 1, 4, 4, "
+              "'Ø', 101)",
+              "INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO) VALUES (5401, "
+              "'Asta', 'Østergaard', '0204164082', 1, '2016-04-02')",
+              "INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVKLASSETRIN) VALUES "
+              "(5401, 5401, 5401, '2026-08-01', 4)"})
+            school.exec(QString::fromUtf8(sql));
         Bruger().Skole->Hovedskole = true;
         Bruger().Skole->LoadAfdelinger();
     }
