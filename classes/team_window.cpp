@@ -21,6 +21,8 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "grades/karakter.h"
+#include "printing/library/lister.h"
+#include "printing/library/oversigter.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/dm_controls.h"
@@ -530,9 +532,9 @@ void TfrmHold::buildWindow()
                &TfrmHold::actHoldoversigtExecute);
     makeAction(actGem, "actGem", QStringLiteral("&Gem"), &TfrmHold::actGemExecute);
     makeAction(actFortryd, "actFortryd", QStringLiteral("&Fortryd"), &TfrmHold::actFortrydExecute);
-    // The printouts, the standpoint grades and the wizard come with their own windows.
-    actHoldliste = new QAction(QStringLiteral("Holdliste"), this);
-    actHoldliste->setObjectName(QStringLiteral("actHoldliste"));
+    makeAction(actHoldliste, "actHoldliste", QStringLiteral("Holdliste"),
+               &TfrmHold::actHoldlisteExecute);
+    // The standpoint printouts and grades and the wizard come with their own windows.
     actStandpunktsliste = new QAction(QStringLiteral("Standpunktsliste"), this);
     actStandpunktsliste->setObjectName(QStringLiteral("actStandpunktsliste"));
     actHoldoprettelsesguide = new QAction(QStringLiteral("Holdoprettelsesguide"), this);
@@ -1182,7 +1184,17 @@ void TfrmHold::actHoldoversigtExecute()
     const THoldoversigtValg valg = DelHoldoversigt(valgte);
     if (!valg.Besked.isEmpty())
         Dialogs().showMessage(valg.Besked, windowTitle(), shell::MessageKind::Information);
-    // PrintHoldoversigt (valg.Ids) comes with the team printouts.
+    if (!valg.Ids.isEmpty())
+        PrintHoldoversigt(this, SkoleId, valg.Ids);
+}
+
+void TfrmHold::actHoldlisteExecute()
+{
+    QStringList ids;
+    for (int row : cxgHold->selectedSourceRows())
+        ids << QString::number(cxgHold->value(row, QStringLiteral("ID")).toInt());
+    if (!ids.isEmpty())
+        PrintHoldliste(ids, this);
 }
 
 void TfrmHold::actTilknytLaererExecute()
@@ -1400,12 +1412,10 @@ void TfrmHold::ActionList1Update()
     const bool opret = !(skole && skole->Hovedskole && SkoleId == Bruger().GetAktuelSkoleId());
     actOpretHold->setEnabled(opret);
     btnOpretHold->setEnabled(opret);
-    // The wizard, the printouts and the standpoint grades come with their own windows.
+    // The wizard, the standpoint printouts and grades come with their own windows.
     btnHoldoprettelsesguide->setEnabled(false);
     actHoldoprettelsesguide->setEnabled(false);
-    actHoldliste->setEnabled(false);
     actStandpunktsliste->setEnabled(false);
-    actHoldoversigt->setEnabled(false);
     actStandpunktskarakterer->setEnabled(false);
     btnStandpunktskarakterer->setEnabled(false);
     const bool slet = dsHold->active() && !dsHold->isEmpty() && opret;

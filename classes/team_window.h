@@ -106,6 +106,7 @@ public:
     void actSletHoldExecute();
     void actKopierHoldExecute();
     void actHoldoversigtExecute();
+    void actHoldlisteExecute();
     void actTilknytLaererExecute();
     void actFjernLaererExecute();
     void actGemExecute();
