@@ -62,12 +62,14 @@ private:
     std::optional<QString> orderBy;
 };
 
-void defineListNames(report::Engine &LL)
+// Defines set 1 for a pupil list; with a department, its letterhead names too.
+void defineListNames(report::Engine &LL, bool afdeling = true)
 {
     LL.LlDefineVariableStart();
     LL.LlDefineFieldStart();
     GlobalPreferences().DefineVariables(LL, 1);
-    GlobalPreferences().SetAfdelingVariables(LL, 0);
+    if (afdeling)
+        GlobalPreferences().SetAfdelingVariables(LL, 0);
     GlobalPreferences().DefineFields(LL, 1);
 }
 
@@ -205,10 +207,7 @@ void PrintPersonliste(QWidget *ParentHandle, const QString &PupilIds, quint8 Lis
     report::Engine &LL = run.LL();
     controller.ShowSiblingFilter = true;
     controller.ShowIncludeProtected = true;
-    LL.LlDefineVariableStart();
-    LL.LlDefineFieldStart();
-    GlobalPreferences().DefineVariables(LL, 1);
-    GlobalPreferences().DefineFields(LL, 1);
+    defineListNames(LL, false);
     if (!run.ChooseAndStart())
         return;
 
@@ -317,12 +316,8 @@ void PrintForvaltningsklasseliste(QWidget *ParentHandle, const QString &PupilIds
     TSkoleUdskrift run(ParentHandle, 50);
     report::Engine &LL = run.LL();
     LL.LlPrintResetObjectStates();
-    LL.LlDefineVariableStart();
-    LL.LlDefineFieldStart();
     LL.LlSetOption(10, 1);
-    GlobalPreferences().DefineVariables(LL, 1);
-    GlobalPreferences().SetAfdelingVariables(LL, 0);
-    GlobalPreferences().DefineFields(LL, 1);
+    defineListNames(LL);
     if (!run.ChooseAndStart())
         return;
 

@@ -342,11 +342,15 @@ void DesignHoldKlasseoversigt(QWidget *ParentHandle, int UdskriftId)
 
 namespace {
 
-QString staffFilter(const QString &laererIds)
+// The active staff of the schools (none without schools), narrowed to the chosen ones if any.
+QString staffWhere(const QString &skoleIds, const QString &laererIds, const QString &also = {})
 {
-    return laererIds.isEmpty()
-               ? QString()
-               : QStringLiteral(" AND L.ID IN (") + laererIds + QStringLiteral(") ");
+    return QStringLiteral(" WHERE L.SKOLE_ID IN ( ") +
+           (skoleIds.isEmpty() ? QStringLiteral("0") : skoleIds) +
+           QStringLiteral(") AND L.AKTIV > 0") + also +
+           (laererIds.isEmpty()
+                ? QString()
+                : QStringLiteral(" AND L.ID IN (") + laererIds + QStringLiteral(") "));
 }
 
 } // namespace
@@ -366,11 +370,10 @@ void PrintPersonaleliste(QWidget *ParentHandle, const QString &SkoleIds, const Q
             "JOIN PERSONALE_GRUPPE PG ON PG.ID = PGTL.PERSONALE_GRUPPE_ID AND PGTL.LAERER_ID = "
             "L.ID) AS PERSONALEKATEGORI_TEKST, S.SKOLEKODE FROM LARER L INNER JOIN TPERSON P ON "
             "P.ID = L.PERSON_ID INNER JOIN TSKOLE S ON S.ID = L.SKOLE_ID LEFT JOIN TPOSTBY PB ON "
-            "(L.POSTNR = PB.POSTNR) WHERE L.SKOLE_ID IN ( ") +
-        (skoleIds.isEmpty() ? QStringLiteral("0") : skoleIds) +
-        QStringLiteral(") AND L.AKTIV > 0 AND ( P.NVNADRBESKHAENSTART IS NULL OR "
-                       "L.NVNADRBESK_LISTER = 1 )") +
-        staffFilter(laererIds);
+            "(L.POSTNR = PB.POSTNR)") +
+        staffWhere(skoleIds, laererIds,
+                   QStringLiteral(" AND ( P.NVNADRBESKHAENSTART IS NULL OR "
+                                  "L.NVNADRBESK_LISTER = 1 )"));
 
     TSkoleUdskrift run(ParentHandle, 54);
     report::Engine &LL = run.LL();
@@ -414,9 +417,8 @@ void PrintPersonaleetiketter(QWidget *ParentHandle, const QString &SkoleIds,
             "L.CONVN, L.ADRESSE1, L.ADRESSE2, L.POSTNR, L.TLF_HJEM, L.TLF_MOBIL, '' AS TEKST1, "
             "'' AS TEKST2, IIF(L.NVNADRBESKHAENSTART IS NULL, 0, 1) AS NVNADRBESKHAENSTART, "
             "L.TLFNRBESK, L.BEMAERKNING, S.SKOLEKODE FROM LARER L INNER JOIN TSKOLE S ON S.ID = "
-            "L.SKOLE_ID LEFT JOIN TPOSTBY PB ON L.POSTNR = PB.POSTNR WHERE L.SKOLE_ID IN ( ") +
-        (skoleIds.isEmpty() ? QStringLiteral("0") : skoleIds) +
-        QStringLiteral(") AND L.AKTIV > 0") + staffFilter(laererIds);
+            "L.SKOLE_ID LEFT JOIN TPOSTBY PB ON L.POSTNR = PB.POSTNR") +
+        staffWhere(skoleIds, laererIds);
 
     TSkoleUdskrift run(ParentHandle, 55);
     report::Engine &LL = run.LL();
