@@ -46,6 +46,7 @@
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
 #include "printing/letters/udskrift_post.h"
+#include "printing/library/oversigter.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/variables/global_preferences.h"
@@ -130,6 +131,10 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
         {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
+        {"bbHoldoversigt1", &TMainForm::bbHoldoversigt1Click},
+        {"bbKlasseoversigt1", &TMainForm::bbKlasseoversigt1Click},
+        {"bbHoldoversigter1", &TMainForm::bbHoldoversigter1Click},
+        {"bbDesignKlasseoversigter", &TMainForm::bbDesignKlasseoversigterClick},
         {"bbCPRndringsrapport2", &TMainForm::bbCPRndringsrapport2Click},
         {"bbDesignKodebrev", &TMainForm::bbDesignKodebrevClick},
         {"bbWebFravaer", &TMainForm::mniFravaerClick},
@@ -1046,6 +1051,36 @@ void TMainForm::bbDesignPersonaleetiketterClick()
 {
     designTemplate(55, TDesignClear::Variables,
                    [](report::Engine &LL) { GlobalPreferences().DefineVariables(LL, 12); });
+}
+
+void TMainForm::bbHoldoversigt1Click()
+{
+    PrintHoldoversigtSkole(this, Bruger().GetAktuelSkoleId());
+}
+
+void TMainForm::bbKlasseoversigt1Click()
+{
+    const TSkole *skole = Bruger().Skole.get();
+    if (skole && skole->Forvaltning) {
+        QStringList skoleaar;
+        if (ChooseSchools(skoleaar, 1) == 1)
+            PrintKlasseoversigtSkoler(this, skoleaar);
+        return;
+    }
+    PrintKlasseoversigtSkole(this, Bruger().GetAktuelSkoleId());
+}
+
+void TMainForm::bbHoldoversigter1Click()
+{
+    DesignHoldoversigt(this);
+}
+
+void TMainForm::bbDesignKlasseoversigterClick()
+{
+    if (Bruger().Skole && Bruger().Skole->Forvaltning)
+        DesignKlasseoversigtSkoler(this);
+    else
+        DesignKlasseoversigt(this);
 }
 
 void TMainForm::bbCPRndringsrapport2Click()

@@ -135,6 +135,10 @@ public:
     void bbGruppelister1Click();
     void bbSFOliste2Click();
     void bbDesignPersonaleetiketterClick();
+    void bbHoldoversigt1Click();
+    void bbKlasseoversigt1Click();
+    void bbHoldoversigter1Click();
+    void bbDesignKlasseoversigterClick();
     // The design of the CPR change report.
     void bbCPRndringsrapport2Click();
     void bbDesignKodebrevClick();

@@ -348,7 +348,6 @@ void TfrmKlasser::buildWindow()
     btnSletKlasse->setObjectName(QStringLiteral("btnSletKlasse"));
     btnUdskrivKlasseliste = new QPushButton(QStringLiteral("Udskriv klasseliste"), left);
     btnUdskrivKlasseliste->setObjectName(QStringLiteral("btnUdskrivKlasseliste"));
-    btnUdskrivKlasseliste->setEnabled(false); // the class-list printouts come with their window
     listButtons->addWidget(btnOpretKlasse);
     listButtons->addWidget(btnSletKlasse);
     listButtons->addStretch();

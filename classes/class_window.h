@@ -86,6 +86,8 @@ public:
     void actEksporterTilSkoleformaterExecute();
     void actProevebevisExecute();
     void actEtiketExecute(bool TilForaeldre);
+    void actKlasseoversigtExecute();
+    void actKlasselisteExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 

@@ -12,6 +12,8 @@
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
 #include "printing/letters/udskrift_post.h"
+#include "printing/library/lister.h"
+#include "printing/library/oversigter.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
@@ -36,7 +38,8 @@ void TfrmKlasser::buildKlasselisteMenu()
     auto *menu = new QMenu(this);
     pmUdskrifter = new QMenu(QStringLiteral("Udskrifter"), menu);
     pmUdskrifter->setObjectName(QStringLiteral("pmUdskrifter"));
-    entry(pmUdskrifter, actKlasseoversigt, "actKlasseoversigt", QStringLiteral("Klasseoversigt"));
+    entry(pmUdskrifter, actKlasseoversigt, "actKlasseoversigt", QStringLiteral("Klasseoversigt"),
+          &TfrmKlasser::actKlasseoversigtExecute);
     entry(pmUdskrifter, actBefordring, "actBefordring", QStringLiteral("Befordring.."));
     auto *etiket = pmUdskrifter->addMenu(QStringLiteral("Etiket"));
     etiket->setObjectName(QStringLiteral("pmEtiket"));
@@ -49,7 +52,10 @@ void TfrmKlasser::buildKlasselisteMenu()
             [this] { shell::showErrorsOf([this] { actEtiketExecute(false); }); });
     connect(actEtiketForaeldre, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { actEtiketExecute(true); }); });
-    entry(pmUdskrifter, actKlasseliste, "actKlasseliste", QStringLiteral("Klasseliste "));
+    entry(pmUdskrifter, actKlasseliste, "actKlasseliste", QStringLiteral("Klasseliste "),
+          &TfrmKlasser::actKlasselisteExecute);
+    btnUdskrivKlasseliste->setEnabled(true);
+    connect(btnUdskrivKlasseliste, &QPushButton::clicked, actKlasseliste, &QAction::trigger);
     entry(pmUdskrifter, actProevetilmeldingsblanket, "actProevetilmeldingsblanket",
           QStringLiteral("Prøvetilmeldingsblanket"));
     entry(pmUdskrifter, actHoldfordeling, "actHoldfordeling",
@@ -176,6 +182,24 @@ void TfrmKlasser::actProevebevisExecute()
     const QStringList elever = GetEleverIValgteKlasser();
     if (!elever.isEmpty())
         ShowProevebevisUdskriv(this, Bruger(), elever);
+}
+
+void TfrmKlasser::actKlasseoversigtExecute()
+{
+    const TKlasseUdskrift u = KlasseoversigtUdskrift(ValgteKlasser());
+    if (!u.Besked.isEmpty())
+        Dialogs().showMessage(u.Besked, windowTitle(), shell::MessageKind::Information);
+    if (u.Udskriv)
+        PrintKlasseoversigt(this, SkoleId ? SkoleId : Bruger().GetAktuelSkoleId(), u.Ids);
+}
+
+void TfrmKlasser::actKlasselisteExecute()
+{
+    const TKlasseUdskrift u = KlasselisteUdskrift(ValgteKlasser());
+    if (!u.Besked.isEmpty())
+        Dialogs().showMessage(u.Besked, windowTitle(), shell::MessageKind::Information);
+    if (u.Udskriv)
+        PrintKlasselister(this, QStringLiteral("KLASSELISTE"), u.Ids, 0, 0, 0, SkoleId);
 }
 
 void TfrmKlasser::actEtiketExecute(bool TilForaeldre)

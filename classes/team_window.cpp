@@ -22,6 +22,8 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "grades/karakter.h"
+#include "printing/library/lister.h"
+#include "printing/library/oversigter.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/dm_controls.h"
@@ -533,9 +535,9 @@ void TfrmHold::buildWindow()
     makeAction(actFortryd, "actFortryd", QStringLiteral("&Fortryd"), &TfrmHold::actFortrydExecute);
     makeAction(actHoldoprettelsesguide, "actHoldoprettelsesguide",
                QStringLiteral("Holdoprettelsesguide"), &TfrmHold::actHoldoprettelsesguideExecute);
-    // The printouts and the standpoint grades come with their own windows.
-    actHoldliste = new QAction(QStringLiteral("Holdliste"), this);
-    actHoldliste->setObjectName(QStringLiteral("actHoldliste"));
+    makeAction(actHoldliste, "actHoldliste", QStringLiteral("Holdliste"),
+               &TfrmHold::actHoldlisteExecute);
+    // The standpoint printouts and grades come with their own windows.
     actStandpunktsliste = new QAction(QStringLiteral("Standpunktsliste"), this);
     actStandpunktsliste->setObjectName(QStringLiteral("actStandpunktsliste"));
     actStandpunktskarakterer = new QAction(QStringLiteral("Standpunkts&karakterer.."), this);
@@ -1199,7 +1201,17 @@ void TfrmHold::actHoldoversigtExecute()
     const THoldoversigtValg valg = DelHoldoversigt(valgte);
     if (!valg.Besked.isEmpty())
         Dialogs().showMessage(valg.Besked, windowTitle(), shell::MessageKind::Information);
-    // PrintHoldoversigt (valg.Ids) comes with the team printouts.
+    if (!valg.Ids.isEmpty())
+        PrintHoldoversigt(this, SkoleId, valg.Ids);
+}
+
+void TfrmHold::actHoldlisteExecute()
+{
+    QStringList ids;
+    for (int row : cxgHold->selectedSourceRows())
+        ids << QString::number(cxgHold->value(row, QStringLiteral("ID")).toInt());
+    if (!ids.isEmpty())
+        PrintHoldliste(ids, this);
 }
 
 void TfrmHold::actTilknytLaererExecute()
@@ -1419,10 +1431,8 @@ void TfrmHold::ActionList1Update()
     btnOpretHold->setEnabled(opret);
     btnHoldoprettelsesguide->setEnabled(opret);
     actHoldoprettelsesguide->setEnabled(opret);
-    // The printouts and the standpoint grades come with their own windows.
-    actHoldliste->setEnabled(false);
+    // The standpoint printouts and grades come with their own windows.
     actStandpunktsliste->setEnabled(false);
-    actHoldoversigt->setEnabled(false);
     actStandpunktskarakterer->setEnabled(false);
     btnStandpunktskarakterer->setEnabled(false);
     const bool slet = dsHold->active() && !dsHold->isEmpty() && opret;

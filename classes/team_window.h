@@ -108,6 +108,7 @@ public:
     void actHoldoversigtExecute();
     // Runs the team-creation wizard of the country and reloads the teams after a run.
     void actHoldoprettelsesguideExecute();
+    void actHoldlisteExecute();
     void actTilknytLaererExecute();
     void actFjernLaererExecute();
     void actGemExecute();

@@ -287,7 +287,7 @@ TEST_F(ClassTeachersTest, TheClassListMenuShowsItsEntriesAndExportsThePupils)
         EXPECT_FALSE(w.actAfgangsbevis->isVisible()); // 2026/27
         EXPECT_TRUE(w.actKarakterblad->isVisible());
         EXPECT_TRUE(w.actBefordring->isVisible());
-        EXPECT_FALSE(w.actKlasseoversigt->isEnabled());
+        EXPECT_TRUE(w.actKlasseoversigt->isEnabled());
         EXPECT_FALSE(w.actRenummerer->isEnabled());
         EXPECT_TRUE(w.actFjernElevnumre->isEnabled());
         EXPECT_TRUE(w.cxgKlasser->actions().contains(w.pmUdskrifter->menuAction()));

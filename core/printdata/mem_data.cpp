@@ -33,6 +33,13 @@ QVariant TMemData::Value(int row, const QString &name) const
     return rows[size_t(row)][c];
 }
 
+QVariant TMemData::ValueAt(int row, int column) const
+{
+    if (row < 0 || row >= RecordCount() || column < 0 || column >= names.size())
+        return {};
+    return rows[size_t(row)][column];
+}
+
 void TMemData::SetValue(int row, const QString &name, const QVariant &value)
 {
     const int c = FieldIndex(name);
@@ -48,5 +55,23 @@ void TMemData::CopyFrom(const db::DataSet &source)
         const int row = AppendRow();
         for (int c = 0; c < names.size(); ++c)
             rows[size_t(row)][c] = source.value(r, c);
+    }
+}
+
+void TMemData::AppendFrom(const db::DataSet &source)
+{
+    if (names.isEmpty()) {
+        CopyFrom(source);
+        return;
+    }
+    std::vector<int> target;
+    const QStringList from = source.fieldNames();
+    for (const QString &name : from)
+        target.push_back(FieldIndex(name));
+    for (int r = 0; r < source.recordCount(); ++r) {
+        const int row = AppendRow();
+        for (int c = 0; c < from.size(); ++c)
+            if (target[size_t(c)] >= 0)
+                rows[size_t(row)][target[size_t(c)]] = source.value(r, c);
     }
 }

@@ -27,10 +27,15 @@ public:
     // Unknown field names read as invalid and raise std::out_of_range on writing.
     QVariant Value(int row, const QString &name) const;
     QString Text(int row, const QString &name) const { return Value(row, name).toString(); }
+    // By the field's position; invalid outside the table.
+    QVariant ValueAt(int row, int column) const;
     void SetValue(int row, const QString &name, const QVariant &value);
 
     // Replaces fields and rows by all fields (calculated ones too) and rows of the data set.
     void CopyFrom(const db::DataSet &source);
+    // Appends the data set's rows, its fields matched by name; a table without fields takes the
+    // data set's first.
+    void AppendFrom(const db::DataSet &source);
 
 private:
     QStringList names;

@@ -29,8 +29,8 @@ void RegisterBeskedSets(TVariableSetCatalogue &Catalogue)
 {
     TVariableSetOperations set;
     set.DefineVariables = [](report::Engine &LL) { defineDesign(LL, Kind::Variable, set29()); };
-    set.SetVariables = [](report::Engine &LL, const db::DataSet &DataSet) {
-        definePrint(LL, Kind::Variable, set29(), 29, DataSetRecord(DataSet));
+    set.SetVariables = [](report::Engine &LL, const Record &record) {
+        definePrint(LL, Kind::Variable, set29(), 29, record);
     };
     Catalogue.Add(29, std::move(set));
 }

@@ -7,6 +7,7 @@
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
 #include "printing/variables/letterheads.h"
+#include "printing/variables/variable_set.h"
 
 #include <QHash>
 
@@ -108,9 +109,14 @@ void TGlobalPreferences::SetVariables(report::Engine &LL, const db::DataSet &Dat
 {
     Q_UNUSED(Text);
     Q_UNUSED(Value);
+    SetVariables(LL, printvars::DataSetRecord(DataSet), Set);
+}
+
+void TGlobalPreferences::SetVariables(report::Engine &LL, const printvars::Record &Record, int Set)
+{
     defineArbejdsdato(LL);
     if (const auto *set = catalogue().find(Set); set && set->SetVariables)
-        set->SetVariables(LL, DataSet);
+        set->SetVariables(LL, Record);
 }
 
 void TGlobalPreferences::DefineFields(report::Engine &LL, int Set)
@@ -121,8 +127,13 @@ void TGlobalPreferences::DefineFields(report::Engine &LL, int Set)
 
 void TGlobalPreferences::SetFields(report::Engine &LL, const db::DataSet &DataSet, int Set)
 {
+    SetFields(LL, printvars::DataSetRecord(DataSet), Set);
+}
+
+void TGlobalPreferences::SetFields(report::Engine &LL, const printvars::Record &Record, int Set)
+{
     if (const auto *set = catalogue().find(Set); set && set->SetFields)
-        set->SetFields(LL, DataSet);
+        set->SetFields(LL, Record);
 }
 
 void TGlobalPreferences::SetDetailFields(report::Engine &LL, const db::Query &Query, int Set)

@@ -12,15 +12,18 @@ class Query;
 namespace report {
 class Engine;
 }
+namespace printvars {
+class Record;
+}
 
 // What one numbered set of shared print variables does in each operation; an operation a set
 // leaves empty defines nothing of its own.
 struct TVariableSetOperations
 {
     std::function<void(report::Engine &LL)> DefineVariables;
-    std::function<void(report::Engine &LL, const db::DataSet &DataSet)> SetVariables;
+    std::function<void(report::Engine &LL, const printvars::Record &Record)> SetVariables;
     std::function<void(report::Engine &LL)> DefineFields;
-    std::function<void(report::Engine &LL, const db::DataSet &DataSet)> SetFields;
+    std::function<void(report::Engine &LL, const printvars::Record &Record)> SetFields;
     std::function<void(report::Engine &LL, const db::Query &Query)> SetDetailFields;
 };
 
@@ -44,8 +47,11 @@ public:
     // no set yet.
     void SetVariables(report::Engine &LL, const db::DataSet &DataSet, int Set,
                       const QString &Text = {}, int Value = 0);
+    // The same from a row of rows held in memory (printvars::MemDataRecord).
+    void SetVariables(report::Engine &LL, const printvars::Record &Record, int Set);
     void DefineFields(report::Engine &LL, int Set);
     void SetFields(report::Engine &LL, const db::DataSet &DataSet, int Set);
+    void SetFields(report::Engine &LL, const printvars::Record &Record, int Set);
     // The fields of one detail row from the current row of an open query.
     void SetDetailFields(report::Engine &LL, const db::Query &Query, int Set);
 

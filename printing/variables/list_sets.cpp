@@ -46,7 +46,8 @@ const Table &set1Variables()
             row("Sidehoved.KlasselærerTLF.TLFNR2", 'T', column("LARERTLFNR2"), "98 76 54 32"),
             row("Sidehoved.KlasselærerTLF.TLFNR2_TEKST", 'T', column("LARERTLFNR2_TEKST"), "Hjem"),
             row("Sidehoved.KlasselærerTLF.TelefonBeskyttelse", 'N', column("LARERTLFNRBESK"), "0"),
-            whenUsed(row("Sidehoved.KlasselærerBillede", 'P', picture("UNIC_HASH"))),
+            // A class header without the picture's key (a team's, say) leaves it undefined.
+            optional(4, whenUsed(row("Sidehoved.KlasselærerBillede", 'P', picture("UNIC_HASH")))),
             row("Sidehoved.Klasselokale", 'T', column("KLASSELOKALE"), "Lokale 12"),
             optional(
                 2, row("Sidehoved.Alle_Laerer", 'T', column("ALLE_LAERER"), "Anne Holm, Bo Juhl")),
@@ -501,8 +502,7 @@ void RegisterListSets(TVariableSetCatalogue &Catalogue)
             LL.LlDefineVariableStart();
             defineDesign(LL, Kind::Variable, set1Variables());
         };
-        set.SetVariables = [](report::Engine &LL, const db::DataSet &DataSet) {
-            const DataSetRecord record(DataSet);
+        set.SetVariables = [](report::Engine &LL, const Record &record) {
             LL.LlDefineVariableStart();
             definePrint(LL, Kind::Variable, set1Variables(), 1, record);
         };
@@ -510,8 +510,8 @@ void RegisterListSets(TVariableSetCatalogue &Catalogue)
             LL.LlDefineFieldStart();
             defineDesign(LL, Kind::Field, set1Fields());
         };
-        set.SetFields = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Field, set1Fields(), 1, DataSetRecord(DataSet));
+        set.SetFields = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Field, set1Fields(), 1, record);
         };
         Catalogue.Add(1, std::move(set));
     }
@@ -520,12 +520,12 @@ void RegisterListSets(TVariableSetCatalogue &Catalogue)
         set.DefineVariables = [](report::Engine &LL) {
             defineDesign(LL, Kind::Variable, set10Variables());
         };
-        set.SetVariables = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Variable, set10Variables(), 10, DataSetRecord(DataSet));
+        set.SetVariables = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Variable, set10Variables(), 10, record);
         };
         set.DefineFields = [](report::Engine &LL) { defineDesign(LL, Kind::Field, set10Fields()); };
-        set.SetFields = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Field, set10Fields(), 10, DataSetRecord(DataSet));
+        set.SetFields = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Field, set10Fields(), 10, record);
         };
         Catalogue.Add(10, std::move(set));
     }
@@ -534,8 +534,8 @@ void RegisterListSets(TVariableSetCatalogue &Catalogue)
         set.DefineVariables = [](report::Engine &LL) {
             defineDesign(LL, Kind::Variable, set12Variables());
         };
-        set.SetVariables = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Variable, set12Variables(), 12, DataSetRecord(DataSet));
+        set.SetVariables = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Variable, set12Variables(), 12, record);
         };
         Catalogue.Add(12, std::move(set));
     }
@@ -544,12 +544,12 @@ void RegisterListSets(TVariableSetCatalogue &Catalogue)
         set.DefineVariables = [](report::Engine &LL) {
             defineDesign(LL, Kind::Variable, set15Variables());
         };
-        set.SetVariables = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Variable, set15Variables(), 15, DataSetRecord(DataSet));
+        set.SetVariables = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Variable, set15Variables(), 15, record);
         };
         set.DefineFields = [](report::Engine &LL) { defineDesign(LL, Kind::Field, set15Fields()); };
-        set.SetFields = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Field, set15Fields(), 15, DataSetRecord(DataSet));
+        set.SetFields = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Field, set15Fields(), 15, record);
         };
         Catalogue.Add(15, std::move(set));
     }
@@ -559,16 +559,16 @@ void RegisterListSets(TVariableSetCatalogue &Catalogue)
             LL.LlDefineVariableStart();
             defineDesign(LL, Kind::Variable, set19Variables());
         };
-        set.SetVariables = [](report::Engine &LL, const db::DataSet &DataSet) {
-            definePrint(LL, Kind::Variable, set19Variables(), 19, DataSetRecord(DataSet));
+        set.SetVariables = [](report::Engine &LL, const Record &record) {
+            definePrint(LL, Kind::Variable, set19Variables(), 19, record);
         };
         set.DefineFields = [](report::Engine &LL) {
             LL.LlDefineFieldStart();
             defineDesign(LL, Kind::Field, set19Fields());
         };
-        set.SetFields = [](report::Engine &LL, const db::DataSet &DataSet) {
+        set.SetFields = [](report::Engine &LL, const Record &record) {
             LL.LlDefineFieldStart();
-            definePrint(LL, Kind::Field, set19Fields(), 19, DataSetRecord(DataSet));
+            definePrint(LL, Kind::Field, set19Fields(), 19, record);
         };
         Catalogue.Add(19, std::move(set));
     }

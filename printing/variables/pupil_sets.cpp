@@ -450,9 +450,8 @@ const Table &set65Fields()
     return table;
 }
 
-void setMasterCard(report::Engine &LL, const db::DataSet &DataSet)
+void setMasterCard(report::Engine &LL, const Record &record)
 {
-    const DataSetRecord record(DataSet);
     const int pid = record.indexOf(QStringLiteral("PID"));
     if (pid < 0)
         throw EPrintVariableError(
@@ -482,8 +481,8 @@ void addFieldSet(TVariableSetCatalogue &Catalogue, int Set, const Table &(*table
 {
     TVariableSetOperations set;
     set.DefineFields = [table](report::Engine &LL) { defineDesign(LL, Kind::Field, table()); };
-    set.SetFields = [table, Set](report::Engine &LL, const db::DataSet &DataSet) {
-        definePrint(LL, Kind::Field, table(), Set, DataSetRecord(DataSet));
+    set.SetFields = [table, Set](report::Engine &LL, const Record &record) {
+        definePrint(LL, Kind::Field, table(), Set, record);
     };
     if (variables)
         set.DefineVariables = [variables](report::Engine &LL) {

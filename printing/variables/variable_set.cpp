@@ -3,6 +3,7 @@
 #include "core/db/dataset.h"
 #include "core/db/query.h"
 #include "core/pictures/billede_service.h"
+#include "core/printdata/mem_data.h"
 #include "printing/engine/engine.h"
 #include "printing/variables/print_values.h"
 
@@ -22,23 +23,16 @@ const QString queryPrefix = QStringLiteral("q:");
 // The position of a column of the set's own query, which is looked up in the query each call.
 constexpr int QueryColumn = -2;
 
-// The resolved positions of a table's data-set columns, kept on the data set itself so that a
-// list of many rows looks its columns up once; dropped with the data set.
-class ColumnPlans : public QObject
+// The plans of a data set, kept on it so that a list of many rows looks its columns up once.
+class DataSetPlans : public QObject
 {
 public:
-    struct Plan
-    {
-        const Table *table = nullptr;
-        QStringList names; // the data set's columns the plan was made for
-        std::vector<std::vector<int>> positions;
-    };
-    explicit ColumnPlans(QObject *parent)
+    explicit DataSetPlans(QObject *parent)
         : QObject(parent)
     {
         setObjectName(QStringLiteral("zopPrintColumnPlans"));
     }
-    std::vector<Plan> plans;
+    ColumnPlans plans;
 };
 
 std::vector<std::vector<int>> resolve(const Table &table, const Record &record)
@@ -53,20 +47,13 @@ std::vector<std::vector<int>> resolve(const Table &table, const Record &record)
 const std::vector<std::vector<int>> &positionsFor(const Table &table, const Record &record,
                                                   std::vector<std::vector<int>> &local)
 {
-    const db::DataSet *ds = record.dataSet();
-    if (!ds) {
+    ColumnPlans *store = record.plans();
+    if (!store) {
         local = resolve(table, record);
         return local;
     }
-    auto *owner = const_cast<db::DataSet *>(ds);
-    ColumnPlans *store = nullptr;
-    for (QObject *child : owner->children())
-        if (child->objectName() == QLatin1String("zopPrintColumnPlans"))
-            store = static_cast<ColumnPlans *>(child);
-    if (!store)
-        store = new ColumnPlans(owner);
-    const QStringList names = ds->fieldNames();
-    for (auto &plan : store->plans)
+    const QStringList names = record.columnNames();
+    for (auto &plan : *store)
         if (plan.table == &table) {
             if (plan.names != names) {
                 plan.names = names;
@@ -74,8 +61,8 @@ const std::vector<std::vector<int>> &positionsFor(const Table &table, const Reco
             }
             return plan.positions;
         }
-    store->plans.push_back({&table, names, resolve(table, record)});
-    return store->plans.back().positions;
+    store->push_back({&table, names, resolve(table, record)});
+    return store->back().positions;
 }
 
 int define(report::Engine &LL, Kind kind, const QString &name, const QString &contents, int type)
@@ -263,6 +250,30 @@ db::Value DataSetRecord::value(int index) const
 QStringList DataSetRecord::columnNames() const
 {
     return ds.fieldNames();
+}
+
+ColumnPlans *DataSetRecord::plans() const
+{
+    auto *owner = const_cast<db::DataSet *>(&ds);
+    for (QObject *child : owner->children())
+        if (child->objectName() == QLatin1String("zopPrintColumnPlans"))
+            return &static_cast<DataSetPlans *>(child)->plans;
+    return &(new DataSetPlans(owner))->plans;
+}
+
+int MemDataRecord::indexOf(const QString &column) const
+{
+    return data.FieldIndex(column);
+}
+
+db::Value MemDataRecord::value(int index) const
+{
+    return db::Value(data.ValueAt(row, index));
+}
+
+QStringList MemDataRecord::columnNames() const
+{
+    return data.Fields();
 }
 
 QueryRecord::QueryRecord(const db::Query &q)

@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <vector>
 
+class TMemData;
 namespace db {
 class DataSet;
 class Query;
@@ -108,6 +109,15 @@ Source picture(const QString &hashColumn);
 // The file name of a person's picture for printing; empty when it cannot be had.
 QString PrintPictureFileName(const QString &unicHash);
 
+// The positions of a table's columns in the rows of one source, resolved once for many rows.
+struct ColumnPlan
+{
+    const Table *table = nullptr;
+    QStringList names; // the source's columns the plan was made for
+    std::vector<std::vector<int>> positions;
+};
+using ColumnPlans = std::vector<ColumnPlan>;
+
 // The columns of the current record of a data set or query.
 class Record
 {
@@ -116,8 +126,8 @@ public:
     virtual int indexOf(const QString &column) const = 0;
     virtual db::Value value(int index) const = 0;
     virtual QStringList columnNames() const = 0;
-    // The data set whose resolved columns are kept between rows; null for a query.
-    virtual const db::DataSet *dataSet() const { return nullptr; }
+    // Where the resolved columns are kept between rows; null: resolved on every call.
+    virtual ColumnPlans *plans() const { return nullptr; }
 };
 
 class DataSetRecord : public Record
@@ -129,10 +139,31 @@ public:
     int indexOf(const QString &column) const override;
     db::Value value(int index) const override;
     QStringList columnNames() const override;
-    const db::DataSet *dataSet() const override { return &ds; }
+    // Kept on the data set itself, and dropped with it.
+    ColumnPlans *plans() const override;
 
 private:
     const db::DataSet &ds;
+};
+
+// One row of a table held in memory; plans, when given, outlive the row for the next one.
+class MemDataRecord : public Record
+{
+public:
+    MemDataRecord(const TMemData &data, int row, ColumnPlans *plans = nullptr)
+        : data(data)
+        , row(row)
+        , cache(plans)
+    {}
+    int indexOf(const QString &column) const override;
+    db::Value value(int index) const override;
+    QStringList columnNames() const override;
+    ColumnPlans *plans() const override { return cache; }
+
+private:
+    const TMemData &data;
+    int row;
+    ColumnPlans *cache;
 };
 
 class QueryRecord : public Record

@@ -310,7 +310,7 @@ TEST_F(SharedSetsTest, DesignAndPrintDefineTheSameNames)
          {"Sidehoved.AlleLaerer"},
          {},
          {"FAGBESKRIVELSE", "BEMARKNING", "ALLE_LAERER", "LAERERE_TLF_EMAIL", "LAERER1FORNAVN",
-          "LAERER1EFTERNAVN"}},
+          "LAERER1EFTERNAVN", "UNIC_HASH"}},
         {1,
          SetCase::Fields,
          teacher1,

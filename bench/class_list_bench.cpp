@@ -1,0 +1,348 @@
+// The class lists of a school of 2,000 pupils in 80 classes: the printout into an engine that
+// only counts what it is given, against the bare fetch of the same pupil print rows through the
+// data-access layer; and the same lists through the report engine into a PDF file, against a bare
+// QPdfWriter loop drawing the same lines on the same pages. Compare the times of one run.
+#include "core/db/dataset.h"
+#include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "core/printdata/mem_data.h"
+#include "core/printdata/pupil_print_data.h"
+#include "core/user/bruger.h"
+#include "localserver/firebird_root.h"
+#include "printing/engine/engine.h"
+#include "printing/engine/result_codes.h"
+#include "printing/library/lister.h"
+#include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <benchmark/benchmark.h>
+#include <QApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int pupilCount = 2000;
+constexpr int classCount = 80;
+const QDate workDate(2026, 10, 1);
+
+tests::TestDatabase &schoolDatabase()
+{
+    static tests::TestDatabase b;
+    static bool filled = [] {
+        b.exec("INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, KOMMUNEID) VALUES "
+               "(1, 280, 'Bænkeskolen', 1, 751)");
+        b.exec("INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE) VALUES (1, 1, 2026, "
+               "'2026/27')");
+        b.exec(QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO "
+                              "BEGIN INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, "
+                              "KLASSETRIN, KLASSESPOR) VALUES (:I, 1, MOD(:I, 10) || '.' || "
+                              "ASCII_CHAR(65 + :I / 10), 1, MOD(:I, 10), ASCII_CHAR(65 + :I / "
+                              "10)); I = I + 1; END END")
+                   .arg(classCount));
+        b.exec(QStringLiteral(
+                   "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= %1) DO BEGIN "
+                   "INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, "
+                   "POSTNR, TLF_HJEM, SKOLEKOD) VALUES (:I, 'Søren' || :I, 'Æbelgård-Nielsen', "
+                   "LPAD(:I, 6, '0') || LPAD(MOD(:I, 1000), 4, '0'), 1 + MOD(:I, 2), DATEADD(:I "
+                   "DAY TO DATE '2012-01-01'), 'Skolevej ' || :I, 8830, '98 76 54 32', 3); "
+                   "INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVKLASSETRIN, "
+                   "ELEVNUMMER) VALUES (:I, :I, 1 + MOD(:I, %2), DATE '2026-08-01', MOD(1 + "
+                   "MOD(:I, %2), 10), :I); I = I + 1; END END")
+                   .arg(pupilCount)
+                   .arg(classCount));
+        return true;
+    }();
+    (void)filled;
+    return b;
+}
+
+tests::TestDatabase &sharedDatabase()
+{
+    static tests::TestDatabase b(local::SchemaKind::Shared);
+    return b;
+}
+
+QStringList classIds()
+{
+    QStringList ids;
+    for (int i = 1; i <= classCount; ++i)
+        ids << QString::number(i);
+    return ids;
+}
+
+// Signs in at the school with the data module on both databases while it lives.
+class BenchSession
+{
+public:
+    BenchSession()
+    {
+        schoolDatabase().attach(dm.pFIBDatabase);
+        dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
+        sharedDatabase().attach(dm.dbZOPShared);
+        dm.AcquireSharedDb();
+        TBruger &b = Bruger();
+        b.AktuelSkoleId = 1;
+        b.Skole = std::make_unique<TSkole>(1);
+        b.Skole->Skolekode = 280;
+        b.Skole->Skolenavn = QStringLiteral("Bænkeskolen");
+        b.SkoleaarId = 1;
+        b.Skoleaar = 2026;
+        b.Arbejdsdato = workDate;
+        b.BrugerId = 1;
+        b.UdskriftDestination = 1;
+    }
+    ~BenchSession()
+    {
+        dm.ReleaseSharedDb();
+        dm.pFIBDatabase.disconnect();
+    }
+    TDM dm;
+};
+
+// An engine that takes every call and keeps only counts.
+class CountingEngine : public report::Engine
+{
+public:
+    static inline qint64 defined = 0;
+    static inline qint64 rows = 0;
+
+    int LlJobOpen() override { return 0; }
+    void LlJobClose() override {}
+    int LlPreviewSetTempPath(const QString &) override { return 0; }
+    int LlSetOption(int, int) override { return 0; }
+    int LlDefineVariableStart() override { return 0; }
+    int LlDefineFieldStart() override { return 0; }
+    int LlDefineChartFieldStart() override { return 0; }
+    int LlDefineVariableExt(const QString &, const QString &, int) override { return ++defined, 0; }
+    int LlDefineFieldExt(const QString &, const QString &, int) override { return ++defined, 0; }
+    int LlDefineChartFieldExt(const QString &, const QString &, int) override { return 0; }
+    int LlDefineSumVariable(const QString &, const QString &) override { return 0; }
+    int LlPrintWithBoxStart(int, const QString &, int, int, QWidget *, const QString &) override
+    {
+        return 0;
+    }
+    int LlPrintSetOption(int, int) override { return 0; }
+    int LlPrintGetOption(int) override { return 0; } // the printer: no preview
+    int LlPrintOptionsDialog(QWidget *, const QString &) override { return 0; }
+    int LlPrint() override { return 0; }
+    int LlPrintFields() override { return ++rows, 0; }
+    int LlPrintFieldsEnd() override { return 0; }
+    int LlPrintGetItemsPerPage() override { return 0; }
+    int LlPrintResetProjectState() override { return 0; }
+    int LlPrintResetObjectStates() override { return 0; }
+    int LlPrintSetBoxText(const QString &, int) override { return 0; }
+    int LlPrintEnableObject(const QString &, bool) override { return 0; }
+    int LlPrintSelectOffsetEx(QWidget *) override { return 0; }
+    int LlPrintIsVariableUsed(const QString &) override { return 0; }
+    int LlPrintIsFieldUsed(const QString &) override { return 0; }
+    int LlGetUserVariableContents(const QString &, QString &) override
+    {
+        return report::LL_ERR_UNKNOWNVARIABLE;
+    }
+    int LlPrintEnd(int) override { return 0; }
+    int LlPreviewDisplay(const QString &, const QString &, QWidget *) override { return 0; }
+    int LlPreviewDeleteFiles(const QString &, const QString &) override { return 0; }
+    int LlDbAddTable(const QString &, const QString &) override { return 0; }
+    int LlDbAddTableRelation(const QString &, const QString &, const QString &,
+                             const QString &) override
+    {
+        return 0;
+    }
+    int LlDbSetMasterTable(const QString &) override { return 0; }
+    int LlPrintDbGetRootTableCount() override { return 0; }
+    int LlPrintDbGetCurrentTable(QString &, bool) override { return 0; }
+    int LlDesignerProhibitAction(int) override { return 0; }
+    void setSaveNotification(SaveNotification) override {}
+    int LlDefineLayout(QWidget *, const QString &, int, const QString &) override { return 0; }
+    int LlCreateSketch(int, const QString &) override { return 0; }
+    int LlSelectFileDlgTitleEx(QWidget *, const QString &, int, QString &) override { return 0; }
+};
+
+// One printed line of a pupil.
+struct Line
+{
+    QString klasse, navn, cpr, foedt, adresse, telefon;
+};
+
+// The rows the class lists print: each class's pupils at the work date, then their pupil print
+// rows, every value read once; with `lines`, the printed texts of each class are kept.
+qint64 fetchPupilPrintRows(TDM &dm, std::vector<std::vector<Line>> *lines)
+{
+    qint64 values = 0;
+    for (const QString &holdId : classIds()) {
+        db::Query ids(dm.pFIBDatabase, dm.pFIBTransactionRead,
+                      "SELECT ETH.ELEVID FROM TELEVTILHOLD ETH WHERE ETH.HOLDID = :HOLDID AND "
+                      "ETH.FRA_DATO <= :WORKDATE AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO "
+                      ">= :WORKDATE)");
+        ids.setParam("HOLDID", holdId.toInt());
+        ids.setParam("WORKDATE", workDate);
+        QStringList pupils;
+        for (ids.execQuery(); !ids.eof(); ids.next())
+            pupils << ids.field(0).asString();
+        QString sql;
+        PupilPrintData().BuildPupilPrintSql(pupils.join(','), sql);
+        db::DataSet &ds = PupilPrintData().IBDElever;
+        ds.close();
+        ds.setSelectSQL(sql + " ORDER BY EFTERNAVN, FORNAVN");
+        ds.setParam("WORKDATE", workDate);
+        ds.open();
+        for (int r = 0; r < ds.recordCount(); ++r)
+            for (int c = 0; c < ds.fieldCount(); ++c)
+                values += ds.value(r, c).isValid() ? 1 : 0;
+        if (lines) {
+            std::vector<Line> klasse;
+            for (ds.first(); !ds.eof(); ds.next()) {
+                const auto v = [&](const char *name) { return ds.fieldByName(name).asString(); };
+                klasse.push_back(
+                    {v("KLASSEBETEGNELSE"), v("FORNAVN") + ' ' + v("EFTERNAVN"), v("CPRNR"),
+                     ds.fieldByName("FOEDSELSDATO").asDate().toString("dd.MM.yyyy"),
+                     v("ADRESSE1") + ' ' + v("POSTNR") + ' ' + v("BYNAVN"), v("TLF_HJEM")});
+            }
+            lines->push_back(std::move(klasse));
+        }
+        ds.close();
+    }
+    return values;
+}
+
+void BarePupilPrintRows(benchmark::State &state)
+{
+    BenchSession session;
+    qint64 values = 0;
+    for (auto _ : state) {
+        values = fetchPupilPrintRows(session.dm, nullptr);
+        benchmark::DoNotOptimize(values);
+    }
+    state.counters["values"] = double(values);
+}
+
+void ClassListsIntoCountingEngine(benchmark::State &state)
+{
+    BenchSession session;
+    const report::EngineMaker previous =
+        report::setEngineMaker([] { return std::make_unique<CountingEngine>(); });
+    for (auto _ : state) {
+        CountingEngine::rows = 0;
+        PrintKlasselister(nullptr, "KLASSELISTE", classIds(), 0, 0, 1);
+        benchmark::DoNotOptimize(CountingEngine::rows);
+    }
+    report::setEngineMaker(previous);
+    state.counters["rows"] = double(CountingEngine::rows);
+}
+
+void ClassListsIntoPdf(benchmark::State &state)
+{
+    BenchSession session;
+    QTemporaryDir dir;
+    tests::ScriptedPrintDialogs dialogs;
+    for (auto _ : state) {
+        dialogs.answerOptions(1, dir.filePath("klasselister.pdf"));
+        PrintKlasselister(nullptr, "KLASSELISTE", classIds(), 0, 0, 1);
+    }
+}
+
+// The same pages drawn by hand: per class a header and a line per pupil, a new page when full.
+void drawPages(const std::vector<std::vector<Line>> &classes, const QString &file)
+{
+    QPdfWriter pdf(file);
+    pdf.setPageSize(QPageSize(QPageSize::A4));
+    pdf.setResolution(300);
+    QPainter p(&pdf);
+    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
+    const double mm = 300 / 25.4;
+    const int rowHeight = int(5 * mm);
+    const int bottom = int((297 - 12 - 7) * mm);
+    bool first = true;
+    int page = 0;
+    for (const auto &lines : classes) {
+        int y = 0;
+        const auto header = [&] {
+            if (!first)
+                pdf.newPage();
+            first = false;
+            ++page;
+            p.drawText(QPointF(12 * mm, 18 * mm),
+                       QStringLiteral("Klasseliste ") +
+                           (lines.empty() ? QString() : lines.front().klasse));
+            p.drawText(QPointF(12 * mm, 24 * mm), QStringLiteral("Bænkeskolen"));
+            p.drawLine(QPointF(12 * mm, 26 * mm), QPointF(198 * mm, 26 * mm));
+            p.drawText(QPointF(170 * mm, 290 * mm), QStringLiteral("Side %1").arg(page));
+            y = int(34 * mm);
+            for (const auto &[x, text] :
+                 {std::pair{12, "Nr."}, std::pair{22, "Navn"}, std::pair{70, "CPR-nr."},
+                  std::pair{94, "Født"}, std::pair{117, "Adresse"}, std::pair{174, "Telefon"}})
+                p.drawText(QPointF(x * mm, y), QString::fromUtf8(text));
+            y += rowHeight;
+        };
+        header();
+        int nr = 0;
+        for (const Line &l : lines) {
+            if (y > bottom)
+                header();
+            p.drawText(QPointF(12 * mm, y), QString::number(++nr));
+            p.drawText(QPointF(22 * mm, y), l.navn);
+            p.drawText(QPointF(70 * mm, y), l.cpr);
+            p.drawText(QPointF(94 * mm, y), l.foedt);
+            p.drawText(QPointF(117 * mm, y), l.adresse);
+            p.drawText(QPointF(174 * mm, y), l.telefon);
+            y += rowHeight;
+        }
+    }
+    p.end();
+}
+
+// Fetching the same rows as the printout, then drawing them.
+void BareQPdfWriterLoop(benchmark::State &state)
+{
+    BenchSession session;
+    QTemporaryDir dir;
+    for (auto _ : state) {
+        std::vector<std::vector<Line>> classes;
+        fetchPupilPrintRows(session.dm, &classes);
+        drawPages(classes, dir.filePath("bare.pdf"));
+    }
+}
+
+// The drawing alone, for the share of the engine's layout in the printout's time.
+void BareQPdfWriterDrawOnly(benchmark::State &state)
+{
+    BenchSession session;
+    QTemporaryDir dir;
+    std::vector<std::vector<Line>> classes;
+    fetchPupilPrintRows(session.dm, &classes);
+    for (auto _ : state)
+        drawPages(classes, dir.filePath("bare.pdf"));
+}
+
+BENCHMARK(BarePupilPrintRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassListsIntoCountingEngine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareQPdfWriterLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BareQPdfWriterDrawOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassListsIntoPdf)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName("Vindrop");
+    QApplication::setApplicationName("Zop");
+    QTemporaryDir settingsDir;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        QSettings::setPath(QSettings::IniFormat, scope, settingsDir.path());
+        QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
+    }
+    // The databases' native routines run in-process, as in the tests.
+    local::EmbeddedFirebirdRoot firebirdRoot;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
