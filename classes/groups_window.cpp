@@ -11,6 +11,9 @@
 #include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
+#include "printing/letters/udskrift_post.h"
+#include "printing/letters/udskriv_hold.h"
+#include "printing/library/lister.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/dm_controls.h"
@@ -103,15 +106,14 @@ TfrmGrupper::TfrmGrupper(QWidget *Owner)
                                  [this] { actTilmeldFraCprExecute(); });
     actFjernMedlemmer = NewAction(this, "actFjernMedlemmer", QStringLiteral("&Fjern medlemmer"),
                                   [this] { actFjernMedlemmerExecute(); });
-    // The group list, the letter and the labels wait for their printouts.
-    actGruppeListe =
-        NewAction(this, "actGruppeListe", QStringLiteral("Udskriv &gruppeliste"), nullptr);
+    actGruppeListe = NewAction(this, "actGruppeListe", QStringLiteral("Udskriv &gruppeliste"),
+                               [this] { actGruppeListeExecute(); });
     actGruppeListeAlle =
-        NewAction(this, "actGruppeListeAlle", QStringLiteral("Udskriv &gruppeliste"), nullptr);
-    Brev1 = NewAction(this, "Brev1", QStringLiteral("Udskriv brev"), nullptr);
-    Etikette1 = NewAction(this, "Etikette1", QStringLiteral("Udskriv etikette"), nullptr);
-    for (QAction *a : {actGruppeListe, actGruppeListeAlle, Brev1, Etikette1})
-        a->setEnabled(false);
+        NewAction(this, "actGruppeListeAlle", QStringLiteral("Udskriv &gruppeliste"),
+                  [this] { actGruppeListeAlleExecute(); });
+    Brev1 = NewAction(this, "Brev1", QStringLiteral("Udskriv brev"), [this] { Brev1Click(); });
+    Etikette1 = NewAction(this, "Etikette1", QStringLiteral("Udskriv etikette"),
+                          [this] { Etikette1Click(); });
     mniSendEmail = NewAction(this, "mniSendEmail", QStringLiteral("Send email"),
                              [this] { mniSendEmailClick(); });
     mniSendSMS =
@@ -435,6 +437,37 @@ QStringList TfrmGrupper::GroupListPersonIds()
     return GruppelistePersonIds(
         cxgMedlemmerdbtv->selectedIds(), dsMedlemmer->recordCount(),
         [](const QString &text) { return Dialogs().askYesNo(text, QStringLiteral("Bekræft")); });
+}
+
+void TfrmGrupper::actGruppeListeAlleExecute()
+{
+    const QStringList gruppeIds = cxgGrupperdbtv->selectedIds();
+    if (!gruppeIds.isEmpty())
+        PrintGruppeliste(gruppeIds, this);
+}
+
+void TfrmGrupper::actGruppeListeExecute()
+{
+    const QStringList gruppeIds = cxgGrupperdbtv->selectedIds();
+    if (gruppeIds.isEmpty())
+        return;
+    const QStringList personIds = GroupListPersonIds();
+    PrintGruppeliste(gruppeIds, this, personIds.isEmpty() ? nullptr : &personIds);
+}
+
+void TfrmGrupper::Brev1Click()
+{
+    const QStringList ids = cxgMedlemmerdbtv->selectedIds();
+    if (!ids.isEmpty())
+        ShowUdskrivHold(this, ids, false);
+}
+
+void TfrmGrupper::Etikette1Click()
+{
+    const QStringList ids = cxgMedlemmerdbtv->selectedIds();
+    if (ids.isEmpty())
+        return;
+    TUdskriftPost::CreateForGroup<TUdskriftEtiket>(this, ids, false, FocusedGroupId())->Print();
 }
 
 void TfrmGrupper::mniSendSMSClick()

@@ -54,6 +54,10 @@ public:
     void mniSendEmailClick();
     // The person ids of the group list from the members' menu (empty: every member).
     QStringList GroupListPersonIds();
+    void actGruppeListeAlleExecute();
+    void actGruppeListeExecute();
+    void Brev1Click();
+    void Etikette1Click();
     // The focused group's id, 0 without one.
     int FocusedGroupId() const;
 

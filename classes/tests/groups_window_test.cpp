@@ -6,6 +6,8 @@
 #include "core/db/dataset_model.h"
 #include "core/dm/dm_common.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/recording_engines.h"
+#include "tests/support/scripted_print_dialogs.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -188,7 +190,7 @@ TEST_F(GroupsTest, TheGroupListOfOneOfSeveralMembersAsksWhetherToPrintAll)
         EXPECT_EQ(w.GroupListPersonIds(), QStringList({"2004"}));
         dialogs.expectQuestion("Vil du udskrive alle gruppens personer?", Answer::Yes);
         EXPECT_EQ(w.GroupListPersonIds(), QStringList());
-        EXPECT_FALSE(w.actGruppeListe->isEnabled()); // until the group list can be printed
+
 
         w.cxgMedlemmerdbtv->selectIds({"2004", "1003"});
         dialogs.expectQuestion("Vil du fjerne 2 medlemmer?", Answer::Yes);
@@ -196,6 +198,35 @@ TEST_F(GroupsTest, TheGroupListOfOneOfSeveralMembersAsksWhetherToPrintAll)
         EXPECT_EQ(w.Grupper().fieldByName("ANTAL_MEDLEMMER").asInteger(), 1);
     });
     EXPECT_EQ(count("TGRUPPEPERSONRELATION WHERE GRUPPEID = 1551"), 1);
+}
+
+TEST_F(GroupsTest, TheMembersGroupListPrintsTheChosenMemberOrTheWholeGroup)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    open([&](TfrmGrupper &w) {
+        focus(w, 1551);
+        w.cxgGrupperdbtv->selectIds({"1551"});
+        const int members = w.Medlemmer().recordCount();
+        ASSERT_GT(members, 1);
+        auto printedNames = [&](Answer answer) {
+            w.cxgMedlemmerdbtv->selectIds({"2004"});
+            tests::RecordingEngines engines;
+            tests::ScriptedPrintDialogs printDialogs;
+            printDialogs.chooseTemplate();
+            printDialogs.answerOptions(2);
+            dialogs.expectQuestion("Vil du udskrive alle gruppens personer?", answer);
+            w.actGruppeListe->trigger();
+            QStringList names;
+            for (const report::RecordedEvent &r : engines.last().rows())
+                names << r.value("Person.Fornavn");
+            return names;
+        };
+        EXPECT_EQ(printedNames(Answer::No).size(), 1);
+        EXPECT_EQ(printedNames(Answer::Yes).size(), members);
+    });
+    dm.ReleaseSharedDb();
 }
 
 // The membership frame of Emma Hansen (2001): Elevrådet (5201, number 1, "7.B") and Skolefest
