@@ -181,6 +181,15 @@ void TfrHistorik::reloadPupils()
         LoadPerson(PersonId);
 }
 
+std::unique_ptr<TZopAuditLogFormat> TfrHistorik::createAudit(const QString &ShortMessage,
+                                                             const QString &FullMessage) const
+{
+    if (PupilWindow)
+        return PupilWindow->CreateAuditLogEx(ShortMessage, FullMessage);
+    return CreateAuditLogFull(InstitutionCodeOf(Bruger().GetAktuelSkoleKode()), ShortMessage,
+                              FullMessage);
+}
+
 void TfrHistorik::sendAudit(std::unique_ptr<TZopAuditLogFormat> Record)
 {
     if (Record)
@@ -249,13 +258,11 @@ void TfrHistorik::actRedigerExecute()
         PupilPrintData().CprControlSubscription(elevId);
         fornyet = true;
     }
-    auto record = PupilWindow ? PupilWindow->CreateAuditLogEx(
-                                    QStringLiteral("Redigering af Historik"),
-                                    QStringLiteral("Redigering af Historik (id: %1) for person "
-                                                   "(id: %2)")
-                                        .arg(linjeId)
-                                        .arg(elevId))
-                              : nullptr;
+    auto record = createAudit(QStringLiteral("Redigering af Historik"),
+                              QStringLiteral("Redigering af Historik (id: %1) for person "
+                                             "(id: %2)")
+                                  .arg(linjeId)
+                                  .arg(elevId));
     if (record) {
         record->AddIntField(QStringLiteral("PersonId"), elevId);
         record->AddIntField(QStringLiteral("HistorikId"), linjeId);
@@ -345,14 +352,12 @@ void TfrHistorik::actFjernExecute()
         PupilPrintData().CprControlSubscription(elevId);
         PupilPrintData().CprRemoveParentSubscriptions(elevId, QDate::currentDate());
     }
-    auto record = PupilWindow ? PupilWindow->CreateAuditLogEx(
-                                    QStringLiteral("Slet af Historik"),
-                                    QStringLiteral("Slet af Historik (id: %1) for person (id: "
-                                                   "%2) fra hold (id: %3)")
-                                        .arg(linjeId)
-                                        .arg(elevId)
-                                        .arg(holdId))
-                              : nullptr;
+    auto record = createAudit(QStringLiteral("Slet af Historik"),
+                              QStringLiteral("Slet af Historik (id: %1) for person (id: "
+                                             "%2) fra hold (id: %3)")
+                                  .arg(linjeId)
+                                  .arg(elevId)
+                                  .arg(holdId));
     if (record) {
         record->AddIntField(QStringLiteral("PersonId"), elevId);
         record->AddIntField(QStringLiteral("HistorikId"), linjeId);

@@ -14,6 +14,7 @@ class QMenu;
 class QPushButton;
 class TFPupils;
 class TPeriodeModel;
+class TZopAuditLogFormat;
 
 namespace db {
 class Transaction;
@@ -65,7 +66,9 @@ private:
     void reloadPupils();
     bool locateFirstSelected();
     bool egenDatabase() const;
-    void sendAudit(std::unique_ptr<class TZopAuditLogFormat> Record);
+    std::unique_ptr<TZopAuditLogFormat> createAudit(const QString &ShortMessage,
+                                                    const QString &FullMessage) const;
+    void sendAudit(std::unique_ptr<TZopAuditLogFormat> Record);
 
     std::unique_ptr<TPeriodeModel> model;
 };
