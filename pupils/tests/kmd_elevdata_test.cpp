@@ -46,9 +46,11 @@ TEST(GetKmdElevdata, ErrorTextPerAnswer)
                                            "for cprnr 0104134127"},
         {kmdAnswer(R"({"Historik":[{"SkoleId":3,"Klassebetegnelse":"4.A"}]})"),
          kmdFejl + "Field not found (FraDato)"},
-        {kmdAnswer(R"({"Historik":[{"SkoleId":3,"Klassebetegnelse":"4.A","FraDato":"31-07-2023"}]})"),
+        {kmdAnswer(
+             R"({"Historik":[{"SkoleId":3,"Klassebetegnelse":"4.A","FraDato":"31-07-2023"}]})"),
          kmdFejl + "Ugyldig FraDato i historik linje 1: '31-07-2023'"},
-        {kmdAnswer(R"({"Historik":[{"SkoleId":"tre","Klassebetegnelse":"4.A","FraDato":"2023-08-01"}]})"),
+        {kmdAnswer(
+             R"({"Historik":[{"SkoleId":"tre","Klassebetegnelse":"4.A","FraDato":"2023-08-01"}]})"),
          kmdFejl + "Ugyldigt SkoleId i historik linje 1: 'tre'"},
         {kmdAnswer(R"({"Karakter":[{"KarakterMaskeId":"x"}]})"),
          kmdFejl + "Ugyldigt KarakterMaskeId i karakter linje 1: 'x'"},
