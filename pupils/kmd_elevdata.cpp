@@ -3,7 +3,6 @@
 #include "core/json/json_value.h"
 #include "core/memtable/json_memtable.h"
 #include "core/net/https_client.h"
-#include "core/net/rest_factory.h"
 
 #include <QRegularExpression>
 #include <stdexcept>
@@ -157,28 +156,6 @@ bool TKmdPersonViewModel::Loaded() const
 {
     return Historik.active() && Karakter.active() &&
            (Historik.recordCount() > 0 || Karakter.recordCount() > 0);
-}
-
-std::unique_ptr<TKmdPersonViewModel> TElevdataService::GetKmdElevdata(const QString &Cpr)
-{
-    QString digits = Cpr;
-    digits.remove(u'-');
-    digits = digits.trimmed();
-    static const QRegularExpression tenDigits(QStringLiteral(R"(^\d{10}$)"));
-    if (!tenDigits.match(digits).hasMatch()) {
-        auto model = std::make_unique<TKmdPersonViewModel>();
-        model->ErrorText = KmdFejlTekst(QStringLiteral("Ugyldigt cprnr '%1'").arg(Cpr));
-        return model;
-    }
-    THTMLResponse response;
-    try {
-        ApiGet(QStringLiteral("/elevdata/GetKmdElevdata/") + digits, response);
-    } catch (const std::exception &e) {
-        response.ErrorText = QString::fromUtf8(e.what());
-        if (response.ErrorText.isEmpty())
-            response.ErrorText = QStringLiteral("Forespørgslen fejlede");
-    }
-    return FromResponse(digits, response);
 }
 
 std::unique_ptr<TKmdPersonViewModel> TElevdataService::FromResponse(const QString &Cpr,
