@@ -369,7 +369,7 @@ protected:
 
 TEST_F(KmdImportTest, ChosenLinesAndGradesAreWrittenTogetherOrNotAtAll)
 {
-    TfrmImportereKmdElevdata w(nullptr, "010413-4127");
+    TfrmImportereKmdElevdata w(nullptr, "010413-4009");
     w.FormShow();
     EXPECT_EQ(w.PersonId.toInt(), 1600);
     EXPECT_FALSE(w.pcWizard->isEnabled());
@@ -386,7 +386,7 @@ TEST_F(KmdImportTest, ChosenLinesAndGradesAreWrittenTogetherOrNotAtAll)
     EXPECT_TRUE(w.btnUdfoer->isEnabled());
     EXPECT_FALSE(w.btnNaeste->isEnabled());
     EXPECT_TRUE(w.mmPreview->toPlainText().startsWith(
-        "Nedenstående historik linjer vil blive indsat på cprnr 0104134127"));
+        "Nedenstående historik linjer vil blive indsat på cprnr 0104134009"));
     ASSERT_EQ(m.HistorikPreview.recordCount(), 3);
 
     // The third line overlaps Viktor's 6.A year: nothing of the run remains.
@@ -424,7 +424,7 @@ TEST_F(KmdImportTest, ChosenLinesAndGradesAreWrittenTogetherOrNotAtAll)
 TEST_F(KmdImportTest, NoLineChosenWritesOnlyGradesAndAnAnswerWithoutGradesOnlyHistory)
 {
     {
-        TfrmImportereKmdElevdata w(nullptr, "0104134127");
+        TfrmImportereKmdElevdata w(nullptr, "0104134009");
         w.FormShow();
         w.btnHentDataClick();
         w.SetAllChecked(true, false);
@@ -435,7 +435,7 @@ TEST_F(KmdImportTest, NoLineChosenWritesOnlyGradesAndAnAnswerWithoutGradesOnlyHi
         EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = 1600"), 3);
         EXPECT_EQ(count("SELECT COUNT(*) FROM TKARAKTER WHERE PERSON_ID = 1600"), 2);
     }
-    TfrmImportereKmdElevdata w(nullptr, "1502144118");
+    TfrmImportereKmdElevdata w(nullptr, "1502144002");
     w.FormShow();
     w.btnHentDataClick();
     EXPECT_EQ(w.Model()->Karakter.recordCount(), 0);
@@ -449,12 +449,12 @@ TEST_F(KmdImportTest, NoLineChosenWritesOnlyGradesAndAnAnswerWithoutGradesOnlyHi
 TEST_F(KmdImportTest, AnUnknownNumberOrAFailureShowsTheTextAndCloses)
 {
     EXPECT_EQ(memoShown("0101010101"), "Cprnr 0101010101 kendes ikke hos Kmd");
-    EXPECT_EQ(memoShown("2306134105"), "Importen af KMD historik til Zop fejlede. Kontakt Brenvik "
+    EXPECT_EQ(memoShown("2306134003"), "Importen af KMD historik til Zop fejlede. Kontakt Brenvik "
                                        "med følgende tekst: (Fejlkode 2) KMD Elevdata svarer ikke");
     // Only the ten digits go into the request path.
     const QList<local::CprSmsRequest> requests = server.received();
     ASSERT_FALSE(requests.isEmpty());
-    EXPECT_EQ(requests.last().path, "/elevdata/GetKmdElevdata/2306134105");
+    EXPECT_EQ(requests.last().path, "/elevdata/GetKmdElevdata/2306134003");
 }
 
 } // namespace

@@ -26,7 +26,7 @@ const QByteArray kmdKarakter = R"({"SkoleAar":2026,"FagTekst":"Dansk","Standpunk
 
 TEST(GetKmdElevdata, ErrorTextPerAnswer)
 {
-    const QString cpr = "0104134127";
+    const QString cpr = "0104134009";
     const struct
     {
         THTMLResponse response;
@@ -36,14 +36,14 @@ TEST(GetKmdElevdata, ErrorTextPerAnswer)
         {kmdAnswer({}, 0), kmdFejl + "Ingen svar fra serveren"}, // a time-out has no reason
         {kmdAnswer({}, 401), kmdFejl + "HTTP-status 401"},
         {kmdAnswer(R"({"Status":{"StatusKode":1,"StatusTekst":"Ukendt"}})"),
-         "Cprnr 0104134127 kendes ikke hos Kmd"},
+         "Cprnr 0104134009 kendes ikke hos Kmd"},
         {kmdAnswer(R"({"Status":{"StatusKode":7,"StatusTekst":"KMD svarer ikke"}})"),
          kmdFejl + "(Fejlkode 7) KMD svarer ikke"},
         {kmdAnswer(R"({"Status":{"StatusKode":"x"}})"), kmdFejl + "Ugyldig StatusKode 'x'"},
         {kmdAnswer("[1,2]"), kmdFejl + "Svaret indeholder hverken historik eller karakterer for "
-                                       "cprnr 0104134127"},
+                                       "cprnr 0104134009"},
         {kmdAnswer("ikke json"), kmdFejl + "Svaret indeholder hverken historik eller karakterer "
-                                           "for cprnr 0104134127"},
+                                           "for cprnr 0104134009"},
         {kmdAnswer(R"({"Historik":[{"SkoleId":3,"Klassebetegnelse":"4.A"}]})"),
          kmdFejl + "Field not found (FraDato)"},
         {kmdAnswer(
@@ -68,7 +68,7 @@ TEST(GetKmdElevdata, ErrorTextPerAnswer)
 TEST(GetKmdElevdata, RowsAreChosenAndThePreviewsGetTheirColumns)
 {
     const auto model = TElevdataService::FromResponse(
-        "0104134127", kmdAnswer("{\"Status\":{\"StatusKode\":0},\"Historik\":[" + kmdLinje + "," +
+        "0104134009", kmdAnswer("{\"Status\":{\"StatusKode\":0},\"Historik\":[" + kmdLinje + "," +
                                 kmdLinje + "],\"Karakter\":[" + kmdKarakter + "],\"Andet\":5}"));
     ASSERT_TRUE(model->ErrorText.isEmpty()) << model->ErrorText.toStdString();
     ASSERT_EQ(model->Historik.recordCount(), 2);
