@@ -1,5 +1,6 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "pupils/history_frame.h"
 #include "pupils/kmd_elevdata.h"
@@ -331,6 +332,25 @@ TEST_F(HistoryTest, MovingALineToAnotherBaseClassKeepsItsPeriod)
     laura.StamklasseClick(1601);
     EXPECT_EQ(school.scalar("SELECT HOLDID FROM TELEVTILHOLD WHERE ID = 1603").toInt(), 1601);
     EXPECT_EQ(lines(1601), 1);
+}
+
+TEST_F(HistoryTest, TheKmdImportIsOfferedOnlyWhereSwitchedOnInDenmarkAtAPublicSchool)
+{
+    TfrHistorik f;
+    f.LoadPerson(1600);
+    const auto offered = [&] {
+        f.pmHistorikPopup();
+        return f.miImportKMD->isVisible();
+    };
+    EXPECT_FALSE(offered());
+    dm.SetSchoolSetting("VIS_KMD_IMPORT_ELEVDATA", "1");
+    EXPECT_TRUE(offered());
+    CountrySettings().Country = 1;
+    EXPECT_FALSE(offered());
+    CountrySettings().Country = 0;
+    Bruger().Skole->Ejerforhold = 5;
+    EXPECT_FALSE(offered());
+    Bruger().Skole->Ejerforhold = 1;
 }
 
 // The wizard against the local REST service and its KMD fixtures.
