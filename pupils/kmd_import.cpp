@@ -430,74 +430,66 @@ void TfrmImportereKmdElevdata::fillPreview()
     copyChecked(model->Karakter, model->KarakterPreview);
 }
 
-bool TfrmImportereKmdElevdata::importHistorik()
+bool TfrmImportereKmdElevdata::importRows(memtable::MemTable &Preview, const QString &Sql,
+                                          const KmdBinder &Bind)
 {
     bool ok = true;
-    memtable::MemTable &preview = model->HistorikPreview;
-    for (int row = 0; row < preview.recordCount(); ++row) {
+    for (int row = 0; row < Preview.recordCount(); ++row) {
         const auto value = [&](const char *name) {
-            return preview.value(row, preview.fieldIndex(QLatin1String(name)));
+            return Preview.value(row, Preview.fieldIndex(QLatin1String(name)));
         };
-        db::Query q(DM().pFIBDatabase, *write,
-                    QStringLiteral("SELECT STATUS, STATUS_TEXT FROM SP_INDSAET_EKSTERN_HISTORIK("
-                                   ":PERSON_ID, :SKOLE_ID, :KLASSETRIN, :KLASSESPOR, "
-                                   ":KLASSEBETEGNELSE, :KLASSETYPE_ID, :FRADATO, :TILDATO)"));
+        db::Query q(DM().pFIBDatabase, *write, Sql);
         q.setParam(QStringLiteral("PERSON_ID"), PersonId);
-        q.setParam(QStringLiteral("SKOLE_ID"), kmdInt(value("SkoleId")));
-        q.setParam(QStringLiteral("KLASSETRIN"), kmdInt(value("KlasseTrin")));
-        q.setParam(QStringLiteral("KLASSESPOR"), kmdText(value("KlasseSpor").toString().left(4)));
-        q.setParam(QStringLiteral("KLASSEBETEGNELSE"), kmdText(value("Klassebetegnelse")));
-        q.setParam(QStringLiteral("KLASSETYPE_ID"), kmdInt(value("KlasseTypeId")));
-        q.setParam(QStringLiteral("FRADATO"), kmdDate(value("FraDato")));
-        q.setParam(QStringLiteral("TILDATO"), kmdDate(value("TilDato")));
+        Bind(q, value);
         q.execQuery();
         const int status = q.eof() ? -1 : q.fieldByName(QStringLiteral("STATUS")).asInteger();
         const QString tekst =
             q.eof() ? QString() : q.fieldByName(QStringLiteral("STATUS_TEXT")).asString();
         q.close();
         if (status != 0) {
-            preview.setRecNo(row);
-            preview.edit();
-            preview.setFieldValue(QStringLiteral("STATUS_TEXT"), tekst);
-            preview.post();
+            Preview.setRecNo(row);
+            Preview.edit();
+            Preview.setFieldValue(QStringLiteral("STATUS_TEXT"), tekst);
+            Preview.post();
             ok = false;
         }
     }
     return ok;
 }
 
+bool TfrmImportereKmdElevdata::importHistorik()
+{
+    return importRows(
+        model->HistorikPreview,
+        QStringLiteral("SELECT STATUS, STATUS_TEXT FROM SP_INDSAET_EKSTERN_HISTORIK(:PERSON_ID, "
+                       ":SKOLE_ID, :KLASSETRIN, :KLASSESPOR, :KLASSEBETEGNELSE, :KLASSETYPE_ID, "
+                       ":FRADATO, :TILDATO)"),
+        [](db::Query &q, const KmdValue &value) {
+            q.setParam(QStringLiteral("SKOLE_ID"), kmdInt(value("SkoleId")));
+            q.setParam(QStringLiteral("KLASSETRIN"), kmdInt(value("KlasseTrin")));
+            q.setParam(QStringLiteral("KLASSESPOR"),
+                       kmdText(value("KlasseSpor").toString().left(4)));
+            q.setParam(QStringLiteral("KLASSEBETEGNELSE"), kmdText(value("Klassebetegnelse")));
+            q.setParam(QStringLiteral("KLASSETYPE_ID"), kmdInt(value("KlasseTypeId")));
+            q.setParam(QStringLiteral("FRADATO"), kmdDate(value("FraDato")));
+            q.setParam(QStringLiteral("TILDATO"), kmdDate(value("TilDato")));
+        });
+}
+
 bool TfrmImportereKmdElevdata::importKarakter()
 {
-    bool ok = true;
-    memtable::MemTable &preview = model->KarakterPreview;
-    for (int row = 0; row < preview.recordCount(); ++row) {
-        const auto value = [&](const char *name) {
-            return preview.value(row, preview.fieldIndex(QLatin1String(name)));
-        };
-        db::Query q(DM().pFIBDatabase, *write,
-                    QStringLiteral("SELECT STATUS, STATUS_TEXT FROM SP_KARAKTER_GEM_EKSTERN("
-                                   ":PERSON_ID, :SP1_KARAKTER, :SP2_KARAKTER, :SPS_KARAKTER, "
-                                   ":PRV_KARAKTER, :KARAKTER_MASK_ID)"));
-        q.setParam(QStringLiteral("PERSON_ID"), PersonId);
-        q.setParam(QStringLiteral("SP1_KARAKTER"), kmdText(value("StandpunktKarakter1")));
-        q.setParam(QStringLiteral("SP2_KARAKTER"), kmdText(value("StandpunktKarakter2")));
-        q.setParam(QStringLiteral("SPS_KARAKTER"), kmdText(value("StandpunktKarakterSidst")));
-        q.setParam(QStringLiteral("PRV_KARAKTER"), kmdText(value("ProeveKarakter")));
-        q.setParam(QStringLiteral("KARAKTER_MASK_ID"), kmdInt(value("KarakterMaskeId")));
-        q.execQuery();
-        const int status = q.eof() ? -1 : q.fieldByName(QStringLiteral("STATUS")).asInteger();
-        const QString tekst =
-            q.eof() ? QString() : q.fieldByName(QStringLiteral("STATUS_TEXT")).asString();
-        q.close();
-        if (status != 0) {
-            preview.setRecNo(row);
-            preview.edit();
-            preview.setFieldValue(QStringLiteral("STATUS_TEXT"), tekst);
-            preview.post();
-            ok = false;
-        }
-    }
-    return ok;
+    return importRows(
+        model->KarakterPreview,
+        QStringLiteral("SELECT STATUS, STATUS_TEXT FROM SP_KARAKTER_GEM_EKSTERN(:PERSON_ID, "
+                       ":SP1_KARAKTER, :SP2_KARAKTER, :SPS_KARAKTER, :PRV_KARAKTER, "
+                       ":KARAKTER_MASK_ID)"),
+        [](db::Query &q, const KmdValue &value) {
+            q.setParam(QStringLiteral("SP1_KARAKTER"), kmdText(value("StandpunktKarakter1")));
+            q.setParam(QStringLiteral("SP2_KARAKTER"), kmdText(value("StandpunktKarakter2")));
+            q.setParam(QStringLiteral("SPS_KARAKTER"), kmdText(value("StandpunktKarakterSidst")));
+            q.setParam(QStringLiteral("PRV_KARAKTER"), kmdText(value("ProeveKarakter")));
+            q.setParam(QStringLiteral("KARAKTER_MASK_ID"), kmdInt(value("KarakterMaskeId")));
+        });
 }
 
 void TfrmImportereKmdElevdata::btnUdfoerClick()

@@ -5,6 +5,7 @@
 
 #include "shell/forms/base_form.h"
 
+#include <functional>
 #include <memory>
 #include <QString>
 
@@ -17,14 +18,16 @@ class TKmdPersonViewModel;
 namespace db {
 class DataSet;
 class DataSetModel;
+class Query;
 class Transaction;
 } // namespace db
 namespace grid {
 class GridView;
 }
 namespace memtable {
+class MemTable;
 class MemTableModel;
-}
+} // namespace memtable
 
 class TfrmImportereKmdElevdata : public TBaseForm
 {
@@ -78,6 +81,11 @@ protected:
 private:
     void bindModels();
     void fillPreview();
+    // Each preview row through the procedure, in the write transaction; a row refused gets the
+    // procedure's text. False when any was refused.
+    using KmdValue = std::function<QVariant(const char *)>;
+    using KmdBinder = std::function<void(db::Query &, const KmdValue &)>;
+    bool importRows(memtable::MemTable &Preview, const QString &Sql, const KmdBinder &Bind);
     bool importHistorik();
     bool importKarakter();
 
