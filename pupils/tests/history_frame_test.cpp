@@ -243,6 +243,38 @@ TEST_F(HistoryTest, RemovingALineAsksWithTheNameDeletesItAndLogsIt)
     EXPECT_FALSE(records[0].contains("_zop_Til_Dato"));
 }
 
+TEST_F(HistoryTest, AtASchoolWithItsOwnDatabaseOnlyALineNotEndedTouchesTheSubscriptions)
+{
+    school.exec("UPDATE OR INSERT INTO TDATABASESETTINGS (KEYNAME, KEYVALUE) VALUES "
+                "('DB_IS_PDB', '1') MATCHING (KEYNAME)");
+    Bruger().Skole->DbEjerId = 751600;
+    // Oscar only has a line that ended last school year; Laura is in her class now.
+    school.exec("DELETE FROM TELEVTILHOLD WHERE ID = 1604");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO) VALUES "
+                "(1693, 1602, 1600, '2025-08-01', '2026-07-31')");
+    school.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (1690, '2306134003', "
+                "'2025-08-01')");
+    school.exec("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES (1691, '1502144002', "
+                "'2026-08-01')");
+    const auto ended = [&](int id) {
+        return !school
+                    .scalar(QStringLiteral("SELECT TIL_DATO FROM TTPR_ABONNEMENT WHERE ID = %1")
+                                .arg(id))
+                    .isNull();
+    };
+    for (const auto &[pupil, line] : {std::pair{1602, 1693}, std::pair{1601, 1603}}) {
+        TfrHistorik f;
+        f.LoadPerson(pupil);
+        chooseLine(f, line);
+        dialogs.expectQuestion({}, shell::Answer::Yes);
+        f.actFjern->trigger();
+        EXPECT_EQ(lines(pupil), 0);
+    }
+    EXPECT_FALSE(ended(1690));
+    EXPECT_TRUE(ended(1691));
+    Bruger().Skole->DbEjerId = 0;
+}
+
 TEST_F(HistoryTest, AnEditThatWouldOverlapShowsTheHistoryErrorAndLogsNothing)
 {
     school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO) VALUES "
