@@ -275,6 +275,43 @@ TEST_F(HistoryTest, AtASchoolWithItsOwnDatabaseOnlyALineNotEndedTouchesTheSubscr
     Bruger().Skole->DbEjerId = 0;
 }
 
+TEST_F(HistoryTest, WithTheEconomyLinkPayersGoWithTheLineAndSubscriptionsKeepIt)
+{
+    Bruger().Skole->OekonomiAktiv = true;
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES "
+                "(1001, 1601, 1, 0.5)");
+    school.exec("INSERT INTO TABONNEMENT (ID, ELEV_ID, STARTDATO, DELETED) VALUES "
+                "(1690, 1600, '2026-08-01', 0)");
+    const QString betalere = "Der findes betalere på denne elev. \nBetalere skal fjernes før "
+                             "historikken kan slettes.\nSkal betalere fjernes?";
+    const QString abonnementer = "Der findes aktive abonnementer på denne elev.\nAbonnementet "
+                                 "skal slettes før historikken skal slettes.\nSkal "
+                                 "abonnementerne afsluttes?";
+    const auto remove = [&](int pupil, int line, const QString &question, shell::Answer answer) {
+        TfrHistorik f;
+        f.LoadPerson(pupil);
+        chooseLine(f, line);
+        dialogs.expectQuestion({}, shell::Answer::Yes);
+        dialogs.expectQuestion(question, answer);
+        f.actFjern->trigger();
+    };
+    remove(1601, 1603, betalere, shell::Answer::No);
+    EXPECT_EQ(lines(1601), 1);
+    remove(1601, 1603, betalere, shell::Answer::Yes);
+    EXPECT_EQ(lines(1601), 0);
+    EXPECT_EQ(school.scalar("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 1601").toInt(), 0);
+    // Until subscriptions can be ended here, the removal ends as a cancelled end date does.
+    remove(1600, 1601, abonnementer, shell::Answer::Yes);
+    EXPECT_EQ(lines(1600), 3);
+    Bruger().Skole->OekonomiAktiv = false;
+    dialogs.verifyAndClear();
+    const QList<QJsonObject> records = auditRecords("Slet af Historik");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0]["_zop_DerErBetalerePaaElev"].toVariant().toString(), "1");
+    EXPECT_EQ(records[0]["_zop_BetalerePaaElev_has_executed"].toVariant().toString(), "1");
+    EXPECT_EQ(records[0]["_zop_DerFindesAktivtAbonnementForPerson"].toVariant().toString(), "0");
+}
+
 TEST_F(HistoryTest, AnEditThatWouldOverlapShowsTheHistoryErrorAndLogsNothing)
 {
     school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO) VALUES "
