@@ -198,6 +198,11 @@ void TfrHistorik::sendAudit(std::unique_ptr<TZopAuditLogFormat> Record)
 
 void TfrHistorik::actOpretExecute()
 {
+    shell::showErrorsOf([this] { opretLinje(); });
+}
+
+void TfrHistorik::opretLinje()
+{
     TOpretElevHistorik dialog(this);
     dialog.ElevId = PersonId;
     shell::runModal(dialog);
@@ -205,6 +210,11 @@ void TfrHistorik::actOpretExecute()
 }
 
 void TfrHistorik::actRedigerExecute()
+{
+    shell::showErrorsOf([this] { redigerLinje(); });
+}
+
+void TfrHistorik::redigerLinje()
 {
     if (!dsHistorik.active() || dsHistorik.eof())
         return;
@@ -276,6 +286,11 @@ void TfrHistorik::actRedigerExecute()
 }
 
 void TfrHistorik::actFjernExecute()
+{
+    shell::showErrorsOf([this] { fjernLinje(); });
+}
+
+void TfrHistorik::fjernLinje()
 {
     if (!dsHistorik.active() || dsHistorik.eof())
         return;

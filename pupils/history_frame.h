@@ -63,6 +63,10 @@ public:
     QAction *miImportKMD;
 
 private:
+    // The actions' work; their errors reach the user in an error box.
+    void opretLinje();
+    void redigerLinje();
+    void fjernLinje();
     void reloadPupils();
     bool locateFirstSelected();
     bool egenDatabase() const;
