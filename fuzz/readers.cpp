@@ -3,6 +3,7 @@
 #include "core/json/json_value.h"
 #include "core/memtable/json_memtable.h"
 #include "core/memtable/memtable.h"
+#include "core/net/https_client.h"
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
@@ -14,6 +15,7 @@
 #include "printing/engine/rich_text.h"
 #include "printing/engine/template.h"
 #include "printing/letters/docx_merge.h"
+#include "pupils/kmd_elevdata.h"
 #include "shell/rtf_document.h"
 #include "util/rc4.h"
 #include "util/utc_dates.h"
@@ -384,6 +386,23 @@ QString tekstopgivelse(QByteArrayView input)
     return {};
 }
 
+QString kmdElevdata(QByteArrayView input)
+{
+    THTMLResponse response;
+    response.StatusCode = 200;
+    response.Body = input.toByteArray();
+    const auto model = TElevdataService::FromResponse(QStringLiteral("0104134009"), response);
+    if (!model->ErrorText.isEmpty())
+        return {};
+    if (!model->Loaded())
+        return QStringLiteral("usable data that the wizard cannot show");
+    const int fra = model->Historik.fieldIndex(QStringLiteral("FraDato"));
+    for (int row = 0; row < model->Historik.recordCount(); ++row)
+        if (!KmdDato(model->Historik.value(row, fra).toString()))
+            return QStringLiteral("history line %1 has no start date").arg(row + 1);
+    return {};
+}
+
 QString gradeSheet(QByteArrayView input)
 {
     UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
@@ -426,6 +445,7 @@ const std::vector<Target> &targets()
         {"proevebevis", proevebevis},
         {"tekstopgivelse", tekstopgivelse},
         {"grade_sheet", gradeSheet},
+        {"kmd_elevdata", kmdElevdata},
         {"picture_key", pictureKey},
     };
     return all;

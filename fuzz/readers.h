@@ -35,6 +35,9 @@ QString proevebevis(QByteArrayView input);
 QString tekstopgivelse(QByteArrayView input);
 // A grade sheet's text form read, written and read again: the written text is a fixed point.
 QString gradeSheet(QByteArrayView input);
+// A reply of the KMD pupil-data service read into the import's memory tables: usable data or
+// a reason, never both missing.
+QString kmdElevdata(QByteArrayView input);
 // A person's picture key encoded for the picture service's address and the cache file.
 QString pictureKey(QByteArrayView input);
 

@@ -7,7 +7,9 @@
 #include "localserver/caller_identity.h"
 #include "localserver/grundkalender_store.h"
 #include "localserver/https_listener.h"
+#include "localserver/kmd_elevdata.h"
 #include "localserver/local_config.h"
+#include "localserver/local_paths.h"
 #include "localserver/plovi_hold.h"
 #include "localserver/proevebevis_store.h"
 #include "util/cpr_number.h"
@@ -508,6 +510,15 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::tprUpdate);
                 });
+    server.Get(R"(/elevdata/GetKmdElevdata/([^/]*))", [impl](const httplib::Request &request,
+                                                             httplib::Response &response) {
+        impl->serveCaller(request, response, [](const auto &rq, auto &rs, const auto &) {
+            const KmdElevdataAnswer answer =
+                AnswerKmdElevdata(kmdFixturesDir(), QString::fromStdString(rq.matches[1].str()));
+            rs.status = answer.status;
+            rs.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        });
+    });
     server.Get(R"(/REST/(\d+)/PloviHold/?)",
                [impl](const httplib::Request &request, httplib::Response &response) {
                    impl->serve(request, response,

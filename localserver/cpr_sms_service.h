@@ -66,6 +66,8 @@ struct CprSmsRequest
 //   POST /REST/<school code>/Grundkalender?arbejdsdato=..  a new calendar: 201 with its Id;
 //   PUT  /REST/<school code>/Grundkalender/<id>?arbejdsdato=..  changes the mask of the school's
 //        own calendar; a read-only one is refused with 403 (see GrundkalenderStore);
+//   GET  /elevdata/GetKmdElevdata/<ten digits>  the pupil's KMD history and grades (see
+//        AnswerKmdElevdata), for any identified caller;
 //   GET  /REST/<school code>/PloviHold/?arbejdsdato=yyyy-mm-dd the planning system's teams of the
 //        school (application/json) from the school's file in the plovi folder, [] without one;
 //   the exam-certificate service (see ProeveBevisStore), for the caller's own schools:

@@ -8,6 +8,12 @@ QString sqlScriptsDir()
     return fromEnv.isEmpty() ? QStringLiteral(ZOP_SOURCE_DIR "/resources/sql") : fromEnv;
 }
 
+QString kmdFixturesDir()
+{
+    const QString fromEnv = qEnvironmentVariable("ZOP_KMD_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(ZOP_SOURCE_DIR "/resources/kmd") : fromEnv;
+}
+
 QString udrLibraryDir()
 {
     const QString fromEnv = qEnvironmentVariable("ZOP_UDR_DIR");

@@ -8,6 +8,10 @@ namespace local {
 // otherwise.
 QString sqlScriptsDir();
 
+// The KMD pupil-data fixtures the local REST service answers from: the source tree's
+// resources/kmd, unless ZOP_KMD_DIR says otherwise.
+QString kmdFixturesDir();
+
 // The folder of our UDR library (libzop_udr.so), which the Firebird roots name as their UDR folder:
 // the build's, unless ZOP_UDR_DIR says otherwise.
 QString udrLibraryDir();

@@ -21,6 +21,10 @@ bool TPeriodeModel::DaekkerArbejdsdato(int Row) const
     const db::DataSet *ds = dataSet();
     if (!ds || Row < 0 || Row >= ds->recordCount())
         return false;
+    if (!aktuel.isEmpty()) {
+        const int aktuelIndex = ds->fieldIndex(aktuel);
+        return aktuelIndex >= 0 && ds->value(Row, aktuelIndex).toInt() == 1;
+    }
     const int fraIndex = ds->fieldIndex(fra);
     const int tilIndex = ds->fieldIndex(til);
     if (fraIndex < 0 || tilIndex < 0)

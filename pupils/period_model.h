@@ -20,6 +20,8 @@ public:
                   QObject *Parent = nullptr);
 
     void SetArbejdsdato(const QDate &Dato) { arbejdsdato = Dato; }
+    // Rows whose flag field is 1 are the current ones, instead of those covering the work date.
+    void SetAktuelFelt(const QString &Field) { aktuel = Field.toUpper(); }
     // Hours shown "0.00", and nothing for none.
     void SetTimerFelt(const QString &Field) { timer = Field.toUpper(); }
     bool DaekkerArbejdsdato(int Row) const;
@@ -36,6 +38,7 @@ private:
     QString fra;
     QString til;
     QString timer;
+    QString aktuel;
     QHash<QString, QString> hints;
     QDate arbejdsdato;
 };

@@ -20,6 +20,7 @@
 #include "pupils/events_frame.h"
 #include "pupils/family_frame.h"
 #include "pupils/fritvalgsfelter_frames.h"
+#include "pupils/history_frame.h"
 #include "pupils/information_frame.h"
 #include "pupils/master_card.h"
 #include "pupils/measures_frame.h"
@@ -383,6 +384,8 @@ void TFPupils::buildTabs()
     frFamilie = new TfrFamilie(pcMain);
     frFamilie->PupilWindow = this;
     frHaendelser = new TfrHaendelser(pcMain);
+    frHistorik = new TfrHistorik(pcMain);
+    frHistorik->PupilWindow = this;
     Stamkort->PrintData = printData.get();
     Telefon = new TfrTelefon(pcMain);
     Telefon->SetWorkDate(Bruger().Arbejdsdato);
@@ -435,6 +438,9 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgTiltag) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frTiltag);
+        } else if (tab.PageIndex == pgHistorik) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frHistorik);
         } else if (tab.PageIndex == pgAdresse) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frAdresse);
@@ -1054,6 +1060,9 @@ void TFPupils::LoadTab(int PageIndex)
     case pgTiltag:
         frTiltag->LoadPerson(CurrentPupilId());
         break;
+    case pgHistorik:
+        frHistorik->LoadPerson(CurrentPupilId());
+        break;
     case pgAdresse:
         frAdresse->LoadPerson(CurrentPupilId());
         break;
@@ -1359,6 +1368,8 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
         return frBetalingsKommuner;
     case pgTiltag:
         return frTiltag;
+    case pgHistorik:
+        return frHistorik;
     case pgAdresse:
         return frAdresse;
     case pgNotat:
@@ -1372,7 +1383,7 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
 
 QList<TZopBaseFrame *> TFPupils::frames() const
 {
-    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frNotat,
+    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frHistorik, frNotat,
             Telefon,   frFritvalgsfelter,   frInformation};
 }
 

@@ -23,6 +23,7 @@ class TfrAdresse;
 class TfrBetalingsKommuner;
 class TfrFamilie;
 class TfrHaendelser;
+class TfrHistorik;
 class TfrTiltag;
 class TfrNotat;
 class TPupilPrintData;
@@ -158,6 +159,7 @@ public:
     TfrAdresse *frAdresse;
     TfrBetalingsKommuner *frBetalingsKommuner;
     TfrHaendelser *frHaendelser;
+    TfrHistorik *frHistorik;
     TfrTiltag *frTiltag;
     TfrNotat *frNotat;
     TfrTelefon *Telefon;

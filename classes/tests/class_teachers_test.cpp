@@ -258,6 +258,8 @@ TEST_F(ClassTeachersTest, TeachersDraggedOntoAnotherClassAreAttachedThere)
 
 TEST_F(ClassTeachersTest, RemovingPupilNumbersClearsEveryRowOfTheSelectedClasses)
 {
+    // Pupil 2004 is in two classes at once here, which the history guard refuses.
+    school.exec("ALTER TRIGGER TELEVTILHOLD_HISTORIK INACTIVE");
     school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVNUMMER) "
                 "VALUES (1170, 2004, 103, '2026-08-01', '2026-09-30', 42)");
     const auto numbered = [this](int holdId) {

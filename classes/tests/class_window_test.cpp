@@ -253,6 +253,8 @@ TEST_F(ClassWindowTest, TypeEightTransfersNothingAndHasNoLevelOrTrack)
 
 TEST_F(ClassWindowTest, SpecialHoursAskOnlyWhenTheyChangeToANumberAboveZero)
 {
+    // Pupil 2011 is in two classes at once here, which the history guard refuses.
+    school.exec("ALTER TRIGGER TELEVTILHOLD_HISTORIK INACTIVE");
     school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN, KLASSESPOR, "
                 "KLASSETYPEID, KLASSESUBTYPEID, SPECIAL_TIMER) VALUES (170, 102, '5.S', 1, 5, 'S', "
                 "3, 1, 2)");

@@ -76,12 +76,18 @@ int TUvoIntegration::CountPayers(int PupilId)
 void TUvoIntegration::ClearPayersOfPupil(int PupilId)
 {
     db::TransactionGuard guard(write);
+    ClearPayersOfPupilPending(PupilId);
+    guard.commit();
+}
+
+void TUvoIntegration::ClearPayersOfPupilPending(int PupilId)
+{
+    write.startIfNeeded();
     db::Query q(database, write,
                 QStringLiteral("UPDATE TBETALER SET ER_BETALER = 0 WHERE ELEV_ID = :PERSON_ID AND "
                                "ER_BETALER = 1"));
     q.setParam(QStringLiteral("PERSON_ID"), PupilId);
     q.execQuery();
-    guard.commit();
 }
 
 void TUvoIntegration::ClearPayersOfPupils(const QStringList &PupilIds)

@@ -29,6 +29,8 @@ public:
     int CountPayers(int PupilId);
     // Ends every active payer registration of the pupil, in a transaction of its own, committed.
     void ClearPayersOfPupil(int PupilId);
+    // The same in the update transaction, which the caller commits with its own change.
+    void ClearPayersOfPupilPending(int PupilId);
     // The same for each pupil of the list, each in its own committed transaction; an entry that is
     // not a whole number raises std::invalid_argument before anything changes.
     void ClearPayersOfPupils(const QStringList &PupilIds);

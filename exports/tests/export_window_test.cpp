@@ -409,6 +409,8 @@ TEST_F(ExportWindowTest, Integra1AsksTheDatabaseForProtectionAndWritesDosLetters
 
 TEST_F(ExportWindowTest, TheLeavingDateIsTheEndOfTheLastMainClassAtTheSchool)
 {
+    // The cases give the pupil overlapping classes, which the history guard refuses.
+    school.exec("ALTER TRIGGER TELEVTILHOLD_HISTORIK INACTIVE");
     // Pupil 2971 is in 3.b until 30 June 2027; each case adds memberships to that.
     school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN) VALUES "
                 "(3090, 102, '4.b', 1, 4)");

@@ -192,6 +192,29 @@ TEST(CprSmsService, PlanningTeamsComeFromTheSchoolsFileAndOthersHaveNone)
     EXPECT_EQ(received[0].path, "/REST/280/PloviHold/?arbejdsdato=2026-12-01");
 }
 
+TEST(CprSmsService, KmdPupilDataComesFromTheFixturesAndOthersAreUnknown)
+{
+    RunningRestService rest;
+    const struct
+    {
+        QString path;
+        bool identity;
+        int status;
+        QByteArray contains;
+    } cases[] = {
+        {"/elevdata/GetKmdElevdata/0104134009", true, 200, R"("Klassebetegnelse": "4.A")"},
+        {"/elevdata/GetKmdElevdata/0101010101", true, 200, R"("StatusKode":1)"},
+        {"/elevdata/GetKmdElevdata/010101-0101", true, 400, {}},
+        {"/elevdata/GetKmdElevdata/..%2F..%2Fetc", true, 404, {}}, // no such path
+        {"/elevdata/GetKmdElevdata/0104134009", false, 401, {}},
+    };
+    for (const auto &c : cases) {
+        const THTMLResponse response = rest.get(c.path, c.identity);
+        EXPECT_EQ(response.StatusCode, c.status) << c.path.toStdString();
+        EXPECT_TRUE(response.Body.contains(c.contains)) << response.Body.toStdString();
+    }
+}
+
 TEST(CprSmsService, FictitiousNumbersFitTheDateAndGender)
 {
     const struct

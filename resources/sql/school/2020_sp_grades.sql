@@ -694,3 +694,84 @@ BEGIN
 END^
 
 SET TERM ; ^
+
+-- What the pupil window's history asks of a pupil's grades.
+SET TERM ^ ;
+
+-- KAN_SKIFTE_KLASSETRIN: ASTATUS 1 when the pupil's level of the line may change, 0 when the
+-- pupil has grades at that level in the line's school year (they would then belong nowhere).
+CREATE PROCEDURE KAN_SKIFTE_KLASSETRIN (
+    AHISTORIKID INTEGER,
+    APERSON_ID INTEGER,
+    ASKOLEAAR INTEGER,
+    AKLASSETRIN INTEGER,
+    ASKOLEID INTEGER)
+RETURNS (
+    ASTATUS INTEGER)
+AS
+BEGIN
+    ASTATUS = 1;
+    IF (AKLASSETRIN IS NOT NULL AND EXISTS (
+            SELECT 1 FROM TKARAKTER K
+            INNER JOIN TKARAKTER_MASK M ON M.ID = K.KARAKTER_MASK_ID
+            WHERE K.PERSON_ID = :APERSON_ID AND M.SKOLEAR = :ASKOLEAAR
+              AND M.KLASSETRIN = :AKLASSETRIN
+              AND (M.SKOLE_ID IS NULL OR M.SKOLE_ID = :ASKOLEID)
+              AND (COALESCE(K.SP1_KARAKTER, '') <> '' OR COALESCE(K.SP2_KARAKTER, '') <> ''
+                   OR COALESCE(K.SPS_KARAKTER, '') <> '' OR COALESCE(K.PRV_KARAKTER, '') <> ''
+                   OR COALESCE(K.KARAKTER1, '') <> '' OR COALESCE(K.KARAKTER2, '') <> ''))) THEN
+        ASTATUS = 0;
+    SUSPEND;
+END^
+
+-- SP_KARAKTER_GEM_EKSTERN: grades from another school system for the pupil on a mask row, put
+-- in place of what the pupil has there. STATUS 0, or non-zero with the reason: 1 no pupil,
+-- 2 an unknown mask row, 3 a grade that is not a grade.
+CREATE PROCEDURE SP_KARAKTER_GEM_EKSTERN (
+    PERSON_ID INTEGER,
+    SP1_KARAKTER VARCHAR(20),
+    SP2_KARAKTER VARCHAR(20),
+    SPS_KARAKTER VARCHAR(20),
+    PRV_KARAKTER VARCHAR(20),
+    KARAKTER_MASK_ID INTEGER)
+RETURNS (
+    STATUS INTEGER,
+    STATUS_TEXT VARCHAR(500))
+AS
+BEGIN
+    STATUS = 0;
+    STATUS_TEXT = '';
+    IF (PERSON_ID IS NULL OR NOT EXISTS (SELECT 1 FROM TPERSON P WHERE P.ID = :PERSON_ID)) THEN
+    BEGIN
+        STATUS = 1;
+        STATUS_TEXT = 'Eleven findes ikke i Zop.';
+        SUSPEND;
+        EXIT;
+    END
+    IF (KARAKTER_MASK_ID IS NULL
+        OR NOT EXISTS (SELECT 1 FROM TKARAKTER_MASK M WHERE M.ID = :KARAKTER_MASK_ID)) THEN
+    BEGIN
+        STATUS = 2;
+        STATUS_TEXT = 'Karaktermasken (id ' || COALESCE(CAST(KARAKTER_MASK_ID AS VARCHAR(12)), '') ||
+                      ') findes ikke i Zop.';
+        SUSPEND;
+        EXIT;
+    END
+    IF (CHAR_LENGTH(COALESCE(SP1_KARAKTER, '')) > 2 OR CHAR_LENGTH(COALESCE(SP2_KARAKTER, '')) > 2
+        OR CHAR_LENGTH(COALESCE(SPS_KARAKTER, '')) > 2
+        OR CHAR_LENGTH(COALESCE(PRV_KARAKTER, '')) > 2) THEN
+    BEGIN
+        STATUS = 3;
+        STATUS_TEXT = 'Ugyldig karakter på karaktermasken (id ' || KARAKTER_MASK_ID || ').';
+        SUSPEND;
+        EXIT;
+    END
+    UPDATE OR INSERT INTO TKARAKTER (PERSON_ID, KARAKTER_MASK_ID, ENKELTFAG, SP1_KARAKTER,
+                                     SP2_KARAKTER, SPS_KARAKTER, PRV_KARAKTER)
+    VALUES (:PERSON_ID, :KARAKTER_MASK_ID, 0, :SP1_KARAKTER, :SP2_KARAKTER, :SPS_KARAKTER,
+            :PRV_KARAKTER)
+    MATCHING (PERSON_ID, KARAKTER_MASK_ID, ENKELTFAG);
+    SUSPEND;
+END^
+
+SET TERM ; ^
