@@ -381,6 +381,8 @@ TEST_F(ElectionTest, TheWizardFetchesEachCustodianOnceWithIncreasingNumbers)
 
 TEST_F(ElectionTest, TheBallotListsEveryCandidateWithThePictureInAPrivateFileOfTheRun)
 {
+    // Peter's stored picture does not decode: he prints without one.
+    school.exec("UPDATE BESTVALG_KANDIDATER SET BILLEDE = x'FFD8FFE000104A464946' WHERE ID = 6103");
     tests::RecordingEngines engines;
     printDialogs.answerOptions(2);
     TSkoleBestyrelsesValgKandidatListeUdskrift udskrift(nullptr, 127);
@@ -402,6 +404,7 @@ TEST_F(ElectionTest, TheBallotListsEveryCandidateWithThePictureInAPrivateFileOfT
     EXPECT_FALSE(QFile::exists(billede));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(billede).absolutePath()));
     EXPECT_EQ(rows[1].value("Billede"), "");
+    EXPECT_EQ(rows[2].value("Billede"), "");
     EXPECT_EQ(udskrift.BilledFiler().size(), 1);
     const auto found = records("Udskrift af skolebestyrelsesvalg kandidatliste");
     ASSERT_EQ(found.size(), 1);
