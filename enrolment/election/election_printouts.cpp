@@ -142,13 +142,14 @@ TSkoleBestyrelsesValgListeUdskrift::~TSkoleBestyrelsesValgListeUdskrift() = defa
 
 QString TSkoleBestyrelsesValgListeUdskrift::Sql()
 {
-    return QStringLiteral("SELECT * FROM (SELECT ") + voterColumns +
-           QStringLiteral(", H.BOERN_LST FROM SKOLEBESTYRELSESVALG V "
-                          "INNER JOIN TPERSON P ON P.ID = V.PERSON_ID "
-                          "INNER JOIN SKOLE_BEST_VALG_HENT(:SKOLE_ID, :WORK_DATE) H ON "
-                          "H.PERSON_ID = V.PERSON_ID "
-                          "LEFT JOIN TPOSTBY B ON B.POSTNR = P.POSTNR "
-                          "WHERE V.SKOLE_ID = :SKOLE_ID AND V.SKOLEAR = :SKOLEAR) X");
+    // The procedure runs once and the persons join it by key.
+    return QStringLiteral(
+        "SELECT * FROM (SELECT H.ID, H.VALG_NR, H.TILFOJET_TID, P.CPRNR, H.FORNAVN, H.EFTERNAVN, "
+        "P.ADRESSE1, P.POSTNR, B.BYNAVN, P.NVNADRBESKHAENSTART, P.NVNADRBESK_LISTER, H.BOERN_LST "
+        "FROM SKOLE_BEST_VALG_HENT(:SKOLE_ID, :WORK_DATE) H "
+        "INNER JOIN TPERSON P ON P.ID = H.PERSON_ID "
+        "LEFT JOIN TPOSTBY B ON B.POSTNR = P.POSTNR "
+        "WHERE H.SKOLEAR = :SKOLEAR) X");
 }
 
 void TSkoleBestyrelsesValgListeUdskrift::DefineData()
