@@ -30,6 +30,7 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
@@ -168,6 +169,13 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignBrevForaeldre", &TMainForm::bbDesignBrevForaeldreClick},
         {"bbDesignEtiketElev", &TMainForm::bbDesignEtiketElevClick},
         {"bbDesignEtiketForaeldre", &TMainForm::bbDesignEtiketForaeldreClick},
+        {"bbSkolebestyrelsesvalg", &TMainForm::bbSkolebestyrelsesvalgClick},
+        {"bbDesignValgliste", &TMainForm::bbDesignValglisteClick},
+        {"bbDesignGennemsynsliste", &TMainForm::bbDesignGennemsynslisteClick},
+        {"bbDesignKandidatliste", &TMainForm::bbDesignKandidatlisteClick},
+        {"bbDesignStemmeseddel", &TMainForm::bbDesignStemmeseddelClick},
+        {"bbDesignValgkort", &TMainForm::bbDesignValgkortClick},
+        {"bbDesignValgresultat", &TMainForm::bbDesignValgresultatClick},
     };
     return wired;
 }
@@ -913,6 +921,41 @@ void TMainForm::bbDesignEtiketElevClick()
 void TMainForm::bbDesignEtiketForaeldreClick()
 {
     DesignEtiketter(this, true);
+}
+
+void TMainForm::bbSkolebestyrelsesvalgClick()
+{
+    ShowSkolebestyrelsesvalg(this);
+}
+
+void TMainForm::bbDesignValglisteClick()
+{
+    DesignSkolebestyrelsesvalg(this, 118);
+}
+
+void TMainForm::bbDesignGennemsynslisteClick()
+{
+    DesignSkolebestyrelsesvalg(this, 117);
+}
+
+void TMainForm::bbDesignKandidatlisteClick()
+{
+    DesignSkolebestyrelsesvalg(this, 119);
+}
+
+void TMainForm::bbDesignStemmeseddelClick()
+{
+    DesignSkolebestyrelsesvalg(this, 127);
+}
+
+void TMainForm::bbDesignValgkortClick()
+{
+    DesignSkolebestyrelsesvalg(this, 120);
+}
+
+void TMainForm::bbDesignValgresultatClick()
+{
+    DesignSkolebestyrelsesvalg(this, 148);
 }
 
 void TMainForm::bbSendelevbilledertilskoleintraClick()

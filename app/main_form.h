@@ -170,6 +170,14 @@ public:
     void bbDesignBrevForaeldreClick();
     void bbDesignEtiketElevClick();
     void bbDesignEtiketForaeldreClick();
+    // The school-board election and the designs of its printouts.
+    void bbSkolebestyrelsesvalgClick();
+    void bbDesignValglisteClick();
+    void bbDesignGennemsynslisteClick();
+    void bbDesignKandidatlisteClick();
+    void bbDesignStemmeseddelClick();
+    void bbDesignValgkortClick();
+    void bbDesignValgresultatClick();
     // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
     void OpenWebModule(const QString &ModuleName);
     void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }

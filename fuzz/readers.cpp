@@ -7,6 +7,7 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "enrolment/election/candidate_picture.h"
 #include "exams/proevebevis_json.h"
 #include "exams/tekstopgivelse_svar.h"
 #include "grades/karakter_blad_2002.h"
@@ -20,6 +21,7 @@
 #include "util/rc4.h"
 #include "util/utc_dates.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -430,6 +432,25 @@ QString gradeSheet(QByteArrayView input)
     return {};
 }
 
+QString candidatePicture(QByteArrayView input)
+{
+    const QByteArray bytes(input.data(), input.size());
+    const std::optional<QImage> image = election::DecodeKandidatBillede(bytes);
+    if (!image)
+        return {};
+    if (image->isNull())
+        return QStringLiteral("a picture that decodes is empty");
+    QByteArray written;
+    QBuffer buffer(&written);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image->save(&buffer, "JPEG"))
+        return QStringLiteral("the decoded picture does not write as JPEG");
+    const std::optional<QImage> again = election::DecodeKandidatBillede(written);
+    if (!again || again->size() != image->size())
+        return QStringLiteral("the written picture does not decode to the same size");
+    return {};
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -447,6 +468,7 @@ const std::vector<Target> &targets()
         {"grade_sheet", gradeSheet},
         {"kmd_elevdata", kmdElevdata},
         {"picture_key", pictureKey},
+        {"candidate_picture", candidatePicture},
     };
     return all;
 }

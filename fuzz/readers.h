@@ -40,6 +40,9 @@ QString gradeSheet(QByteArrayView input);
 QString kmdElevdata(QByteArrayView input);
 // A person's picture key encoded for the picture service's address and the cache file.
 QString pictureKey(QByteArrayView input);
+// A candidate's stored picture decoded as the election window and printouts decode it; what
+// decodes is written as JPEG and decodes again.
+QString candidatePicture(QByteArrayView input);
 
 struct Target
 {

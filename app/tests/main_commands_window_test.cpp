@@ -197,6 +197,13 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignBrevForaeldre", Opens::Chooser, ""},
         {"bbDesignEtiketElev", Opens::Chooser, ""},
         {"bbDesignEtiketForaeldre", Opens::Chooser, ""},
+        {"bbSkolebestyrelsesvalg", Opens::Window, "frmSkolebestyrelsesvalg"},
+        {"bbDesignValgliste", Opens::Chooser, ""},
+        {"bbDesignGennemsynsliste", Opens::Chooser, ""},
+        {"bbDesignKandidatliste", Opens::Chooser, ""},
+        {"bbDesignStemmeseddel", Opens::Chooser, ""},
+        {"bbDesignValgkort", Opens::Chooser, ""},
+        {"bbDesignValgresultat", Opens::Chooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
