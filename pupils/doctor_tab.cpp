@@ -32,6 +32,25 @@ bool laegeEditing(const db::DataSet &DataSet)
            DataSet.state() == db::DataSet::State::Insert;
 }
 
+struct LaegeEdits
+{
+    QLineEdit *Betegnelse, *Adresse, *Postnr, *By, *Telefon, *Hjemmeside;
+};
+
+// The doctor row in the edits, or empty edits without one; the phone as TelefonFelt gives it.
+void showLaege(const db::DataSet &Laege, const LaegeEdits &Edits, const QString &TelefonFelt)
+{
+    const auto text = [&Laege](const QString &Field) {
+        return Laege.isEmpty() ? QString() : Laege.fieldByName(Field).asString();
+    };
+    Edits.Betegnelse->setText(text(QStringLiteral("BETEGNELSE")));
+    Edits.Adresse->setText(text(QStringLiteral("ADRESSE")));
+    Edits.Postnr->setText(text(QStringLiteral("POSTNR")));
+    Edits.By->setText(text(QStringLiteral("POSTDIST")));
+    Edits.Telefon->setText(text(TelefonFelt));
+    Edits.Hjemmeside->setText(text(QStringLiteral("WWW")));
+}
+
 } // namespace
 
 TFLaege::TFLaege(QWidget *Owner)
@@ -117,15 +136,9 @@ void TFLaege::Open(int PersonId)
     dsLaege.close();
     dsLaege.setParam(QStringLiteral("PERSONID"), PersonId);
     dsLaege.open();
-    const auto text = [this](const char *Field) {
-        return dsLaege.isEmpty() ? QString() : dsLaege.fieldByName(QLatin1String(Field)).asString();
-    };
-    edBetegnelse->setText(text("BETEGNELSE"));
-    edAdresse->setText(text("ADRESSE"));
-    edPostnr->setText(text("POSTNR"));
-    edBy->setText(text("POSTDIST"));
-    edHjemmeside->setText(text("WWW"));
-    edTelefon->setText(TFormatTelefonnummer::FormatNumber(text("TELEFON")));
+    showLaege(dsLaege, {edBetegnelse, edAdresse, edPostnr, edBy, edTelefon, edHjemmeside},
+              QStringLiteral("TELEFON"));
+    edTelefon->setText(TFormatTelefonnummer::FormatNumber(edTelefon->text()));
     if (dsLaege.isEmpty()) {
         dsLaege.append();
         dsLaege.setFieldValue(QStringLiteral("PERSONID"), PersonId);
@@ -251,15 +264,8 @@ void TfrLaegeTab::LoadPerson(int PersonId_)
     dsLaege.close();
     dsLaege.setParam(QStringLiteral("ELEVID"), PersonId);
     dsLaege.open();
-    const auto text = [this](const char *Field) {
-        return dsLaege.isEmpty() ? QString() : dsLaege.fieldByName(QLatin1String(Field)).asString();
-    };
-    edBetegnelse->setText(text("BETEGNELSE"));
-    edAdresse->setText(text("ADRESSE"));
-    edPostnr->setText(text("POSTNR"));
-    edBy->setText(text("POSTDIST"));
-    edTelefon->setText(text("calcTelefon"));
-    edHjemmeside->setText(text("WWW"));
+    showLaege(dsLaege, {edBetegnelse, edAdresse, edPostnr, edBy, edTelefon, edHjemmeside},
+              QStringLiteral("calcTelefon"));
     btnTilfoejRediger->setVisible(
         dsLaege.isEmpty() ||
         dsLaege.fieldByName(QStringLiteral("MANUELINDTASTET")).asInteger() == 1);

@@ -1053,6 +1053,7 @@ void TFPupils::LoadTab(int PageIndex)
         clearStatusText();
         return;
     }
+    const bool hovedskole = currentSchool() && currentSchool()->Hovedskole;
     switch (PageIndex) {
     case pgFamilie:
         frFamilie->LoadPerson(
@@ -1106,18 +1107,15 @@ void TFPupils::LoadTab(int PageIndex)
         frGrupper->LoadPerson(CurrentPupilId());
         break;
     case pgHoldProever:
-        if (currentSchool() && currentSchool()->Hovedskole)
+        if (hovedskole)
             FindPupilSchoolYear();
-        frHoldProver->LoadTeamsAndExams(CurrentPupilId(), SkoleaarId,
-                                        currentSchool() && currentSchool()->Hovedskole);
+        frHoldProver->LoadTeamsAndExams(CurrentPupilId(), SkoleaarId, hovedskole);
         break;
     case pgBefordring:
-        if (currentSchool() && currentSchool()->Hovedskole)
+        if (hovedskole)
             FindPupilSchoolYear();
-        frBefordring->LoadPerson(
-            CurrentPupilId(), Bruger().GetAktuelSkoleId(),
-            currentSchool() && currentSchool()->Hovedskole ? SkoleaarId : Bruger().SkoleaarId,
-            currentSchool() && currentSchool()->Hovedskole);
+        frBefordring->LoadPerson(CurrentPupilId(), Bruger().GetAktuelSkoleId(),
+                                 hovedskole ? SkoleaarId : Bruger().SkoleaarId, hovedskole);
         break;
     case pgLaege:
         frLaege->LoadPerson(CurrentPupilId());
@@ -1126,10 +1124,9 @@ void TFPupils::LoadTab(int PageIndex)
         frAula->LoadSecondaryClass(CurrentPupilId());
         break;
     case pgSFO:
-        if (currentSchool() && currentSchool()->Hovedskole)
+        if (hovedskole)
             FindPupilSchoolYear();
-        frSFO->LoadPerson(CurrentPupilId(), SkoleId > 0 ? SkoleId : Bruger().GetAktuelSkoleId(),
-                          currentSchool() && currentSchool()->Hovedskole);
+        frSFO->LoadPerson(CurrentPupilId(), SkoleId, hovedskole);
         break;
     default:
         break;

@@ -279,7 +279,7 @@ void TfrHoldProver::openTeams()
 
 void TfrHoldProver::LoadTeamsAndExams(int PersonId_, int SkoleaarId_, bool Hovedskole)
 {
-    Q_UNUSED(Hovedskole)
+    actVisProveOversigt->setVisible(!Hovedskole);
     PersonId = PersonId_;
     SkoleaarId = SkoleaarId_;
     dsHoldTilmeldinger.close();

@@ -145,6 +145,7 @@ TfrBefordring::TfrBefordring(QWidget *Owner)
     cbMaelk->setObjectName(QStringLiteral("cbMaelk"));
     cbMaelk->setEditable(true);
     cbMaelk->setInsertPolicy(QComboBox::NoInsert);
+    cbMaelk->setMinimumWidth(200);
     cbMaelk->lineEdit()->setMaxLength(befordringTekstLaengde);
     connect(cbMaelk->lineEdit(), &QLineEdit::editingFinished, this,
             [this] { shell::showErrorsOf([this] { ValidateMaelk(); }); });
