@@ -435,6 +435,34 @@ TEST_F(PupilTabsTest, SavingSfoChecksThePeriod)
     EXPECT_TRUE(tab.btnNulstil->isEnabled());
 }
 
+TEST_F(PupilTabsTest, AFailedSfoWriteKeepsTheEditsOnScreen)
+{
+    school.exec("CREATE EXCEPTION E_SFO_TEST 'For mange timer'");
+    school.exec("CREATE TRIGGER TSFO_TEST_LIMIT FOR TSFOOPLYSNINGER BEFORE UPDATE AS BEGIN "
+                "IF (NEW.TIMETAL > 50) THEN EXCEPTION E_SFO_TEST; END");
+    TfrSFO tab(nullptr);
+    tab.LoadPerson(2001, 1, false);
+    tab.cbFriplads->setChecked(true);
+    tab.edTimetal->clear();
+    QTest::keyClicks(tab.edTimetal, "99");
+    EXPECT_FALSE(tab.actSFOSaveExecute());
+    const QStringList shown = dialogs.messageTexts();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(shown[0].startsWith("Gem SFO fejlede:")) << shown[0].toStdString();
+    EXPECT_TRUE(shown[0].contains("For mange timer")) << shown[0].toStdString();
+    EXPECT_TRUE(tab.cbFriplads->isChecked());
+    EXPECT_EQ(tab.edTimetal->text(), "99");
+    EXPECT_TRUE(tab.HasPendingEdits());
+    EXPECT_TRUE(tab.isEnabled());
+
+    tab.edTimetal->clear();
+    QTest::keyClicks(tab.edTimetal, "7");
+    EXPECT_TRUE(tab.actSFOSaveExecute());
+    EXPECT_EQ(scalar("SELECT FRIPLADS FROM TSFOOPLYSNINGER WHERE ELEVID = 2001").toInt(), 1);
+    EXPECT_DOUBLE_EQ(scalar("SELECT TIMETAL FROM TSFOOPLYSNINGER WHERE ELEVID = 2001").toDouble(),
+                     7);
+}
+
 TEST_F(PupilTabsTest, AModuleChosenWhileTheTabLoadsKeepsThePupilsTimes)
 {
     TfrSFO tab(nullptr);
