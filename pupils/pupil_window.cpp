@@ -1544,6 +1544,9 @@ bool TFPupils::AskSaveBeforePupilChange()
     int editedPupil = 0;
     if (TZopBaseFrame *frame = frameOfPage(shownPage); frame && frame->HasPendingEdits())
         editedPupil = frame == frFritvalgsfelter ? frFritvalgsfelter->PersonId
+                      : frame == frBefordring    ? frBefordring->PersonId
+                      : frame == frAula          ? frAula->PersonId
+                      : frame == frSFO           ? frSFO->PersonId
                                                  : static_cast<TfrBaseFrame *>(frame)->PersonId;
     else if (shownPage == pgBillede && frBillede->PersonId > 0)
         editedPupil = frBillede->PersonId;

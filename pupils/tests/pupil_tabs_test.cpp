@@ -551,4 +551,28 @@ TEST_F(PupilTabsTest, PendingSfoEditsAreAskedForWhenTheTabIsLeft)
     EXPECT_EQ(scalar("SELECT FRIPLADS FROM TSFOOPLYSNINGER WHERE ELEVID = 2001").toInt(), 1);
 }
 
+TEST_F(PupilTabsTest, PendingTransportEditsAreAskedForWhenThePupilChanges)
+{
+    const QStringList ids{"2001", "2004"};
+    modals.expect("FPupils", [this](QDialog &d) {
+        auto &w = static_cast<TFPupils &>(d);
+        w.TimerCategoriesTimer();
+        ASSERT_TRUE(w.Pupils().locate("ID", 2004));
+        if (w.timerPupils->isActive())
+            w.timerPupilsTimer();
+        w.pcMain->setCurrentIndex(pgBefordring);
+        QTest::keyClicks(w.frBefordring->edHSRute, "9");
+        dialogs.expectQuestion("Der er ændringer, vil du gemme?", shell::Answer::Yes);
+        ASSERT_TRUE(w.Pupils().locate("ID", 2001));
+        if (w.timerPupils->isActive())
+            w.timerPupilsTimer();
+        EXPECT_EQ(w.frBefordring->PersonId, 2001);
+        EXPECT_EQ(w.frBefordring->edHSRute->text(), "12");
+        d.reject();
+    });
+    ShowElever(nullptr, &ids);
+    EXPECT_EQ(scalar("SELECT BEFORDRING_HS_RUTENR FROM TELEVOPLYSNINGER WHERE ELEVID = 2004"),
+              QVariant("9"));
+}
+
 } // namespace
