@@ -16,7 +16,9 @@
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "pupils/address_frames.h"
+#include "pupils/aula_tab.h"
 #include "pupils/billede_frame.h"
+#include "pupils/doctor_tab.h"
 #include "pupils/events_frame.h"
 #include "pupils/family_frame.h"
 #include "pupils/fritvalgsfelter_frames.h"
@@ -26,6 +28,9 @@
 #include "pupils/measures_frame.h"
 #include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
+#include "pupils/sfo_tab.h"
+#include "pupils/teams_exams_tab.h"
+#include "pupils/transport_tab.h"
 #include "shell/control_hints.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
@@ -400,25 +405,33 @@ void TFPupils::buildTabs()
     trBefordring = std::make_unique<db::Transaction>(&database, db::Transaction::writeParams);
     dsBefordring =
         std::make_unique<db::DataSet>(&database, &DM().pFIBTransactionRead, trBefordring.get());
-    dsBefordring->setObjectName(QStringLiteral("dsBefordring"));
-    dsBefordring->setSelectSQL(QStringLiteral(
-        "SELECT BEFORDRING_HS_KM, BEFORDRING_HS_RUTENR, BEFORDRING_HS_ZONER, BEFORDRING_HS_KODE, "
-        "BEFORDRING_SI_KM, BEFORDRING_SI_RUTENR, BEFORDRING_SI_ZONER, BEFORDRING_SI_KODE, "
-        "BEFORDRING_FARLIGSKOLEVEJ, USER_TOBECONFIRMED, ELEVID, MAELKEINFO, FOTOTILLADELSE, "
-        "BUSKORT_TILDELT_DATO, TRANSPORTTILLADELSE FROM TELEVOPLYSNINGER WHERE ELEVID = :ELEVID"));
-    const QString befordringIU = QStringLiteral(
-        "EXECUTE PROCEDURE SP_TELEVOPLYSNINGER_IU(:BEFORDRING_HS_KM, :BEFORDRING_HS_RUTENR, "
-        ":BEFORDRING_HS_ZONER, :BEFORDRING_HS_KODE, :BEFORDRING_SI_KM, :BEFORDRING_SI_RUTENR, "
-        ":BEFORDRING_SI_ZONER, :BEFORDRING_SI_KODE, :BEFORDRING_FARLIGSKOLEVEJ, :ELEVID, "
-        ":MAELKEINFO, :FOTOTILLADELSE, :BUSKORT_TILDELT_DATO, :TRANSPORTTILLADELSE)");
-    dsBefordring->setInsertSQL(befordringIU);
-    dsBefordring->setUpdateSQL(befordringIU);
-    dsBefordring->setDeleteSQL(
-        QStringLiteral("DELETE FROM TELEVOPLYSNINGER WHERE ELEVID = :ELEVID"));
+    SetupBefordringDataSet(*dsBefordring);
+    frHoldProver = new TfrHoldProver(pcMain);
+    frHoldProver->AssignLanguageSensitiveSQLs(CountrySettings().IsGreenland());
+    frBefordring = new TfrBefordring(pcMain);
+    frLaege = new TfrLaegeTab(pcMain);
+    frAula = new TfrAula(pcMain);
+    frSFO = new TfrSFO(pcMain);
     // The last of the tab frames.
     frNotat = new TfrNotat(pcMain);
     frNotat->ResetLoaded();
 
+    const auto pageFrame = [this](int PageIndex) -> QWidget * {
+        switch (PageIndex) {
+        case pgHoldProever:
+            return frHoldProver;
+        case pgBefordring:
+            return frBefordring;
+        case pgLaege:
+            return frLaege;
+        case pgAULA:
+            return frAula;
+        case pgSFO:
+            return frSFO;
+        default:
+            return nullptr;
+        }
+    };
     pmPageControl = new QMenu(this);
     pmPageControl->setObjectName(QStringLiteral("pmPageControl"));
     for (const TElevTab &tab : ElevTabs()) {
@@ -465,6 +478,9 @@ void TFPupils::buildTabs()
         } else if (tab.PageIndex == pgGrupper) {
             layout->setContentsMargins(0, 0, 0, 0);
             layout->addWidget(frGrupper);
+        } else if (QWidget *frame = pageFrame(tab.PageIndex)) {
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(frame);
         } else {
             // The tab's frame comes later; until then the page shows nothing and saves nothing.
             auto *empty = new QWidget(page);
@@ -1037,6 +1053,7 @@ void TFPupils::LoadTab(int PageIndex)
         clearStatusText();
         return;
     }
+    const bool hovedskole = currentSchool() && currentSchool()->Hovedskole;
     switch (PageIndex) {
     case pgFamilie:
         frFamilie->LoadPerson(
@@ -1088,6 +1105,28 @@ void TFPupils::LoadTab(int PageIndex)
             FindPupilSchoolYear();
         frGrupper->SetSkoleAarId(SkoleaarId);
         frGrupper->LoadPerson(CurrentPupilId());
+        break;
+    case pgHoldProever:
+        if (hovedskole)
+            FindPupilSchoolYear();
+        frHoldProver->LoadTeamsAndExams(CurrentPupilId(), SkoleaarId, hovedskole);
+        break;
+    case pgBefordring:
+        if (hovedskole)
+            FindPupilSchoolYear();
+        frBefordring->LoadPerson(CurrentPupilId(), Bruger().GetAktuelSkoleId(),
+                                 hovedskole ? SkoleaarId : Bruger().SkoleaarId, hovedskole);
+        break;
+    case pgLaege:
+        frLaege->LoadPerson(CurrentPupilId());
+        break;
+    case pgAULA:
+        frAula->LoadSecondaryClass(CurrentPupilId());
+        break;
+    case pgSFO:
+        if (hovedskole)
+            FindPupilSchoolYear();
+        frSFO->LoadPerson(CurrentPupilId(), SkoleId, hovedskole);
         break;
     default:
         break;
@@ -1376,6 +1415,14 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
         return frNotat;
     case pgTelefonnumre:
         return Telefon;
+    case pgHoldProever:
+        return frHoldProver;
+    case pgBefordring:
+        return frBefordring;
+    case pgAULA:
+        return frAula;
+    case pgSFO:
+        return frSFO;
     default:
         return nullptr;
     }
@@ -1383,8 +1430,8 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
 
 QList<TZopBaseFrame *> TFPupils::frames() const
 {
-    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frHistorik, frNotat,
-            Telefon,   frFritvalgsfelter,   frInformation};
+    return {frAdresse, frBetalingsKommuner, frHaendelser,  frTiltag,     frHistorik, frNotat,
+            Telefon,   frFritvalgsfelter,   frInformation, frBefordring, frAula,     frSFO};
 }
 
 void TFPupils::LoadBilledeTab()
@@ -1497,6 +1544,9 @@ bool TFPupils::AskSaveBeforePupilChange()
     int editedPupil = 0;
     if (TZopBaseFrame *frame = frameOfPage(shownPage); frame && frame->HasPendingEdits())
         editedPupil = frame == frFritvalgsfelter ? frFritvalgsfelter->PersonId
+                      : frame == frBefordring    ? frBefordring->PersonId
+                      : frame == frAula          ? frAula->PersonId
+                      : frame == frSFO           ? frSFO->PersonId
                                                  : static_cast<TfrBaseFrame *>(frame)->PersonId;
     else if (shownPage == pgBillede && frBillede->PersonId > 0)
         editedPupil = frBillede->PersonId;

@@ -35,6 +35,11 @@ class TfrFritvalgsfelter;
 class TfrGrupper;
 class TfrInformation;
 class TfrTelefon;
+class TfrAula;
+class TfrBefordring;
+class TfrHoldProver;
+class TfrLaegeTab;
+class TfrSFO;
 
 namespace db {
 class DataSet;
@@ -167,6 +172,11 @@ public:
     TfrFritvalgsfelter *frFritvalgsfelter;
     TfrGrupper *frGrupper;
     TfrInformation *frInformation;
+    TfrHoldProver *frHoldProver;
+    TfrBefordring *frBefordring;
+    TfrLaegeTab *frLaege;
+    TfrAula *frAula;
+    TfrSFO *frSFO;
     // The pupil's TELEVOPLYSNINGER row: transport, milk and photo permission.
     std::unique_ptr<db::Transaction> trBefordring;
     std::unique_ptr<db::DataSet> dsBefordring;

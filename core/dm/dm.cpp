@@ -154,6 +154,10 @@ void TDM::setUpLookups()
     dsluKommuner.addCalculatedField("cDISPLAYTEXT", [](const db::DataSet::Record &r) {
         return QVariant(r.fieldByName("ID").asString() + ' ' + r.fieldByName("NAVN").asString());
     });
+    dsluBefordringsKoder.addCalculatedField("cKODE", [](const db::DataSet::Record &r) {
+        return QVariant(r.fieldByName("ID").asString() + QStringLiteral(" - ") +
+                        r.fieldByName("KODE").asString());
+    });
 }
 
 void TDM::setUpStyles()

@@ -483,7 +483,7 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
             << QStringLiteral("LG.BETEGNELSE AS LAEGE_BETEGNELSE")
             << QStringLiteral("LG.ADRESSE AS LAEGE_ADRESSE")
             << QStringLiteral("LG.POSTNR AS LAEGE_POSTNR")
-            << QStringLiteral("LG.POSTBY AS LAEGE_POSTBY")
+            << QStringLiteral("LG.POSTDIST AS LAEGE_POSTBY")
             << QStringLiteral("LG.TELEFON AS LAEGE_TELEFON")
             << QStringLiteral("LG.WWW AS LAEGE_WWW")
             << QStringLiteral("EH.FRA_DATO AS HIST_FRA_DATO")
@@ -544,7 +544,7 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
                           " LEFT JOIN THOLDTILLARER HTL ON HTL.HOLDID = H.ID AND HTL.PRIMAER = 1"
                           " LEFT JOIN TLARER L ON L.ID = HTL.LARERID"
                           " LEFT JOIN TELEVOPLYSNINGER EO ON EO.ELEVID = %1.ID"
-                          " LEFT JOIN TLAEGEINFO LG ON LG.PERSONID = %1.ID"
+                          " LEFT JOIN TLAEGEINFO LG ON LG.ID = %1.LAEGEID"
                           " LEFT JOIN TKLASSESUBTYPE KST ON KST.ID = EH.ELEVSUBTYPE"
                           " LEFT JOIN TSKOLE HS ON HS.ID = S.HOVEDSKOLE_ID"
                           " WHERE ")

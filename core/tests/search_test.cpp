@@ -5,6 +5,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QMap>
 #include <QSet>
 
 namespace {
@@ -426,6 +427,20 @@ TEST(PersonSearchDemo, TheDemoSchoolsPupilsAreFound)
     TZopSearch photo;
     photo.AddCriteria("Fototilladelse", 1, 0);
     EXPECT_EQ(names(photo), (QStringList{"Emma", "Freja"}));
+
+    // The wide row takes the doctor the person points at, which other pupils may share.
+    TZopSearch byIds;
+    db::Transaction tr(demo.database(), db::Transaction::readParams);
+    db::Query doctor(demo.database(), tr, byIds.GetPersonsByIdsSql({"2001", "2003", "2004"}));
+    doctor.setParam("WORKDATE", QDate(2026, 12, 1));
+    QMap<int, QString> doctors;
+    for (doctor.execQuery(); !doctor.eof(); doctor.next())
+        doctors[doctor.fieldByName("PID").asInteger()] =
+            doctor.fieldByName("LAEGE_BETEGNELSE").asString() + " / " +
+            doctor.fieldByName("LAEGE_POSTBY").asString();
+    EXPECT_EQ(doctors.value(2001), QString::fromUtf8("Lægehuset Fjordby / Fjordby"));
+    EXPECT_EQ(doctors.value(2003), QString::fromUtf8("Læge Hansen / Fjordby"));
+    EXPECT_EQ(doctors.value(2004), " / ");
     Bruger().Clear();
 }
 
