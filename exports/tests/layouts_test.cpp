@@ -344,13 +344,12 @@ TEST(EksportFormater, CaptionsByInstallationAndSchool)
         EXPECT_EQ(captions.contains("Elevoplysninger til SkoleIntra"), c.skoleIntra);
         EXPECT_EQ(captions.size(), 17 + int(c.su) + int(c.skoleIntra));
     }
-    QStringList withProducer;
+    // Every entry of the catalogue can be chosen.
+    QStringList withoutProducer;
     for (const TEksportFormat &f : EksportFormater(true, true))
-        if (f.Producer)
-            withProducer.append(f.Caption);
-    EXPECT_EQ(withProducer, QStringList({"Aleph Skolebibliotek", "Dantek BiblioMatik", "DDElibra",
-                                         "Integra 1", "Integra 2", "Integra v. 5", "Integra v. 6",
-                                         "Integra v. 8", "Fleksibel eksport"}));
+        if (!f.Producer)
+            withoutProducer.append(f.Caption);
+    EXPECT_EQ(withoutProducer, QStringList());
 }
 
 TEST(EksportFormater, TheIntegraTablesAreThirtyNineWide)

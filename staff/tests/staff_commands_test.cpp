@@ -270,7 +270,7 @@ TEST_F(StaffCommandsTest, ThePopupMenuHoldsTheCommandsInOrderAndCopiesIdsAsStaff
     EXPECT_FALSE(w.mniSendSMS->isVisible());
     EXPECT_FALSE(w.Lrerliste1->isEnabled());
     EXPECT_FALSE(w.Etiketter1->isEnabled());
-    EXPECT_FALSE(w.mniEksportTilSkolefotograf->isEnabled());
+    EXPECT_TRUE(w.mniEksportTilSkolefotograf->isEnabled());
 
     TDMCommon common;
     select(w, {"1502", "1501"});
