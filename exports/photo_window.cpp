@@ -92,6 +92,18 @@ void TfrmEksportTilSkolefotograf::FormShow()
     cxgFotografFocusedRecordChanged();
 }
 
+bool TfrmEksportTilSkolefotograf::ChooseFotograf(const QString &Navn)
+{
+    const int navn = dsFotograf->fieldIndex(QStringLiteral("NAVN"));
+    for (int row = 0; dsFotograf->active() && row < dsFotograf->recordCount(); ++row) {
+        if (dsFotograf->value(row, navn).toString() == Navn) {
+            cxgFotograf->setCurrentSourceRow(row);
+            return true;
+        }
+    }
+    return false;
+}
+
 void TfrmEksportTilSkolefotograf::cxgFotografFocusedRecordChanged()
 {
     const int row = cxgFotograf->currentSourceRow();

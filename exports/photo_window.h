@@ -28,6 +28,9 @@ public:
 
     // 1 to 4 after "&Eksportér" on a photographer of such a type, else 0.
     int Variant() const { return variant; }
+    db::DataSet &Fotografer() const { return *dsFotograf; }
+    // Focuses the photographer of that name; false when there is none.
+    bool ChooseFotograf(const QString &Navn);
 
     void FormShow();
     void cxgFotografFocusedRecordChanged();
