@@ -187,17 +187,23 @@ TEST_F(ListExportsTest, SUOfTheBoardingSchool)
     signIn(3410, 123, 3410);
     dialogs.expectQuestion("", shell::Answer::Yes);
     EXPECT_TRUE(run("SU", {"3410", "3411"}));
-    const QStringList file = lines("SUEksport.txt");
+    QStringList file = lines("SUEksport.txt");
     ASSERT_EQ(file.size(), 2);
-    // Emil has lived with his mother and father since 15 August 2021; the father's number
-    // lacks a digit and counts as none.
+    // Emil has lived with his mother and father since 15 August 2021.
     EXPECT_EQ(file[0],
-              "34100100001150821310722N1508084001KN01087540280000000000" + QString(31, ' '));
+              "34100100001150821310722N1508084001KN01087540281211754008" + QString(31, ' '));
     // Freja's membership ends in June; her mother lives elsewhere.
     EXPECT_EQ(file[1],
               "34100100001010826300627N2409114000KN00000000000000000000" + QString(31, ' '));
+    // A number that lacks a digit counts as none.
+    school.exec("UPDATE TPERSON SET CPRNR = '121175400' WHERE ID = 3414");
+    dialogs.expectQuestion("", shell::Answer::Yes);
+    EXPECT_TRUE(run("SU", {"3410"}));
+    file = lines("SUEksport.txt");
+    ASSERT_EQ(file.size(), 1);
+    EXPECT_EQ(file[0].mid(36, 20), "01087540280000000000");
     const auto records = exportRecords("Eksport til SU");
-    ASSERT_EQ(records.size(), 1);
+    ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0]["_zop_exportedvalues"].toString(),
               "PID,SKOLEKODE,FRA_DATO,TIL_DATO,CPRNR");
 
