@@ -233,9 +233,6 @@ QString PisaLine(const TPisaRow &Row)
 
 QString PisaSql(const QList<int> &PersonIds)
 {
-    QStringList values;
-    for (int id : PersonIds)
-        values.append(QString::number(id));
     return QStringLiteral(
                "SELECT DISTINCT P.FORNAVN || ' ' || P.EFTERNAVN AS NAVN, H.BETEGNELSE, P.CPRNR, "
                "H.KLASSETRIN, S.SKOLETYPEID, P.MODERSMAAL_KODE, L.NAVN AS LAND, H.KLASSESPOR, "
@@ -246,8 +243,7 @@ QString PisaSql(const QList<int> &PersonIds)
                "INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID "
                "INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID "
                "LEFT JOIN TLANDE L ON L.ID = P.OPRINDELSESLAND_KODE WHERE ") +
-           (values.isEmpty() ? QStringLiteral("1 = 0")
-                             : TDBHelper::BuildInClause(QStringLiteral("P.ID"), values)) +
+           PersonIdCondition(QStringLiteral("P.ID"), PersonIds) +
            QStringLiteral(" ORDER BY H.KLASSETRIN, H.KLASSESPOR, P.EFTERNAVN, P.FORNAVN");
 }
 
@@ -298,13 +294,7 @@ void ExportSkoleIntra(TEksportRun &Run)
 
 void ExportSundskolenettet(TEksportRun &Run, int Sex)
 {
-    QHash<int, QString> kommuner;
-    db::DataSet k(Run.Database, Run.Database->defaultTransaction());
-    k.setSelectSQL(QStringLiteral("SELECT K.ID, K.NAVN FROM TKOMMUNE K"));
-    k.open();
-    for (int r = 0; r < k.recordCount(); ++r)
-        kommuner.insert(k.value(r, 0).toInt(), k.value(r, 1).toString());
-    k.close();
+    const QHash<int, QString> kommuner = KommuneNavne(*Run.Database);
     Run.LogExport(listFields(EksportFelter::Sundskolenettet));
     Run.FileName = Sex == 2 ? QStringLiteral("ssn-drenge.csv") : QStringLiteral("ssn-piger.csv");
     Run.Lines.append(SundskolenettetHeading());

@@ -117,37 +117,37 @@ void TFotoEksport::addQuotedHeading()
     fotoQuoted(lines, Tidspunkt.toString(QStringLiteral("dd-MM-yyyy hh:mm:ss")));
 }
 
+void TFotoEksport::addSemicolonLines(bool Staff, bool Short, bool WithInitials)
+{
+    for (const ExportRow &row : rowsInOrder(Staff)) {
+        const TAddressProtection p = protectionOf(row);
+        lines.append(QString());
+        fotoField(lines, fotoInteger(row, "PID"));
+        fotoField(lines, Staff ? QString() : row.text("KLASSEBETEGNELSE"));
+        fotoField(lines, row.text("FORNAVN"));
+        fotoField(lines, row.text("EFTERNAVN"));
+        // The short layout has no town: two address fields where the others have three.
+        TEksportUtil::AppendAddress(lines, row, p.Protected, Short ? 2 : 3, true, !Short);
+        fotoField(lines, p.PhoneProtected ? QString() : row.text("TLF_HJEM"));
+        if (!Short)
+            fotoField(lines, TEksportUtil::FormatBirthDate(row));
+        if (WithInitials)
+            fotoField(lines, row.text("INITIALER"));
+    }
+}
+
 void TFotoEksport::ExportVariant1()
 {
     startFile(QStringLiteral("elever_"));
     log(EksportFelter::FotoElever);
-    for (const ExportRow &row : rowsInOrder(false)) {
-        const TAddressProtection p = protectionOf(row);
-        lines.append(QString());
-        fotoField(lines, fotoInteger(row, "PID"));
-        fotoField(lines, row.text("KLASSEBETEGNELSE"));
-        fotoField(lines, row.text("FORNAVN"));
-        fotoField(lines, row.text("EFTERNAVN"));
-        TEksportUtil::AppendAddress(lines, row, p.Protected, 3, true, true);
-        fotoField(lines, p.PhoneProtected ? QString() : row.text("TLF_HJEM"));
-        fotoField(lines, TEksportUtil::FormatBirthDate(row));
-    }
+    addSemicolonLines(false, false, false);
 }
 
 void TFotoEksport::ExportVariant2()
 {
     startFile(QStringLiteral("skolefoto_"));
     log(EksportFelter::FotoElever);
-    for (const ExportRow &row : rowsInOrder(false)) {
-        const TAddressProtection p = protectionOf(row);
-        lines.append(QString());
-        fotoField(lines, fotoInteger(row, "PID"));
-        fotoField(lines, row.text("KLASSEBETEGNELSE"));
-        fotoField(lines, row.text("FORNAVN"));
-        fotoField(lines, row.text("EFTERNAVN"));
-        TEksportUtil::AppendAddress(lines, row, p.Protected, 2, true, false);
-        fotoField(lines, p.PhoneProtected ? QString() : row.text("TLF_HJEM"));
-    }
+    addSemicolonLines(false, true, false);
 }
 
 void TFotoEksport::ExportVariant3()
@@ -177,51 +177,27 @@ void TFotoEksport::ExportVariant4()
     ExportVariant1();
 }
 
-void TFotoEksportPersonale::semicolonLines(const QString &Prefix)
-{
-    startFile(Prefix);
-    log(EksportFelter::FotoPersonale);
-    for (const ExportRow &row : rowsInOrder(true)) {
-        const TAddressProtection p = protectionOf(row);
-        lines.append(QString());
-        fotoField(lines, fotoInteger(row, "PID"));
-        fotoField(lines, QString());
-        fotoField(lines, row.text("FORNAVN"));
-        fotoField(lines, row.text("EFTERNAVN"));
-        TEksportUtil::AppendAddress(lines, row, p.Protected, 3, true, true);
-        fotoField(lines, p.PhoneProtected ? QString() : row.text("TLF_HJEM"));
-        fotoField(lines, TEksportUtil::FormatBirthDate(row));
-        if (Initialer)
-            fotoField(lines, row.text("INITIALER"));
-    }
-}
-
 void TFotoEksportPersonale::ExportVariant1()
 {
     Initialer = true;
-    semicolonLines(QStringLiteral("lærer_"));
-}
-
-void TFotoEksportPersonale::ExportVariant4()
-{
-    Initialer = false;
-    semicolonLines(QStringLiteral("lærer_"));
+    startFile(QStringLiteral("lærer_"));
+    log(EksportFelter::FotoPersonale);
+    addSemicolonLines(true, false, Initialer);
 }
 
 void TFotoEksportPersonale::ExportVariant2()
 {
     startFile(QStringLiteral("skolefoto_lærer"));
     log(EksportFelter::FotoPersonale);
-    for (const ExportRow &row : rowsInOrder(true)) {
-        const TAddressProtection p = protectionOf(row);
-        lines.append(QString());
-        fotoField(lines, fotoInteger(row, "PID"));
-        fotoField(lines, QString());
-        fotoField(lines, row.text("FORNAVN"));
-        fotoField(lines, row.text("EFTERNAVN"));
-        TEksportUtil::AppendAddress(lines, row, p.Protected, 2, true, false);
-        fotoField(lines, p.PhoneProtected ? QString() : row.text("TLF_HJEM"));
-    }
+    addSemicolonLines(true, true, false);
+}
+
+void TFotoEksportPersonale::ExportVariant4()
+{
+    Initialer = false;
+    startFile(QStringLiteral("lærer_"));
+    log(EksportFelter::FotoPersonale);
+    addSemicolonLines(true, false, Initialer);
 }
 
 void TFotoEksportPersonale::ExportVariant3()

@@ -54,6 +54,8 @@ protected:
     TAddressProtection protectionOf(const ExportRow &Row) const;
     void log(const char *FieldList) const;
     void addQuotedHeading();
+    // The ";" layouts: pupils or staff (no class, by name), the short layout of variant 2.
+    void addSemicolonLines(bool Staff, bool Short, bool WithInitials);
     void startFile(const QString &Prefix);
 
     const ExportSelection &dataSet;
@@ -76,9 +78,6 @@ protected:
     void ExportVariant2() override;
     void ExportVariant3() override;
     void ExportVariant4() override;
-
-private:
-    void semicolonLines(const QString &Prefix);
 };
 
 // The CPRNR values of all rows joined by ","; empty when there is no such column.

@@ -30,9 +30,6 @@ QString SURecord(const QString &Skolekode, const QDate &FraDato, const QDate &Ti
 
 QString SUSql(const QList<int> &PersonIds)
 {
-    QStringList values;
-    for (int id : PersonIds)
-        values.append(QString::number(id));
     return QStringLiteral(
                "SELECT P.ID, S.SKOLEKODE, ETH.FRA_DATO, ETH.TIL_DATO, P.CPRNR FROM TPERSON P "
                "INNER JOIN TELEVTILHOLD ETH ON ETH.ELEVID = P.ID AND ETH.FRA_DATO <= :WORKDATE "
@@ -40,8 +37,7 @@ QString SUSql(const QList<int> &PersonIds)
                "INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND H.STAMKLASSE = 1 "
                "INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID "
                "INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE ") +
-           (values.isEmpty() ? QStringLiteral("1 = 0")
-                             : TDBHelper::BuildInClause(QStringLiteral("P.ID"), values)) +
+           PersonIdCondition(QStringLiteral("P.ID"), PersonIds) +
            QStringLiteral(" AND P.CPRNR LIKE '__________' ORDER BY P.ID");
 }
 

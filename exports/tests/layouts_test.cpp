@@ -3,6 +3,7 @@
 #include "exports/export_selection.h"
 #include "exports/export_util.h"
 #include "exports/library_exports.h"
+#include "exports/tests/export_files.h"
 
 #include "core/memtable/memtable.h"
 #include "core/printdata/mem_data.h"
@@ -36,24 +37,7 @@ ExportSelection pupil(const QList<QPair<QString, QVariant>> &Changes = {})
                                                {"FOEDSELSDATO", QDate(2018, 3, 12)},
                                                {"PERSONKOMKOD", 751},
                                                {"NVNADRBESKHAENSTART", QVariant()}};
-    for (const auto &change : Changes) {
-        bool replaced = false;
-        for (auto &c : columns) {
-            if (c.first == change.first) {
-                c.second = change.second;
-                replaced = true;
-            }
-        }
-        if (!replaced)
-            columns.append(change);
-    }
-    QStringList fields;
-    QVariantList row;
-    for (const auto &c : columns) {
-        fields.append(c.first);
-        row.append(c.second);
-    }
-    return ExportSelection(fields, {row});
+    return exporttests::rowWith(columns, Changes);
 }
 
 QByteArray bytes(const QString &Line)

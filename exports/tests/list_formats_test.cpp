@@ -1,6 +1,7 @@
 #include "exports/export_selection.h"
 #include "exports/list_formats.h"
 #include "exports/su_export.h"
+#include "exports/tests/export_files.h"
 
 #include <gtest/gtest.h>
 #include <QDate>
@@ -34,24 +35,7 @@ ExportSelection listPupil(const QList<QPair<QString, QVariant>> &Changes = {})
         {"FAR", "Ib§Ålund§§§§§§§§1010804001§§§§§§§§"},
         {"MOR", "§§§§§§§§§§§§§§§§§"},
     };
-    for (const auto &change : Changes) {
-        bool replaced = false;
-        for (auto &c : columns) {
-            if (c.first == change.first) {
-                c.second = change.second;
-                replaced = true;
-            }
-        }
-        if (!replaced)
-            columns.append(change);
-    }
-    QStringList fields;
-    QVariantList row;
-    for (const auto &c : columns) {
-        fields.append(c.first);
-        row.append(c.second);
-    }
-    return ExportSelection(fields, {row});
+    return exporttests::rowWith(columns, Changes);
 }
 
 } // namespace
