@@ -28,8 +28,17 @@ QString SURecord(const QString &Skolekode, const QDate &FraDato, const QDate &Ti
            QString(31, QLatin1Char(' '));
 }
 
-QString SUSql(const QList<int> &PersonIds)
+QString SUSql(int IdCount)
 {
+    // The server takes at most 1500 values in one IN list.
+    QStringList groups;
+    for (int first = 0; first < IdCount; first += 1000) {
+        QStringList params;
+        for (int i = first; i < qMin(IdCount, first + 1000); ++i)
+            params.append(QStringLiteral(":ID%1").arg(i));
+        groups.append(QStringLiteral("P.ID IN (") + params.join(QLatin1Char(',')) +
+                      QLatin1Char(')'));
+    }
     return QStringLiteral(
                "SELECT P.ID, S.SKOLEKODE, ETH.FRA_DATO, ETH.TIL_DATO, P.CPRNR FROM TPERSON P "
                "INNER JOIN TELEVTILHOLD ETH ON ETH.ELEVID = P.ID AND ETH.FRA_DATO <= :WORKDATE "
@@ -37,7 +46,9 @@ QString SUSql(const QList<int> &PersonIds)
                "INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND H.STAMKLASSE = 1 "
                "INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID "
                "INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE ") +
-           PersonIdCondition(QStringLiteral("P.ID"), PersonIds) +
+           (groups.isEmpty()
+                ? QStringLiteral("1 = 0")
+                : QLatin1Char('(') + groups.join(QStringLiteral(" OR ")) + QLatin1Char(')')) +
            QStringLiteral(" AND P.CPRNR LIKE '__________' ORDER BY P.ID");
 }
 
@@ -49,8 +60,10 @@ TSUEksport::TSUEksport(db::Database &Database, const QDate &WorkDate)
 void TSUEksport::Execute(const QStringList &PersonIds, QIODevice &Output)
 {
     const QList<int> ids = ParsePersonIds(PersonIds.join(QLatin1Char(',')));
-    db::Query q(&database, database.defaultTransaction(), SUSql(ids));
+    db::Query q(&database, database.defaultTransaction(), SUSql(int(ids.size())));
     q.setParam(QStringLiteral("WORKDATE"), workDate);
+    for (int i = 0; i < ids.size(); ++i)
+        q.setParam(QStringLiteral("ID%1").arg(i), ids[i]);
     for (q.execQuery(); !q.eof(); q.next()) {
         QString line;
         BuildRecord(q, line);

@@ -36,8 +36,8 @@ private:
 // when the membership has none.
 QString SURecord(const QString &Skolekode, const QDate &FraDato, const QDate &TilDato,
                  const QString &CprNr, const QString &MorCpr, const QString &FarCpr);
-// The statement of Execute for the ids.
-QString SUSql(const QList<int> &PersonIds);
+// The statement of Execute for that many ids, bound as :ID0, :ID1, ...
+QString SUSql(int IdCount);
 
 namespace EksportFelter {
 extern const char *const SU;

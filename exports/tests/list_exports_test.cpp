@@ -7,6 +7,7 @@
 #include "exports/export_window.h"
 #include "exports/novax_export.h"
 #include "exports/photo_window.h"
+#include "exports/su_export.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
@@ -14,6 +15,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
@@ -206,6 +208,18 @@ TEST_F(ListExportsTest, SUOfTheBoardingSchool)
     ASSERT_EQ(records.size(), 2);
     EXPECT_EQ(records[0]["_zop_exportedvalues"].toString(),
               "PID,SKOLEKODE,FRA_DATO,TIL_DATO,CPRNR");
+
+    // More ids than one IN list takes.
+    QStringList many;
+    for (int i = 0; i < 1600; ++i)
+        many << QString::number(100000 + i);
+    many << "3410";
+    QByteArray out;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    TSUEksport(dm.pFIBDatabase, Bruger().Arbejdsdato).Execute(many, buffer);
+    EXPECT_TRUE(out.startsWith("34100100001150821310722N1508084001")) << out.toStdString();
+    EXPECT_EQ(out.count("\r\n"), 1);
 
     // Ids that are not whole numbers are refused before anything is read.
     dialogs.expectError("Ugyldigt person-id: \"3410 OR 1=1\"");
