@@ -39,6 +39,7 @@
 #include "exports/boarding/reporting.h"
 #include "exports/file_export.h"
 #include "exports/flexible_export.h"
+#include "exports/novax_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
@@ -147,6 +148,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbFjernstyring", &TMainForm::bbFjernstyringClick},
         {"bbEmailVindrop", &TMainForm::bbEmailVindropClick},
         {"bbFronter", &TMainForm::bbFronterClick},
+        {"bbNovaxSkole", &TMainForm::bbNovaxSkoleClick},
         {"bbEksportSkemaA", &TMainForm::bbEksportSkemaAClick},
         {"bb5SeptListeEksport", &TMainForm::bb5SeptListeEksportClick},
         {"bbKvalitetsrapport", &TMainForm::bbKvalitetsrapportClick},
@@ -810,6 +812,11 @@ void TMainForm::bbDantekBibliomatikClick()
 void TMainForm::bbFronterClick()
 {
     RunFronterEksport();
+}
+
+void TMainForm::bbNovaxSkoleClick()
+{
+    RunNovaxSkole();
 }
 
 void TMainForm::bbEksportSkemaAClick()

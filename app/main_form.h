@@ -148,6 +148,7 @@ public:
     void bbFjernstyringClick();
     void bbEmailVindropClick();
     void bbFronterClick();
+    void bbNovaxSkoleClick();
     void bbEksportSkemaAClick();
     void bb5SeptListeEksportClick();
     void bbKvalitetsrapportClick();

@@ -2,6 +2,9 @@
 
 #include "exports/flexible_export.h"
 #include "exports/library_exports.h"
+#include "exports/list_formats.h"
+#include "exports/photo_window.h"
+#include "exports/su_export.h"
 
 namespace {
 
@@ -46,14 +49,14 @@ QList<TEksportFormat> EksportFormater(bool IsBoardingSchool, bool IsGreenland)
          ExportAleph},
         {"Approach",
          semicolonIntro + QStringList{"Klasse;Fornavn;Efternavn;Adresse1;Adresse2;Postnummer;By;"},
-         {}},
+         ExportApproach},
         {"BOSS",
          {"semicolon-separeret tekstfil, som indeholder 4 linietyper:", "",
           "1;CPR;Fornavn;Efternavn;Adresse;Postnr;By;Indmeldt;Telefon;Mobil;Email", "",
           "2;Holdbetegnelse;Fag;Lære;AntalElever", "",
           "3;CPR;Init;Fornavn;Efternavn;Adresse;Postnr;By;Telefon;Mobil;Email", "",
           "4;CPR;Holdbetegnelse;Fag"},
-         {}},
+         ExportBoss},
         {"Dantek BiblioMatik", {"Eksportfil til Dantek BiblioMatik"}, ExportDantek},
         {"DDElibra", {}, ExportDDElibra},
         {"Integra 1", {"", "Lånerdata til Integra/Mikro Master vers. 1"}, ExportIntegra1},
@@ -67,14 +70,18 @@ QList<TEksportFormat> EksportFormater(bool IsBoardingSchool, bool IsGreenland)
         {"JogMan",
          {"Semikolon-separeret fil med 1 post p. linie.",
           "Fødselsdato (DDMMÅÅ);Køn (D/P);Fornavn;Efternavn;Klassebetegnelse"},
-         {}},
-        {"PISA", {}, {}},
-        {"Eksport til skolefotograf", {}, {}},
+         ExportJogMan},
+        {"PISA", {}, ExportPisa},
+        {"Eksport til skolefotograf", {}, ExportSkolefotograf},
     };
     if (IsBoardingSchool)
-        formats.append({"SU", {}, {}});
-    formats.append({"Sundskolenettet drenge", {"Eksportfil til sundskolenettet"}, {}});
-    formats.append({"Sundskolenettet piger", {"Eksportfil til sundskolenettet"}, {}});
+        formats.append({"SU", {}, ExportSU});
+    formats.append({"Sundskolenettet drenge",
+                    {"Eksportfil til sundskolenettet"},
+                    [](TEksportRun &Run) { ExportSundskolenettet(Run, 2); }});
+    formats.append({"Sundskolenettet piger",
+                    {"Eksportfil til sundskolenettet"},
+                    [](TEksportRun &Run) { ExportSundskolenettet(Run, 1); }});
     formats.append(
         {"Fleksibel eksport",
          {"Fleksibel indhold alt efter de valgte felter, rækkefølgen af disse og felt separator."},
@@ -84,8 +91,8 @@ QList<TEksportFormat> EksportFormater(bool IsBoardingSchool, bool IsGreenland)
          semicolonIntro + QStringList{"Fornavn Efternavn;Skolekode;Klasse;Fødselsdato;",
                                       "Personnummer;Telefonnummer;Adresse;Postnummer;By;",
                                       "Fornavn;Efternavn;"},
-         {}});
+         ExportXinfo});
     if (IsGreenland)
-        formats.append({"Elevoplysninger til SkoleIntra", {}, {}});
+        formats.append({"Elevoplysninger til SkoleIntra", {}, ExportSkoleIntra});
     return formats;
 }

@@ -151,3 +151,18 @@ QStringList ExportSelection::columnTexts(const QString &Name) const
     }
     return out;
 }
+
+QString ParentText(const ExportRow &Row, const QString &Parent, const QString &Field)
+{
+    if (Row.has(Parent + Field))
+        return Row.text(Parent + Field);
+    // The packed parent: first name, last name, address lines, post code, town, status, two
+    // flags, then the CPR number.
+    const int part = Field == QLatin1String("FORNAVN")     ? 0
+                     : Field == QLatin1String("EFTERNAVN") ? 1
+                     : Field == QLatin1String("CPRNR")     ? 9
+                                                           : -1;
+    if (part < 0 || !Row.has(Parent))
+        return {};
+    return Row.text(Parent).split(QChar(0x00A7)).value(part);
+}

@@ -66,3 +66,8 @@ private:
     QHash<QString, int> index;
     QList<QVariantList> rows;
 };
+
+// A parent's value (Parent "MOR" or "FAR"; Field "FORNAVN", "EFTERNAVN" or "CPRNR"): the
+// selection's own column (MORFORNAVN, MorCprnr, ...) when it has one, else the part of the packed
+// parent column; empty when neither holds it.
+QString ParentText(const ExportRow &Row, const QString &Parent, const QString &Field);

@@ -274,6 +274,26 @@ QList<int> ParsePersonIds(const QString &CommaText)
     return ids;
 }
 
+QString PersonIdCondition(const QString &Field, const QList<int> &PersonIds)
+{
+    QStringList values;
+    for (int id : PersonIds)
+        values.append(QString::number(id));
+    return values.isEmpty() ? QStringLiteral("1 = 0") : TDBHelper::BuildInClause(Field, values);
+}
+
+QHash<int, QString> KommuneNavne(db::Database &Database)
+{
+    QHash<int, QString> kommuner;
+    db::DataSet k(&Database, Database.defaultTransaction());
+    k.setSelectSQL(QStringLiteral("SELECT K.ID, K.NAVN FROM TKOMMUNE K"));
+    k.open();
+    for (int r = 0; r < k.recordCount(); ++r)
+        kommuner.insert(k.value(r, 0).toInt(), k.value(r, 1).toString());
+    k.close();
+    return kommuner;
+}
+
 QString IntegraSql(int Version, const QList<int> &PersonIds)
 {
     QStringList values;
@@ -399,13 +419,7 @@ void ExportAleph(TEksportRun &Run)
 void ExportDantek(TEksportRun &Run)
 {
     Run.LogExport(QString::fromLatin1(EksportFelter::Dantek));
-    QHash<int, QString> kommuner;
-    db::DataSet k(Run.Database, Run.Database->defaultTransaction());
-    k.setSelectSQL(QStringLiteral("SELECT K.ID, K.NAVN FROM TKOMMUNE K"));
-    k.open();
-    for (int r = 0; r < k.recordCount(); ++r)
-        kommuner.insert(k.value(r, 0).toInt(), k.value(r, 1).toString());
-    k.close();
+    const QHash<int, QString> kommuner = KommuneNavne(*Run.Database);
     for (const ExportRow &row : Run.Selection->inOrder()) {
         const QString birth = row.isNull("FOEDSELSDATO")
                                   ? QString()

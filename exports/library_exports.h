@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -60,6 +61,10 @@ QString DantekLine(const QStringList &Values);
 // The person ids of the comma text as numbers; a part that is not a whole number raises
 // std::invalid_argument with a Danish message.
 QList<int> ParsePersonIds(const QString &CommaText);
+// The condition "Field IN (...)" on the ids (in groups the server takes); "1 = 0" for none.
+QString PersonIdCondition(const QString &Field, const QList<int> &PersonIds);
+// The municipalities' names by id.
+QHash<int, QString> KommuneNavne(db::Database &Database);
 // Integra 2, 5 and 8 read their rows at the user's work date; Integra 5 and 8 in the user's
 // current school year.
 QString IntegraSql(int Version, const QList<int> &PersonIds);

@@ -1,6 +1,9 @@
 #include "staff/staff_window.h"
 
+#include "exports/export_selection.h"
 #include "exports/export_util.h"
+#include "exports/photo_export.h"
+#include "exports/photo_window.h"
 #include "classes/aula_teams_window.h"
 #include "classes/group_frame.h"
 #include "pupils/alias_dialog.h"
@@ -1736,10 +1739,9 @@ void TfrmLaerer::buildPopupMenu()
     Eksporterallerposter1 =
         item(eksport, "Eksporterallerposter1", QStringLiteral("Eksporter alle poster"),
              &TfrmLaerer::Eksporterallerposter1Click);
-    // The photographer's dialog and file layouts belong to the exports.
-    mniEksportTilSkolefotograf = eksport->addAction(QStringLiteral("Eksport til skolefotograf"));
-    mniEksportTilSkolefotograf->setObjectName(QStringLiteral("mniEksportTilSkolefotograf"));
-    mniEksportTilSkolefotograf->setEnabled(false);
+    mniEksportTilSkolefotograf =
+        item(eksport, "mniEksportTilSkolefotograf", QStringLiteral("Eksport til skolefotograf"),
+             &TfrmLaerer::mniEksportTilSkolefotografClick);
     mniDantekbibliomatik =
         item(eksport, "mniDantekbibliomatik", QStringLiteral("Dantek Bibliomatik"),
              &TfrmLaerer::mniDantekbibliomatikClick);
@@ -1884,6 +1886,58 @@ void TfrmLaerer::mniDantekbibliomatikClick()
     if (!choice)
         return;
     WriteExportFile(lines, choice->fileName);
+}
+
+void TfrmLaerer::mniEksportTilSkolefotografClick()
+{
+    const int variant = VaelgFotografVariant(this);
+    if (variant != 0)
+        EksportTilSkolefotograf(variant);
+}
+
+void TfrmLaerer::EksportTilSkolefotograf(int Variant)
+{
+    QStringList ids;
+    for (const QString &id : selectedValues(QStringLiteral("ID"))) {
+        bool ok = false;
+        const int value = id.trimmed().toInt(&ok);
+        if (ok)
+            ids << QString::number(value);
+    }
+    if (ids.isEmpty())
+        ids << QStringLiteral("-1");
+    db::Transaction &tr = DM().pFIBTransactionWrite;
+    tr.startIfNeeded();
+    db::DataSet rows(&DM().pFIBDatabase, &tr);
+    rows.setSelectSQL(
+        QStringLiteral("SELECT L.PERSON_ID AS PID, L.FORNAVN, L.EFTERNAVN, L.CPRNR, L.INITIALER, "
+                       "L.ADRESSE1, L.ADRESSE2, L.POSTNR, L.NVNADRBESKHAENSTART, L.TLF_HJEM, "
+                       "L.TLFNRBESK, S.SKOLEKODE, (SELECT BYNAVN FROM TPOSTBY WHERE POSTNR = "
+                       "L.POSTNR) AS BYNAVN FROM LARER L INNER JOIN TSKOLE S ON S.ID = L.SKOLE_ID "
+                       "WHERE L.ID IN (") +
+        ids.join(QLatin1Char(',')) + QStringLiteral(")"));
+    rows.open();
+    if (auto record = CreateParagraf19Log(QStringLiteral("Eksport af data"))) {
+        record->AddField(QStringLiteral("export_name"), QStringLiteral("Eksport til skolefotograf"));
+        LogMemDataExport(rows, QStringLiteral("CPRNR"), LogRepository, std::move(record));
+    }
+    const ExportSelection personale = ExportSelection::FromDataSet(rows);
+    rows.close();
+    QStringList lines;
+    TFotoEksportPersonale eksport(personale, lines);
+    eksport.SetAdministrationMode(Bruger().Skole && Bruger().Skole->Forvaltning);
+    eksport.Protection = DatabaseProtection(DM().pFIBDatabase);
+    eksport.Skole = AktuelFotoSkole();
+    eksport.Execute(Variant);
+    shell::SaveDialogRequest request;
+    request.filter = QStringLiteral("csv|csv");
+    request.defaultExt = QStringLiteral("csv");
+    request.fileName = eksport.GetFileName();
+    request.overwritePrompt = true;
+    const auto choice = SaveDialogs().askSaveFileName(request);
+    if (!choice)
+        return;
+    TEksportUtil::WriteLinesToFile(lines, choice->fileName);
 }
 
 void TfrmLaerer::GetAfdelingIds(QStringList &Ids)

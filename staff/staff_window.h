@@ -107,6 +107,8 @@ public:
     void Eksportervalgteposter1Click();
     void Eksporterallerposter1Click();
     void mniDantekbibliomatikClick();
+    void mniEksportTilSkolefotografClick();
+    void EksportTilSkolefotograf(int Variant);
     void Lrerliste1Click();
     void Etiketter1Click();
     void GetAfdelingIds(QStringList &Ids);

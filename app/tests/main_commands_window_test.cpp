@@ -175,6 +175,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
          "fortsætte?"},
         {"bbEmailVindrop", Opens::Mail, "mailto:hotline@vindrop.dk?subject="},
         {"bbFronter", Opens::SaveDialog, ""},
+        {"bbNovaxSkole", Opens::SaveDialog, ""},
         {"bbEksportSkemaA", Opens::SaveDialog, ""},
         {"bb5SeptListeEksport", Opens::SaveDialog, ""},
         {"bbKvalitetsrapport", Opens::SaveDialog, ""},

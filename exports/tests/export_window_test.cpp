@@ -327,7 +327,7 @@ TEST_F(ExportWindowTest, TheListShowsEveryFormatSortedAndOnlyTheBuiltOnesCanBeCh
         EXPECT_LT(captions.indexOf("Dantek BiblioMatik"), captions.indexOf("DDElibra"));
         EXPECT_EQ(captions.contains("SU"), c.su);
         EXPECT_EQ(captions.contains("Elevoplysninger til SkoleIntra"), c.skoleIntra);
-        EXPECT_FALSE(w.ChooseFormat("BOSS"));
+        EXPECT_TRUE(w.ChooseFormat("BOSS"));
         EXPECT_TRUE(w.ChooseFormat("Integra 1"));
         EXPECT_EQ(w.mmBeskrivelse->toPlainText(), "\nLånerdata til Integra/Mikro Master vers. 1");
     }

@@ -3,6 +3,7 @@
 #include "exports/export_selection.h"
 #include "exports/export_util.h"
 #include "exports/library_exports.h"
+#include "exports/tests/export_files.h"
 
 #include "core/memtable/memtable.h"
 #include "core/printdata/mem_data.h"
@@ -36,24 +37,7 @@ ExportSelection pupil(const QList<QPair<QString, QVariant>> &Changes = {})
                                                {"FOEDSELSDATO", QDate(2018, 3, 12)},
                                                {"PERSONKOMKOD", 751},
                                                {"NVNADRBESKHAENSTART", QVariant()}};
-    for (const auto &change : Changes) {
-        bool replaced = false;
-        for (auto &c : columns) {
-            if (c.first == change.first) {
-                c.second = change.second;
-                replaced = true;
-            }
-        }
-        if (!replaced)
-            columns.append(change);
-    }
-    QStringList fields;
-    QVariantList row;
-    for (const auto &c : columns) {
-        fields.append(c.first);
-        row.append(c.second);
-    }
-    return ExportSelection(fields, {row});
+    return exporttests::rowWith(columns, Changes);
 }
 
 QByteArray bytes(const QString &Line)
@@ -344,13 +328,12 @@ TEST(EksportFormater, CaptionsByInstallationAndSchool)
         EXPECT_EQ(captions.contains("Elevoplysninger til SkoleIntra"), c.skoleIntra);
         EXPECT_EQ(captions.size(), 17 + int(c.su) + int(c.skoleIntra));
     }
-    QStringList withProducer;
+    // Every entry of the catalogue can be chosen.
+    QStringList withoutProducer;
     for (const TEksportFormat &f : EksportFormater(true, true))
-        if (f.Producer)
-            withProducer.append(f.Caption);
-    EXPECT_EQ(withProducer, QStringList({"Aleph Skolebibliotek", "Dantek BiblioMatik", "DDElibra",
-                                         "Integra 1", "Integra 2", "Integra v. 5", "Integra v. 6",
-                                         "Integra v. 8", "Fleksibel eksport"}));
+        if (!f.Producer)
+            withoutProducer.append(f.Caption);
+    EXPECT_EQ(withoutProducer, QStringList());
 }
 
 TEST(EksportFormater, TheIntegraTablesAreThirtyNineWide)

@@ -1,4 +1,5 @@
 #include "core/dm/dm_common.h"
+#include "exports/photo_window.h"
 #include "shell/mail/send_email_window.h"
 #include "staff/staff_rules.h"
 #include "staff/staff_wizard.h"
@@ -6,6 +7,7 @@
 #include "tests/support/scripted_save_dialogs.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 
@@ -258,6 +260,53 @@ TEST_F(StaffCommandsTest, TheLibraryFileIsLoggedBeforeItsDialogAndWrittenWhole)
     EXPECT_FALSE(QFile::exists(dir.file("mangler/laerere.csv")));
 }
 
+TEST_F(StaffCommandsTest, ThePhotographerFileOfTwoStaffInTheChosenPhotographersLayout)
+{
+    TfrmLaerer w(nullptr);
+    select(w, {"1502", "1501"});
+    // Cancelled: nothing is read, logged or offered.
+    modals.expect("frmEksportTilSkolefotograf", [](QDialog &d) { d.reject(); });
+    w.mniEksportTilSkolefotograf->trigger();
+    EXPECT_TRUE(saveDialogs.requests().empty());
+
+    QStringList fotografer;
+    modals.expect("frmEksportTilSkolefotograf", [&](QDialog &d) {
+        auto &chooser = static_cast<TfrmEksportTilSkolefotograf &>(d);
+        for (int r = 0; r < chooser.Fotografer().recordCount(); ++r)
+            fotografer << chooser.Fotografer().value(r, 1).toString();
+        EXPECT_EQ(chooser.lblValgtFotograf->text(), "Valgt fotograf: Aarhus Skolefoto");
+        ASSERT_TRUE(chooser.ChooseFotograf("Billedhuset"));
+        EXPECT_EQ(chooser.lblValgtFotograf->text(), "Valgt fotograf: Billedhuset");
+        shoot(d, "frmEksportTilSkolefotograf.png");
+        chooser.btnEksporter->click();
+    });
+    const QString file = dir.file("foto.csv");
+    saveDialogs.choose(file, 1);
+    w.mniEksportTilSkolefotograf->trigger();
+    EXPECT_EQ(fotografer, QStringList({"Aarhus Skolefoto", "Billedhuset", "Fremtidsfoto",
+                                       "Klassefoto Nord", "Portrætfoto", "Ukendt fotograf"}));
+    ASSERT_EQ(saveDialogs.requests().size(), 1u);
+    EXPECT_EQ(saveDialogs.requests()[0].fileName, "skolefoto_lærer751001.csv");
+    EXPECT_EQ(saveDialogs.requests()[0].defaultExt, "csv");
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 3); // two lines ended by CR LF
+    EXPECT_TRUE(lines[0].contains(";;Jonas;Nygaard;")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].contains(";;Rikke;Thomsen;Skovvej 4;8210;")) << lines[1].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(";\r"));
+
+    const auto data = records("Eksport af data");
+    ASSERT_EQ(data.size(), 1);
+    EXPECT_EQ(data[0]["_zop_export_name"].toString(), "Eksport til skolefotograf");
+    EXPECT_EQ(persons(data[0]), QStringList({"0703751008", "1411801035"}));
+    const auto foto = records("Fotoeksport");
+    ASSERT_EQ(foto.size(), 1);
+    EXPECT_EQ(foto[0]["_zop_exportedvalues"].toString(),
+              "PID,CPRNR,ADRESSE1,ADRESSE2,POSTNR,BYNAVN,TLF_HJEM,INITIALER");
+    EXPECT_EQ(persons(foto[0]), QStringList({"0703751008", "1411801035"}));
+}
+
 TEST_F(StaffCommandsTest, ThePopupMenuHoldsTheCommandsInOrderAndCopiesIdsAsStaff)
 {
     TfrmLaerer w(nullptr);
@@ -270,7 +319,7 @@ TEST_F(StaffCommandsTest, ThePopupMenuHoldsTheCommandsInOrderAndCopiesIdsAsStaff
     EXPECT_FALSE(w.mniSendSMS->isVisible());
     EXPECT_FALSE(w.Lrerliste1->isEnabled());
     EXPECT_FALSE(w.Etiketter1->isEnabled());
-    EXPECT_FALSE(w.mniEksportTilSkolefotograf->isEnabled());
+    EXPECT_TRUE(w.mniEksportTilSkolefotograf->isEnabled());
 
     TDMCommon common;
     select(w, {"1502", "1501"});
