@@ -2,15 +2,19 @@
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "pupils/mass_move.h"
+#include "pupils/pupil_window.h"
 #include "pupils/transfer_wizard.h"
 #include "shell/date_edit.h"
 #include "shell/school_picker.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,6 +48,7 @@ protected:
         Bruger().SkoleaarId = 0;
         Bruger().Arbejdsdato = QDate::currentDate();
         Bruger().Skole->Forvaltning = false;
+        Bruger().Skole->DbEjerId = 0;
         tests::LogServiceTest::TearDown();
     }
 
@@ -390,6 +395,82 @@ TEST_F(MassMoveTest, DeletedLaterHistoryTellsItsSchoolOfItsPupils)
     EXPECT_EQ(told[0].first, QStringLiteral("Elev udmeldt"));
     EXPECT_TRUE(told[0].second.contains(QStringLiteral("0909114039 \tWilliam Dahl\r\n")));
     EXPECT_FALSE(told[0].second.contains(QStringLiteral("Oliver")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TransferTest, APrivateSchoolAsksAboutTheWaitingListAndACancelWritesNothing)
+{
+    signInAt(1752, 751752, QStringLiteral("Kastanje Privatskole"), false);
+    Bruger().Skole->Ejerforhold = 5;
+    Bruger().Skole->DbEjerId = 1234; // a database of its own: the waiting list is looked at
+    Bruger().SkoleaarId = 1753;
+    const QString question =
+        QStringLiteral("Eleven du er ved at indskrive står allerede på ventelisten.\r\nHvis du "
+                       "fortsætter indskrivningen bliver eleven slettet fra ventelisten.\r\nVil du "
+                       "fortsætte?");
+    auto w = enrolInto(1757);
+    w->cxMECPR->setText(QStringLiteral("1802174000"));
+    w->cxButtonClickNext();
+    ASSERT_EQ(w->cxPCOverfoer->currentWidget(), w->tsBeskeder);
+
+    dialogs.expectQuestion(question, shell::Answer::Cancel);
+    w->btnUdfoerClick();
+    EXPECT_NE(w->result(), QDialog::Accepted);
+    EXPECT_EQ(lineOn(1753, "2026-12-01"), QString());
+    EXPECT_EQ(value("SELECT DELETED FROM TVENTELISTE WHERE ID = 1750").toInt(), 0);
+
+    dialogs.expectQuestion(question, shell::Answer::Ok);
+    w->btnUdfoerClick();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    EXPECT_EQ(lineOn(1753, "2026-12-01"), QStringLiteral("0.P/2026-12-01/"));
+    EXPECT_EQ(value("SELECT DELETED FROM TVENTELISTE WHERE ID = 1750").toInt(), 1);
+}
+
+TEST_F(TransferTest, ThePupilWindowRecordsOnlyACommittedUnenrolment)
+{
+    tests::ScriptedModals modals;
+    const auto drive = [&](const std::function<void(TOverfoerElev &)> &step) {
+        modals.expect("FPupils", [&](QDialog &d) {
+            auto &w = static_cast<TFPupils &>(d);
+            w.TimerCategoriesTimer();
+            ASSERT_TRUE(w.Categories().locate("CAPTION", QStringLiteral("4.A")));
+            w.TimerCategoriesTimer();
+            ASSERT_TRUE(w.Pupils().locate("ID", 1751));
+            EXPECT_TRUE(w.btnUdmeldElev->isEnabled());
+            modals.expect("OverfoerElev", [&](QDialog &o) {
+                auto &wizard = static_cast<TOverfoerElev &>(o);
+                wizard.FormShow();
+                step(wizard);
+            });
+            QTest::mouseClick(w.btnUdmeldElev, Qt::LeftButton);
+            d.reject();
+        });
+        ShowElever(nullptr, nullptr);
+    };
+    const auto udmeldinger = [&] {
+        QList<QJsonObject> found;
+        for (const QByteArray &line : received("/api/ZopLog/AuditLog")) {
+            const QJsonObject o = QJsonDocument::fromJson(line).object();
+            if (o["short_message"].toString() == QStringLiteral("Udmelding af personId 1751"))
+                found << o;
+        }
+        return found;
+    };
+
+    drive([](TOverfoerElev &w) { w.reject(); });
+    EXPECT_TRUE(udmeldinger().isEmpty());
+    EXPECT_EQ(lineOn(1751, "2026-12-02"), QStringLiteral("4.A/2026-08-01/"));
+
+    drive([](TOverfoerElev &w) {
+        w.rbUdmeld->setChecked(true);
+        w.cxButtonClickNext();
+        w.btnUdfoerClick();
+    });
+    EXPECT_EQ(udmeldinger().size(), 1);
+    EXPECT_EQ(lineOn(1751, "2026-12-02"), QString());
 }
 
 } // namespace

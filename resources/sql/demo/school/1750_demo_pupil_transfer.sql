@@ -1,9 +1,9 @@
 -- Pupils changing school: Bøgeskolen (public, ownership 1) with 4.A, whose year has teams, and
--- 9.B, whose has none; Lindeskolen (public, ownership 2), Kastanje Privatskole (private), Ahorn
--- Skole (ownership 3) all using Zop, and Pileskolen, which does not. Emil is on a team, Ida on
--- none; Noah goes to Lindeskolen; Alma stands on the private school's waiting list; Oliver, Freja
--- and William are in 9.B, William with two lines of next year's history. Made-up CPR numbers that
--- pass the modulus check.
+-- 9.B, whose has none; Lindeskolen (public, ownership 2), Kastanje Privatskole (private, with
+-- 0.P), Ahorn Skole (ownership 3) all using Zop, and Pileskolen, which does not. Emil is on a
+-- team, Ida on none; Noah goes to Lindeskolen; Alma stands on the private school's waiting
+-- list; Oliver, Freja and William are in 9.B, William with two lines of next year's history.
+-- Made-up CPR numbers that pass the modulus check.
 
 INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, KOMMUNEID, ADMIN_KOMMUNE, EJERFORHOLD, HOVEDSKOLE, FORVALTNING, ZOPBRUGER, DELETED) VALUES (1750, 751750, 'Bøgeskolen', 1, 751, 751, 1, 0, 0, 1, 0);
 INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, SKOLETYPEID, KOMMUNEID, ADMIN_KOMMUNE, EJERFORHOLD, HOVEDSKOLE, FORVALTNING, ZOPBRUGER, DELETED) VALUES (1751, 751751, 'Lindeskolen', 1, 751, 751, 2, 0, 0, 1, 0);
@@ -24,6 +24,7 @@ INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSE
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (1754, 1752, '4.L', 1, 0, 4, 'L', 1);
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (1755, 1754, '8.P', 1, 0, 8, 'P', 1);
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (1756, 1754, 'Modtagerklassen', 1, 0, 3, 'M', 2);
+INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (1757, 1753, '0.P', 1, 0, 0, 'P', 1);
 -- Teams of Bøgeskolen's year: two for the 4th year group, one for 6th to 8th.
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, FRA_KLASSETRIN, TIL_KLASSETRIN, FAGBESKRIVELSE) VALUES (1760, 1750, 'Tysk 4-6', 0, 4, 6, 'Tysk');
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, FRA_KLASSETRIN, TIL_KLASSETRIN, FAGBESKRIVELSE) VALUES (1761, 1750, 'Svømning 3-4', 0, 3, 4, 'Idræt');
