@@ -34,12 +34,45 @@ BEGIN
         SUSPEND;
 END^
 
--- OVERFOER_ELEV: moves the pupil into the base class HOLDID as of FRA_DATO. The line covering
--- that day ends the day before; lines beginning on or after it are deleted with SLET_FREMTIDIGE
--- 1 and otherwise refuse the move; UDMELD_FRA_HOLD 1 also ends the pupil's teams. STATUS 0 with
--- the new line's id; 1 unknown pupil or no base class, 2 a start outside the class's school
--- year, 3 an overlap in the history, 4 later history that may not be deleted. A refused move
--- changes nothing.
+-- SP_HISTORIK_AFSLUT: the pupil leaves as of ADATO: the base-class line covering that day ends the
+-- day before and lines beginning on or after it are deleted, with AUDMELD_FRA_HOLD 1 the team
+-- lines as well. STATUS 4, changing nothing, when later base-class lines exist and
+-- ASLET_FREMTIDIGE is not 1; else 0.
+CREATE PROCEDURE SP_HISTORIK_AFSLUT (
+    AELEVID INTEGER,
+    ADATO DATE,
+    AUDMELD_FRA_HOLD SMALLINT,
+    ASLET_FREMTIDIGE SMALLINT)
+RETURNS (
+    STATUS INTEGER)
+AS
+BEGIN
+    STATUS = 0;
+    IF (COALESCE(ASLET_FREMTIDIGE, 0) = 0 AND EXISTS (
+            SELECT 1 FROM SP_HISTORIK_CHECK_ELEVER(:AELEVID, :ADATO, NULL, 1))) THEN
+    BEGIN
+        STATUS = 4;
+        SUSPEND;
+        EXIT;
+    END
+    DELETE FROM TELEVTILHOLD E
+    WHERE E.ELEVID = :AELEVID AND E.FRA_DATO >= :ADATO
+      AND EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = E.HOLDID
+                  AND (H.STAMKLASSE = 1 OR :AUDMELD_FRA_HOLD = 1));
+    UPDATE TELEVTILHOLD E SET E.TIL_DATO = DATEADD(-1 DAY TO :ADATO),
+        E.LAST_UPDATE = CURRENT_TIMESTAMP
+    WHERE E.ELEVID = :AELEVID AND E.FRA_DATO < :ADATO
+      AND EXISTS (SELECT 1 FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+                  WHERE H.ID = E.HOLDID AND (H.STAMKLASSE = 1 OR :AUDMELD_FRA_HOLD = 1)
+                    AND COALESCE(E.TIL_DATO, SA.SLUTDATO,
+                                 CAST((SA.SKOLEAR + 1) || '-07-31' AS DATE)) >= :ADATO);
+    SUSPEND;
+END^
+
+-- OVERFOER_ELEV: moves the pupil into the base class HOLDID as of FRA_DATO, after ending the
+-- history there (SP_HISTORIK_AFSLUT). STATUS 0 with the new line's id; 1 unknown pupil or no
+-- base class, 2 a start outside the class's school year, 3 an overlap in the history, 4 later
+-- history that may not be deleted. A refused move changes nothing.
 CREATE PROCEDURE OVERFOER_ELEV (
     ELEVID INTEGER,
     HOLDID INTEGER,
@@ -51,7 +84,6 @@ RETURNS (
     STATUS INTEGER,
     ELEVTILHOLDID INTEGER)
 AS
-DECLARE VARIABLE INDSAT_STATUS INTEGER;
 BEGIN
     STATUS = 0;
     ELEVTILHOLDID = NULL;
@@ -63,44 +95,17 @@ BEGIN
         SUSPEND;
         EXIT;
     END
-    IF (COALESCE(SLET_FREMTIDIGE, 0) = 0 AND EXISTS (
-            SELECT 1 FROM SP_HISTORIK_CHECK_ELEVER(:ELEVID, :FRA_DATO, NULL, 1))) THEN
     BEGIN
-        STATUS = 4;
-        SUSPEND;
-        EXIT;
-    END
-    BEGIN
-        DELETE FROM TELEVTILHOLD E
-        WHERE E.ELEVID = :ELEVID AND E.FRA_DATO >= :FRA_DATO
-          AND EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = E.HOLDID AND H.STAMKLASSE = 1);
-        UPDATE TELEVTILHOLD E SET E.TIL_DATO = DATEADD(-1 DAY TO :FRA_DATO),
-            E.LAST_UPDATE = CURRENT_TIMESTAMP
-        WHERE E.ELEVID = :ELEVID AND E.FRA_DATO < :FRA_DATO
-          AND EXISTS (SELECT 1 FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
-                      WHERE H.ID = E.HOLDID AND H.STAMKLASSE = 1
-                        AND COALESCE(E.TIL_DATO, SA.SLUTDATO,
-                                     CAST((SA.SKOLEAR + 1) || '-07-31' AS DATE)) >= :FRA_DATO);
-        IF (UDMELD_FRA_HOLD = 1) THEN
-        BEGIN
-            DELETE FROM TELEVTILHOLD E
-            WHERE E.ELEVID = :ELEVID AND E.FRA_DATO >= :FRA_DATO
-              AND EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = E.HOLDID AND H.STAMKLASSE = 0);
-            UPDATE TELEVTILHOLD E SET E.TIL_DATO = DATEADD(-1 DAY TO :FRA_DATO),
-                E.LAST_UPDATE = CURRENT_TIMESTAMP
-            WHERE E.ELEVID = :ELEVID AND E.FRA_DATO < :FRA_DATO
-              AND (E.TIL_DATO IS NULL OR E.TIL_DATO >= :FRA_DATO)
-              AND EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = E.HOLDID AND H.STAMKLASSE = 0);
-        END
-        SELECT STATUS, NY_HISTORIK_ID
-        FROM SP_HISTORIK_INDSAET(:ELEVID, :HOLDID, :FRA_DATO, NULL, NULL, NULL)
-        INTO :INDSAT_STATUS, :ELEVTILHOLDID;
-        IF (INDSAT_STATUS <> 0) THEN
-        BEGIN
-            STATUS = INDSAT_STATUS;
-            -- Undoes the block's changes: a refused move leaves the history as it was.
+        SELECT STATUS FROM SP_HISTORIK_AFSLUT(:ELEVID, :FRA_DATO, :UDMELD_FRA_HOLD,
+                                              :SLET_FREMTIDIGE)
+        INTO :STATUS;
+        IF (STATUS = 0) THEN
+            SELECT STATUS, NY_HISTORIK_ID
+            FROM SP_HISTORIK_INDSAET(:ELEVID, :HOLDID, :FRA_DATO, NULL, NULL, NULL)
+            INTO :STATUS, :ELEVTILHOLDID;
+        -- Undoes the block's changes: a refused move leaves the history as it was.
+        IF (STATUS <> 0) THEN
             EXCEPTION E_OVERFOER_ELEV;
-        END
         WHEN EXCEPTION E_OVERFOER_ELEV, EXCEPTION E_ELEV_HISTORIK DO
         BEGIN
             IF (STATUS = 0) THEN
@@ -113,7 +118,7 @@ END^
 
 -- OVERFOER_ELEV_TIL_STDKLASSE: moves the pupil as OVERFOER_ELEV into the standard class of the
 -- receiving school's school year of STARTDATO, made when missing. Without a receiving school
--- (SKOLEID null, 0 or -1) the pupil only leaves: the covering line ends the day before STARTDATO.
+-- (SKOLEID null, 0 or -1) the pupil only leaves (SP_HISTORIK_AFSLUT).
 CREATE PROCEDURE OVERFOER_ELEV_TIL_STDKLASSE (
     ELEVID INTEGER,
     SKOLEID INTEGER,
@@ -132,7 +137,9 @@ BEGIN
     STATUS = 0;
     ELEVTILHOLDID = NULL;
     IF (ELEVID IS NULL OR STARTDATO IS NULL
-        OR NOT EXISTS (SELECT 1 FROM TPERSON P WHERE P.ID = :ELEVID)) THEN
+        OR NOT EXISTS (SELECT 1 FROM TPERSON P WHERE P.ID = :ELEVID)
+        OR (COALESCE(SKOLEID, 0) > 0 AND NOT EXISTS (SELECT 1 FROM TSKOLE S
+                                                     WHERE S.ID = :SKOLEID))) THEN
     BEGIN
         STATUS = 1;
         SUSPEND;
@@ -140,51 +147,37 @@ BEGIN
     END
     IF (COALESCE(SKOLEID, 0) <= 0) THEN
     BEGIN
-        IF (COALESCE(SLET_FREMTIDIGE, 0) = 0 AND EXISTS (
-                SELECT 1 FROM SP_HISTORIK_CHECK_ELEVER(:ELEVID, :STARTDATO, NULL, 1))) THEN
-        BEGIN
-            STATUS = 4;
-            SUSPEND;
-            EXIT;
-        END
-        DELETE FROM TELEVTILHOLD E
-        WHERE E.ELEVID = :ELEVID AND E.FRA_DATO >= :STARTDATO
-          AND EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = E.HOLDID
-                      AND (H.STAMKLASSE = 1 OR :UDMELD_FRA_HOLD = 1));
-        UPDATE TELEVTILHOLD E SET E.TIL_DATO = DATEADD(-1 DAY TO :STARTDATO),
-            E.LAST_UPDATE = CURRENT_TIMESTAMP
-        WHERE E.ELEVID = :ELEVID AND E.FRA_DATO < :STARTDATO
-          AND EXISTS (SELECT 1 FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
-                      WHERE H.ID = E.HOLDID AND (H.STAMKLASSE = 1 OR :UDMELD_FRA_HOLD = 1)
-                        AND COALESCE(E.TIL_DATO, SA.SLUTDATO,
-                                     CAST((SA.SKOLEAR + 1) || '-07-31' AS DATE)) >= :STARTDATO);
-        SUSPEND;
-        EXIT;
-    END
-    IF (NOT EXISTS (SELECT 1 FROM TSKOLE S WHERE S.ID = :SKOLEID)) THEN
-    BEGIN
-        STATUS = 1;
+        SELECT STATUS FROM SP_HISTORIK_AFSLUT(:ELEVID, :STARTDATO, :UDMELD_FRA_HOLD,
+                                              :SLET_FREMTIDIGE)
+        INTO :STATUS;
         SUSPEND;
         EXIT;
     END
     AAR = EXTRACT(YEAR FROM STARTDATO) - IIF(EXTRACT(MONTH FROM STARTDATO) < 8, 1, 0);
-    SELECT ID FROM SP_HENT_SKOLEAR(:AAR, :SKOLEID) INTO :SKOLEARID;
-    STDKLASSE = NULL;
-    SELECT FIRST 1 H.ID FROM THOLD H
-    WHERE H.SKOLEARID = :SKOLEARID AND H.STAMKLASSE = 1 AND H.STANDARDKLASSE = 1
-      AND H.DELETED = 0
-    ORDER BY H.ID
-    INTO :STDKLASSE;
-    IF (STDKLASSE IS NULL) THEN
     BEGIN
-        STDKLASSE = NEXT VALUE FOR THOLD_ID_GEN;
-        INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE)
-        VALUES (:STDKLASSE, :SKOLEARID, 'STD', 1, 1);
+        SELECT ID FROM SP_HENT_SKOLEAR(:AAR, :SKOLEID) INTO :SKOLEARID;
+        STDKLASSE = NULL;
+        SELECT FIRST 1 H.ID FROM THOLD H
+        WHERE H.SKOLEARID = :SKOLEARID AND H.STAMKLASSE = 1 AND H.STANDARDKLASSE = 1
+          AND H.DELETED = 0
+        ORDER BY H.ID
+        INTO :STDKLASSE;
+        IF (STDKLASSE IS NULL) THEN
+        BEGIN
+            STDKLASSE = NEXT VALUE FOR THOLD_ID_GEN;
+            INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE)
+            VALUES (:STDKLASSE, :SKOLEARID, 'STD', 1, 1);
+        END
+        SELECT STATUS, ELEVTILHOLDID
+        FROM OVERFOER_ELEV(:ELEVID, :STDKLASSE, :STARTDATO, :WORKDATE, :UDMELD_FRA_HOLD,
+                           :SLET_FREMTIDIGE)
+        INTO :STATUS, :ELEVTILHOLDID;
+        -- A refused move leaves no standard class or school year made for it.
+        IF (STATUS <> 0) THEN
+            EXCEPTION E_OVERFOER_ELEV;
+        WHEN EXCEPTION E_OVERFOER_ELEV DO
+            ELEVTILHOLDID = NULL;
     END
-    SELECT STATUS, ELEVTILHOLDID
-    FROM OVERFOER_ELEV(:ELEVID, :STDKLASSE, :STARTDATO, :WORKDATE, :UDMELD_FRA_HOLD,
-                       :SLET_FREMTIDIGE)
-    INTO :STATUS, :ELEVTILHOLDID;
     SUSPEND;
 END^
 
