@@ -137,13 +137,17 @@ void TFMasseFlyt2::buildWindow()
     lvElever->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lvElever->setSelectionBehavior(QAbstractItemView::SelectRows);
     lvElever->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    lvElever->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     flyt->addWidget(lvElever, 1);
-    auto *flytKnapper = new QHBoxLayout;
     cxButton1 = massMoveButton(tbsFlyt, "cxButton1",
                                QStringLiteral("Annullér flytning for valgte personer"));
+    auto *annullerRaekke = new QHBoxLayout;
+    annullerRaekke->addWidget(cxButton1);
+    annullerRaekke->addStretch(1);
+    flyt->addLayout(annullerRaekke);
+    auto *flytKnapper = new QHBoxLayout;
     btnTilbage = massMoveButton(tbsFlyt, "btnTilbage", QStringLiteral("< Tilbage"));
     cxButton2 = massMoveButton(tbsFlyt, "cxButton2", QStringLiteral("Næste >"));
-    flytKnapper->addWidget(cxButton1);
     flytKnapper->addStretch(1);
     flytKnapper->addWidget(btnTilbage);
     flytKnapper->addWidget(cxButton2);

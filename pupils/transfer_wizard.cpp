@@ -20,6 +20,7 @@
 #include "shell/school_picker.h"
 #include "util/cpr_number.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -58,6 +59,8 @@ void transferReadOnly(QWidget *w, bool readOnly)
 {
     if (auto *edit = qobject_cast<QLineEdit *>(w))
         edit->setReadOnly(readOnly);
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(w))
+        spin->setReadOnly(readOnly);
     else
         w->setEnabled(!readOnly);
     QPalette p = w->palette();
@@ -309,6 +312,9 @@ void TOverfoerElev::buildBeskeder()
     lblBesked = new QLabel(tsBeskeder);
     lblBesked->setObjectName(QStringLiteral("lblBesked"));
     lblBesked->setWordWrap(true);
+    // A wrapped label in a layout gets the height of one line; the longest text has five.
+    lblBesked->setMinimumHeight(lblBesked->fontMetrics().lineSpacing() * 6);
+    lblBesked->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(lblBesked);
     mmBesked = new QPlainTextEdit(tsBeskeder);
     mmBesked->setObjectName(QStringLiteral("mmBesked"));

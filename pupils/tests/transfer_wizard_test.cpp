@@ -380,6 +380,42 @@ TEST_F(MassMoveTest, LeavingOutOneLineOfAPupilLeavesOutThePupil)
     EXPECT_FALSE(mail[0].second.contains(QStringLiteral("William")));
 }
 
+TEST_F(MassMoveTest, ToASchoolWithoutZopAPupilGoesIntoTheChosenClassOrTheStandardClass)
+{
+    TFMasseFlyt2 w;
+    w.ElevIds = QStringList{"1754", "1755", "1756"};
+    w.deDato->setValue(tests::workDate);
+    w.SkoleVaelger->SetValgtSkoleId(1753); // Pileskolen
+    w.mbOkClick();
+    w.cxButton2Click();
+    ASSERT_EQ(w.pcFlyt->currentWidget(), w.tbsNyHistorik);
+    EXPECT_FALSE(w.btnOpretKlasser->isHidden());
+    ASSERT_EQ(w.dsluKlasser.size(), 3); // the empty row, 8.P and Modtagerklassen
+    const auto choose = [&](int person, int klasse) {
+        ASSERT_TRUE(w.dsNyHistorik->locate(QStringLiteral("PERSON_ID"), person));
+        w.dsNyHistorik->edit();
+        w.dsNyHistorik->setFieldValue(QStringLiteral("ID"), klasse);
+        w.dsNyHistorik->post();
+    };
+    choose(1754, 1755); // 8.P, a normal class: its level
+    choose(1755, 1756); // the reception class: the personal level
+    dialogs.expectMessage(QStringLiteral("3 elever blev flyttet til Pileskolen."),
+                          shell::MessageKind::Information);
+    w.btnUdfoerClick();
+    EXPECT_EQ(lineOn(1754, "2026-12-01"), QStringLiteral("8.P/2026-12-01/"));
+    EXPECT_EQ(lineOn(1755, "2026-12-01"), QStringLiteral("Modtagerklassen/2026-12-01/"));
+    EXPECT_EQ(lineOn(1756, "2026-12-01"), QStringLiteral("STD/2026-12-01/"));
+    const auto level = [&](int person) {
+        return value(QStringLiteral("SELECT ELEVKLASSETRIN FROM TELEVTILHOLD WHERE ELEVID = %1 "
+                                    "AND FRA_DATO = '2026-12-01'")
+                         .arg(person))
+            .toInt();
+    };
+    EXPECT_EQ(level(1754), 8);
+    EXPECT_EQ(level(1755), 9);
+    EXPECT_EQ(level(1756), 9);
+}
+
 TEST_F(MassMoveTest, DeletedLaterHistoryTellsItsSchoolOfItsPupils)
 {
     TFMasseFlyt2 w;
