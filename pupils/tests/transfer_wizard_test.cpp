@@ -6,6 +6,7 @@
 #include "pupils/transfer_wizard.h"
 #include "shell/date_edit.h"
 #include "shell/school_picker.h"
+#include "tests/support/cpr_sms_server.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -217,6 +220,38 @@ TEST_F(TransferTest, AFailedEnrolmentKeepsTheWizardOpenAndWritesNothing)
     EXPECT_NE(w->result(), QDialog::Accepted);
     EXPECT_EQ(persons(), before);
     EXPECT_EQ(lineOn(1756, "2026-12-01"), QStringLiteral("9.B/2026-08-01/"));
+}
+
+TEST_F(TransferTest, AFictitiousNumberNeedsADateAndASexAndARealReply)
+{
+    auto w = enrolInto(1751);
+    EXPECT_FALSE(w->gbFiktivtCpr->isHidden());
+    dialogs.expectMessage(QStringLiteral("Du skal vælge en fødselsdag."),
+                          shell::MessageKind::Information);
+    w->btnDanFiktivtClick();
+    w->deFiktivFoedselsdato->setValue(QDate(2019, 3, 4));
+    dialogs.expectMessage(QStringLiteral("Du skal vælge et køn."), shell::MessageKind::Information);
+    w->btnDanFiktivtClick();
+    w->rbFiktivPige->setChecked(true);
+    {
+        // The log service knows no such path: its refusal is no number.
+        dialogs.expectMessage(QStringLiteral("Kan ikke modtage et fiktivt CPRnr."),
+                              shell::MessageKind::Information);
+        w->btnDanFiktivtClick();
+        EXPECT_EQ(w->cxMECPR->text(), QString());
+    }
+    const TRESTParams kept = RESTParams();
+    {
+        tests::CprSmsServer server;
+        w->btnDanFiktivtClick();
+        RESTParams() = kept;
+    }
+    const QString number = w->cxMECPR->text();
+    ASSERT_EQ(number.size(), 10);
+    EXPECT_TRUE(w->Info.NyPerson);
+    EXPECT_EQ(w->deFoedt->value(), QDate(2019, 3, 4));
+    EXPECT_EQ(w->cbKoen->currentText(), QStringLiteral("Pige"));
+    EXPECT_TRUE(w->btnNaesteIndskriv->isEnabled());
 }
 
 std::unique_ptr<TOverfoerElev> unenrol(int personId)
