@@ -344,6 +344,10 @@ void TFPupils::buildWindow()
     // Enrolment, unenrolment and the administration's search come with the window's commands.
     for (QPushButton *b : {btnIndskrivElev, btnUdmeldElev, btnSearch})
         b->setEnabled(false);
+    connect(btnIndskrivElev, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { btnIndskrivElevClick(); }); });
+    connect(btnUdmeldElev, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { btnUdmeldElevClick(); }); });
     buttons->addWidget(btnIndskrivElev);
     buttons->addWidget(btnUdmeldElev);
     buttons->addStretch();
@@ -802,6 +806,7 @@ void TFPupils::LoadPupilList()
         cxgEleverdbtv->setCurrentSourceRow(srcPupils->recNo());
     updateClassCaption();
     UpdateTotals();
+    UpdateTransferButtons();
     clearStatusText();
 }
 

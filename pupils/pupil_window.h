@@ -72,6 +72,10 @@ public:
     void LoadPupilList();
     void UpdateTotals();
     void ReloadPupilsKeepSelection();
+    // Enrolment and unenrolment (pupil_window_transfer.cpp).
+    void btnIndskrivElevClick();
+    void btnUdmeldElevClick();
+    void UpdateTransferButtons();
     void LocateCategoryKind(int Kind);
 
     void LoadTab(int PageIndex = -1);

@@ -1,0 +1,266 @@
+-- Pupils changing school: the base-class transfers of the transfer wizard and the mass move, the
+-- teams offered at an enrolment and the check of the history a move would overwrite.
+
+CREATE EXCEPTION E_OVERFOER_ELEV 'Overførslen af eleven kunne ikke gennemføres';
+
+SET TERM ^ ;
+
+-- SP_HISTORIK_CHECK_ELEVER: the base-class lines (ASTAMKLASSE 1; team lines with 0) of the pupils
+-- of the comma list that begin on or after AFRA_DATO (and, with ATIL_DATO, not after it): the
+-- lines a move as of AFRA_DATO would overwrite.
+CREATE PROCEDURE SP_HISTORIK_CHECK_ELEVER (
+    AELEVER VARCHAR(32000),
+    AFRA_DATO DATE,
+    ATIL_DATO DATE,
+    ASTAMKLASSE SMALLINT)
+RETURNS (
+    ID INTEGER,
+    ELEVID INTEGER,
+    HOLDID INTEGER,
+    FRA_DATO DATE,
+    TIL_DATO DATE)
+AS
+BEGIN
+    FOR SELECT E.ID, E.ELEVID, E.HOLDID, E.FRA_DATO, E.TIL_DATO
+        FROM SPLIT_ID_LISTE(:AELEVER) L
+        INNER JOIN TELEVTILHOLD E ON E.ELEVID = L.ID
+        INNER JOIN THOLD H ON H.ID = E.HOLDID
+        WHERE IIF(H.STAMKLASSE = 1, 1, 0) = COALESCE(:ASTAMKLASSE, 1)
+          AND E.FRA_DATO >= :AFRA_DATO
+          AND (:ATIL_DATO IS NULL OR E.FRA_DATO <= :ATIL_DATO)
+        ORDER BY L.NR, E.FRA_DATO, E.ID
+        INTO :ID, :ELEVID, :HOLDID, :FRA_DATO, :TIL_DATO
+    DO
+        SUSPEND;
+END^
+
+-- SP_HISTORIK_AFSLUT: the pupil leaves as of ADATO: the base-class line covering that day ends the
+-- day before and lines beginning on or after it are deleted, with AUDMELD_FRA_HOLD 1 the team
+-- lines as well. STATUS 4, changing nothing, when later base-class lines exist and
+-- ASLET_FREMTIDIGE is not 1; else 0.
+CREATE PROCEDURE SP_HISTORIK_AFSLUT (
+    AELEVID INTEGER,
+    ADATO DATE,
+    AUDMELD_FRA_HOLD SMALLINT,
+    ASLET_FREMTIDIGE SMALLINT)
+RETURNS (
+    STATUS INTEGER)
+AS
+BEGIN
+    STATUS = 0;
+    IF (COALESCE(ASLET_FREMTIDIGE, 0) = 0 AND EXISTS (
+            SELECT 1 FROM SP_HISTORIK_CHECK_ELEVER(:AELEVID, :ADATO, NULL, 1))) THEN
+    BEGIN
+        STATUS = 4;
+        SUSPEND;
+        EXIT;
+    END
+    DELETE FROM TELEVTILHOLD E
+    WHERE E.ELEVID = :AELEVID AND E.FRA_DATO >= :ADATO
+      AND EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = E.HOLDID
+                  AND (H.STAMKLASSE = 1 OR :AUDMELD_FRA_HOLD = 1));
+    UPDATE TELEVTILHOLD E SET E.TIL_DATO = DATEADD(-1 DAY TO :ADATO),
+        E.LAST_UPDATE = CURRENT_TIMESTAMP
+    WHERE E.ELEVID = :AELEVID AND E.FRA_DATO < :ADATO
+      AND EXISTS (SELECT 1 FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+                  WHERE H.ID = E.HOLDID AND (H.STAMKLASSE = 1 OR :AUDMELD_FRA_HOLD = 1)
+                    AND COALESCE(E.TIL_DATO, SA.SLUTDATO,
+                                 CAST((SA.SKOLEAR + 1) || '-07-31' AS DATE)) >= :ADATO);
+    SUSPEND;
+END^
+
+-- OVERFOER_ELEV: moves the pupil into the base class HOLDID as of FRA_DATO, after ending the
+-- history there (SP_HISTORIK_AFSLUT). STATUS 0 with the new line's id; 1 unknown pupil or no
+-- base class, 2 a start outside the class's school year, 3 an overlap in the history, 4 later
+-- history that may not be deleted. A refused move changes nothing.
+CREATE PROCEDURE OVERFOER_ELEV (
+    ELEVID INTEGER,
+    HOLDID INTEGER,
+    FRA_DATO DATE,
+    WORKDATE DATE,
+    UDMELD_FRA_HOLD SMALLINT DEFAULT NULL,
+    SLET_FREMTIDIGE SMALLINT DEFAULT 0)
+RETURNS (
+    STATUS INTEGER,
+    ELEVTILHOLDID INTEGER)
+AS
+BEGIN
+    STATUS = 0;
+    ELEVTILHOLDID = NULL;
+    IF (ELEVID IS NULL OR FRA_DATO IS NULL
+        OR NOT EXISTS (SELECT 1 FROM TPERSON P WHERE P.ID = :ELEVID)
+        OR NOT EXISTS (SELECT 1 FROM THOLD H WHERE H.ID = :HOLDID AND H.STAMKLASSE = 1)) THEN
+    BEGIN
+        STATUS = 1;
+        SUSPEND;
+        EXIT;
+    END
+    BEGIN
+        SELECT STATUS FROM SP_HISTORIK_AFSLUT(:ELEVID, :FRA_DATO, :UDMELD_FRA_HOLD,
+                                              :SLET_FREMTIDIGE)
+        INTO :STATUS;
+        IF (STATUS = 0) THEN
+            SELECT STATUS, NY_HISTORIK_ID
+            FROM SP_HISTORIK_INDSAET(:ELEVID, :HOLDID, :FRA_DATO, NULL, NULL, NULL)
+            INTO :STATUS, :ELEVTILHOLDID;
+        -- Undoes the block's changes: a refused move leaves the history as it was.
+        IF (STATUS <> 0) THEN
+            EXCEPTION E_OVERFOER_ELEV;
+        WHEN EXCEPTION E_OVERFOER_ELEV, EXCEPTION E_ELEV_HISTORIK DO
+        BEGIN
+            IF (STATUS = 0) THEN
+                STATUS = 3;
+            ELEVTILHOLDID = NULL;
+        END
+    END
+    SUSPEND;
+END^
+
+-- OVERFOER_ELEV_TIL_STDKLASSE: moves the pupil as OVERFOER_ELEV into the standard class of the
+-- receiving school's school year of STARTDATO, made when missing. Without a receiving school
+-- (SKOLEID null, 0 or -1) the pupil only leaves (SP_HISTORIK_AFSLUT).
+CREATE PROCEDURE OVERFOER_ELEV_TIL_STDKLASSE (
+    ELEVID INTEGER,
+    SKOLEID INTEGER,
+    STARTDATO DATE,
+    WORKDATE DATE,
+    UDMELD_FRA_HOLD SMALLINT DEFAULT NULL,
+    SLET_FREMTIDIGE SMALLINT DEFAULT 0)
+RETURNS (
+    STATUS INTEGER,
+    ELEVTILHOLDID INTEGER)
+AS
+DECLARE VARIABLE AAR INTEGER;
+DECLARE VARIABLE SKOLEARID INTEGER;
+DECLARE VARIABLE STDKLASSE INTEGER;
+BEGIN
+    STATUS = 0;
+    ELEVTILHOLDID = NULL;
+    IF (ELEVID IS NULL OR STARTDATO IS NULL
+        OR NOT EXISTS (SELECT 1 FROM TPERSON P WHERE P.ID = :ELEVID)
+        OR (COALESCE(SKOLEID, 0) > 0 AND NOT EXISTS (SELECT 1 FROM TSKOLE S
+                                                     WHERE S.ID = :SKOLEID))) THEN
+    BEGIN
+        STATUS = 1;
+        SUSPEND;
+        EXIT;
+    END
+    IF (COALESCE(SKOLEID, 0) <= 0) THEN
+    BEGIN
+        SELECT STATUS FROM SP_HISTORIK_AFSLUT(:ELEVID, :STARTDATO, :UDMELD_FRA_HOLD,
+                                              :SLET_FREMTIDIGE)
+        INTO :STATUS;
+        SUSPEND;
+        EXIT;
+    END
+    AAR = EXTRACT(YEAR FROM STARTDATO) - IIF(EXTRACT(MONTH FROM STARTDATO) < 8, 1, 0);
+    BEGIN
+        SELECT ID FROM SP_HENT_SKOLEAR(:AAR, :SKOLEID) INTO :SKOLEARID;
+        STDKLASSE = NULL;
+        SELECT FIRST 1 H.ID FROM THOLD H
+        WHERE H.SKOLEARID = :SKOLEARID AND H.STAMKLASSE = 1 AND H.STANDARDKLASSE = 1
+          AND H.DELETED = 0
+        ORDER BY H.ID
+        INTO :STDKLASSE;
+        IF (STDKLASSE IS NULL) THEN
+        BEGIN
+            STDKLASSE = NEXT VALUE FOR THOLD_ID_GEN;
+            INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE)
+            VALUES (:STDKLASSE, :SKOLEARID, 'STD', 1, 1);
+        END
+        SELECT STATUS, ELEVTILHOLDID
+        FROM OVERFOER_ELEV(:ELEVID, :STDKLASSE, :STARTDATO, :WORKDATE, :UDMELD_FRA_HOLD,
+                           :SLET_FREMTIDIGE)
+        INTO :STATUS, :ELEVTILHOLDID;
+        -- A refused move leaves no standard class or school year made for it.
+        IF (STATUS <> 0) THEN
+            EXCEPTION E_OVERFOER_ELEV;
+        WHEN EXCEPTION E_OVERFOER_ELEV DO
+            ELEVTILHOLDID = NULL;
+    END
+    SUSPEND;
+END^
+
+-- OVERFOER_ELEVER_TIL_STDKLASSE: OVERFOER_ELEV_TIL_STDKLASSE for every pupil of the comma list,
+-- one row per pupil in list order.
+CREATE PROCEDURE OVERFOER_ELEVER_TIL_STDKLASSE (
+    ELEVER VARCHAR(32000),
+    SKOLEID INTEGER,
+    FRA_DATO DATE,
+    WORKDATE DATE,
+    UDMELD_FRA_HOLD SMALLINT DEFAULT NULL,
+    SLET_FREMTIDIGE SMALLINT DEFAULT 0)
+RETURNS (
+    STATUS INTEGER,
+    ELEVTILHOLDID INTEGER,
+    PERSON_ID INTEGER)
+AS
+BEGIN
+    FOR SELECT ID FROM SPLIT_ID_LISTE(:ELEVER) ORDER BY NR INTO :PERSON_ID DO
+    BEGIN
+        SELECT STATUS, ELEVTILHOLDID
+        FROM OVERFOER_ELEV_TIL_STDKLASSE(:PERSON_ID, :SKOLEID, :FRA_DATO, :WORKDATE,
+                                         :UDMELD_FRA_HOLD, :SLET_FREMTIDIGE)
+        INTO :STATUS, :ELEVTILHOLDID;
+        SUSPEND;
+    END
+END^
+
+-- ER_ELEV_TILMELDT_HOLD: 1 when the pupil is on at least one team of the school year, else 0.
+CREATE PROCEDURE ER_ELEV_TILMELDT_HOLD (
+    AELEV_ID INTEGER,
+    ASKOLEAAR_ID INTEGER)
+RETURNS (
+    ELEV_ER_TILMELDT_HOLD SMALLINT)
+AS
+BEGIN
+    ELEV_ER_TILMELDT_HOLD = 0;
+    IF (EXISTS (SELECT 1 FROM TELEVTILHOLD E
+                INNER JOIN THOLD H ON H.ID = E.HOLDID
+                WHERE E.ELEVID = :AELEV_ID AND H.SKOLEARID = :ASKOLEAAR_ID
+                  AND H.STAMKLASSE = 0 AND H.DELETED = 0)) THEN
+        ELEV_ER_TILMELDT_HOLD = 1;
+    SUSPEND;
+END^
+
+-- HENT_RELEVANTE_HOLD_FOR_INDSKRV: the school year's teams whose year-group range holds the
+-- class's year, with subject and first teacher; VALGT 1 for the teams that the class's current
+-- pupils are on.
+CREATE PROCEDURE HENT_RELEVANTE_HOLD_FOR_INDSKRV (
+    KLASSE_ID INTEGER,
+    SKOLEAAR_ID INTEGER,
+    SKOLE_ID INTEGER)
+RETURNS (
+    HOLD_ID INTEGER,
+    BETEGNELSE VARCHAR(100),
+    FAG_LANG_BETEGN VARCHAR(100),
+    LAERER_NAVN VARCHAR(201),
+    VALGT SMALLINT)
+AS
+DECLARE VARIABLE TRIN INTEGER;
+BEGIN
+    TRIN = NULL;
+    SELECT K.KLASSETRIN FROM THOLD K WHERE K.ID = :KLASSE_ID INTO :TRIN;
+    IF (TRIN IS NULL) THEN
+        EXIT;
+    FOR SELECT H.ID, H.BETEGNELSE, COALESCE(H.FAGBESKRIVELSE, F.LANG_BETEGNELSE),
+               (SELECT FIRST 1 TRIM(L.FORNAVN || ' ' || L.EFTERNAVN) FROM THOLDTILLARER HL
+                INNER JOIN TLARER L ON L.ID = HL.LARERID
+                WHERE HL.HOLDID = H.ID ORDER BY HL.PRIMAER DESC, HL.ID),
+               IIF(EXISTS (SELECT 1 FROM TELEVTILHOLD KE
+                           INNER JOIN TELEVTILHOLD HE ON HE.ELEVID = KE.ELEVID
+                               AND HE.HOLDID = H.ID
+                           WHERE KE.HOLDID = :KLASSE_ID AND KE.TIL_DATO IS NULL), 1, 0)
+        FROM THOLD H
+        INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+        LEFT JOIN TFAG F ON F.ID = H.FAGID
+        WHERE H.SKOLEARID = :SKOLEAAR_ID AND SA.SKOLEID = :SKOLE_ID
+          AND H.STAMKLASSE = 0 AND H.DELETED = 0
+          AND H.FRA_KLASSETRIN <= :TRIN AND H.TIL_KLASSETRIN >= :TRIN
+        ORDER BY H.BETEGNELSE, H.ID
+        INTO :HOLD_ID, :BETEGNELSE, :FAG_LANG_BETEGN, :LAERER_NAVN, :VALGT
+    DO
+        SUSPEND;
+END^
+
+SET TERM ; ^
