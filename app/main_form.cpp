@@ -31,6 +31,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_form.h"
+#include "enrolment/skole_indskrivning_form.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
@@ -110,6 +111,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbGendanVinduer", &TMainForm::bbGendanVinduerClick},
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
+        {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
         {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
         {"bbSkoleGrupper", &TMainForm::bbSkoleGrupperClick},
         {"bbTeams", &TMainForm::bbTeamsClick},
@@ -683,6 +685,11 @@ void TMainForm::bbAfslutClick()
 void TMainForm::bbGrundkalenderClick()
 {
     ShowGrundkalender(this);
+}
+
+void TMainForm::bbSkoleEtableringClick()
+{
+    ShowSkoleIndskrivning(this);
 }
 
 void TMainForm::bbCPRabonnementerClick()
