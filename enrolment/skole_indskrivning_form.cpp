@@ -12,6 +12,7 @@
 #include "core/user/bruger.h"
 #include "enrolment/indskrivning_indstillinger.h"
 #include "enrolment/indskrivning_util.h"
+#include "enrolment/skole_indskrivning_indstillinger_tab.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
 #include "shell/date_edit.h"
@@ -239,6 +240,14 @@ TfrmSkoleIndskrivning::TfrmSkoleIndskrivning(QWidget *Owner, const QDate &WorkDa
     pcMain = new QTabWidget(this);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(buildListTab(), QStringLiteral("Indskrivning"));
+    tsIndstillinger = new TfrSkoleIndskrivningIndstillinger(
+        pcMain, Database, *unitOfWork, *indstillinger, kommuneId,
+        Bruger().Skole && Bruger().Skole->Forvaltning);
+    pcMain->addTab(tsIndstillinger, QStringLiteral("Indstillinger"));
+    connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (pcMain->widget(index) == tsIndstillinger)
+            dialogs::showErrorsOf([this] { tsIndstillinger->Show(); });
+    });
     main->addWidget(pcMain);
     auto *status = new QStatusBar(this);
     status->setObjectName(QStringLiteral("StatusBar"));

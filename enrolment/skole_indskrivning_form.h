@@ -15,6 +15,7 @@ class QPushButton;
 class QTabWidget;
 class QWidget;
 class TIndskrivningIndstillinger;
+class TfrSkoleIndskrivningIndstillinger;
 class TUnitOfWork;
 
 namespace db {
@@ -75,6 +76,7 @@ public:
     int SkoleAar() const { return skoleAar; }
 
     QTabWidget *pcMain = nullptr;
+    TfrSkoleIndskrivningIndstillinger *tsIndstillinger = nullptr;
     shell::DateEdit *deFra = nullptr;
     shell::DateEdit *deTil = nullptr;
     QPushButton *btnVis = nullptr;

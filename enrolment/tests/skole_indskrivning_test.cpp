@@ -3,17 +3,22 @@
 #include "core/user/bruger.h"
 #include "enrolment/indskrivning_farver.h"
 #include "enrolment/skole_indskrivning_form.h"
+#include "enrolment/skole_indskrivning_indstillinger_tab.h"
 #include "enrolment/skole_indskrivning_regler.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
+#include "tests/support/recorded_shell_actions.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QGroupBox>
 #include <QLabel>
+#include <QTabWidget>
 
 namespace {
 
@@ -425,6 +430,93 @@ TEST_F(SkoleIndskrivningTest, ThePrognosisCountsAcceptedChildrenAndKeepsTheTyped
     EXPECT_EQ(count("SELECT ANTAL_KLASSER FROM KLASSEKVOTIENT WHERE SKOLE_ID = 6001"), 1);
     EXPECT_TRUE(w->SetAntalKlasser(p.recNo(), "2"));
     EXPECT_EQ(count("SELECT COUNT(*) FROM KLASSEKVOTIENT WHERE SKOLE_ID = 6001"), 1);
+}
+
+TEST_F(SkoleIndskrivningTest, TheSettingsTabWritesSchoolsAndWebSettingsAtOnce)
+{
+    auto w = open();
+    w->pcMain->setCurrentIndex(1);
+    TfrSkoleIndskrivningIndstillinger &tab = *w->tsIndstillinger;
+    EXPECT_FALSE(tab.ReadOnly());
+    QAbstractItemModel *m = tab.grdSkoleIndstillinger->sourceModel();
+    ASSERT_EQ(m->rowCount(), 5); // the schools Lindby administers
+    int aaby = -1, vest = -1;
+    for (int r = 0; r < m->rowCount(); ++r) {
+        if (m->index(r, 1).data().toString() == "Aaby Skole")
+            aaby = r;
+        if (m->index(r, 1).data().toString() == "Dalby Skole, afdeling Vest")
+            vest = r;
+    }
+    ASSERT_GE(aaby, 0);
+    EXPECT_TRUE(m->setData(m->index(aaby, 2), 0, Qt::EditRole)); // "Aktiv" unticked
+    EXPECT_EQ(count("SELECT INAKTIV FROM INDSKRIVNING_SKOLE_INDSTIL WHERE SKOLE_ID = 6001"), 1);
+    EXPECT_TRUE(m->index(aaby, 1).data(Qt::FontRole).value<QFont>().strikeOut());
+    EXPECT_TRUE(m->setData(m->index(aaby, 3), "7", Qt::EditRole));
+    EXPECT_EQ(school.scalar("SELECT TRIM(DISTRIKT) FROM TSKOLE WHERE ID = 6001").toString(), "7");
+    // A department offers no department wishes.
+    EXPECT_FALSE(m->flags(m->index(vest, 5)) & Qt::ItemIsEditable);
+    EXPECT_EQ(w->Prognose().recordCount(), 3); // read before the change
+
+    // Clearing "Til" and leaving it stores NULL; a ticked box is stored at once.
+    tab.deWebTil->setDateTime(tab.deWebTil->minimumDateTime());
+    tab.KommuneIndstillingerControlExit();
+    EXPECT_EQ(count("SELECT COUNT(WEB_AABEN_TIL) FROM INDSKRIVNING_INDSTILLINGER WHERE "
+                    "KOMMUNE_ID = 860"),
+              0);
+    tab.Flags.value("Transporttilladelser")->setChecked(true);
+    EXPECT_EQ(count("SELECT TRANSPORTTILLADELSER FROM INDSKRIVNING_INDSTILLINGER WHERE "
+                    "KOMMUNE_ID = 860"),
+              1);
+
+    // Opening the tab again keeps the objects instead of reading them again.
+    school.exec("UPDATE TSKOLE SET SKOLENAVN = 'Omdøbt' WHERE ID = 6001");
+    w->pcMain->setCurrentIndex(0);
+    w->pcMain->setCurrentIndex(1);
+    EXPECT_EQ(m->index(aaby, 1).data().toString(), "Aaby Skole");
+}
+
+TEST_F(SkoleIndskrivningTest, ASchoolUserSeesTheSettingsReadOnly)
+{
+    Bruger().Skole->Forvaltning = false;
+    auto w = open();
+    w->pcMain->setCurrentIndex(1);
+    TfrSkoleIndskrivningIndstillinger &tab = *w->tsIndstillinger;
+    EXPECT_TRUE(tab.ReadOnly());
+    EXPECT_FALSE(tab.gbWeb->isEnabled());
+    EXPECT_TRUE(tab.Flags.value("KunForvaltningKanIndskriveElever")->isChecked());
+    QAbstractItemModel *m = tab.grdSkoleIndstillinger->sourceModel();
+    ASSERT_GT(m->rowCount(), 0);
+    for (int c = 0; c < m->columnCount(); ++c)
+        EXPECT_FALSE(m->flags(m->index(0, c)) & Qt::ItemIsEditable) << c;
+    EXPECT_FALSE(m->setData(m->index(0, 2), 0, Qt::EditRole));
+    tab.KommuneIndstillingerControlExit();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM INDSKRIVNING_SKOLE_INDSTIL WHERE INAKTIV = 1"), 0);
+    EXPECT_EQ(count("SELECT COUNT(WEB_AABEN_TIL) FROM INDSKRIVNING_INDSTILLINGER"), 1);
+}
+
+TEST_F(SkoleIndskrivningTest, WebLinksOpenOnlyHttpAddresses)
+{
+    tests::RecordedShellActions shell;
+    const struct
+    {
+        const char *host;
+        bool opened;
+    } cases[] = {{"https://indskrivning.example", true},
+                 {"http://localhost:8080", true},
+                 {"file:///etc", false},
+                 {"javascript:alert(1)", false},
+                 {"", false}};
+    for (const auto &c : cases) {
+        settings.registry()->setValue("IndskrivningWebHost", c.host);
+        auto w = open();
+        if (!c.opened)
+            dialogs.expectMessage("Adressen er ikke en gyldig webadresse (http eller https).",
+                                  shell::MessageKind::Error);
+        w->tsIndstillinger->OpenLink("lnkDemoformular");
+        dialogs.verifyAndClear();
+    }
+    ASSERT_EQ(shell.calls().size(), 2u);
+    EXPECT_EQ(shell.calls()[0].target, "https://indskrivning.example/Demo/860/Webindskrivning");
 }
 
 } // namespace
