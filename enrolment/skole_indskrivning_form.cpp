@@ -464,10 +464,8 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
     for (const TFarveforklaring &f : Farveforklaringer()) {
         auto *swatch = new QLabel;
         swatch->setFixedSize(16, 16);
-        swatch->setAutoFillBackground(true);
-        QPalette pal = swatch->palette();
-        pal.setColor(QPalette::Window, f.Color);
-        swatch->setPalette(pal);
+        swatch->setStyleSheet(
+            QStringLiteral("background-color: %1; border: 1px solid gray;").arg(f.Color.name()));
         lg->addWidget(swatch, r / 2, (r % 2) * 2);
         lg->addWidget(new QLabel(f.Caption), r / 2, (r % 2) * 2 + 1);
         ++r;
