@@ -835,12 +835,10 @@ void TfrmSkoleIndskrivning::AccepterOnske1()
         Dialogs().showMessage(note, QStringLiteral("Obs!"), dialogs::MessageKind::Information);
 }
 
-void TfrmSkoleIndskrivning::FjernAccepteret()
+bool TfrmSkoleIndskrivning::kaldForValgte(const QString &Sql, const QStringList &SkoleFelter,
+                                          QList<QVariant> &Skoler)
 {
-    if (!OpretManglendeIndskrivninger())
-        return;
     QList<QVariant> ids;
-    QList<QVariant> skoler;
     const QList<Valgt> rows = valgte();
     if (!skriv([&](QString &barn) {
             for (const Valgt &v : rows) {
@@ -850,48 +848,42 @@ void TfrmSkoleIndskrivning::FjernAccepteret()
                 if (id.isNull())
                     continue;
                 barn = v.Navn;
-                skoler
-                    << dsIndskrivning->fieldByName(QStringLiteral("ACCEPTERET_SKOLE_ID")).variant()
-                    << dsIndskrivning->fieldByName(QStringLiteral("ONSKE1SKOLEID")).variant()
-                    << dsIndskrivning->fieldByName(QStringLiteral("ONSKE1AFDELINGSKOLEID"))
-                           .variant();
-                db::Query q(
-                    database, database->defaultUpdateTransaction(),
-                    QStringLiteral("EXECUTE PROCEDURE INDSKRIVNING_FJERN_ACCEPTERET(:AID); "));
+                for (const QString &f : SkoleFelter)
+                    Skoler << dsIndskrivning->fieldByName(f).variant();
+                db::Query q(database, database->defaultUpdateTransaction(), Sql);
+                q.prepare();
                 q.setParam(QStringLiteral("AID"), id);
+                if (q.paramNames().contains(QStringLiteral("AKOMMUNEID")))
+                    q.setParam(QStringLiteral("AKOMMUNEID"), kommuneId);
                 q.execQuery();
                 ids << v.PersonId;
             }
         }))
-        return;
+        return false;
     refreshPersons(ids);
-    refreshPrognose(skoler);
+    refreshPrognose(Skoler);
     UpdateSammentaelling();
+    return true;
+}
+
+void TfrmSkoleIndskrivning::FjernAccepteret()
+{
+    if (!OpretManglendeIndskrivninger())
+        return;
+    QList<QVariant> skoler;
+    kaldForValgte(QStringLiteral("EXECUTE PROCEDURE INDSKRIVNING_FJERN_ACCEPTERET(:AID); "),
+                  {QStringLiteral("ACCEPTERET_SKOLE_ID"), QStringLiteral("ONSKE1SKOLEID"),
+                   QStringLiteral("ONSKE1AFDELINGSKOLEID")},
+                  skoler);
 }
 
 void TfrmSkoleIndskrivning::OverfoerKommentar()
 {
     if (!OpretManglendeIndskrivninger())
         return;
-    QList<QVariant> ids;
-    const QList<Valgt> rows = valgte();
-    if (skriv([&](QString &barn) {
-            for (const Valgt &v : rows) {
-                if (!locatePerson(v.PersonId))
-                    continue;
-                const QVariant id = dsIndskrivning->fieldByName(QStringLiteral("ID")).variant();
-                if (id.isNull())
-                    continue;
-                barn = v.Navn;
-                db::Query q(
-                    database, database->defaultUpdateTransaction(),
-                    QStringLiteral("EXECUTE PROCEDURE INDSKRIVNING_ADD_KOMMENT_PERSON(:AID); "));
-                q.setParam(QStringLiteral("AID"), id);
-                q.execQuery();
-                ids << v.PersonId;
-            }
-        }))
-        refreshPersons(ids);
+    QList<QVariant> skoler;
+    kaldForValgte(QStringLiteral("EXECUTE PROCEDURE INDSKRIVNING_ADD_KOMMENT_PERSON(:AID); "), {},
+                  skoler);
 }
 
 void TfrmSkoleIndskrivning::NulstilIndskrivning()
@@ -905,33 +897,11 @@ void TfrmSkoleIndskrivning::NulstilIndskrivning()
         return;
     if (!OpretManglendeIndskrivninger())
         return;
-    QList<QVariant> ids;
     QList<QVariant> skoler;
-    const QList<Valgt> rows = valgte();
-    if (!skriv([&](QString &barn) {
-            for (const Valgt &v : rows) {
-                if (!locatePerson(v.PersonId))
-                    continue;
-                const QVariant id = dsIndskrivning->fieldByName(QStringLiteral("ID")).variant();
-                if (id.isNull())
-                    continue;
-                barn = v.Navn;
-                for (const char *f :
-                     {"ACCEPTERET_SKOLE_ID", "ONSKE1SKOLEID", "ONSKE2SKOLEID", "ONSKE3SKOLEID"})
-                    skoler << dsIndskrivning->fieldByName(QString::fromLatin1(f)).variant();
-                db::Query q(
-                    database, database->defaultUpdateTransaction(),
-                    QStringLiteral("EXECUTE PROCEDURE INDSKRIVNING_DELETE(:AID, :AKOMMUNEID);"));
-                q.setParam(QStringLiteral("AID"), id);
-                q.setParam(QStringLiteral("AKOMMUNEID"), kommuneId);
-                q.execQuery();
-                ids << v.PersonId;
-            }
-        }))
-        return;
-    refreshPersons(ids);
-    refreshPrognose(skoler);
-    UpdateSammentaelling();
+    kaldForValgte(QStringLiteral("EXECUTE PROCEDURE INDSKRIVNING_DELETE(:AID, :AKOMMUNEID);"),
+                  {QStringLiteral("ACCEPTERET_SKOLE_ID"), QStringLiteral("ONSKE1SKOLEID"),
+                   QStringLiteral("ONSKE2SKOLEID"), QStringLiteral("ONSKE3SKOLEID")},
+                  skoler);
 }
 
 void TfrmSkoleIndskrivning::FjernFraListe()

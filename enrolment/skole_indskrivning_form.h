@@ -102,6 +102,9 @@ private:
     // Runs the writes of one command in one transaction: on an error nothing stays, the message
     // names the child being written and the list is read again.
     bool skriv(const std::function<void(QString &Barn)> &Writes);
+    // Runs the statement once per selected enrolment (:AID, and :AKOMMUNEID where it has one) in
+    // one transaction, remembering the schools of the fields given; refreshes the rows after.
+    bool kaldForValgte(const QString &Sql, const QStringList &SkoleFelter, QList<QVariant> &Skoler);
     void editAndPost(const QVariant &PersonId, const std::function<void(db::DataSet &)> &Change);
     void readUserSettings();
     void saveUserSettings();

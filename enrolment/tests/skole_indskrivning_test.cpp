@@ -388,6 +388,37 @@ TEST_F(SkoleIndskrivningTest, OpeningCreatesMissingEnrolmentsAndAcceptingSkipsMa
     EXPECT_EQ(value(*w, 6101, "COLORSTATUS").toInt(), 3);
 }
 
+TEST_F(SkoleIndskrivningTest, TheParentsCommentGoesToTheChildOnce)
+{
+    auto w = open();
+    select(*w, {"6101"});
+    w->OverfoerKommentar();
+    w->OverfoerKommentar();
+    EXPECT_EQ(school.scalar("SELECT KOMMENTAR FROM TPERSON WHERE ID = 6101").toString(),
+              "Vil gerne gå med storebror");
+}
+
+TEST_F(SkoleIndskrivningTest, AFailingCommandKeepsNothingOfItAndNamesTheChild)
+{
+    // The comment of Frida's enrolment cannot be carried over; Asta's, written before, must go
+    // back with it.
+    school.exec("UPDATE TINDSKRIVNING SET KOMMENTAR = 'Ny kommentar' WHERE ID IN (6001, 6005)");
+    school.exec("ALTER PROCEDURE INDSKRIVNING_ADD_KOMMENT_PERSON (AID INTEGER) AS BEGIN "
+                "UPDATE TPERSON SET KOMMENTAR = 'overført' WHERE ID = (SELECT PERSON_ID FROM "
+                "TINDSKRIVNING WHERE ID = :AID); IF (AID = 6005) THEN EXCEPTION "
+                "E_INDSKRIVNING_ETABLERE 'Kommentaren kan ikke overføres'; END");
+    auto w = open();
+    select(*w, {"6101", "6105"});
+    w->OverfoerKommentar();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    const QString text = dialogs.shown()[0].text;
+    EXPECT_TRUE(text.startsWith("Fejl ved Frida Dal (1107214018):")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Kommentaren kan ikke overføres")) << text.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TPERSON WHERE KOMMENTAR = 'overført'"), 0);
+    EXPECT_EQ(w->Indskrivninger().recordCount(), 6);
+    dialogs.verifyAndClear();
+}
+
 TEST_F(SkoleIndskrivningTest, OnlyTheAdministrationChangesWhenTheMunicipalityRequiresIt)
 {
     {
