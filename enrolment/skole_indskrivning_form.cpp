@@ -415,11 +415,30 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
     bestFit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     addAction(bestFit);
     menu->addAction(bestFit);
+    QAction *supportSeparator = menu->addSeparator();
+    QMenu *support = menu->addMenu(QStringLiteral("Support"));
+    support->setObjectName(QStringLiteral("pmSupport"));
+    QMenu *exclude = support->addMenu(QStringLiteral("Exclude fra list"));
     cxgIndskrivning->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxgIndskrivning, &QWidget::customContextMenuRequested, this, [this, menu](QPoint p) {
-        UpdateActions();
-        menu->popup(cxgIndskrivning->viewport()->mapToGlobal(p));
-    });
+    connect(cxgIndskrivning, &QWidget::customContextMenuRequested, this,
+            [this, menu, support, supportSeparator, exclude](QPoint p) {
+                UpdateActions();
+                const bool inHouse = UserContext() && UserContext()->HasInHouseAppAccess();
+                supportSeparator->setVisible(inHouse);
+                support->menuAction()->setVisible(inHouse);
+                exclude->clear();
+                if (inHouse)
+                    dialogs::showErrorsOf([&] {
+                        for (const TEkskluderet &e : Ekskluderede()) {
+                            const int id = e.PersonId;
+                            connect(exclude->addAction(e.Caption), &QAction::triggered, this,
+                                    [this, id] {
+                                        dialogs::showErrorsOf([&] { FjernEksklusion(id); });
+                                    });
+                        }
+                    });
+                menu->popup(cxgIndskrivning->viewport()->mapToGlobal(p));
+            });
 
     auto *buttons = new QHBoxLayout;
     auto button = [&](const char *name, const QString &caption, const QString &actionName) {
@@ -1018,6 +1037,41 @@ void TfrmSkoleIndskrivning::EtablerValgte()
         Dialogs().showMessage(QString::fromUtf8("Følgende børn blev ikke etableret:\n") +
                                   fejl.join(u'\n'),
                               QStringLiteral("Etablering"), dialogs::MessageKind::Error);
+}
+
+QList<TfrmSkoleIndskrivning::TEkskluderet> TfrmSkoleIndskrivning::Ekskluderede() const
+{
+    db::Query q(
+        database, database->defaultTransaction(),
+        QStringLiteral("SELECT e.KOMMUNE_ID, e.SKOLEAR, e.PERSON_ID, p.FORNAVN, p.EFTERNAVN, "
+                       "p.CPRNR FROM TINDSKRIVNING_EXCLUDE e INNER JOIN TPERSON p ON p.id = "
+                       "e.person_id WHERE e.KOMMUNE_ID = :KOMMUNE_ID AND e.SKOLEAR = "
+                       ":SKOLEAR ORDER BY e.SKOLEAR, p.FORNAVN, p.EFTERNAVN"));
+    q.setParam(QStringLiteral("KOMMUNE_ID"), kommuneId);
+    q.setParam(QStringLiteral("SKOLEAR"), skoleAar);
+    q.execQuery();
+    QList<TEkskluderet> list;
+    for (; !q.eof(); q.next())
+        list.append({q.fieldByName(QStringLiteral("PERSON_ID")).asInteger(),
+                     QStringLiteral("%1 %2 (cpr: %3) for skolear %4")
+                         .arg(q.fieldByName(QStringLiteral("FORNAVN")).asString(),
+                              q.fieldByName(QStringLiteral("EFTERNAVN")).asString(),
+                              q.fieldByName(QStringLiteral("CPRNR")).asString())
+                         .arg(q.fieldByName(QStringLiteral("SKOLEAR")).asInteger())});
+    return list;
+}
+
+void TfrmSkoleIndskrivning::FjernEksklusion(int PersonId)
+{
+    db::TransactionGuard guard(*database->defaultUpdateTransaction());
+    db::Query q(database, database->defaultUpdateTransaction(),
+                QStringLiteral("DELETE FROM TINDSKRIVNING_EXCLUDE e WHERE e.SKOLEAR = :SKOLEAR AND "
+                               "e.PERSON_ID = :PERSON_ID AND e.KOMMUNE_ID = :KOMMUNE_ID;"));
+    q.setParam(QStringLiteral("SKOLEAR"), skoleAar);
+    q.setParam(QStringLiteral("PERSON_ID"), PersonId);
+    q.setParam(QStringLiteral("KOMMUNE_ID"), kommuneId);
+    q.execQuery();
+    guard.commit();
 }
 
 void TfrmSkoleIndskrivning::VisPersonViaElevvindue()

@@ -65,6 +65,14 @@ public:
     void OverfoerKommentar();
     void EtablerValgte();
     void VisPersonViaElevvindue();
+    // Support: the children taken off the list for the school year, and putting one back.
+    struct TEkskluderet
+    {
+        int PersonId;
+        QString Caption;
+    };
+    QList<TEkskluderet> Ekskluderede() const;
+    void FjernEksklusion(int PersonId);
     // The typed number of reception classes of a prognosis row; a wrong one keeps the old value.
     bool SetAntalKlasser(int PrognoseRow, const QString &Text);
 

@@ -319,6 +319,14 @@ TEST_F(SkoleIndskrivningTest, ExcludingAChildRemovesItForGoodAndIsAudited)
     EXPECT_EQ(rowOf(*w, 6102), -1);
     EXPECT_EQ(open()->Indskrivninger().recordCount(), 5);
 
+    // Support puts the child back.
+    const auto excluded = w->Ekskluderede();
+    ASSERT_EQ(excluded.size(), 1);
+    EXPECT_EQ(excluded[0].Caption, "Carl Lund (cpr: 1504214008) for skolear 2027");
+    w->FjernEksklusion(excluded[0].PersonId);
+    EXPECT_TRUE(w->Ekskluderede().isEmpty());
+    EXPECT_EQ(open()->Indskrivninger().recordCount(), 6);
+
     QList<QJsonObject> audit;
     for (const QByteArray &line : received("/api/ZopLog/AuditLog")) {
         const QJsonObject o = QJsonDocument::fromJson(line).object();
