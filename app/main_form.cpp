@@ -32,6 +32,7 @@
 #include "core/user/bruger.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
+#include "enrolment/skole_indskrivning_form.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
@@ -112,6 +113,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbGendanVinduer", &TMainForm::bbGendanVinduerClick},
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
+        {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
         {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
         {"bbSkoleGrupper", &TMainForm::bbSkoleGrupperClick},
         {"bbTeams", &TMainForm::bbTeamsClick},
@@ -693,6 +695,11 @@ void TMainForm::bbAfslutClick()
 void TMainForm::bbGrundkalenderClick()
 {
     ShowGrundkalender(this);
+}
+
+void TMainForm::bbSkoleEtableringClick()
+{
+    ShowSkoleIndskrivning(this);
 }
 
 void TMainForm::bbCPRabonnementerClick()

@@ -129,6 +129,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbBrugere", Opens::Window, "frmBrugerAdministration"},
         {"bbGendanVinduer", Opens::Question, "Vil du gendanne vinduernes oprindelige placeringer?"},
         {"bbGrundkalender", Opens::Window, "frmGrundkalender"},
+        {"bbSkoleEtablering", Opens::Window, "frmSkoleIndskrivning"},
         {"bbCPRabonnementer", Opens::Window, "frmTPRAbonnementer"},
         {"bbSkoleGrupper", Opens::Window, "frmGrupper"},
         {"bbTeams", Opens::Window, "frmTeams"},
