@@ -218,6 +218,18 @@ void defineSoeskendeNames(report::Engine &LL, bool design)
     }
 }
 
+// The chosen pupils at the work date, in the user's order.
+void stamkortElever(TSkoleUdskrift &run, const QString &sql, TMemData &into)
+{
+    TDM &dm = DM();
+    db::DataSet ds(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+    ds.setSelectSQL(sql + run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead));
+    ds.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
+    ds.open();
+    into.CopyFrom(ds);
+    ds.close();
+}
+
 } // namespace
 
 void PrintStamkort(QWidget *ParentHandle, const QStringList &PupilIds)
@@ -225,7 +237,6 @@ void PrintStamkort(QWidget *ParentHandle, const QStringList &PupilIds)
     const QString ids = CheckedIdList(PupilIds);
     TSkoleUdskrift run(ParentHandle, 53);
     report::Engine &LL = run.LL();
-    TDM &dm = DM();
     QueryRows kontakter(kontaktSql, 3), historik(historikSql, 4), adresser(adresseSql, 7),
         hold(holdSql, 5), tiltag(tiltagSql, 6);
     defineStamkortNames(LL);
@@ -233,13 +244,8 @@ void PrintStamkort(QWidget *ParentHandle, const QStringList &PupilIds)
         return;
 
     const QString sql = eleverSql + idCondition(ids, QStringLiteral("P.ID"));
-    db::DataSet ds(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
-    ds.setSelectSQL(sql + run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead));
-    ds.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
     TMemData elever;
-    ds.open();
-    elever.CopyFrom(ds);
-    ds.close();
+    stamkortElever(run, sql, elever);
     run.Log(QStringLiteral("Udskrift af stamkort"), CprListe(elever));
 
     const QList<TKortTabel> tabeller = {{QStringLiteral(":ForaeldreTabel"), &kontakter},
@@ -295,9 +301,6 @@ void PrintVentelisteStamkort(QWidget *ParentHandle, int Skoleaar, const QStringL
         "P.MODERSMAAL_KODE");
     if (!ids.isEmpty())
         sql += QStringLiteral(" WHERE V.ELEV_ID IN (") + ids + u')';
-    db::Query v(dm.pFIBDatabase, dm.pFIBTransactionRead, sql);
-    v.setParam(QStringLiteral("SKOLEAAR"), Skoleaar);
-    v.setParam(QStringLiteral("SKOLEID"), Bruger().GetAktuelSkoleId());
     TMemData rows;
     {
         db::DataSet ds(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
@@ -392,13 +395,8 @@ void PrintSoeskendeliste(QWidget *ParentHandle, const QStringList &PupilIds)
             "ETH.HOLDID LEFT JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID LEFT JOIN TSKOLE S ON S.ID = "
             "SA.SKOLEID LEFT JOIN TPOSTBY PB ON PB.POSTNR = P1.POSTNR WHERE ") +
         idCondition(ids, QStringLiteral("P1.ID"));
-    db::DataSet ds(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
-    ds.setSelectSQL(sql + run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead));
-    ds.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
     TMemData elever;
-    ds.open();
-    elever.CopyFrom(ds);
-    ds.close();
+    stamkortElever(run, sql, elever);
     QStringList cprs;
     if (const QString c = CprListe(elever); !c.isEmpty())
         cprs << c;

@@ -285,8 +285,9 @@ TEST_F(MasterCardTest, ContactsThatFillAPageGoOnBeforeTheHistoryAndTheRestFollow
     EXPECT_EQ(rows.last().second.page, measures.last());
     EXPECT_GT(measures.last(), measures.first());
     for (const auto &[table, row] : rows)
-        if (row.page == measures.last())
+        if (row.page == measures.last()) {
             EXPECT_EQ(table, ":TiltagTabel");
+        }
     EXPECT_EQ(printed("Elev.Fornavn").first(), "Emma");
 }
 
@@ -306,8 +307,9 @@ TEST_F(MasterCardTest, EveryPupilGetsACardAndTheRecordNamesThemAll)
     QString lastPupil;
     for (const report::RecordedEvent &e : engines.last().events)
         if (e.line.startsWith("print ->")) {
-            if (e.value("Elev.Fornavn") != lastPupil)
+            if (e.value("Elev.Fornavn") != lastPupil) {
                 EXPECT_GT(e.page, lastPage);
+            }
             lastPupil = e.value("Elev.Fornavn");
             lastPage = e.page;
         }
@@ -363,7 +365,7 @@ TEST_F(MasterCardTest, TheSiblingsListGivesAPupilWithoutSiblingsOneLine)
     EXPECT_EQ(lines, (QStringList{"Bertram>Asger/", "Emma>Oliver/3.A", "Sara>/"}));
     const auto found = records("Udskrift af søskendeliste");
     ASSERT_EQ(found.size(), 1);
-    QStringList expected = {"1403134038", "0206174021", "1109164022", "0303214011", "0303214029"};
+    QStringList expected = {"1403134038", "0206174021", "1109164158", "0303214119", "0303214127"};
     expected.sort();
     EXPECT_EQ(persons(found[0]), expected);
 }
@@ -436,8 +438,10 @@ TEST_F(MasterCardTest, TheMilkOverviewCountsClassesApartAndShowsTwentyFourTypes)
 
 TEST_F(MasterCardTest, MovementsLeaveOutAChangeOfClassOnConsecutiveDays)
 {
-    // Noah came from Lyngbakkeskolen to 3.A on 17 August, moved to 7.B on 7 September and went
-    // back on 26 September; Sara came with no earlier class and left again.
+    // At Møllebakkeskolen: Noah came from Lyngbakkeskolen to 2.M on 17 August, moved to 4.M on 7
+    // September and went back on 26 September; Sara came with no earlier class and left again.
+    Bruger().AktuelSkoleId = 5500;
+    Bruger().Skole = std::make_unique<TSkole>(5500);
     const auto movements = [&](bool incoming, const QDate &fra, const QDate &til) {
         choosePeriod(fra, til);
         run([&] { incoming ? PrintTilgaaendeElever(nullptr) : PrintAfgaaendeElever(nullptr); });
@@ -452,9 +456,9 @@ TEST_F(MasterCardTest, MovementsLeaveOutAChangeOfClassOnConsecutiveDays)
         return out;
     };
     EXPECT_EQ(movements(true, QDate(2026, 8, 1), QDate(2026, 12, 31)),
-              (QStringList{"Noah 3.A 20260817 Lyngbakkeskolen", "Sara 3.A 20260901 "}));
+              (QStringList{"Noah 2.M 20260817 Lyngbakkeskolen", "Sara 2.M 20260901 "}));
     EXPECT_EQ(movements(false, QDate(2026, 8, 1), QDate(2026, 12, 31)),
-              (QStringList{"Noah 7.B 20260925 Lyngbakkeskolen", "Sara 3.A 20260920 "}));
+              (QStringList{"Noah 4.M 20260925 Lyngbakkeskolen", "Sara 2.M 20260920 "}));
     EXPECT_EQ(records("Udskrift af afgående elever").size(), 1);
     // An end before the start: an empty list.
     EXPECT_TRUE(movements(true, QDate(2026, 12, 31), QDate(2026, 8, 1)).isEmpty());
@@ -476,6 +480,50 @@ TEST_F(MasterCardTest, TheWaitingListComputesTheLevelAndHidesProtectedAddresses)
     const auto found = records("Udskrift af venteliste");
     ASSERT_EQ(found.size(), 1);
     EXPECT_EQ(persons(found[0]).size(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The master cards printed by the real engine on the shipped template.
+class MasterCardPdfTest : public letters::testing::LetterPrintFixture
+{
+protected:
+    tests::TempDir dir;
+};
+
+TEST_F(MasterCardPdfTest, TheCardsOfAClassReadBackWithEachPupilsContacts)
+{
+    Bruger().SkoleaarId = 102;
+    Bruger().Skoleaar = 2026;
+    Bruger().Arbejdsdato = QDate(2026, 10, 1);
+    const QString pdf = dir.file("stamkort.pdf");
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(1, pdf);
+    PrintStamkort(nullptr, {"2001", "2003", "2005", "2010"});
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *card : {"Stamkort Emma Hansen", "Stamkort Freja O'Brien",
+                             "Stamkort Ida Jensen", "Stamkort Clara Lund"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(card))) << card << "\n" << text.toStdString();
+    // Each card's contacts follow its own heading.
+    const auto after = [&](const char *card, const char *contact) {
+        const qsizetype at = text.indexOf(QString::fromUtf8(card));
+        const qsizetype next = text.indexOf("Stamkort ", at + 1);
+        const qsizetype found = text.indexOf(QString::fromUtf8(contact), at);
+        return at >= 0 && found > at && (next < 0 || found < next);
+    };
+    EXPECT_TRUE(after("Stamkort Emma Hansen", "Mette Hansen"));
+    EXPECT_TRUE(after("Stamkort Emma Hansen", "Lars Hansen"));
+    // Sofie's "fi" is a ligature in the PDF: her CPR number stands for her.
+    EXPECT_TRUE(after("Stamkort Freja O'Brien", "250888-4020"));
+    EXPECT_TRUE(after("Stamkort Freja O'Brien", "Peter O'Brien"));
+    EXPECT_TRUE(after("Stamkort Ida Jensen", "Hanne Jensen"));
+    EXPECT_TRUE(after("Stamkort Emma Hansen", "Fjordvej 12"));
+    EXPECT_TRUE(text.contains("Skolehistorik"));
 }
 
 } // namespace

@@ -33,7 +33,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 53, NULL, 'Stamkort', '{
     "type": "text",
     "height": 7,
     "width": 186,
-    "value": "''Stamkort  '' & Elev.Fornavn & '' '' & Elev.Efternavn",
+    "value": "''Stamkort '' & Elev.Fornavn & '' '' & Elev.Efternavn",
     "font": {
      "size": 13,
      "bold": true
@@ -78,7 +78,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 53, NULL, 'Stamkort', '{
    "y": 10,
    "height": 10,
    "width": 186,
-   "value": "''S\u00f8skende: '' & S\u00f8skende"
+   "value": "S\u00f8skende"
   },
   {
    "type": "table",
@@ -510,7 +510,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 64, NULL, 'Søskendeliste', '{
     "type": "text",
     "height": 7,
     "width": 186,
-    "value": "''S\u00f8skendeliste  '' & Skole.Navn",
+    "value": "''S\u00f8skendeliste '' & Skole.Navn",
     "font": {
      "size": 13,
      "bold": true
@@ -618,7 +618,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 72, NULL, 'Klasseliste (valgte klasse
     "type": "text",
     "height": 7,
     "width": 186,
-    "value": "''M\u00e6lkeliste  '' & Sidehoved.Holdbetegnelse",
+    "value": "''M\u00e6lkeliste '' & Sidehoved.Holdbetegnelse",
     "font": {
      "size": 13,
      "bold": true
@@ -1197,7 +1197,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 122, NULL, 'Venteliste stamkort', '{
     "type": "text",
     "height": 7,
     "width": 186,
-    "value": "''Venteliste  '' & ElevStamdata.Fornavn & '' '' & ElevStamdata.Efternavn",
+    "value": "''Venteliste '' & ElevStamdata.Fornavn & '' '' & ElevStamdata.Efternavn",
     "font": {
      "size": 13,
      "bold": true
