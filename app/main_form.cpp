@@ -49,7 +49,9 @@
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
 #include "printing/letters/udskrift_post.h"
+#include "printing/library/dagslister.h"
 #include "printing/library/oversigter.h"
+#include "printing/library/stamkort.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/variables/global_preferences.h"
@@ -128,6 +130,15 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
+        {"bbUdskrivAfgaaendeElever", &TMainForm::bbUdskrivAfgaaendeEleverClick},
+        {"bbUdskrivTilgaaendeElever", &TMainForm::bbUdskrivTilgaaendeEleverClick},
+        {"bbDesignAfgaaendeElever", &TMainForm::bbDesignAfgaaendeEleverClick},
+        {"bbDesignTilgaaendeElever", &TMainForm::bbDesignTilgaaendeEleverClick},
+        {"bbDesignMaelkKlassevis", &TMainForm::bbDesignMaelkKlassevisClick},
+        {"bbDesignMaelkOversigt", &TMainForm::bbDesignMaelkOversigtClick},
+        {"bbDesignSoeskendelister", &TMainForm::bbDesignSoeskendelisterClick},
+        {"bbDesignVentelister", &TMainForm::bbDesignVentelisterClick},
+        {"bbDesignVentelisteStamkort", &TMainForm::bbDesignVentelisteStamkortClick},
         {"bbHoldlister1", &TMainForm::bbHoldlister1Click},
         {"bbDesignKlasselister", &TMainForm::bbDesignKlasselisterClick},
         {"bbDesignPersonlister", &TMainForm::bbDesignPersonlisterClick},
@@ -1060,6 +1071,51 @@ void TMainForm::bbDesignStamkortClick()
         for (const int set : {3, 5, 4, 6, 7})
             GlobalPreferences().DefineFields(LL, set);
     });
+}
+
+void TMainForm::bbUdskrivAfgaaendeEleverClick()
+{
+    PrintAfgaaendeElever(this);
+}
+
+void TMainForm::bbUdskrivTilgaaendeEleverClick()
+{
+    PrintTilgaaendeElever(this);
+}
+
+void TMainForm::bbDesignAfgaaendeEleverClick()
+{
+    DesignAfgaaendeElever(this);
+}
+
+void TMainForm::bbDesignTilgaaendeEleverClick()
+{
+    DesignTilgaaendeElever(this);
+}
+
+void TMainForm::bbDesignMaelkKlassevisClick()
+{
+    DesignMaelkKlasseliste(this);
+}
+
+void TMainForm::bbDesignMaelkOversigtClick()
+{
+    DesignMaelkOversigt(this);
+}
+
+void TMainForm::bbDesignSoeskendelisterClick()
+{
+    DesignSoeskendeliste(this);
+}
+
+void TMainForm::bbDesignVentelisterClick()
+{
+    DesignVenteliste(this);
+}
+
+void TMainForm::bbDesignVentelisteStamkortClick()
+{
+    DesignVentelisteStamkort(this);
 }
 
 void TMainForm::bbHoldlister1Click()

@@ -129,6 +129,15 @@ public:
     void bbDesignProevebevisClick();
     void bbDesignBeskederClick();
     void bbDesignStamkortClick();
+    void bbUdskrivAfgaaendeEleverClick();
+    void bbUdskrivTilgaaendeEleverClick();
+    void bbDesignAfgaaendeEleverClick();
+    void bbDesignTilgaaendeEleverClick();
+    void bbDesignMaelkKlassevisClick();
+    void bbDesignMaelkOversigtClick();
+    void bbDesignSoeskendelisterClick();
+    void bbDesignVentelisterClick();
+    void bbDesignVentelisteStamkortClick();
     void bbHoldlister1Click();
     void bbDesignKlasselisterClick();
     void bbDesignPersonlisterClick();

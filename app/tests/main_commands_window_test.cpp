@@ -114,6 +114,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         Mail,
         WorkDate,
         Chooser,
+        PeriodThenChooser,
         Print,
         Closes
     };
@@ -150,6 +151,15 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignProevebevis", Opens::Window, "frmDesignProevebevisValgForm"},
         {"bbDesignBeskeder", Opens::Chooser, ""},
         {"bbDesignStamkort", Opens::Chooser, ""},
+        {"bbUdskrivAfgaaendeElever", Opens::PeriodThenChooser, ""},
+        {"bbUdskrivTilgaaendeElever", Opens::PeriodThenChooser, ""},
+        {"bbDesignAfgaaendeElever", Opens::Chooser, ""},
+        {"bbDesignTilgaaendeElever", Opens::Chooser, ""},
+        {"bbDesignMaelkKlassevis", Opens::Chooser, ""},
+        {"bbDesignMaelkOversigt", Opens::Chooser, ""},
+        {"bbDesignSoeskendelister", Opens::Chooser, ""},
+        {"bbDesignVentelister", Opens::Chooser, ""},
+        {"bbDesignVentelisteStamkort", Opens::Chooser, ""},
         {"bbHoldlister1", Opens::Chooser, ""},
         {"bbDesignKlasselister", Opens::Chooser, ""},
         {"bbDesignPersonlister", Opens::Chooser, ""},
@@ -274,6 +284,10 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         case Opens::Chooser:
             printDialogs.closeTemplateChooser();
             break;
+        case Opens::PeriodThenChooser:
+            modals.expect("frmVaelgPeriode", [](QDialog &d) { d.reject(); });
+            printDialogs.closeTemplateChooser();
+            break;
         case Opens::Print:
             printDialogs.cancelOptions();
             break;
@@ -286,6 +300,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
             EXPECT_EQ(modals.windowsShown(), windowsBefore + 1);
             break;
         case Opens::Chooser:
+        case Opens::PeriodThenChooser:
         case Opens::Print:
             ASSERT_GT(printDialogs.shown().size(), choosersBefore);
             EXPECT_TRUE(printDialogs.shown().last().startsWith(
