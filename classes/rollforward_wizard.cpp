@@ -8,6 +8,7 @@
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
 #include "shell/dialog_service.h"
+#include "shell/modal_runner.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -473,5 +474,5 @@ void TFFremskrivning::btnUdfoerClick()
 void ShowFremskrivning(QWidget *Owner)
 {
     TFFremskrivning window(Owner);
-    window.exec();
+    shell::runModal(window);
 }
