@@ -1,5 +1,6 @@
 #include "classes/measures_chooser.h"
 #include "classes/tests/classes_fixture.h"
+#include "classes/tests/rollforward_rows.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,7 +12,15 @@
 
 namespace {
 
-using MeasuresChooserTest = tests::DemoSchoolWindowTest;
+class MeasuresChooserTest : public tests::DemoSchoolWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoSchoolWindowTest::SetUp();
+        addRollforwardRows(school);
+    }
+};
 
 TEST_F(MeasuresChooserTest, StartsAllTickedAndRefusesAnEmptyChoice)
 {

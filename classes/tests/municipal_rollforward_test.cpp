@@ -1,5 +1,6 @@
 #include "classes/municipal_rollforward.h"
 #include "classes/tests/classes_fixture.h"
+#include "classes/tests/rollforward_rows.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -19,6 +20,7 @@ protected:
     void SetUp() override
     {
         DemoSchoolWindowTest::SetUp();
+        addRollforwardRows(school);
         TBruger &b = Bruger();
         b.AktuelSkoleId = 9;
         b.Skole->Id = 9;

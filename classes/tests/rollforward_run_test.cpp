@@ -1,5 +1,6 @@
 #include "classes/rollforward_run.h"
 #include "classes/tests/classes_fixture.h"
+#include "classes/tests/rollforward_rows.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +18,7 @@ protected:
     void SetUp() override
     {
         DemoSchoolWindowTest::SetUp();
+        addRollforwardRows(school);
         Bruger().Skole->Skolenavn = QStringLiteral("Skovbakkeskolen");
         Bruger().Skole->Skolekode = 751001;
         run.Status = [this](const QString &s) { statuses << s; };

@@ -1,5 +1,6 @@
 #include "classes/rollforward_wizard.h"
 #include "classes/tests/classes_fixture.h"
+#include "classes/tests/rollforward_rows.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,7 @@ protected:
     void SetUp() override
     {
         DemoSchoolWindowTest::SetUp();
+        addRollforwardRows(school);
         Bruger().Skole->KommuneId = 751;
     }
 

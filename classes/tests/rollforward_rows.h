@@ -1,9 +1,20 @@
--- The school-year roll-forward: classes of the demo school's current year of the kinds the
--- wizard proposes apart (pre-school, special, a kept name, a pupil leaving, faulty history),
--- next-year target classes with and without a primary teacher, open subscriptions, measures of
--- each type, and a private school outside the program with pupils of Aarhus and placements of
--- the administration. All CPR numbers are made up.
+#pragma once
 
+#include "tests/support/test_database.h"
+
+#include <QString>
+#include <QStringList>
+
+// The school-year roll-forward: classes of the demo school's current year of the kinds the
+// wizard proposes apart (pre-school, special, a kept name, a pupil leaving, faulty history),
+// next-year target classes with and without a primary teacher, open subscriptions, measures of
+// each type, and a private school outside the program with pupils of Aarhus and placements of
+// the administration. All CPR numbers are made up.
+// They sit beside the tests rather than in the demo school, whose pupil and class counts other
+// tests read.
+inline void addRollforwardRows(tests::TestDatabase &school)
+{
+    static const QString rows = QStringLiteral(R"SQL(
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID, KLASSESUBTYPEID) VALUES (18001, 102, '0X', 1, 0, 0, 'X', 98, NULL);
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID, KLASSESUBTYPEID) VALUES (18002, 102, 'Specialklassen', 1, 0, 5, 'S', 3, 2);
 INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN, KLASSESPOR, KLASSETYPEID, KLASSESUBTYPEID) VALUES (18003, 102, '*Lilleklassen', 1, 0, 4, 'L', 1, NULL);
@@ -71,3 +82,14 @@ INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POST
 INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POSTNR, KOMKOD, SKOLEKOD) VALUES (18122, 'Lasse', 'Steen', '1912125007', 2, '2012-12-19', 'Sydvej 9', 8210, 751, 751900);
 INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVNUMMER) VALUES (18221, 18121, 18031, '2026-08-01', NULL, 1);
 INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVNUMMER) VALUES (18222, 18122, 18031, '2026-08-01', NULL, 2);
+)SQL");
+    for (const QString &statement : rows.split(QStringLiteral(";\n"), Qt::SkipEmptyParts)) {
+        QStringList lines;
+        for (const QString &line : statement.split(QLatin1Char('\n')))
+            if (!line.trimmed().startsWith(QStringLiteral("--")))
+                lines << line;
+        const QString sql = lines.join(QLatin1Char('\n')).trimmed();
+        if (!sql.isEmpty())
+            school.exec(sql);
+    }
+}
