@@ -172,12 +172,7 @@ QWidget *TFFremskrivningFV::byggTrin3()
     auto *page = new QWidget(this);
     auto *v = new QVBoxLayout(page);
     v->addWidget(new QLabel(QStringLiteral("Trin 3 af 3"), page));
-    auto *kontrol = new QLabel(
-        QStringLiteral("Kontroller at nedenstående omsummering svarer til dine ønsker vedrørende "
-                       "fremskrivningen af dette skoleår. Hvis du har rettelser, kan du klikke på "
-                       "'Tilbage'\nog foretage dem.\nKlik 'Udfør oprykning' for at gennemføre "
-                       "oprykningen."),
-        page);
+    auto *kontrol = new QLabel(FremskrivningKontrolTekst(), page);
     kontrol->setWordWrap(true);
     v->addWidget(kontrol);
     memOmsummering = new QPlainTextEdit(page);
@@ -206,10 +201,7 @@ QWidget *TFFremskrivningFV::byggTrin4()
     v->addWidget(lblStatus);
     memSide = new QPlainTextEdit(page);
     memSide->setReadOnly(true);
-    memSide->setPlainText(QStringLiteral(
-        "Guiden\n\"fremskrivning af skoleår\" har nu fremskrevet/oprykket din skole, så næste "
-        "skoleår er \nklart til brug.\n\nFor at sikre, at du har de seneste data til rådighed, "
-        "vil der blive hentet nye data fra\nden centrale server når du lukker dette vindue."));
+    memSide->setPlainText(FremskrivningUdfoertTekst());
     v->addWidget(memSide);
     lblLuk = new QLabel(QStringLiteral("Klik på LUK for at fortsætte.."), page);
     v->addWidget(lblLuk);

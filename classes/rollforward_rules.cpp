@@ -87,6 +87,23 @@ QString ValidateNyKlasse(const QString &Navn)
     return {};
 }
 
+QString FremskrivningKontrolTekst()
+{
+    return QStringLiteral(
+        "Kontroller at nedenstående omsummering svarer til dine ønsker vedrørende fremskrivningen "
+        "af dette skoleår. Hvis du har rettelser, kan du klikke på 'Tilbage'\nog foretage "
+        "dem.\nKlik "
+        "'Udfør oprykning' for at gennemføre oprykningen.");
+}
+
+QString FremskrivningUdfoertTekst()
+{
+    return QStringLiteral(
+        "Guiden\n\"fremskrivning af skoleår\" har nu fremskrevet/oprykket din skole, så næste "
+        "skoleår er \nklart til brug.\n\nFor at sikre, at du har de seneste data til rådighed, "
+        "vil der blive hentet nye data fra\nden centrale server når du lukker dette vindue.");
+}
+
 QString FremskrivningSummaryLine(const TFremskrivningKlasse &Klasse)
 {
     QString line =

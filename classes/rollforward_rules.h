@@ -54,6 +54,10 @@ int NyKlassetrinFromText(const QString &Text);
 // Refusal text for a new class name, empty when it may be stored.
 QString ValidateNyKlasse(const QString &Navn);
 
+// The texts both wizards share: step 3's request to check the summary, and the finished page.
+QString FremskrivningKontrolTekst();
+QString FremskrivningUdfoertTekst();
+
 // The summary line of a class on step 3.
 QString FremskrivningSummaryLine(const TFremskrivningKlasse &Klasse);
 // The administration's summary line of a row, empty for a row that is not rolled forward.

@@ -51,11 +51,6 @@ QPushButton *fremskrivKnap(const QString &text, const char *name, QWidget *paren
     return b;
 }
 
-const QString kontrolTekst = QStringLiteral(
-    "Kontroller at nedenstående omsummering svarer til dine ønsker vedrørende fremskrivningen af "
-    "dette skoleår. Hvis du har rettelser, kan du klikke på 'Tilbage'\nog foretage dem.\nKlik "
-    "'Udfør oprykning' for at gennemføre oprykningen.");
-
 } // namespace
 
 TFFremskrivning::TFFremskrivning(QWidget *Owner)
@@ -197,7 +192,7 @@ QWidget *TFFremskrivning::byggTrin3()
     page->setObjectName(QStringLiteral("tsTrin3"));
     auto *v = new QVBoxLayout(page);
     v->addWidget(new QLabel(QStringLiteral("Trin 3 af 3"), page));
-    auto *kontrol = new QLabel(kontrolTekst, page);
+    auto *kontrol = new QLabel(FremskrivningKontrolTekst(), page);
     kontrol->setWordWrap(true);
     v->addWidget(kontrol);
     memOmsummering = new QPlainTextEdit(page);
@@ -225,10 +220,7 @@ QWidget *TFFremskrivning::byggTrin4()
     memSide = new QPlainTextEdit(page);
     memSide->setObjectName(QStringLiteral("memSide"));
     memSide->setReadOnly(true);
-    memSide->setPlainText(QStringLiteral(
-        "Guiden\n\"fremskrivning af skoleår\" har nu fremskrevet/oprykket din skole, så næste "
-        "skoleår er \nklart til brug.\n\nFor at sikre, at du har de seneste data til rådighed, "
-        "vil der blive hentet nye data fra\nden centrale server når du lukker dette vindue."));
+    memSide->setPlainText(FremskrivningUdfoertTekst());
     v->addWidget(memSide);
     lblStatus = new QLabel(page);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
