@@ -11,6 +11,9 @@
 #include "classes/aula_teams_window.h"
 #include "classes/class_window.h"
 #include "classes/groups_window.h"
+#include "classes/measures_chooser.h"
+#include "classes/municipal_rollforward.h"
+#include "classes/rollforward_wizard.h"
 #include "classes/team_window.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
@@ -121,6 +124,11 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbTeams", &TMainForm::bbTeamsClick},
         {"bbFjernbefordringforhelekommunen1", &TMainForm::bbFjernbefordringforhelekommunen1Click},
         {"bbGrupper2", &TMainForm::bbGrupper2Click},
+        {"bbFremskrivSkoleaar", &TMainForm::Fremskrivskoler1Click},
+        {"bbFremskrivTiltagDansksom2sprog", &TMainForm::bbFremskrivTiltagDansksom2sprogClick},
+        {"bbFremskrivTiltagModtageklasse", &TMainForm::bbFremskrivTiltagModtageklasseClick},
+        {"bbFremskrivTiltagSpecialundervisning",
+         &TMainForm::bbFremskrivTiltagSpecialundervisningClick},
         {"bbDemografix", &TMainForm::bbDemografixClick},
         {"bbDantekBibliomatik", &TMainForm::bbDantekBibliomatikClick},
         {"bbSendelevbilledertilskoleintra", &TMainForm::bbSendelevbilledertilskoleintraClick},
@@ -755,6 +763,42 @@ void TMainForm::bbFjernbefordringforhelekommunen1Click()
         guard.commit();
     }
     Dialogs().information(QStringLiteral("Færdig"), caption);
+}
+
+void TMainForm::Fremskrivskoler1Click()
+{
+    const int year = Bruger().Skoleaar;
+    if (year > SchoolYearOf(QDate::currentDate())) {
+        Dialogs().warning(QStringLiteral("Skoleåret %1 kan endnu ikke fremskrives. Kun "
+                                         "indeværende og tidligere skoleår kan fremskrives.")
+                              .arg(year),
+                          QStringLiteral("Fremskrivning"));
+        return;
+    }
+    if (Bruger().Skole && Bruger().Skole->Forvaltning)
+        ShowFremskrivningFV(this);
+    else
+        ShowFremskrivning(this);
+}
+
+void TMainForm::AdvanceTiltag(int TiltagType, const QString &TypeName)
+{
+    dialogs::showErrorsOf([&] { FremskrivTiltag(this, TiltagType, TypeName); });
+}
+
+void TMainForm::bbFremskrivTiltagDansksom2sprogClick()
+{
+    AdvanceTiltag(1, QStringLiteral("Dansk som andet sprog"));
+}
+
+void TMainForm::bbFremskrivTiltagModtageklasseClick()
+{
+    AdvanceTiltag(2, QStringLiteral("Modtageklasse"));
+}
+
+void TMainForm::bbFremskrivTiltagSpecialundervisningClick()
+{
+    AdvanceTiltag(3, QStringLiteral("Specialundervisning"));
 }
 
 void TMainForm::bbGrupper2Click()

@@ -121,6 +121,13 @@ public:
     void bbFjernbefordringforhelekommunen1Click();
     // "&Fremskriv" > "Grupper...".
     void bbGrupper2Click();
+    // "&Fremskriv" > "Skoleår...": the school's wizard, or the administration's.
+    void Fremskrivskoler1Click();
+    // "&Fremskriv" > "Tiltag" > one item per measure type.
+    void AdvanceTiltag(int TiltagType, const QString &TypeName);
+    void bbFremskrivTiltagDansksom2sprogClick();
+    void bbFremskrivTiltagModtageklasseClick();
+    void bbFremskrivTiltagSpecialundervisningClick();
     void bbDemografixClick();
     void bbDantekBibliomatikClick();
     void bbSendelevbilledertilskoleintraClick();

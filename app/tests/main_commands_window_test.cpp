@@ -138,6 +138,10 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
          "Ønsker du at fjerne transport informationerne for ALLE elever i Aarhus. "
          "Ændringer kan ikke fortrydes og kan tage op til flere minutter! Ønsker du at "
          "fortsætte?"},
+        {"bbFremskrivSkoleaar", Opens::Window, "FFremskrivning"},
+        {"bbFremskrivTiltagDansksom2sprog", Opens::Window, "frVaelgEleverTiltagFremskriv"},
+        {"bbFremskrivTiltagModtageklasse", Opens::Window, "frVaelgEleverTiltagFremskriv"},
+        {"bbFremskrivTiltagSpecialundervisning", Opens::Window, "frVaelgEleverTiltagFremskriv"},
         {"bbGrupper2", Opens::Question,
          "Ønsker du at fremskrive alle dine grupper, inklusive tilmeldinger,\r fra skoleåret 2026 "
          "til skoleåret 2027 ?"},

@@ -191,7 +191,6 @@ TEST_F(GroupsTest, TheGroupListOfOneOfSeveralMembersAsksWhetherToPrintAll)
         dialogs.expectQuestion("Vil du udskrive alle gruppens personer?", Answer::Yes);
         EXPECT_EQ(w.GroupListPersonIds(), QStringList());
 
-
         w.cxgMedlemmerdbtv->selectIds({"2004", "1003"});
         dialogs.expectQuestion("Vil du fjerne 2 medlemmer?", Answer::Yes);
         w.actFjernMedlemmer->trigger();

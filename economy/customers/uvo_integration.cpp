@@ -167,3 +167,19 @@ void TUvoIntegration::MoveSubscriptionsToPayer(int PupilId, int OldPayerId, int 
     q.setParam(QStringLiteral("BETALER_PERSON_ID"), OldPayerId);
     q.execQuery();
 }
+
+void TUvoIntegration::EndTeamSubscriptions(int HoldId, int SkoleId, const QDate &Date)
+{
+    write.startIfNeeded();
+    db::Query q(
+        database, write,
+        QStringLiteral("UPDATE TABONNEMENT A SET A.SLUTDATO = :DATO WHERE A.SLUTDATO IS NULL AND "
+                       "A.DELETED = 0 AND A.SKOLE_ID = :SKOLE_ID AND A.STARTDATO <= :DATO AND "
+                       "A.ELEV_ID IN (SELECT ETH.ELEVID FROM TELEVTILHOLD ETH WHERE ETH.HOLDID = "
+                       ":HOLD_ID AND ETH.FRA_DATO <= :DATO AND (ETH.TIL_DATO IS NULL OR "
+                       "ETH.TIL_DATO >= :DATO))"));
+    q.setParam(QStringLiteral("DATO"), Date);
+    q.setParam(QStringLiteral("SKOLE_ID"), SkoleId);
+    q.setParam(QStringLiteral("HOLD_ID"), HoldId);
+    q.execQuery();
+}

@@ -6,6 +6,7 @@
 
 #include "core/db/decimal.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -45,6 +46,10 @@ public:
     // payer's customer, in the update transaction (the caller commits). A new payer without a
     // customer is refused before anything changes.
     void MoveSubscriptionsToPayer(int PupilId, int OldPayerId, int NewPayerId);
+
+    // Ends on the date the school's open subscriptions, started by then, of the pupils on the team
+    // at the date; in the update transaction, which the caller commits.
+    void EndTeamSubscriptions(int HoldId, int SkoleId, const QDate &Date);
 
     db::Transaction &ReadTransaction() const { return read; }
     db::Transaction &UpdateTransaction() const { return write; }

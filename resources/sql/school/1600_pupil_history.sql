@@ -105,13 +105,17 @@ END^
 -- another base class of the same school year with exactly that period is moved to the class.
 -- STATUS 0 with the line's id; 1 unknown pupil or not a base class, 2 a broken period or one
 -- outside the class's school year, 3 the period overlaps another line of the pupil's history.
-CREATE PROCEDURE SP_HISTORIK_INDSAET (
+-- ADATO stamps the change (now when NULL). A roll-forward (AER_FREMSKRIVNING 1) only adds lines:
+-- a line the pupil already has in that year is never moved to another class.
+CREATE OR ALTER PROCEDURE SP_HISTORIK_INDSAET (
     AELEVID INTEGER,
     AHOLDID INTEGER,
     AFRA_DATO DATE,
     ATIL_DATO DATE,
     AELEVTYPE INTEGER,
-    ASPECIAL_TIMER DOUBLE PRECISION)
+    ASPECIAL_TIMER DOUBLE PRECISION,
+    ADATO DATE = NULL,
+    AER_FREMSKRIVNING SMALLINT = 0)
 RETURNS (
     STATUS INTEGER,
     NY_HISTORIK_ID INTEGER)
@@ -155,6 +159,7 @@ BEGIN
     INNER JOIN THOLD EH ON EH.ID = E.HOLDID AND EH.STAMKLASSE = 1
     WHERE E.ELEVID = :AELEVID AND EH.SKOLEARID = :SKOLEARID AND E.FRA_DATO = :AFRA_DATO
       AND E.TIL_DATO IS NOT DISTINCT FROM :ATIL_DATO
+      AND COALESCE(:AER_FREMSKRIVNING, 0) = 0
     INTO :FLYTTES;
 
     IF ((SELECT OVERLAP FROM SP_HISTORIK_OVERLAP(:AELEVID, :AHOLDID, :AFRA_DATO, :ATIL_DATO,
@@ -171,7 +176,7 @@ BEGIN
         UPDATE TELEVTILHOLD SET HOLDID = :AHOLDID,
             ELEVKLASSETRIN = IIF(:PERSONLIGT = 1, COALESCE(ELEVKLASSETRIN, :KLASSETRIN),
                                  :KLASSETRIN),
-            LAST_UPDATE = CURRENT_TIMESTAMP
+            LAST_UPDATE = COALESCE(CAST(:ADATO AS TIMESTAMP), CURRENT_TIMESTAMP)
         WHERE ID = :FLYTTES;
         NY_HISTORIK_ID = FLYTTES;
     END
@@ -182,7 +187,8 @@ BEGIN
                                   ELEVKLASSETRIN, SPECIAL_TIMER, LAST_UPDATE)
         VALUES (:NY_HISTORIK_ID, :AELEVID, :AHOLDID, :AFRA_DATO, :ATIL_DATO,
                 COALESCE(:AELEVTYPE, :KLASSETYPEID), :KLASSETRIN,
-                IIF(COALESCE(:ASPECIAL_TIMER, 0) > 0, :ASPECIAL_TIMER, NULL), CURRENT_TIMESTAMP);
+                IIF(COALESCE(:ASPECIAL_TIMER, 0) > 0, :ASPECIAL_TIMER, NULL),
+                COALESCE(CAST(:ADATO AS TIMESTAMP), CURRENT_TIMESTAMP));
     END
     SUSPEND;
 END^

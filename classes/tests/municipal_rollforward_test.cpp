@@ -1,0 +1,154 @@
+#include "classes/municipal_rollforward.h"
+#include "classes/tests/classes_fixture.h"
+#include "classes/tests/rollforward_rows.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MunicipalRollforwardTest : public tests::DemoSchoolWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoSchoolWindowTest::SetUp();
+        addRollforwardRows(school);
+        TBruger &b = Bruger();
+        b.AktuelSkoleId = 9;
+        b.Skole->Id = 9;
+        b.Skole->Forvaltning = true;
+        b.Skole->KommuneId = 751;
+        b.SkoleaarId =
+            school.scalar("SELECT ID FROM TSKOLEAR WHERE SKOLEID = 9 AND SKOLEAR = 2026").toInt();
+    }
+
+    int row(TFFremskrivningFV &w, const QString &name)
+    {
+        for (int r = 0; r < w.Raekker().size(); ++r)
+            if (w.Raekker()[r].SkolePlacering == name)
+                return r;
+        return -1;
+    }
+    void setType(TFFremskrivningFV &w, const QString &name, int type)
+    {
+        const int r = row(w, name);
+        ASSERT_GE(r, 0) << name.toStdString();
+        w.cxgFremskriv->clearSelection();
+        w.cxgFremskriv->selectRow(r);
+        w.SaetMarkerede(type);
+    }
+    int count(const QString &sql) { return school.scalar(sql).toInt(); }
+    QStringList audits()
+    {
+        QStringList s;
+        for (const QByteArray &line : received("/api/ZopLog/AuditLog"))
+            s << QJsonDocument::fromJson(line).object()["short_message"].toString();
+        return s;
+    }
+};
+
+TEST_F(MunicipalRollforwardTest, MaxLevelEndsTheLastLevelAndPlacementsGetTheirNextYearClass)
+{
+    TFFremskrivningFV w(nullptr);
+    w.findChild<QPushButton *>("btnNaeste1")->click();
+    ASSERT_EQ(w.AktueltTrin(), 1);
+    const int lystrup = row(w, "Lystrup Privatskole");
+    ASSERT_GE(lystrup, 0);
+    EXPECT_EQ(w.Raekker()[lystrup].FremskrivMaxKlassetrin, 8);
+    auto *spin = qobject_cast<QSpinBox *>(w.cxgFremskriv->cellWidget(lystrup, 2));
+    ASSERT_NE(spin, nullptr);
+    EXPECT_EQ(spin->maximum(), 8);
+    EXPECT_FALSE(spin->isReadOnly());
+    const int placering = row(w, "Heldagstilbud Syd");
+    ASSERT_GE(placering, 0);
+    EXPECT_TRUE(qobject_cast<QSpinBox *>(w.cxgFremskriv->cellWidget(placering, 2))->isReadOnly());
+    EXPECT_TRUE(w.lblHjaelp->text().startsWith("Du skal fremskrive skoler der ikke selv har Zop."));
+
+    w.cxgFremskriv->selectAll();
+    w.SaetMarkerede(0);
+    setType(w, "Lystrup Privatskole", 1);
+    setType(w, "Heldagstilbud Syd", 1);
+    w.findChild<QPushButton *>("btnNaeste2")->click();
+    EXPECT_EQ(w.memOmsummering->toPlainText(),
+              "Lystrup Privatskole (3 elever) Oprykkes\nHeldagstilbud Syd (2 elever) Oprykkes");
+    w.findChild<QPushButton *>("btnUdfoer")->click();
+    EXPECT_TRUE(w.btnLuk->isVisibleTo(&w));
+
+    const int std = count("SELECT H.ID FROM THOLD H JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID WHERE "
+                          "SA.SKOLEID = 18301 AND SA.SKOLEAR = 2027 AND H.STANDARDKLASSE = 1 AND "
+                          "H.BETEGNELSE = 'STD'");
+    ASSERT_GT(std, 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = %1 AND "
+                                   "FRA_DATO = '2027-08-01'")
+                        .arg(std)),
+              1);
+    EXPECT_EQ(count(QStringLiteral("SELECT ELEVID FROM TELEVTILHOLD WHERE HOLDID = %1").arg(std)),
+              18111);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID IN (18021, 18022) AND "
+                    "TIL_DATO = '2027-07-31'"),
+              3);
+    const int naeste = count("SELECT H.ID FROM THOLD H JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID "
+                             "WHERE SA.SKOLEID = 9 AND SA.SKOLEAR = 2027 AND H.BETEGNELSE = "
+                             "'Heldagstilbud Syd'");
+    ASSERT_GT(naeste, 0);
+    EXPECT_EQ(
+        count(QStringLiteral("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = %1").arg(naeste)),
+        2);
+    EXPECT_TRUE(audits().contains("Forvaltnings fremskrivning"));
+    EXPECT_TRUE(audits().contains("fremskrivning (ElevId: 18111)"));
+
+    // A second run finds no pupil without a class next year and changes nothing.
+    const int rows = count("SELECT COUNT(*) FROM TELEVTILHOLD");
+    TFFremskrivningFV again(nullptr);
+    again.FyldGrid();
+    again.cxgFremskriv->selectAll();
+    again.SaetMarkerede(1);
+    again.UdfoerForvaltningsFremskrivning();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD"), rows);
+}
+
+TEST_F(MunicipalRollforwardTest, AFailingPupilIsLoggedAndLeavesNothingWhileTheOthersGoOn)
+{
+    // The school's next year starts late: the 1 August line is refused for the pupil moved up.
+    school.exec("INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, STARTDATO, SLUTDATO) "
+                "VALUES (18319, 18301, 2027, '2027/28', '2027-08-15', '2028-07-31')");
+    TFFremskrivningFV w(nullptr);
+    w.FyldGrid();
+    w.cxgFremskriv->selectAll();
+    w.SaetMarkerede(0);
+    setType(w, "Lystrup Privatskole", 1);
+    w.UdfoerForvaltningsFremskrivning();
+
+    EXPECT_TRUE(audits().contains("Fejl - fremskrivning (ElevId: 18111)"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = 18111 AND TIL_DATO IS NULL"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID IN (18112, 18113) AND "
+                    "TIL_DATO = '2027-07-31'"),
+              2);
+}
+
+TEST_F(MunicipalRollforwardTest, AnEndedRowEndsEveryListedStay)
+{
+    TFFremskrivningFV w(nullptr);
+    w.FyldGrid();
+    w.cxgFremskriv->selectAll();
+    w.SaetMarkerede(0);
+    setType(w, "Heldagstilbud Syd", 2);
+    w.UdfoerForvaltningsFremskrivning();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 18031 AND TIL_DATO = "
+                    "'2027-07-31'"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID IN (18121, 18122) AND "
+                    "FRA_DATO > '2027-07-31'"),
+              0);
+}
+
+} // namespace
