@@ -266,7 +266,8 @@ TEST_F(PupilTabsTest, TheMilkBoxOffersTheClassTextsAndStoresTheTextWithoutQuotes
     for (int i = 0; i < tab.cbMaelk->count(); ++i)
         liste << tab.cbMaelk->itemText(i);
     liste.sort();
-    EXPECT_EQ(liste, QStringList({"Kakaomælk", "Sødmælk"}));
+    // The texts of 7.B's pupils.
+    EXPECT_EQ(liste, QStringList({"Kakaomælk", "Minimælk", "Sødmælk"}));
     EXPECT_EQ(tab.cbMaelk->currentText(), "Sødmælk");
     tab.cbMaelk->setEditText(" Let'mælk ");
     Q_EMIT tab.cbMaelk->lineEdit()->editingFinished();
