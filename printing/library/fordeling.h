@@ -4,6 +4,7 @@
 // exam, as many a page as the template declares in "@AntalHold".
 
 #include <QString>
+#include <QStringList>
 
 namespace printing {
 
@@ -25,3 +26,13 @@ QString ProeveKolonneTekst(const QString &FagKortBetegnelse, const QString &Bete
 QString ProeveMarkering(bool Tilmeldt, int Computerbrug);
 
 } // namespace printing
+
+class QWidget;
+
+// Printout 70: per class one column per team of HoldIds that the class's current pupils attend,
+// an "X" for each pupil on the team at any time.
+void PrintHoldfordelingPrKlasse(QWidget *ParentHandle, const QStringList &KlasseIds,
+                                const QStringList &HoldIds);
+// Printout 71: per class one column per exam of the year its current pupils are enrolled to, "X",
+// "XE" or "XS" by their computer use.
+void PrintProevefordelingPrKlasse(QWidget *ParentHandle, const QStringList &KlasseIds);

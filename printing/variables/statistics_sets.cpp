@@ -75,6 +75,9 @@ const Table &set20Fields()
                 continue;
             if (r.name == QLatin1String("Person.Statusdato"))
                 r = printTyped(std::move(r), 'D');
+            // The class list that these lists print names the pupil's number ELEVNUMMER.
+            if (r.name == QLatin1String("Person.Elevnummer"))
+                r.print = column(QStringLiteral("ELEVNUMMER"));
             t.push_back(std::move(r));
         }
         appendFree(t, QStringLiteral("Person.Variabel"), QStringLiteral("X"));
