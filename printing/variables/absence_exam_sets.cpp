@@ -177,6 +177,15 @@ Table pupilOfStatistics()
     };
 }
 
+// An absence day of a pupil: the start of sets 31 and 32.
+Table dayOfStatistics()
+{
+    Table t = {row("DATO", 'E', date("DATO"), "20260915"),
+               row("AARSAG", 'T', column("NAVN"), "Syg")};
+    append(t, pupilOfStatistics());
+    return t;
+}
+
 const Table &set30Fields()
 {
     static const Table table = [] {
@@ -193,9 +202,7 @@ const Table &set30Fields()
 const Table &set31Fields()
 {
     static const Table table = [] {
-        Table t = {row("DATO", 'E', date("DATO"), "20260915"),
-                   row("AARSAG", 'T', column("NAVN"), "Syg")};
-        append(t, pupilOfStatistics());
+        Table t = dayOfStatistics();
         append(t, {row("KOMKODE", 'T', column("KOMKOD"), "751"),
                    row("FRA_DATO", 'E', date("FRA_DATO"), "20260812"),
                    designOnly("Elevdage", 'N', "180")});
@@ -207,9 +214,7 @@ const Table &set31Fields()
 const Table &set32Fields()
 {
     static const Table table = [] {
-        Table t = {row("DATO", 'E', date("DATO"), "20260915"),
-                   row("AARSAG", 'T', column("NAVN"), "Syg")};
-        append(t, pupilOfStatistics());
+        Table t = dayOfStatistics();
         append(t, {row("FAGKODE", 'T', column("FAGKODE"), "DAN"),
                    row("LANG_BETEGNELSE", 'T', column("LANG_BETEGNELSE"), "Dansk"),
                    row("KORT_BETEGNELSE", 'T', column("KORT_BETEGNELSE"), "Da"),
