@@ -1,6 +1,7 @@
 #include "core/printdata/mem_data.h"
 #include "printing/engine/recording_engine.h"
 #include "printing/letters/tests/letter_print_fixture.h"
+#include "printing/library/fordeling.h"
 #include "printing/library/lister.h"
 #include "printing/library/oversigter.h"
 #include "printing/library/skole_udskrift.h"
@@ -558,3 +559,102 @@ TEST_F(SchoolLibraryPdfTest, TheClassListOf7BReadsBackWithEveryPupil)
 }
 
 } // namespace
+
+TEST_F(SchoolLibraryTest, TheTeamDistributionPagesItsColumnsAndMarksEveryEnrolment)
+{
+    // Eleven teams of 7.B's Emma (2001); Freja (2003) was on the first until September.
+    QStringList teams;
+    for (int i = 0; i < 11; ++i) {
+        const int id = 5610 + i;
+        teams << QString::number(id);
+        school.exec(QStringLiteral("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, "
+                                   "FAGBESKRIVELSE) VALUES (%1, 102, 'H%2', 0, %3)")
+                        .arg(id)
+                        .arg(i, 2, 10, QChar('0'))
+                        .arg(i == 0 ? "NULL" : "'Valgfag'"));
+        school.exec(QStringLiteral("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO) VALUES "
+                                   "(%1, 2001, %1, '2026-08-01')")
+                        .arg(id));
+    }
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO) VALUES (5630, "
+                "2003, 5610, '2026-08-01', '2026-09-15')");
+
+    const struct
+    {
+        QString antalHold;
+        QStringList teams;
+        QStringList firstHeadings;
+        int pages;
+    } cases[] = {
+        {"5.00", teams, {"H00 ", "H05 Valgfag", "H10 Valgfag"}, 3},
+        {"5", teams.mid(0, 10), {"H00 ", "H05 Valgfag"}, 2},
+        {"5", {}, {""}, 1},
+    };
+    for (const auto &c : cases) {
+        engines.settings().userVariables = {{"@AntalHold", c.antalHold}};
+        printDialogs.answerOptions(2);
+        PrintHoldfordelingPrKlasse(nullptr, {"103"}, c.teams);
+        EXPECT_EQ(printed("Sidehoved.Skabelonbetegnelse").size(), c.pages) << c.teams.size();
+        EXPECT_EQ(printed("Variabel0"), c.firstHeadings) << c.teams.size();
+        if (c.pages == 3)
+            EXPECT_EQ(printed("Variabel4"), (QStringList{"H04 Valgfag", "H09 Valgfag", ""}));
+        QStringList freja;
+        for (const report::RecordedEvent &r : engines.last().rows())
+            if (r.value("Person.Fornavn") == "Freja" && r.page == 1)
+                freja << r.value("Person.Variabel0") + "|" + r.value("Person.Variabel1");
+        if (!c.teams.isEmpty())
+            EXPECT_EQ(freja, QStringList{"X|"}) << "a former member still gets her mark";
+    }
+    EXPECT_EQ(printRecords("Udskrift af holdfordeling pr. klasse").size(), 3);
+
+    for (const char *bad : {"0", "-1", "fem"}) {
+        engines.settings().userVariables = {{"@AntalHold", bad}};
+        printDialogs.answerOptions(2);
+        EXPECT_FALSE(
+            errorOf([&] { PrintHoldfordelingPrKlasse(nullptr, {"103"}, teams); }).isEmpty())
+            << bad;
+        EXPECT_TRUE(engines.last().rows().isEmpty()) << bad;
+    }
+    EXPECT_FALSE(
+        errorOf([&] { PrintHoldfordelingPrKlasse(nullptr, {"103 OR 1=1"}, teams); }).isEmpty());
+}
+
+TEST_F(SchoolLibraryTest, TheExamDistributionMarksComputerUse)
+{
+    // Freja (2003) joins Emma (2001) on her first exam of the year, Emma with computer use 1.
+    const int exam =
+        school
+            .scalar("SELECT FIRST 1 PT.PROVEID FROM TPROVETILMELDING PT JOIN TPROVE PR "
+                    "ON PR.ID = PT.PROVEID WHERE PT.ELEVID = 2001 AND PR.SKOLEARID = "
+                    "102 ORDER BY PT.PROVEID")
+            .toInt();
+    ASSERT_NE(exam, 0);
+    school.exec(QStringLiteral("UPDATE TPROVETILMELDING SET COMPUTERBRUG = 1 WHERE ELEVID = 2001 "
+                               "AND PROVEID = %1")
+                    .arg(exam));
+    school.exec(
+        QStringLiteral("INSERT INTO TPROVETILMELDING (PROVEID, ELEVID, COMPUTERBRUG) VALUES "
+                       "(%1, 2003, 2)")
+            .arg(exam));
+    engines.settings().userVariables = {{"@AntalHold", "5"}};
+    printDialogs.answerOptions(2);
+    PrintProevefordelingPrKlasse(nullptr, {"103"});
+    EXPECT_EQ(printed("Sidehoved.Skabelonbetegnelse"), QStringList{"Prøvefordeling pr. klasse"});
+    EXPECT_EQ(printed("Variabel0"), QStringList{"en [Engelsk 4-6], Engelsk, mundtlig [[FP9]]"});
+    ASSERT_EQ(printed("Variabel1").size(), 1);
+    EXPECT_TRUE(printed("Variabel1")[0].endsWith(", Engelsk, prøve 7 [[FP10]]"));
+    QHash<QString, QString> marks;
+    for (const report::RecordedEvent &r : engines.last().rows())
+        marks.insert(r.value("Person.Fornavn"),
+                     r.value("Person.Variabel0") + "/" + r.value("Person.Variabel1"));
+    // Freja's XS stands in the column of the exam she shares with Emma.
+    const QStringList emma = marks.value("Emma").split('/');
+    const QStringList freja = marks.value("Freja").split('/');
+    ASSERT_EQ(freja.size(), 2);
+    const int shared = freja[0] == "XS" ? 0 : 1;
+    EXPECT_EQ(freja[shared], "XS");
+    EXPECT_EQ(freja[1 - shared], "");
+    EXPECT_EQ(emma.value(shared), "XE");
+    EXPECT_EQ(marks.value("Clara"), "/");
+    EXPECT_EQ(printRecords("Udskrift af prøvefordeling pr. klasse").size(), 1);
+}

@@ -34,8 +34,8 @@ Catalogue &catalogue()
 {
     static Catalogue sets = [] {
         Catalogue made;
-        for (auto kind :
-             {RegisterLetterheadSets, RegisterListSets, RegisterPupilSets, RegisterBeskedSets})
+        for (auto kind : {RegisterLetterheadSets, RegisterListSets, RegisterPupilSets,
+                          RegisterBeskedSets, RegisterStatisticsSets, RegisterAbsenceExamSets})
             kind(made);
         return made;
     }();

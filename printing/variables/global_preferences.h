@@ -81,3 +81,5 @@ void RegisterLetterheadSets(TVariableSetCatalogue &Catalogue);
 void RegisterListSets(TVariableSetCatalogue &Catalogue);
 void RegisterPupilSets(TVariableSetCatalogue &Catalogue);
 void RegisterBeskedSets(TVariableSetCatalogue &Catalogue);
+void RegisterStatisticsSets(TVariableSetCatalogue &Catalogue);
+void RegisterAbsenceExamSets(TVariableSetCatalogue &Catalogue);

@@ -18,6 +18,8 @@ Row arbejdsdatoRow(const QString &name = QStringLiteral("Arbejdsdato"));
 Table pageHeaderLetterhead();
 // Skole.Navn .. Skole.Email.
 Table schoolLetterhead();
+// The person fields of the group list (Person.Elevnummer .. Person.Skole.Email).
+const Table &groupListPersonFields();
 // Appends the rows of `more` to `table`.
 void append(Table &table, const Table &more);
 

@@ -494,6 +494,11 @@ const Table &set19Fields()
 
 } // namespace
 
+const Table &printvars::groupListPersonFields()
+{
+    return set19Fields();
+}
+
 void RegisterListSets(TVariableSetCatalogue &Catalogue)
 {
     {

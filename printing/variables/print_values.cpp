@@ -203,4 +203,42 @@ QString notDeletedFlag(int slettet)
     return slettet == 0 ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+QString integerSum(const QList<QVariant> &counts)
+{
+    qint64 sum = 0;
+    for (const QVariant &count : counts)
+        if (!count.isNull())
+            sum += count.toLongLong();
+    return QString::number(sum);
+}
+
+QString fifthSeptember(int startYear)
+{
+    return plainDateValue(QDate(startYear, 9, 5));
+}
+
+QString proveType(bool greenland, int proveart)
+{
+    switch (proveart) {
+    case 1:
+        return greenland ? QStringLiteral("[FSA]") : QStringLiteral("[FP9]");
+    case 2:
+        return greenland ? QStringLiteral("[FSUA]") : QStringLiteral("[FP10]");
+    default:
+        return {};
+    }
+}
+
+QString gradeOrBars(const QVariant &grade)
+{
+    return grade.isNull() ? QStringLiteral("||") : grade.toString();
+}
+
+QString clockValue(const QTime &time, bool seconds)
+{
+    if (!time.isValid())
+        return {};
+    return time.toString(seconds ? QStringLiteral("hh:mm:ss") : QStringLiteral("hh:mm"));
+}
+
 } // namespace printvalues

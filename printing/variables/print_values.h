@@ -5,6 +5,7 @@
 // use them too, so that their texts read as the sets' do.
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QTime>
 #include <QVariant>
@@ -58,5 +59,17 @@ QString skoledistrikt(const QString &skoledistrikt, bool forvaltning, int person
                       int kommuneId);
 // "1" when the teacher is not deleted (column 0), else "0".
 QString notDeletedFlag(int slettet);
+
+// The sum of counts as decimal text, a NULL count adding 0.
+QString integerSum(const QList<QVariant> &counts);
+// 5 September of the year the school year starts in, "yyyymmdd".
+QString fifthSeptember(int startYear);
+// The exam type mark of an exam kind (PROVEART): "[FSA]"/"[FSUA]" in Greenland, "[FP9]"/"[FP10]"
+// in Denmark; empty for any other kind.
+QString proveType(bool greenland, int proveart);
+// A grade as printed on the leaving certificate: "||" for no grade.
+QString gradeOrBars(const QVariant &grade);
+// A time of day as "hh:mm" (long: "hh:mm:ss"); empty for no time.
+QString clockValue(const QTime &time, bool seconds = false);
 
 } // namespace printvalues

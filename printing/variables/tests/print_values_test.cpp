@@ -200,3 +200,33 @@ TEST(PrintValues, MarksRelationsAndDistricts)
         EXPECT_EQ(skoledistrikt("Fjordby Skole", c.forvaltning, c.personKomkod, 801), c.text)
             << c.forvaltning << " " << c.personKomkod;
 }
+
+TEST(PrintValues, CountingAndExamRules)
+{
+    EXPECT_EQ(integerSum({QVariant(), QVariant(QMetaType::fromType<int>()), QVariant()}), "0");
+    EXPECT_EQ(integerSum({3, QVariant(), 4, QVariant(QMetaType::fromType<qlonglong>())}), "7");
+
+    // The school year, not the work date, fixes the count day.
+    EXPECT_EQ(fifthSeptember(2023), "20230905");
+
+    const struct
+    {
+        bool greenland;
+        int proveart;
+        const char *type;
+    } types[] = {
+        {false, 1, "[FP9]"}, {false, 2, "[FP10]"}, {false, 3, ""}, {false, 0, ""},
+        {true, 1, "[FSA]"},  {true, 2, "[FSUA]"},  {true, 3, ""},
+    };
+    for (const auto &c : types)
+        EXPECT_EQ(proveType(c.greenland, c.proveart), c.type) << c.greenland << c.proveart;
+
+    EXPECT_EQ(gradeOrBars(QVariant()), "||");
+    EXPECT_EQ(gradeOrBars(QVariant(QMetaType::fromType<QString>())), "||");
+    EXPECT_EQ(gradeOrBars(QStringLiteral("-3")), "-3");
+    EXPECT_EQ(gradeOrBars(QStringLiteral("")), "");
+
+    EXPECT_EQ(clockValue(QTime(9, 5, 30)), "09:05");
+    EXPECT_EQ(clockValue(QTime(9, 5, 30), true), "09:05:30");
+    EXPECT_EQ(clockValue(QTime()), "");
+}

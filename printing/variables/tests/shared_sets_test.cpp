@@ -3,6 +3,7 @@
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/pictures/billede_service.h"
+#include "core/printdata/mem_data.h"
 #include "core/user/bruger.h"
 #include "printing/engine/qt_engine.h"
 #include "printing/engine/recording_engine.h"
@@ -816,4 +817,270 @@ TEST_F(SharedSetsTest, APictureThatCannotBeHadPrintsAsNone)
             << c.what << ": printing goes on";
     }
     TBilledeService::SetCacheBase(QString());
+}
+
+namespace {
+
+using Column = std::pair<QString, QVariant>;
+
+// One row held in memory with these columns and values.
+TMemData oneRow(const QList<std::pair<QString, QVariant>> &columns)
+{
+    TMemData data;
+    QStringList names;
+    for (const auto &c : columns)
+        names.append(c.first);
+    data.SetFields(names);
+    const int r = data.AppendRow();
+    for (const auto &c : columns)
+        data.SetValue(r, c.first, c.second);
+    return data;
+}
+
+} // namespace
+
+TEST_F(SharedSetsTest, SummedMeasuresCountNullsAsZero)
+{
+    const char *groups[][2] = {
+        {"AntalElever", "ANTAL_ELEVER"},
+        {"Antal2SprogedeElever", "ANTAL_2SPROGEDE_ELEVER"},
+        {"AntalSpecElever", "ANTAL_SPEC_ELEVER"},
+        {"AntalSpecEnkeltIntegreredeElever", "ANTAL_SPEC_ENKELTINTEGREREDE_ELEVER"},
+        {"AntalModtageKlasseElever", "ANTAL_MODT_KLASSE_ELEVER"},
+        {"AntalEleverPPR", "ANTAL_PPR"},
+    };
+    QList<std::pair<QString, QVariant>> nulls = {{"SKOLENAVN", "Skovbakkeskolen"},
+                                                 {"SKOLEKODE", 751001}};
+    for (const auto &g : groups)
+        for (int n = 0; n <= 10; ++n)
+            nulls.append(Column{QString::number(n) + "_" + g[1], QVariant()});
+    TMemData data = oneRow(nulls);
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(data, 0), 21);
+    for (const auto &g : groups)
+        EXPECT_EQ(value(engine, Kind::Field, QString(g[0]) + ".IALT"), "0") << g[0];
+
+    data.SetValue(0, "3_ANTAL_PPR", 4);
+    data.SetValue(0, "10_ANTAL_PPR", 5);
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(data, 0), 21);
+    EXPECT_EQ(value(engine, Kind::Field, "AntalEleverPPR.03"), "4");
+    EXPECT_EQ(value(engine, Kind::Field, "AntalEleverPPR.10"), "5");
+    EXPECT_EQ(value(engine, Kind::Field, "AntalEleverPPR.IALT"), "9");
+    EXPECT_EQ(value(engine, Kind::Field, "AntalElever.IALT"), "0");
+
+    data.SetFields({"SKOLENAVN", "SKOLEKODE"});
+    EXPECT_THROW(GlobalPreferences().SetFields(engine, printvars::MemDataRecord(data, 0), 21),
+                 EPrintVariableError);
+}
+
+TEST_F(SharedSetsTest, ChangeOverviewIdentifiesByGradeOrBySchool)
+{
+    QList<std::pair<QString, QVariant>> counts;
+    for (const char *c : {"FRA_UDEFINERBAR", "FRA_ANDEN_KOMMUNE", "FRA_EGEN_FOLKESKOLE",
+                          "FRA_PRIVAT_ELLER_EFTERSKOLE", "FRA_ANDEN_SKOLE", "FRASUM",
+                          "TIL_UDEFINERBAR", "TIL_ANDEN_KOMMUNE", "TIL_EGEN_FOLKESKOLE",
+                          "TIL_PRIVAT_ELLER_EFTERSKOLE", "TIL_ANDEN_SKOLE", "TILSUM"})
+        counts.append(Column{c, QVariant()});
+
+    auto bySchool = counts;
+    bySchool.append(Column{"SKOLENAVN", "Skovbakkeskolen"});
+    bySchool.append(Column{"SKOLEKODE", 751001});
+    TMemData school = oneRow(bySchool);
+    school.SetValue(0, "FRASUM", 7);
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(school, 0), 50);
+    EXPECT_EQ(value(engine, Kind::Field, "Ident"), "Skovbakkeskolen (751001)");
+    EXPECT_EQ(value(engine, Kind::Field, "FRASUM"), "7");
+    EXPECT_EQ(value(engine, Kind::Field, "TILSUM"), "0");
+
+    auto byClass = counts;
+    byClass.append(Column{"KLASSETRIN", 3});
+    TMemData grade = oneRow(byClass);
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(grade, 0), 50);
+    EXPECT_EQ(value(engine, Kind::Field, "Ident"), "3");
+}
+
+TEST_F(SharedSetsTest, SchoolTotalsAndCategoryValuesNeverCarryOver)
+{
+    QList<std::pair<QString, QVariant>> columns = {
+        {"SKOLENAVN", "Skovbakkeskolen"},
+        {"SKOLEKODE", 751001},
+        {"ER_HVD_SKOLE", 1},
+        {"HOVEDSKOLE_ID", 1},
+        {"SKOLE_ID", 1},
+        {"AFDELING_HVD_SKOLE_ID", 1},
+        {"ELEV_TOTAL", 30},
+        {"LARER_TOTAL", 3},
+        {"IALT_ELEV_TOTAL", 60},
+    };
+    for (int n = 0; n <= 10; ++n) {
+        const QString nn = QStringLiteral("%1").arg(n, 2, 10, QChar('0'));
+        columns.append(Column{"ELEV_KL" + nn, n});
+        columns.append(Column{"IALT_ELEV_KL" + nn, 10 + n});
+    }
+    TMemData data = oneRow(columns);
+    data.AppendRow();
+    for (const auto &c : columns)
+        data.SetValue(1, c.first, c.second);
+    data.SetValue(1, "IALT_ELEV_KL05", QVariant());
+
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(data, 0), 33);
+    EXPECT_EQ(value(engine, Kind::Field, "Klasse.IAlt_KL5"), "15");
+    EXPECT_EQ(value(engine, Kind::Field, "Klasse.KL_05"), "5");
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(data, 1), 33);
+    EXPECT_EQ(value(engine, Kind::Field, "Klasse.IAlt_KL5"), "") << "not the previous school's";
+    EXPECT_EQ(value(engine, Kind::Field, "Klasse.IAlt_KL6"), "16");
+
+    TMemData category = oneRow({{"SKOLEKODE", "751001"},
+                                {"SKOLENAVN", "Skovbakkeskolen"},
+                                {"KATEGORI", 2},
+                                {"ELEVANTAL", 250},
+                                {"OUT_VALUE_01", 11},
+                                {"OUT_VALUE_02", QVariant()},
+                                {"OUT_VALUE_03", 13}});
+    report::RecordingEngine design;
+    design.LlJobOpen();
+    GlobalPreferences().DefineFields(design, 47);
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(category, 0), 47);
+    for (const char *family : {"Fordeling.Param_0", "Fordeling.Værdi_0"}) {
+        const QString f = QString::fromUtf8(family);
+        EXPECT_TRUE(defined(design, Kind::Field, f + "1")) << family;
+        EXPECT_EQ(value(engine, Kind::Field, f + "1"), "11") << family;
+        EXPECT_EQ(value(engine, Kind::Field, f + "2"), "0") << family;
+        EXPECT_EQ(value(engine, Kind::Field, f + "3"), "13") << family;
+    }
+}
+
+TEST_F(SharedSetsTest, CountDayFollowsTheSchoolYearAndFreeColumnsAreNumbered)
+{
+    Bruger().Skoleaar = 2023;
+    GlobalPreferences().DefineVariables(engine, 60);
+    EXPECT_EQ(value(engine, Kind::Variable, "Dato"), "20230905");
+    TMemData school = oneRow({{"SKOLENAVN", "Skovbakkeskolen"},
+                              {"ADRESSE1", "Skolevej 1"},
+                              {"POSTNR", 8830},
+                              {"BYNAVN", "Fjordby"},
+                              {"TLFNR", "98765432"},
+                              {"FAXNR", ""},
+                              {"SKOLEKODE", "751001"}});
+    GlobalPreferences().SetVariables(engine, printvars::MemDataRecord(school, 0), 60);
+    EXPECT_EQ(value(engine, Kind::Variable, "Dato"), "20230905");
+    EXPECT_EQ(value(engine, Kind::Variable, "Skole.Telefon"), "98 76 54 32");
+    EXPECT_EQ(value(engine, Kind::Variable, "Kommune.Navn"), "");
+    QList<Column> formB;
+    for (const char *count :
+         {"ANTAL_0_KLASSE", "ANTAL_1_KLASSE", "ANTAL_2_KLASSE", "ANTAL_3_KLASSE", "ANTAL_4_KLASSE",
+          "ANTAL_5_KLASSE", "ANTAL_6_KLASSE", "ANTAL_7_KLASSE", "ANTAL_8_KLASSE", "ANTAL_9_KLASSE",
+          "ANTAL_1_7_KLASSE", "ANTAL_8_9_KLASSE", "ANTAL_10_KLASSE", "ANTAL_IALT",
+          "ANTAL_999_ELEVER"})
+        formB.append(Column{count, 4});
+    TMemData counts = oneRow(formB);
+    GlobalPreferences().SetVariables(engine, printvars::MemDataRecord(counts, 0), 61);
+    EXPECT_EQ(value(engine, Kind::Variable, "Elever.Antal_9Klasse"), "4");
+    EXPECT_EQ(value(engine, Kind::Variable, "Dato"), "20230905");
+    EXPECT_EQ(engine.definitions().find(Kind::Variable, "Dato")->type, report::TypeDate);
+
+    GlobalPreferences().DefineVariables(engine, 20);
+    GlobalPreferences().DefineFields(engine, 20);
+    const auto variables = names(engine, Kind::Variable);
+    const auto fields = names(engine, Kind::Field);
+    for (const char *name : {"Variabel0", "Variabel24"})
+        EXPECT_TRUE(variables.contains(name)) << name;
+    EXPECT_FALSE(variables.contains("Variabel25"));
+    EXPECT_TRUE(fields.contains("Person.Variabel24"));
+    EXPECT_TRUE(fields.contains("Person.Oprindelsesland"));
+    EXPECT_TRUE(fields.contains("Person.Skole.Email"));
+    for (const char *gone : {"Person.Tilknytning", "Person.Kommentar", "Person.Børn"})
+        EXPECT_FALSE(fields.contains(QString::fromUtf8(gone))) << gone;
+    EXPECT_EQ(value(engine, Kind::Variable, "Sidehoved.Skabelonbetegnelse"),
+              "Fordeling pr. klasse");
+}
+
+TEST_F(SharedSetsTest, AbsenceSetsCarryTheSchoolsAbsenceLevel)
+{
+    for (int level : {0, 1}) {
+        Bruger().Skole->UdvidetFravaer = level;
+        for (int set : {22, 23, 24, 25, 26, 27, 30, 31, 32, 70}) {
+            report::RecordingEngine e;
+            e.LlJobOpen();
+            GlobalPreferences().DefineVariables(e, set);
+            EXPECT_EQ(value(e, Kind::Variable, "Udskrift.FraværsNiveau"), QString::number(level))
+                << set;
+            EXPECT_EQ(value(e, Kind::Variable, "Sidehoved.Skole.Navn"), "Fjordby Skole") << set;
+        }
+    }
+    GlobalPreferences().DefineFields(engine, 22);
+    GlobalPreferences().DefineFields(engine, 24);
+    GlobalPreferences().DefineFields(engine, 23);
+    EXPECT_EQ(value(engine, Kind::Field, "D31"), "S");
+    EXPECT_EQ(value(engine, Kind::Field, "M3_S"), "3");
+    EXPECT_EQ(value(engine, Kind::Field, "M3_F"), "18");
+    EXPECT_EQ(value(engine, Kind::Field, "Lektion.2"), "U/DAN");
+
+    // The twelve months come before the twelve approvals.
+    report::RecordingEngine approvals;
+    approvals.LlJobOpen();
+    GlobalPreferences().DefineFields(approvals, 41);
+    QStringList order;
+    for (const DefinedName &d : approvals.definitions().names(Kind::Field))
+        order.append(d.name);
+    EXPECT_EQ(order.indexOf("Måned12") + 1, order.indexOf("Godkendt1"));
+
+    QList<std::pair<QString, QVariant>> months = {{"KLASSE", "7B"}, {"KLASSELARER", "Anne Holm"}};
+    for (int n = 1; n <= 12; ++n) {
+        months.append(Column{"M" + QString::number(n), 1});
+        months.append(Column{"G" + QString::number(n), 0});
+    }
+    TMemData month = oneRow(months);
+    month.SetValue(0, "M5", QVariant());
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(month, 0), 41);
+    EXPECT_EQ(value(engine, Kind::Field, "Måned5"), "0");
+    EXPECT_EQ(value(engine, Kind::Field, "Måned4"), "1");
+    EXPECT_EQ(value(engine, Kind::Field, "Godkendt12"), "0");
+}
+
+TEST_F(SharedSetsTest, ExamAndGreenlandGradeRows)
+{
+    TMemData exam = oneRow({{"BETEGNELSE", "Dansk skriftlig"},
+                            {"DATO", QDate(2027, 5, 4)},
+                            {"START_KL", QTime(9, 0)},
+                            {"SLUT_KL", QTime(13, 30)},
+                            {"PROVETERMIN", "Maj"},
+                            {"PROVELOKALER", "Aulaen"},
+                            {"FORBEREDELSESLOKALER", ""},
+                            {"DATO2", QVariant()},
+                            {"START_KL2", QVariant()},
+                            {"SLUT_KL2", QVariant()},
+                            {"COMPUTERBRUG", 1},
+                            {"NOTAT", ""},
+                            {"PROVEBEKENDTGORELSE", "Dansk"},
+                            {"PROVEART", 1},
+                            {"FAG_KORT_BETEGNELSE", "Da"},
+                            {"FAG_LANG_BETEGNELSE", "Dansk"},
+                            {"FAG_FAGKODE", "10"}});
+    const struct
+    {
+        quint8 country;
+        QVariant proveart;
+        const char *type;
+    } cases[] = {
+        {0, 1, "[FP9]"}, {1, 1, "[FSA]"}, {0, 3, ""}, {1, 3, ""}, {0, QVariant(), ""},
+    };
+    for (const auto &c : cases) {
+        CountrySettings().Country = c.country;
+        exam.SetValue(0, "PROVEART", c.proveart);
+        GlobalPreferences().SetFields(engine, printvars::MemDataRecord(exam, 0), 46);
+        EXPECT_EQ(value(engine, Kind::Field, "PROVETYPE"), c.type) << c.country;
+    }
+    EXPECT_EQ(value(engine, Kind::Field, "DATO"), "20270504");
+    EXPECT_EQ(value(engine, Kind::Field, "SLUT_KL"), "13:30");
+    EXPECT_EQ(value(engine, Kind::Field, "DATO2"), "");
+    EXPECT_EQ(value(engine, Kind::Field, "START_KL2"), "");
+
+    TMemData grades = oneRow({{"FAG_LANG_BETEGNELSE", "Grønlandsk"},
+                              {"KARAKTER_SP", "7"},
+                              {"DISCIPLIN_BETEGNELSE", "Mundtlig"},
+                              {"VIDNESBYRD", ""},
+                              {"KARAKTER_PROVE", QVariant()}});
+    GlobalPreferences().SetFields(engine, printvars::MemDataRecord(grades, 0), 66);
+    EXPECT_EQ(value(engine, Kind::Field, "Karakter.Prove"), "||");
+    EXPECT_EQ(value(engine, Kind::Field, "Karakter.Standpunkt"), "7");
 }
