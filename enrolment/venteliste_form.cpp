@@ -260,6 +260,7 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
             dsCurrent == dsSog.get());
     });
     lv->addWidget(cxgVenteliste);
+    connect(cxgVenteliste, &grid::GridView::currentSourceRowChanged, this, [this] { tabToRow(); });
     connect(cxgVenteliste, &grid::GridView::columnFilterChanged, this,
             &TfrmVenteListe::UpdateTotals);
 
@@ -397,9 +398,6 @@ void TfrmVenteListe::attachList(db::DataSet &List)
     model = std::make_unique<VentelisteModel>(&List, *this);
     cxgVenteliste->setSourceModel(model.get());
     cxgVenteliste->setColumns(ventelisteColumns());
-    connect(
-        cxgVenteliste, &grid::GridView::currentSourceRowChanged, this, [this] { tabToRow(); },
-        Qt::UniqueConnection);
 }
 
 QVariant TfrmVenteListe::felt(int Row, const QString &Field) const
@@ -921,6 +919,9 @@ bool TfrmVenteListe::PostRow()
         guard.commit();
     } catch (const std::exception &e) {
         passivChanged = false;
+        // The row shows what is stored again; the tab keeps what was typed.
+        if (dsCurrent->state() != db::DataSet::State::Browse)
+            dsCurrent->cancel();
         Dialogs().error(QString::fromUtf8("Ændringen blev ikke gemt:\n") +
                         QString::fromUtf8(e.what()));
         return false;
