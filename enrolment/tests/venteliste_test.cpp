@@ -255,10 +255,11 @@ TEST_F(VentelisteTest, AFailedEnrolmentKeepsTheChildrenBeforeIt)
     select({"6050", "6054"});
     const std::string message =
         tests::messageOf([&] { w->OptagElever(6050, QDate(2027, 8, 1), true); });
-    EXPECT_EQ(
-        message.substr(0, 60),
-        std::string("Exception ved indskrivning\r\nFEJL_HISTORIK: klassen er fuld").substr(0, 60));
-    EXPECT_EQ(QString::fromStdString(message).indexOf("At "), -1);
+    const QString shownText = QString::fromStdString(message);
+    const QString head =
+        QStringLiteral("Exception ved indskrivning\r\nFEJL_HISTORIK: klassen er fuld");
+    ASSERT_TRUE(shownText.startsWith(head)) << message;
+    EXPECT_TRUE(shownText.mid(head.size()).trimmed().isEmpty()) << message; // no "At line ..."
 
     EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = 6050 AND HOLDID = 6050"), 1);
     EXPECT_EQ(count("SELECT DELETED FROM TVENTELISTE WHERE ID = 6050"), 1);
