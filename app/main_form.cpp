@@ -33,6 +33,7 @@
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/skole_indskrivning_form.h"
+#include "enrolment/venteliste_form.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
@@ -357,6 +358,12 @@ void TMainForm::buildWindow()
             connect(b, &QPushButton::clicked, this,
                     [this] { shell::showErrorsOf([this] { ShowPersonale(this); }); });
         }
+    }
+
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnVenteliste"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this,
+                [this] { shell::showErrorsOf([this] { ShowVenteListe(this); }); });
     }
 
     for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnHold"))) {
