@@ -21,12 +21,15 @@
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
+#include "shell/validator.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -297,7 +300,24 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
 
     pcMain = new QTabWidget(splitter);
     pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->addTab(buildStamkortTab(), QStringLiteral("Stamkort"));
     pcMain->addTab(buildVentelisteTab(), QStringLiteral("Venteliste"));
+    connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == lastTab)
+            return;
+        const int from = lastTab;
+        lastTab = index;
+        if (stamkortDirty && pcMain->widget(from)->objectName() == QLatin1String("tbsPersonData") &&
+            !AskSavePending(true)) {
+            lastTab = from;
+            pcMain->setCurrentIndex(from);
+            return;
+        }
+        dialogs::showErrorsOf([this] {
+            LoadTab();
+            LogTabView();
+        });
+    });
     main->addWidget(splitter);
 
     pmGrid = new QMenu(this);
@@ -350,6 +370,176 @@ QAction *TfrmVenteListe::action(const QString &Name, const QString &Caption,
         a->setEnabled(false); // the subscription frame of the economy is not here yet
     Actions.insert(Name, a);
     return a;
+}
+
+QWidget *TfrmVenteListe::buildStamkortTab()
+{
+    auto *tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tbsPersonData"));
+    auto *f = new QFormLayout(tab);
+    auto edit = [&](const char *name, const char *caption, int max) {
+        auto *e = new QLineEdit(tab);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(max);
+        f->addRow(QString::fromUtf8(caption), e);
+        connect(e, &QLineEdit::textEdited, this, [this] { setStamkortDirty(true); });
+        return e;
+    };
+    edCprnr = edit("edCprnr", "CPR-nr.", 11);
+    edCprnr->setReadOnly(true);
+    edFornavn = edit("edFornavn", "Fornavn(e):", 100);
+    edEfternavn = edit("edEfternavn", "Efternavn:", 100);
+    edKaldenavn = edit("edKaldenavn", "Kaldenavn:", 100);
+    edAdresse1 = edit("edAdresse1", "Adresse:", 100);
+    edAdresse2 = edit("edAdresse2", "", 100);
+    edPostnr = edit("edPostnr", "Postnr./by:", 4);
+    edPostnr->setValidator(new QIntValidator(0, 9999, edPostnr));
+    edEmail = edit("edEmail", "Email:", 255);
+    mmKommentar = new QPlainTextEdit(tab);
+    mmKommentar->setObjectName(QStringLiteral("mmKommentar"));
+    f->addRow(QString::fromUtf8("Bemærkning"), mmKommentar);
+    connect(mmKommentar, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loadingTab)
+            setStamkortDirty(true);
+    });
+    btnStamkortGem = new QPushButton(QStringLiteral("&Gem"), tab);
+    btnStamkortGem->setObjectName(QStringLiteral("btnStamkortGem"));
+    btnStamkortFortryd = new QPushButton(QStringLiteral("&Fortryd"), tab);
+    btnStamkortFortryd->setObjectName(QStringLiteral("btnStamkortFortryd"));
+    connect(btnStamkortGem, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { SaveTab(); }); });
+    connect(btnStamkortFortryd, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { CancelTab(); }); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnStamkortGem);
+    buttons->addWidget(btnStamkortFortryd);
+    f->addRow(buttons);
+    setStamkortDirty(false);
+    return tab;
+}
+
+void TfrmVenteListe::setStamkortDirty(bool Dirty)
+{
+    stamkortDirty = Dirty;
+    btnStamkortGem->setEnabled(Dirty);
+    btnStamkortFortryd->setEnabled(Dirty);
+}
+
+void TfrmVenteListe::LoadTab()
+{
+    const int row = cxgVenteliste->currentSourceRow();
+    const int person = row >= 0 ? felt(row, QStringLiteral("ELEV_ID")).toInt() : 0;
+    loadingTab = true;
+    stamkortPerson = person;
+    QHash<QString, QVariant> v;
+    if (person > 0) {
+        db::Query q(*database, *database->defaultTransaction(),
+                    QStringLiteral("SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.KALDENAVN, "
+                                   "P.ADRESSE1, P.ADRESSE2, P.POSTNR, P.EMAIL, P.KOMMENTAR FROM "
+                                   "SP_PERSON_STAMDATA_HENT(:ID, 1) P"));
+        q.setParam(QStringLiteral("ID"), person);
+        q.execQuery();
+        if (!q.eof())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                v.insert(q.fieldName(i), q.field(i).variant());
+    }
+    edCprnr->setText(v.value(QStringLiteral("CPRNR")).toString());
+    edFornavn->setText(v.value(QStringLiteral("FORNAVN")).toString());
+    edEfternavn->setText(v.value(QStringLiteral("EFTERNAVN")).toString());
+    edKaldenavn->setText(v.value(QStringLiteral("KALDENAVN")).toString());
+    edAdresse1->setText(v.value(QStringLiteral("ADRESSE1")).toString());
+    edAdresse2->setText(v.value(QStringLiteral("ADRESSE2")).toString());
+    edPostnr->setText(v.value(QStringLiteral("POSTNR")).toString());
+    stamkortEmail = v.value(QStringLiteral("EMAIL")).toString();
+    edEmail->setText(stamkortEmail);
+    mmKommentar->setPlainText(v.value(QStringLiteral("KOMMENTAR")).toString());
+    loadingTab = false;
+    setStamkortDirty(false);
+}
+
+bool TfrmVenteListe::SaveTab()
+{
+    if (!stamkortDirty || stamkortPerson <= 0)
+        return true;
+    TValidator validator;
+    validator.SetOriginalEmail(stamkortEmail);
+    QString fejl;
+    if (validator.CheckEmail(edEmail->text().trimmed(), fejl)) {
+        Dialogs().error(fejl);
+        edEmail->setFocus();
+        return false;
+    }
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    {
+        db::TransactionGuard guard(tr);
+        db::Query q(*database, tr,
+                    QStringLiteral("UPDATE TPERSON SET FORNAVN = :FORNAVN, EFTERNAVN = :EFTERNAVN, "
+                                   "KALDENAVN = :KALDENAVN, ADRESSE1 = :ADRESSE1, ADRESSE2 = "
+                                   ":ADRESSE2, POSTNR = :POSTNR, EMAIL = :EMAIL, KOMMENTAR = "
+                                   ":KOMMENTAR WHERE ID = :ID"));
+        auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+        q.setParam(QStringLiteral("FORNAVN"), text(edFornavn->text()));
+        q.setParam(QStringLiteral("EFTERNAVN"), text(edEfternavn->text()));
+        q.setParam(QStringLiteral("KALDENAVN"), text(edKaldenavn->text()));
+        q.setParam(QStringLiteral("ADRESSE1"), text(edAdresse1->text()));
+        q.setParam(QStringLiteral("ADRESSE2"), text(edAdresse2->text()));
+        q.setParam(QStringLiteral("POSTNR"),
+                   edPostnr->text().isEmpty() ? QVariant() : QVariant(edPostnr->text().toInt()));
+        q.setParam(QStringLiteral("EMAIL"), text(edEmail->text().trimmed()));
+        q.setParam(QStringLiteral("KOMMENTAR"), text(mmKommentar->toPlainText()));
+        q.setParam(QStringLiteral("ID"), stamkortPerson);
+        q.execQuery();
+        guard.commit();
+    }
+    setStamkortDirty(false);
+    stamkortEmail = edEmail->text().trimmed();
+    if (dsCurrent->active() && !dsCurrent->isEmpty())
+        dsCurrent->refreshRecord();
+    return true;
+}
+
+void TfrmVenteListe::CancelTab()
+{
+    LoadTab();
+}
+
+bool TfrmVenteListe::AskSavePending(bool AllowCancel)
+{
+    if (!stamkortDirty)
+        return true;
+    const dialogs::Answer a = Dialogs().ask(
+        QString::fromUtf8("Der er ændringer, vil du gemme?"), QString::fromUtf8("Data er ændret"),
+        AllowCancel ? dialogs::Buttons::YesNoCancel : dialogs::Buttons::YesNo,
+        dialogs::MessageKind::Question);
+    if (a == dialogs::Answer::Cancel)
+        return false;
+    if (a == dialogs::Answer::Yes)
+        return SaveTab() || !AllowCancel;
+    CancelTab();
+    return true;
+}
+
+void TfrmVenteListe::LogTabView()
+{
+    QWidget *page = pcMain->currentWidget();
+    const int row = cxgVenteliste->currentSourceRow();
+    if (dsCurrent != dsVenteliste.get() || !dsCurrent->active() || dsCurrent->isEmpty() || !page ||
+        row < 0 || loggedTabs.contains(page->objectName()))
+        return;
+    if (auto record = CreateParagraf19Log(QStringLiteral("Visning af faneblad"))) {
+        record->AddPerson(felt(row, QStringLiteral("CPRNR")).toString());
+        record->SetAccessKind(4);
+        record->AddField(QStringLiteral("page"), page->objectName());
+        record->AddField(QStringLiteral("page_caption"), pcMain->tabText(pcMain->currentIndex()));
+        LogRepository.SendParagraf19Log(std::move(record));
+    }
+    loggedTabs << page->objectName();
+}
+
+void TfrmVenteListe::closeEvent(QCloseEvent *Event)
+{
+    AskSavePending();
+    TBaseForm::closeEvent(Event);
 }
 
 QWidget *TfrmVenteListe::buildVentelisteTab()
@@ -460,6 +650,7 @@ void TfrmVenteListe::SetSkoleAar(int Year)
 {
     if (Year <= 1900)
         return;
+    AskSavePending();
     skoleAar = Year;
     lblSkoleaar->setText(aarTekst(Year));
     lblKlassetrinSkoleaar->show();
@@ -873,6 +1064,15 @@ void TfrmVenteListe::PrintVentelisteStamkort()
 void TfrmVenteListe::tabToRow()
 {
     const int row = cxgVenteliste->currentSourceRow();
+    const int person =
+        row >= 0 && dsCurrent->active() ? felt(row, QStringLiteral("ELEV_ID")).toInt() : 0;
+    if (person != stamkortPerson) {
+        if (stamkortPerson > 0)
+            AskSavePending();
+        loggedTabs.clear();
+        LoadTab();
+        LogTabView();
+    }
     if (row >= 0 && row != dsCurrent->recNo())
         dsCurrent->setRecNo(row);
     const bool has = row >= 0 && dsCurrent->active() && !dsCurrent->isEmpty();

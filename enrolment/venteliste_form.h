@@ -88,6 +88,17 @@ public:
     // The grid's check boxes and the "Venteliste" tab post through here: on an error the write
     // is rolled back, the message shown and the row's edit kept.
     bool PostRow();
+    // The tabs: the person's data on "Stamkort", the entry on "Venteliste".
+    void LoadTab();
+    // "&Gem" of "Stamkort": false when the e-mail is refused (the tab stays in edit).
+    bool SaveTab();
+    void CancelTab();
+    bool StamkortChanged() const { return stamkortDirty; }
+    // Unsaved "Stamkort" edits: asks "Der er ændringer, vil du gemme?"; false on Cancel when
+    // AllowCancel (the caller stays).
+    bool AskSavePending(bool AllowCancel = false);
+    void LogTabView();
+
     // "&Gem" of the "Venteliste" tab.
     void actVentelisteGemExecute();
     // Start level below -1 and such: a message, nothing written.
@@ -118,6 +129,19 @@ public:
     QHash<QString, QLabel *> Totals;   // by caption
     QHash<QString, QAction *> Actions; // by objectName
 
+    // "Stamkort" tab.
+    QLineEdit *edCprnr = nullptr;
+    QLineEdit *edFornavn = nullptr;
+    QLineEdit *edEfternavn = nullptr;
+    QLineEdit *edKaldenavn = nullptr;
+    QLineEdit *edAdresse1 = nullptr;
+    QLineEdit *edAdresse2 = nullptr;
+    QLineEdit *edPostnr = nullptr;
+    QLineEdit *edEmail = nullptr;
+    QPlainTextEdit *mmKommentar = nullptr;
+    QPushButton *btnStamkortGem = nullptr;
+    QPushButton *btnStamkortFortryd = nullptr;
+
     // "Venteliste" tab.
     shell::DateEdit *deOprettet = nullptr;
     QSpinBox *spStarttrin = nullptr;
@@ -141,6 +165,9 @@ private:
     QAction *action(const QString &Name, const QString &Caption,
                     const std::function<void()> &Handler);
     QWidget *buildVentelisteTab();
+    QWidget *buildStamkortTab();
+    void setStamkortDirty(bool Dirty);
+    void closeEvent(QCloseEvent *Event) override;
 
     db::Database *database;
     std::unique_ptr<db::DataSet> dsVenteliste;
@@ -151,6 +178,11 @@ private:
     int lastLoaded = 0;
     bool passivChanged = false;
     bool loadingTab = false;
+    bool stamkortDirty = false;
+    int stamkortPerson = 0;
+    int lastTab = 0;
+    QString stamkortEmail;
+    QSet<QString> loggedTabs;
     TVentelisteTotaler totaler;
 };
 

@@ -381,4 +381,49 @@ TEST_F(VentelisteTest, TheTabSavesTheEntryAndAFailedPostIsShown)
     EXPECT_EQ(count("SELECT MARKERET_OPTAGET FROM TVENTELISTE WHERE ID = 6052"), 0);
 }
 
+TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
+{
+    select({"6054"});
+    ASSERT_EQ(w->pcMain->currentWidget()->objectName(), "tbsPersonData");
+    EXPECT_EQ(w->edFornavn->text(), "Kim");
+    w->edEmail->setText("kim@@berg");
+    emit w->edEmail->textEdited(w->edEmail->text());
+    ASSERT_TRUE(w->StamkortChanged());
+
+    // Cancel stays on the tab; Yes with a refused e-mail says why and stays in edit.
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Cancel);
+    w->pcMain->setCurrentIndex(1);
+    EXPECT_EQ(w->pcMain->currentIndex(), 0);
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    w->pcMain->setCurrentIndex(1);
+    EXPECT_EQ(w->pcMain->currentIndex(), 0);
+    EXPECT_TRUE(w->StamkortChanged());
+    EXPECT_TRUE(school.scalar("SELECT EMAIL FROM TPERSON WHERE ID = 6054").isNull());
+    ASSERT_EQ(dialogs.messageTexts().size(), 1); // the validator's text
+
+    w->edEmail->setText("kim@berg.dk");
+    w->edKaldenavn->setText("Kimse");
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    w->pcMain->setCurrentIndex(1);
+    EXPECT_EQ(w->pcMain->currentIndex(), 1);
+    EXPECT_EQ(school.scalar("SELECT EMAIL FROM TPERSON WHERE ID = 6054").toString(), "kim@berg.dk");
+    EXPECT_EQ(school.scalar("SELECT KALDENAVN FROM TPERSON WHERE ID = 6054").toString(), "Kimse");
+
+    // Leaving the child with an edit asks too; No throws the edit away.
+    w->pcMain->setCurrentIndex(0);
+    w->edFornavn->setText("Kimmy");
+    emit w->edFornavn->textEdited(w->edFornavn->text());
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::No);
+    select({"6050"});
+    EXPECT_EQ(w->edFornavn->text(), "Alma");
+    EXPECT_EQ(school.scalar("SELECT FORNAVN FROM TPERSON WHERE ID = 6054").toString(), "Kim");
+
+    const auto views = p19Records(
+        [](const QJsonObject &o) { return o["short_message"] == "Visning af faneblad"; });
+    QStringList pages;
+    for (const QJsonObject &o : views)
+        pages << persons(o).join(',') + ':' + o["_zop_page"].toString();
+    EXPECT_TRUE(pages.contains("1510214000:tbsVenteliste")) << pages.join(' ').toStdString();
+}
+
 } // namespace
