@@ -34,6 +34,7 @@
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/venteliste_form.h"
+#include "enrolment/venteliste_oversigt.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
@@ -140,6 +141,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignSoeskendelister", &TMainForm::bbDesignSoeskendelisterClick},
         {"bbDesignVentelister", &TMainForm::bbDesignVentelisterClick},
         {"bbDesignVentelisteStamkort", &TMainForm::bbDesignVentelisteStamkortClick},
+        {"bbDesignVentelisterOversigt", &TMainForm::bbDesignVentelisterOversigtClick},
         {"bbHoldlister1", &TMainForm::bbHoldlister1Click},
         {"bbDesignKlasselister", &TMainForm::bbDesignKlasselisterClick},
         {"bbDesignPersonlister", &TMainForm::bbDesignPersonlisterClick},
@@ -1123,6 +1125,11 @@ void TMainForm::bbDesignVentelisterClick()
 void TMainForm::bbDesignVentelisteStamkortClick()
 {
     DesignVentelisteStamkort(this);
+}
+
+void TMainForm::bbDesignVentelisterOversigtClick()
+{
+    TVenteListeOversigtUdskrift(this, 121).Design();
 }
 
 void TMainForm::bbHoldlister1Click()

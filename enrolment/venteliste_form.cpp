@@ -11,6 +11,7 @@
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "economy/customers/uvo_integration.h"
+#include "enrolment/venteliste_oversigt.h"
 #include "printing/library/dagslister.h"
 #include "printing/library/lister.h"
 #include "printing/library/stamkort.h"
@@ -343,6 +344,9 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
                               [this] { PrintPersonliste(); }));
     udskriv->addAction(action(QStringLiteral("actVenteliste"), QStringLiteral("Venteliste.."),
                               [this] { PrintVenteliste(); }));
+    udskriv->addAction(action(QStringLiteral("actVentelisteOversigt"),
+                              QStringLiteral("Venteliste oversigt .."),
+                              [this] { PrintOversigt(); }));
     udskriv->addAction(action(QStringLiteral("actVentelisteStamkort"),
                               QStringLiteral("Venteliste stamkort .."),
                               [this] { PrintVentelisteStamkort(); }));
@@ -1048,6 +1052,15 @@ void TfrmVenteListe::PrintVenteliste()
         return;
     }
     ::PrintVenteliste(this, ids, skoleAar, cxspedSkoleAar->value());
+}
+
+void TfrmVenteListe::PrintOversigt()
+{
+    TVenteListeOversigtUdskrift udskrift(this, 121);
+    udskrift.Skoleaar = cxspedSkoleAar->value();
+    udskrift.SkjulOptaget = cbSkjulOptaget->isChecked();
+    udskrift.SkjulSenereStartaar = cbSkjulSenere->isChecked();
+    udskrift.Print();
 }
 
 void TfrmVenteListe::PrintVentelisteStamkort()

@@ -83,6 +83,8 @@ public:
     void VisIElevvindue();
     void PrintVenteliste();
     void PrintVentelisteStamkort();
+    // "Venteliste oversigt ..": printout 121 of the spin edit's year and the two hide boxes.
+    void PrintOversigt();
     void PrintPersonliste();
 
     // The grid's check boxes and the "Venteliste" tab post through here: on an error the write

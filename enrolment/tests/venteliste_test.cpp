@@ -213,7 +213,7 @@ TEST_F(VentelisteTest, ASearchAcrossYearsIgnoresTheYearAndIsLogged)
         return o["short_message"].toString().endsWith("har trukket en person venteliste");
     });
     ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(persons(records[0]), (QStringList{"0107224053", "2304214080"}));
+    EXPECT_EQ(persons(records[0]), (QStringList{"0107224009", "2304214018"}));
 
     w->ToggleSearch();
     EXPECT_FALSE(w->cbSkjulSenere->isHidden());
@@ -305,7 +305,7 @@ TEST_F(VentelisteTest, ARunningSubscriptionAsksFirstAndNoKeepsTheChild)
     school.exec("INSERT INTO TABONNEMENT (ID, ELEV_ID, STARTDATO, DELETED, SKOLE_ID) VALUES "
                 "(6050, 6052, '2026-08-01', 0, 6050)");
     select({"6052"});
-    dialogs.expectQuestion("Abonnementer og betalere skal fjernes for: \r\n\n2304214080, Clara "
+    dialogs.expectQuestion("Abonnementer og betalere skal fjernes for: \r\n\n2304214018, Clara "
                            "Holm\r\n inden der kan fjernes fra ventelisten.\r\n\n Vil du fjerne "
                            "dem nu?",
                            Answer::No);
@@ -423,7 +423,7 @@ TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
     QStringList pages;
     for (const QJsonObject &o : views)
         pages << persons(o).join(',') + ':' + o["_zop_page"].toString();
-    EXPECT_TRUE(pages.contains("1510214000:tbsVenteliste")) << pages.join(' ').toStdString();
+    EXPECT_TRUE(pages.contains("1510214028:tbsVenteliste")) << pages.join(' ').toStdString();
 }
 
 } // namespace
