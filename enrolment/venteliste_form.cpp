@@ -15,6 +15,10 @@
 #include "printing/library/dagslister.h"
 #include "printing/library/lister.h"
 #include "printing/library/stamkort.h"
+#include "pupils/family_frame.h"
+#include "pupils/fritvalgsfelter_frames.h"
+#include "pupils/information_frame.h"
+#include "pupils/phone_frame.h"
 #include "pupils/pupil_rules.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
@@ -302,7 +306,23 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     pcMain = new QTabWidget(splitter);
     pcMain->setObjectName(QStringLiteral("pcMain"));
     pcMain->addTab(buildStamkortTab(), QStringLiteral("Stamkort"));
+    frFamilie = new TfrFamilie(pcMain);
+    frFamilie->setObjectName(QStringLiteral("tbsFamilie"));
+    frFamilie->SetGrupperTabVisible(false);
+    pcMain->addTab(frFamilie, QStringLiteral("Familie"));
+    frTelefon = new TfrTelefon(pcMain);
+    frTelefon->setObjectName(QStringLiteral("tbsTelefon"));
+    frTelefon->SetWorkDate(Bruger().Arbejdsdato);
+    frTelefon->SetSkoleAar(Bruger().Skoleaar);
+    frTelefon->SetSkoleId(Bruger().GetAktuelSkoleId());
+    pcMain->addTab(frTelefon, QStringLiteral("Telefonnumre"));
     pcMain->addTab(buildVentelisteTab(), QStringLiteral("Venteliste"));
+    frInformation = new TfrInformation(pcMain);
+    frInformation->setObjectName(QStringLiteral("tbsInformation"));
+    pcMain->addTab(frInformation, QStringLiteral("Information"));
+    frFritvalgsfelter = new TfrFritvalgsfelter(pcMain);
+    frFritvalgsfelter->setObjectName(QStringLiteral("tbsFritvalgsfelter"));
+    pcMain->addTab(frFritvalgsfelter, QStringLiteral("Fritvalgsfelter"));
     connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == lastTab)
             return;
@@ -459,6 +479,18 @@ void TfrmVenteListe::LoadTab()
     mmKommentar->setPlainText(v.value(QStringLiteral("KOMMENTAR")).toString());
     loadingTab = false;
     setStamkortDirty(false);
+    // The frames of the other tabs load their child when shown.
+    if (person > 0) {
+        QWidget *page = pcMain->currentWidget();
+        if (page == frFamilie)
+            frFamilie->LoadPerson(person, QString());
+        else if (page == frTelefon)
+            frTelefon->LoadPerson(person);
+        else if (page == frInformation)
+            frInformation->LoadPerson(person);
+        else if (page == frFritvalgsfelter)
+            frFritvalgsfelter->LoadPerson(person);
+    }
 }
 
 bool TfrmVenteListe::SaveTab()

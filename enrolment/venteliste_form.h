@@ -35,6 +35,11 @@ class DateEdit;
 // "Venteliste": the school's waiting list of a school year or found across the years, the marks
 // admitted and passive, the entry's own tab, and the commands that enrol children into a class,
 // take them off the list, set when the family was last contacted and print the list.
+class TfrFamilie;
+class TfrFritvalgsfelter;
+class TfrInformation;
+class TfrTelefon;
+
 class TfrmVenteListe : public TBaseForm
 {
     Q_OBJECT
@@ -143,6 +148,12 @@ public:
     QPlainTextEdit *mmKommentar = nullptr;
     QPushButton *btnStamkortGem = nullptr;
     QPushButton *btnStamkortFortryd = nullptr;
+
+    // The person frames of the pupils' window.
+    TfrFamilie *frFamilie = nullptr;
+    TfrTelefon *frTelefon = nullptr;
+    TfrInformation *frInformation = nullptr;
+    TfrFritvalgsfelter *frFritvalgsfelter = nullptr;
 
     // "Venteliste" tab.
     shell::DateEdit *deOprettet = nullptr;

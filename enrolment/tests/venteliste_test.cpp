@@ -5,6 +5,10 @@
 #include "enrolment/tests/indskrivning_fixture.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_regler.h"
+#include "pupils/family_frame.h"
+#include "pupils/fritvalgsfelter_frames.h"
+#include "pupils/information_frame.h"
+#include "pupils/phone_frame.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
@@ -383,6 +387,7 @@ TEST_F(VentelisteTest, TheTabSavesTheEntryAndAFailedPostIsShown)
 
 TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
 {
+    const int vl = w->pcMain->indexOf(w->pcMain->findChild<QWidget *>("tbsVenteliste"));
     select({"6054"});
     ASSERT_EQ(w->pcMain->currentWidget()->objectName(), "tbsPersonData");
     EXPECT_EQ(w->edFornavn->text(), "Kim");
@@ -392,10 +397,10 @@ TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
 
     // Cancel stays on the tab; Yes with a refused e-mail says why and stays in edit.
     dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Cancel);
-    w->pcMain->setCurrentIndex(1);
+    w->pcMain->setCurrentIndex(vl);
     EXPECT_EQ(w->pcMain->currentIndex(), 0);
     dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
-    w->pcMain->setCurrentIndex(1);
+    w->pcMain->setCurrentIndex(vl);
     EXPECT_EQ(w->pcMain->currentIndex(), 0);
     EXPECT_TRUE(w->StamkortChanged());
     EXPECT_TRUE(school.scalar("SELECT EMAIL FROM TPERSON WHERE ID = 6054").isNull());
@@ -404,8 +409,8 @@ TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
     w->edEmail->setText("kim@berg.dk");
     w->edKaldenavn->setText("Kimse");
     dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
-    w->pcMain->setCurrentIndex(1);
-    EXPECT_EQ(w->pcMain->currentIndex(), 1);
+    w->pcMain->setCurrentIndex(vl);
+    EXPECT_EQ(w->pcMain->currentIndex(), vl);
     EXPECT_EQ(school.scalar("SELECT EMAIL FROM TPERSON WHERE ID = 6054").toString(), "kim@berg.dk");
     EXPECT_EQ(school.scalar("SELECT KALDENAVN FROM TPERSON WHERE ID = 6054").toString(), "Kimse");
 
@@ -424,6 +429,31 @@ TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
     for (const QJsonObject &o : views)
         pages << persons(o).join(',') + ':' + o["_zop_page"].toString();
     EXPECT_TRUE(pages.contains("1510214028:tbsVenteliste")) << pages.join(' ').toStdString();
+}
+
+TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
+{
+    QStringList tabs;
+    for (int i = 0; i < w->pcMain->count(); ++i)
+        tabs << w->pcMain->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "Telefonnumre", "Venteliste", "Information",
+                                 "Fritvalgsfelter"}));
+    select({"6050"});
+    w->pcMain->setCurrentWidget(w->frFamilie);
+    EXPECT_EQ(w->frFamilie->ElevId, 6050);
+    QStringList names;
+    for (int r = 0; r < w->frFamilie->dsRelationer.recordCount(); ++r)
+        names << w->frFamilie->dsRelationer
+                     .value(r, w->frFamilie->dsRelationer.fieldIndex("REL_FORNAVN"))
+                     .toString();
+    EXPECT_TRUE(names.contains("Mette")) << names.join(',').toStdString();
+    select({"6054"});
+    EXPECT_EQ(w->frFamilie->ElevId, 6054);
+    EXPECT_EQ(w->frFamilie->dsRelationer.recordCount(), 0);
+    for (QWidget *page :
+         std::initializer_list<QWidget *>{w->frTelefon, w->frInformation, w->frFritvalgsfelter})
+        w->pcMain->setCurrentWidget(page); // loads without a message
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
 } // namespace
