@@ -36,6 +36,8 @@
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/skole_indskrivning_form.h"
+#include "enrolment/venteliste_form.h"
+#include "enrolment/venteliste_oversigt.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
@@ -147,6 +149,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignSoeskendelister", &TMainForm::bbDesignSoeskendelisterClick},
         {"bbDesignVentelister", &TMainForm::bbDesignVentelisterClick},
         {"bbDesignVentelisteStamkort", &TMainForm::bbDesignVentelisteStamkortClick},
+        {"bbDesignVentelisterOversigt", &TMainForm::bbDesignVentelisterOversigtClick},
         {"bbHoldlister1", &TMainForm::bbHoldlister1Click},
         {"bbDesignKlasselister", &TMainForm::bbDesignKlasselisterClick},
         {"bbDesignPersonlister", &TMainForm::bbDesignPersonlisterClick},
@@ -365,6 +368,12 @@ void TMainForm::buildWindow()
             connect(b, &QPushButton::clicked, this,
                     [this] { shell::showErrorsOf([this] { ShowPersonale(this); }); });
         }
+    }
+
+    for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnVenteliste"))) {
+        b->setEnabled(true);
+        connect(b, &QPushButton::clicked, this,
+                [this] { shell::showErrorsOf([this] { ShowVenteListe(this); }); });
     }
 
     for (QPushButton *b : findChildren<QPushButton *>(QStringLiteral("bbtnHold"))) {
@@ -1160,6 +1169,11 @@ void TMainForm::bbDesignVentelisterClick()
 void TMainForm::bbDesignVentelisteStamkortClick()
 {
     DesignVentelisteStamkort(this);
+}
+
+void TMainForm::bbDesignVentelisterOversigtClick()
+{
+    TVenteListeOversigtUdskrift(this, 121).Design();
 }
 
 void TMainForm::bbHoldlister1Click()

@@ -145,6 +145,7 @@ public:
     void bbDesignSoeskendelisterClick();
     void bbDesignVentelisterClick();
     void bbDesignVentelisteStamkortClick();
+    void bbDesignVentelisterOversigtClick();
     void bbHoldlister1Click();
     void bbDesignKlasselisterClick();
     void bbDesignPersonlisterClick();

@@ -164,6 +164,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignSoeskendelister", Opens::Chooser, ""},
         {"bbDesignVentelister", Opens::Chooser, ""},
         {"bbDesignVentelisteStamkort", Opens::Chooser, ""},
+        {"bbDesignVentelisterOversigt", Opens::Chooser, ""},
         {"bbHoldlister1", Opens::Chooser, ""},
         {"bbDesignKlasselister", Opens::Chooser, ""},
         {"bbDesignPersonlister", Opens::Chooser, ""},

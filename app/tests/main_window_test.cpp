@@ -4,12 +4,15 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "enrolment/venteliste_form.h"
 #include "pupils/pupil_window.h"
 #include "staff/staff_window.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
+
+#include "enrolment/venteliste_form.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -142,6 +145,33 @@ TEST(MainWindow, TheTeamButtonAndF11OpenTheTeamsWindow)
                   "bbtnHold", Qt::Key_F11, "frmHold",
                   [](QDialog &d) { return static_cast<TfrmHold &>(d).Hold().recordCount(); }),
               0);
+}
+
+TEST(MainWindow, TheWaitingListButtonOpensTheSchoolsWaitingList)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 6050;
+    Bruger().Skole->Id = 6050;
+    Bruger().Skoleaar = 2027;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    tests::ScriptedModals modals;
+    int listed = -1;
+    modals.expect("frmVenteListe", [&](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Venteliste");
+        listed = static_cast<TfrmVenteListe &>(d).List().recordCount();
+        d.reject();
+    });
+    const QList<QPushButton *> buttons = form.findChildren<QPushButton *>("bbtnVenteliste");
+    ASSERT_FALSE(buttons.isEmpty());
+    buttons.first()->click();
+    EXPECT_EQ(listed, 6);
+    form.ShutDown();
+    Bruger().AktuelSkoleId = 0;
+    Bruger().Skoleaar = 0;
 }
 
 TEST(MainWindow, TheStaffButtonAndF9OpenTheStaffWindow)

@@ -1,0 +1,1234 @@
+#include "enrolment/venteliste_form.h"
+
+#include "core/db/database.h"
+#include "core/db/dataset.h"
+#include "core/db/dataset_model.h"
+#include "core/db/db_helper.h"
+#include "core/db/query.h"
+#include "core/dialogs/dialog_service.h"
+#include "core/dm/dm.h"
+#include "core/log/log_format.h"
+#include "core/printdata/pupil_print_data.h"
+#include "core/user/bruger.h"
+#include "economy/customers/uvo_integration.h"
+#include "enrolment/venteliste_oversigt.h"
+#include "printing/library/dagslister.h"
+#include "printing/library/lister.h"
+#include "printing/library/stamkort.h"
+#include "pupils/family_frame.h"
+#include "pupils/fritvalgsfelter_frames.h"
+#include "pupils/information_frame.h"
+#include "pupils/phone_frame.h"
+#include "pupils/pupil_rules.h"
+#include "pupils/pupil_window.h"
+#include "shell/busy_cursor.h"
+#include "shell/date_dialogs.h"
+#include "shell/date_edit.h"
+#include "shell/grid/grid_view.h"
+#include "shell/modal_runner.h"
+#include "shell/validator.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString ventelisteSelect = QStringLiteral("SELECT * FROM SP_VENTELISTE(:SKOLEAAR, :SKOLEID)");
+const QString ventelisteRefresh =
+    QStringLiteral("SELECT * FROM SP_VENTELISTE(:SKOLEAAR, :SKOLEID) WHERE ID = :ID");
+const QString sogSelect = QStringLiteral(
+    "SELECT * FROM SP_VENTELISTE_SOG(:SKOLEID, :SOG_FORNAVN, :SOG_EFTERNAVN, :SOG_CPRNR)");
+const QString sogRefresh =
+    QStringLiteral("SELECT * FROM SP_VENTELISTE_SOG(:SKOLEID, :SOG_FORNAVN, :SOG_EFTERNAVN, "
+                   ":SOG_CPRNR) WHERE ID = :ID");
+const QString ventelisteUpdate = QStringLiteral(
+    "UPDATE TVENTELISTE SET STATUS = :STATUS, OPR_STATUS = :OPR_STATUS, SORTERING1 = :SORTERING1, "
+    "START_DATO = :STARTDATO, START_AAR = :STARTAAR, START_TRIN = :STARTTRIN, OPTAGET_DATO = "
+    ":OPTAGET_DATO, MARKERET_OPTAGET = :MARKERET_OPTAGET, PASSIV = :PASSIV, "
+    "SENEST_KONTAKTET_DATO = :SENEST_KONTAKTET_DATO WHERE ID = :ID");
+const QString ventelisteDelete =
+    QStringLiteral("UPDATE TVENTELISTE SET DELETED = 1 WHERE ID = :ID;");
+
+QColor ventelisteFarve(const char *Style)
+{
+    return DM().Styles.value(QString::fromLatin1(Style)).Color;
+}
+
+const QString ingenValgt = QStringLiteral("Du skal først vælge en eller flere elever");
+
+QString aarTekst(int Year)
+{
+    return QStringLiteral("%1/%2")
+        .arg(Year, 4, 10, QLatin1Char('0'))
+        .arg(Year + 1, 4, 10, QLatin1Char('0'));
+}
+
+// The rows in the colours of a later start and of passive entries; the two check boxes post
+// through the window.
+class VentelisteModel : public db::DataSetModel
+{
+public:
+    VentelisteModel(db::DataSet *ds, TfrmVenteListe &form)
+        : db::DataSetModel(ds)
+        , form(form)
+    {}
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::BackgroundRole || !index.isValid() ||
+            index.row() >= dataSet()->recordCount())
+            return db::DataSetModel::data(index, role);
+        auto v = [&](const char *f) {
+            const int i = dataSet()->fieldIndex(QString::fromLatin1(f));
+            return i < 0 ? QVariant() : dataSet()->value(index.row(), i);
+        };
+        if (v("PASSIV").toInt() == 1)
+            return ventelisteFarve("cxsAlternativGridbackground");
+        if (VentelisteSenereStart(v("STARTTRIN_FOR_SKOLEAAR"), v("STARTTRIN")))
+            return ventelisteFarve("cxsDarkGridBackground");
+        return {};
+    }
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid() || form.cbLaas->isChecked())
+            return false;
+        const QString field = dataSet()->fieldName(fieldIndexOfColumn(index.column()));
+        if (field != QLatin1String("MARKERET_OPTAGET") && field != QLatin1String("PASSIV"))
+            return false;
+        dataSet()->setRecNo(index.row());
+        dataSet()->edit();
+        dataSet()->setFieldValue(field, value);
+        return form.PostRow();
+    }
+
+private:
+    TfrmVenteListe &form;
+};
+
+QList<grid::Column> ventelisteColumns()
+{
+    using grid::Column;
+    auto c = [](const char *field, const char *caption, bool visible = true) {
+        return Column(QString::fromLatin1(field), QString::fromUtf8(caption), {}, visible);
+    };
+    auto box = [&](const char *field, const char *caption) {
+        Column col = c(field, caption);
+        col.checkBox = true;
+        return col;
+    };
+    Column cpr = c("CPRNR", "Cprnr.", false);
+    cpr.filterable = false;
+    Column kode = c("SKOLEKODE", "Skolekode", false);
+    kode.filterable = false;
+    return {cpr,
+            c("FORNAVN", "Fornavn"),
+            c("EFTERNAVN", "Efternavn"),
+            c("KOEN", "Køn"),
+            c("SOSKENDE", "Søskende på skolen"),
+            c("SOSKENDE_PAA_VENTELISTE", "Søskende på venteliste"),
+            Column(QStringLiteral("OPTAGET_DATO"), QStringLiteral("Oprettet"),
+                   QStringLiteral("dd-MM-yyyy")),
+            c("STARTTRIN_FOR_SKOLEAAR", "Klassetrin"),
+            c("SORTERING1", "Notat"),
+            box("MARKERET_OPTAGET", "Optaget"),
+            box("PASSIV", "Passiv"),
+            Column(QStringLiteral("SENEST_KONTAKTET_DATO"), QStringLiteral("Senest kontaktet"),
+                   QStringLiteral("dd-MM-yyyy"), false),
+            c("DAYS_BETWEEN", "Dg. født-opskriv"),
+            Column(QStringLiteral("FOEDSELSDATO"), QString::fromUtf8("Fødselsdato"),
+                   QStringLiteral("dd-MM-yyyy")),
+            kode};
+}
+
+const char *const totalNavne[] = {
+    "Samlet antal:",         "Antal piger:",         "Antal drenge:",
+    "Samlet antal optaget:", "Antal optaget piger:", "Antal optaget drenge:"};
+
+} // namespace
+
+TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
+    : TBaseForm(Owner)
+    , database(&Database)
+{
+    setObjectName(QStringLiteral("frmVenteListe"));
+    setWindowTitle(QStringLiteral("Venteliste"));
+
+    auto makeList = [&](const QString &select, const QString &refresh) {
+        auto ds = std::make_unique<db::DataSet>(database, database->defaultTransaction(),
+                                                database->defaultUpdateTransaction());
+        ds->setSelectSQL(select);
+        ds->setRefreshSQL(refresh);
+        ds->setUpdateSQL(ventelisteUpdate);
+        ds->setDeleteSQL(ventelisteDelete);
+        return ds;
+    };
+    dsVenteliste = makeList(ventelisteSelect, ventelisteRefresh);
+    dsSog = makeList(sogSelect, sogRefresh);
+    dsCurrent = dsVenteliste.get();
+
+    auto *main = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    top->addWidget(new QLabel(QString::fromUtf8("Skoleår :"), this));
+    cxspedSkoleAar = new QSpinBox(this);
+    cxspedSkoleAar->setObjectName(QStringLiteral("cxspedSkoleAar"));
+    cxspedSkoleAar->setRange(1900, 2100);
+    lblSkoleaar = new QLabel(QStringLiteral("2008/2009"), this);
+    lblSkoleaar->setObjectName(QStringLiteral("lblSkoleaar"));
+    btnSog = new QPushButton(QString::fromUtf8("Søg"), this);
+    btnSog->setObjectName(QStringLiteral("btnSog"));
+    connect(btnSog, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { ToggleSearch(); }); });
+    auto box = [&](const char *name, const char *caption) {
+        auto *b = new QCheckBox(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    cbSkjulOptaget = box("cbSkjulOptaget", "Skjul optaget");
+    cbSkjulSenere = box("cbSkjulSenere", "Skjul elever med startskoleår efter valgt skoleår");
+    cbSkjulPassive = box("cbSkjulPassive", "Skjul passive");
+    cbLaas = box("cbLaas", "Lås Optaget og passiv");
+    for (QCheckBox *b : {cbSkjulOptaget, cbSkjulSenere, cbSkjulPassive})
+        connect(b, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
+    for (QWidget *w :
+         std::initializer_list<QWidget *>{cxspedSkoleAar, lblSkoleaar, btnSog, cbSkjulOptaget,
+                                          cbSkjulSenere, cbSkjulPassive, cbLaas})
+        top->addWidget(w);
+    top->addStretch();
+    main->addLayout(top);
+
+    pnlSog = new QWidget(this);
+    pnlSog->setObjectName(QStringLiteral("pnlSog"));
+    auto *sog = new QHBoxLayout(pnlSog);
+    sog->addWidget(new QLabel(QString::fromUtf8("Søgning"), pnlSog));
+    auto edit = [&](const char *name, const char *caption) {
+        sog->addWidget(new QLabel(QString::fromUtf8(caption), pnlSog));
+        auto *e = new QLineEdit(pnlSog);
+        e->setObjectName(QString::fromLatin1(name));
+        sog->addWidget(e);
+        return e;
+    };
+    edSogFornavn = edit("edSogFornavn", "Fornavn");
+    edSogEfternavn = edit("edSogEfternavn", "Efternavn");
+    edSogCpr = edit("edSogCpr", "CPR");
+    btnKvikSog = new QPushButton(QString::fromUtf8("&Kvik søg"), pnlSog);
+    btnKvikSog->setObjectName(QStringLiteral("btnKvikSog"));
+    btnKvikSog->setEnabled(false);
+    sog->addWidget(btnKvikSog);
+    auto *luk = new QPushButton(QStringLiteral("x"), pnlSog);
+    sog->addWidget(luk);
+    connect(luk, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { ToggleSearch(); }); });
+    connect(btnKvikSog, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { SearchAllYears(); }); });
+    for (QLineEdit *e : {edSogFornavn, edSogEfternavn, edSogCpr}) {
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            btnKvikSog->setEnabled(!edSogFornavn->text().isEmpty() ||
+                                   !edSogEfternavn->text().isEmpty() ||
+                                   !edSogCpr->text().isEmpty());
+        });
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (btnKvikSog->isEnabled())
+                dialogs::showErrorsOf([this] { SearchAllYears(); });
+        });
+    }
+    pnlSog->hide();
+    main->addWidget(pnlSog);
+
+    auto *splitter = new QSplitter(Qt::Horizontal, this);
+    auto *left = new QWidget(splitter);
+    auto *lv = new QVBoxLayout(left);
+    cxgVenteliste = new grid::GridView(left);
+    cxgVenteliste->setObjectName(QStringLiteral("cxgVenteliste"));
+    cxgVenteliste->setMultiSelect(true);
+    cxgVenteliste->setKeyField(QStringLiteral("ID"));
+    cxgVenteliste->setCprField(QStringLiteral("CPRNR"));
+    cxgVenteliste->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgVenteliste->gridModel()->setRowFilter([this](int row) {
+        const TVentelisteFilterRaekke r{felt(row, QStringLiteral("STARTTRIN_FOR_SKOLEAAR")),
+                                        felt(row, QStringLiteral("STARTTRIN")),
+                                        felt(row, QStringLiteral("MARKERET_OPTAGET")),
+                                        felt(row, QStringLiteral("PASSIV"))};
+        return VentelisteRaekkeVises(
+            r,
+            {cbSkjulSenere->isChecked(), cbSkjulOptaget->isChecked(), cbSkjulPassive->isChecked()},
+            dsCurrent == dsSog.get());
+    });
+    lv->addWidget(cxgVenteliste);
+    connect(cxgVenteliste, &grid::GridView::currentSourceRowChanged, this, [this] { tabToRow(); });
+    connect(cxgVenteliste, &grid::GridView::columnFilterChanged, this,
+            &TfrmVenteListe::UpdateTotals);
+
+    auto *totals = new QGridLayout;
+    int i = 0;
+    for (const char *navn : totalNavne) {
+        auto *value = new QLabel(QStringLiteral("0"), left);
+        value->setObjectName(QStringLiteral("lblTotal%1").arg(i));
+        Totals.insert(QString::fromUtf8(navn), value);
+        totals->addWidget(new QLabel(QString::fromUtf8(navn), left), i % 3, (i / 3) * 2);
+        totals->addWidget(value, i % 3, (i / 3) * 2 + 1);
+        ++i;
+    }
+    lv->addLayout(totals);
+    auto *legend = new QHBoxLayout;
+    legend->addWidget(new QLabel(QStringLiteral("Farveforklaring"), left));
+    auto swatch = [&](const QColor &colour, const char *text) {
+        auto *s = new QLabel(left);
+        s->setFixedSize(14, 14);
+        s->setAutoFillBackground(true);
+        s->setStyleSheet(QStringLiteral("background-color: %1").arg(colour.name()));
+        legend->addWidget(s);
+        legend->addWidget(new QLabel(QString::fromUtf8(text), left));
+    };
+    swatch(ventelisteFarve("cxsDarkGridBackground"),
+           "Elever med startskoleår efter det valgte skoleår");
+    swatch(ventelisteFarve("cxsAlternativGridbackground"), "Passiv på venteliste");
+    legend->addStretch();
+    lv->addLayout(legend);
+    auto *opret = new QPushButton(QStringLiteral("Opret elev"), left);
+    opret->setObjectName(QStringLiteral("btnOpretElev"));
+    opret->setEnabled(false); // the sign-up wizard is not here yet
+    lv->addWidget(opret);
+
+    pcMain = new QTabWidget(splitter);
+    pcMain->setObjectName(QStringLiteral("pcMain"));
+    pcMain->addTab(buildStamkortTab(), QStringLiteral("Stamkort"));
+    frFamilie = new TfrFamilie(pcMain);
+    frFamilie->setObjectName(QStringLiteral("tbsFamilie"));
+    frFamilie->SetGrupperTabVisible(false);
+    pcMain->addTab(frFamilie, QStringLiteral("Familie"));
+    frTelefon = new TfrTelefon(pcMain);
+    frTelefon->setObjectName(QStringLiteral("tbsTelefon"));
+    frTelefon->SetWorkDate(Bruger().Arbejdsdato);
+    frTelefon->SetSkoleAar(Bruger().Skoleaar);
+    frTelefon->SetSkoleId(Bruger().GetAktuelSkoleId());
+    pcMain->addTab(frTelefon, QStringLiteral("Telefonnumre"));
+    pcMain->addTab(buildVentelisteTab(), QStringLiteral("Venteliste"));
+    frInformation = new TfrInformation(pcMain);
+    frInformation->setObjectName(QStringLiteral("tbsInformation"));
+    pcMain->addTab(frInformation, QStringLiteral("Information"));
+    frFritvalgsfelter = new TfrFritvalgsfelter(pcMain);
+    frFritvalgsfelter->setObjectName(QStringLiteral("tbsFritvalgsfelter"));
+    pcMain->addTab(frFritvalgsfelter, QStringLiteral("Fritvalgsfelter"));
+    connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == lastTab)
+            return;
+        const int from = lastTab;
+        lastTab = index;
+        if (stamkortDirty && pcMain->widget(from)->objectName() == QLatin1String("tbsPersonData") &&
+            !AskSavePending(true)) {
+            lastTab = from;
+            pcMain->setCurrentIndex(from);
+            return;
+        }
+        dialogs::showErrorsOf([this] {
+            LoadTab();
+            LogTabView();
+        });
+    });
+    main->addWidget(splitter);
+
+    pmGrid = new QMenu(this);
+    pmGrid->addAction(action(QStringLiteral("actFjern"), QStringLiteral("Fjern elev(er)"),
+                             [this] { RemoveFromList(); }));
+    pmGrid->addAction(
+        action(QStringLiteral("actAbonnementTildel"), QStringLiteral("Tildel Abonnement"), {}));
+    pmGrid->addAction(
+        action(QStringLiteral("actAbonnementFjern"), QStringLiteral("&Fjern Abonnement"), {}));
+    miIndskriv = pmGrid->addMenu(QStringLiteral("Indskriv"));
+    miIndskriv->setObjectName(QStringLiteral("miIndskriv"));
+    pmGrid->addAction(action(QStringLiteral("actSenestKontaktet"),
+                             QString::fromUtf8("Sæt senest kontaktet"),
+                             [this] { actSenestKontaktetExecute(); }));
+    pmGrid->addAction(action(QStringLiteral("actSoskende"),
+                             QString::fromUtf8("Søskende opdatering"),
+                             [this] { SoskendeOpdatering(); }));
+    pmGrid->addAction(action(QStringLiteral("actVisElev"), QStringLiteral("Vis i elevvindue..."),
+                             [this] { VisIElevvindue(); }));
+    QMenu *udskriv = pmGrid->addMenu(QStringLiteral("Udskriv"));
+    udskriv->setObjectName(QStringLiteral("miUdskriv"));
+    udskriv->addAction(action(QStringLiteral("actPersonliste"), QStringLiteral("Personliste.."),
+                              [this] { PrintPersonliste(); }));
+    udskriv->addAction(action(QStringLiteral("actVenteliste"), QStringLiteral("Venteliste.."),
+                              [this] { PrintVenteliste(); }));
+    udskriv->addAction(action(QStringLiteral("actVentelisteOversigt"),
+                              QStringLiteral("Venteliste oversigt .."),
+                              [this] { PrintOversigt(); }));
+    udskriv->addAction(action(QStringLiteral("actVentelisteStamkort"),
+                              QStringLiteral("Venteliste stamkort .."),
+                              [this] { PrintVentelisteStamkort(); }));
+    cxgVenteliste->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxgVenteliste, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        dialogs::showErrorsOf([this] { FillIndskrivMenu(); });
+        pmGrid->popup(cxgVenteliste->viewport()->mapToGlobal(p));
+    });
+
+    connect(cxspedSkoleAar, &QSpinBox::valueChanged, this,
+            [this](int year) { dialogs::showErrorsOf([this, year] { SetSkoleAar(year); }); });
+    resize(1300, 800);
+}
+
+TfrmVenteListe::~TfrmVenteListe() = default;
+
+QAction *TfrmVenteListe::action(const QString &Name, const QString &Caption,
+                                const std::function<void()> &Handler)
+{
+    auto *a = new QAction(Caption, this);
+    a->setObjectName(Name);
+    if (Handler)
+        connect(a, &QAction::triggered, this, [Handler] { dialogs::showErrorsOf(Handler); });
+    else
+        a->setEnabled(false); // the subscription frame of the economy is not here yet
+    Actions.insert(Name, a);
+    return a;
+}
+
+QWidget *TfrmVenteListe::buildStamkortTab()
+{
+    auto *tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tbsPersonData"));
+    auto *f = new QFormLayout(tab);
+    auto edit = [&](const char *name, const char *caption, int max) {
+        auto *e = new QLineEdit(tab);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMaxLength(max);
+        f->addRow(QString::fromUtf8(caption), e);
+        connect(e, &QLineEdit::textEdited, this, [this] { setStamkortDirty(true); });
+        return e;
+    };
+    edCprnr = edit("edCprnr", "CPR-nr.", 11);
+    edCprnr->setReadOnly(true);
+    edFornavn = edit("edFornavn", "Fornavn(e):", 100);
+    edEfternavn = edit("edEfternavn", "Efternavn:", 100);
+    edKaldenavn = edit("edKaldenavn", "Kaldenavn:", 100);
+    edAdresse1 = edit("edAdresse1", "Adresse:", 100);
+    edAdresse2 = edit("edAdresse2", "", 100);
+    edPostnr = edit("edPostnr", "Postnr./by:", 4);
+    edPostnr->setValidator(new QIntValidator(0, 9999, edPostnr));
+    edEmail = edit("edEmail", "Email:", 255);
+    mmKommentar = new QPlainTextEdit(tab);
+    mmKommentar->setObjectName(QStringLiteral("mmKommentar"));
+    f->addRow(QString::fromUtf8("Bemærkning"), mmKommentar);
+    connect(mmKommentar, &QPlainTextEdit::textChanged, this, [this] {
+        if (!loadingTab)
+            setStamkortDirty(true);
+    });
+    btnStamkortGem = new QPushButton(QStringLiteral("&Gem"), tab);
+    btnStamkortGem->setObjectName(QStringLiteral("btnStamkortGem"));
+    btnStamkortFortryd = new QPushButton(QStringLiteral("&Fortryd"), tab);
+    btnStamkortFortryd->setObjectName(QStringLiteral("btnStamkortFortryd"));
+    connect(btnStamkortGem, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { SaveTab(); }); });
+    connect(btnStamkortFortryd, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { CancelTab(); }); });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnStamkortGem);
+    buttons->addWidget(btnStamkortFortryd);
+    f->addRow(buttons);
+    setStamkortDirty(false);
+    return tab;
+}
+
+void TfrmVenteListe::setStamkortDirty(bool Dirty)
+{
+    stamkortDirty = Dirty;
+    btnStamkortGem->setEnabled(Dirty);
+    btnStamkortFortryd->setEnabled(Dirty);
+}
+
+void TfrmVenteListe::LoadTab()
+{
+    const int row = cxgVenteliste->currentSourceRow();
+    const int person = row >= 0 ? felt(row, QStringLiteral("ELEV_ID")).toInt() : 0;
+    loadingTab = true;
+    stamkortPerson = person;
+    QHash<QString, QVariant> v;
+    if (person > 0) {
+        db::Query q(*database, *database->defaultTransaction(),
+                    QStringLiteral("SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.KALDENAVN, "
+                                   "P.ADRESSE1, P.ADRESSE2, P.POSTNR, P.EMAIL, P.KOMMENTAR FROM "
+                                   "SP_PERSON_STAMDATA_HENT(:ID, 1) P"));
+        q.setParam(QStringLiteral("ID"), person);
+        q.execQuery();
+        if (!q.eof())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                v.insert(q.fieldName(i), q.field(i).variant());
+    }
+    edCprnr->setText(v.value(QStringLiteral("CPRNR")).toString());
+    edFornavn->setText(v.value(QStringLiteral("FORNAVN")).toString());
+    edEfternavn->setText(v.value(QStringLiteral("EFTERNAVN")).toString());
+    edKaldenavn->setText(v.value(QStringLiteral("KALDENAVN")).toString());
+    edAdresse1->setText(v.value(QStringLiteral("ADRESSE1")).toString());
+    edAdresse2->setText(v.value(QStringLiteral("ADRESSE2")).toString());
+    edPostnr->setText(v.value(QStringLiteral("POSTNR")).toString());
+    stamkortEmail = v.value(QStringLiteral("EMAIL")).toString();
+    edEmail->setText(stamkortEmail);
+    mmKommentar->setPlainText(v.value(QStringLiteral("KOMMENTAR")).toString());
+    loadingTab = false;
+    setStamkortDirty(false);
+    // The frames of the other tabs load their child when shown.
+    if (person > 0) {
+        QWidget *page = pcMain->currentWidget();
+        if (page == frFamilie)
+            frFamilie->LoadPerson(person, QString());
+        else if (page == frTelefon)
+            frTelefon->LoadPerson(person);
+        else if (page == frInformation)
+            frInformation->LoadPerson(person);
+        else if (page == frFritvalgsfelter)
+            frFritvalgsfelter->LoadPerson(person);
+    }
+}
+
+bool TfrmVenteListe::SaveTab()
+{
+    if (!stamkortDirty || stamkortPerson <= 0)
+        return true;
+    TValidator validator;
+    validator.SetOriginalEmail(stamkortEmail);
+    QString fejl;
+    if (validator.CheckEmail(edEmail->text().trimmed(), fejl)) {
+        Dialogs().error(fejl);
+        edEmail->setFocus();
+        return false;
+    }
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    {
+        db::TransactionGuard guard(tr);
+        db::Query q(*database, tr,
+                    QStringLiteral("UPDATE TPERSON SET FORNAVN = :FORNAVN, EFTERNAVN = :EFTERNAVN, "
+                                   "KALDENAVN = :KALDENAVN, ADRESSE1 = :ADRESSE1, ADRESSE2 = "
+                                   ":ADRESSE2, POSTNR = :POSTNR, EMAIL = :EMAIL, KOMMENTAR = "
+                                   ":KOMMENTAR WHERE ID = :ID"));
+        auto text = [](const QString &t) { return t.isEmpty() ? QVariant() : QVariant(t); };
+        q.setParam(QStringLiteral("FORNAVN"), text(edFornavn->text()));
+        q.setParam(QStringLiteral("EFTERNAVN"), text(edEfternavn->text()));
+        q.setParam(QStringLiteral("KALDENAVN"), text(edKaldenavn->text()));
+        q.setParam(QStringLiteral("ADRESSE1"), text(edAdresse1->text()));
+        q.setParam(QStringLiteral("ADRESSE2"), text(edAdresse2->text()));
+        q.setParam(QStringLiteral("POSTNR"),
+                   edPostnr->text().isEmpty() ? QVariant() : QVariant(edPostnr->text().toInt()));
+        q.setParam(QStringLiteral("EMAIL"), text(edEmail->text().trimmed()));
+        q.setParam(QStringLiteral("KOMMENTAR"), text(mmKommentar->toPlainText()));
+        q.setParam(QStringLiteral("ID"), stamkortPerson);
+        q.execQuery();
+        guard.commit();
+    }
+    setStamkortDirty(false);
+    stamkortEmail = edEmail->text().trimmed();
+    if (dsCurrent->active() && !dsCurrent->isEmpty())
+        dsCurrent->refreshRecord();
+    return true;
+}
+
+void TfrmVenteListe::CancelTab()
+{
+    LoadTab();
+}
+
+bool TfrmVenteListe::AskSavePending(bool AllowCancel)
+{
+    if (!stamkortDirty)
+        return true;
+    const dialogs::Answer a = Dialogs().ask(
+        QString::fromUtf8("Der er ændringer, vil du gemme?"), QString::fromUtf8("Data er ændret"),
+        AllowCancel ? dialogs::Buttons::YesNoCancel : dialogs::Buttons::YesNo,
+        dialogs::MessageKind::Question);
+    if (a == dialogs::Answer::Cancel)
+        return false;
+    if (a == dialogs::Answer::Yes)
+        return SaveTab() || !AllowCancel;
+    CancelTab();
+    return true;
+}
+
+void TfrmVenteListe::LogTabView()
+{
+    QWidget *page = pcMain->currentWidget();
+    const int row = cxgVenteliste->currentSourceRow();
+    if (dsCurrent != dsVenteliste.get() || !dsCurrent->active() || dsCurrent->isEmpty() || !page ||
+        row < 0 || loggedTabs.contains(page->objectName()))
+        return;
+    if (auto record = CreateParagraf19Log(QStringLiteral("Visning af faneblad"))) {
+        record->AddPerson(felt(row, QStringLiteral("CPRNR")).toString());
+        record->SetAccessKind(4);
+        record->AddField(QStringLiteral("page"), page->objectName());
+        record->AddField(QStringLiteral("page_caption"), pcMain->tabText(pcMain->currentIndex()));
+        LogRepository.SendParagraf19Log(std::move(record));
+    }
+    loggedTabs << page->objectName();
+}
+
+void TfrmVenteListe::closeEvent(QCloseEvent *Event)
+{
+    AskSavePending();
+    TBaseForm::closeEvent(Event);
+}
+
+QWidget *TfrmVenteListe::buildVentelisteTab()
+{
+    auto *tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tbsVenteliste"));
+    auto *f = new QFormLayout(tab);
+    deOprettet = new shell::DateEdit(tab);
+    deOprettet->setObjectName(QStringLiteral("deOprettet"));
+    spStarttrin = new QSpinBox(tab);
+    spStarttrin->setObjectName(QStringLiteral("spStarttrin"));
+    spStarttrin->setRange(-99, 99); // below -1 is refused with a message on saving
+    deStartdato = new shell::DateEdit(tab);
+    deStartdato->setObjectName(QStringLiteral("deStartdato"));
+    lblKlassetrinSkoleaar =
+        new QLabel(QString::fromUtf8("Klassetrin for det valgte skoleår: "), tab);
+    lblStarttrinSkoleaar = new QLabel(tab);
+    lblStarttrinSkoleaar->setObjectName(QStringLiteral("lblStarttrinSkoleaar"));
+    mmNotat = new QPlainTextEdit(tab);
+    mmNotat->setObjectName(QStringLiteral("mmNotat"));
+    cbOptaget = new QCheckBox(QStringLiteral("Optaget"), tab);
+    cbOptaget->setObjectName(QStringLiteral("cbOptaget"));
+    cbPassiv = new QCheckBox(QString::fromUtf8("Passiv på venteliste"), tab);
+    cbPassiv->setObjectName(QStringLiteral("cbPassiv"));
+    deSenestKontaktet = new shell::DateEdit(tab);
+    deSenestKontaktet->setObjectName(QStringLiteral("deSenestKontaktet"));
+    auto *gem = new QPushButton(QStringLiteral("&Gem"), tab);
+    gem->setObjectName(QStringLiteral("btnVentelisteGem"));
+    connect(gem, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { actVentelisteGemExecute(); }); });
+    f->addRow(QStringLiteral("Oprettet"), deOprettet);
+    f->addRow(QStringLiteral("Opskrevet til trin"), spStarttrin);
+    f->addRow(QString::fromUtf8("i skoleår"), deStartdato);
+    f->addRow(lblKlassetrinSkoleaar, lblStarttrinSkoleaar);
+    f->addRow(QStringLiteral("Notat"), mmNotat);
+    f->addRow(cbOptaget);
+    f->addRow(cbPassiv);
+    f->addRow(QStringLiteral("Senest kontaktet"), deSenestKontaktet);
+    f->addRow(gem);
+    return tab;
+}
+
+void TfrmVenteListe::attachList(db::DataSet &List)
+{
+    dsCurrent = &List;
+    model = std::make_unique<VentelisteModel>(&List, *this);
+    cxgVenteliste->setSourceModel(model.get());
+    cxgVenteliste->setColumns(ventelisteColumns());
+}
+
+QVariant TfrmVenteListe::felt(int Row, const QString &Field) const
+{
+    const int i = dsCurrent->fieldIndex(Field);
+    return i < 0 || Row < 0 || Row >= dsCurrent->recordCount() ? QVariant()
+                                                               : dsCurrent->value(Row, i);
+}
+
+void TfrmVenteListe::Open()
+{
+    skoleAar = Bruger().Skoleaar > 1900 ? Bruger().Skoleaar : SchoolYearOf(Bruger().Arbejdsdato);
+    lblSkoleaar->setText(aarTekst(skoleAar));
+    {
+        const QSignalBlocker block(cxspedSkoleAar);
+        cxspedSkoleAar->setValue(skoleAar);
+    }
+    for (QCheckBox *b : {cbSkjulOptaget, cbSkjulSenere, cbSkjulPassive, cbLaas})
+        b->setChecked(false);
+    LoadList(skoleAar, false);
+}
+
+void TfrmVenteListe::LoadList(int Year, bool SelectNewest)
+{
+    if (Year == lastLoaded && !SelectNewest)
+        return;
+    const shell::BusyCursor busy;
+    lastLoaded = Year;
+    dsCurrent->close();
+    dsVenteliste->close();
+    dsVenteliste->setParam(QStringLiteral("SKOLEAAR"), Year);
+    dsVenteliste->setParam(QStringLiteral("SKOLEID"), Bruger().AktuelSkoleId);
+    attachList(*dsVenteliste);
+    dsVenteliste->open();
+    lblKlassetrinSkoleaar->show();
+    lblStarttrinSkoleaar->show();
+    cxgVenteliste->gridModel()->refilter();
+    if (SelectNewest) {
+        int best = -1;
+        for (int r = 0; r < dsVenteliste->recordCount(); ++r)
+            if (best < 0 ||
+                felt(r, QStringLiteral("ID")).toInt() > felt(best, QStringLiteral("ID")).toInt())
+                best = r;
+        if (best >= 0)
+            cxgVenteliste->setCurrentSourceRow(best);
+    } else {
+        const QList<int> rows = cxgVenteliste->sourceRowsInViewOrder();
+        if (!rows.isEmpty())
+            cxgVenteliste->setCurrentSourceRow(rows.first());
+    }
+    const bool any = dsVenteliste->recordCount() > 0;
+    for (QAction *a : pmGrid->actions())
+        a->setVisible(any);
+    pcMain->setEnabled(any);
+    tabToRow();
+    UpdateTotals();
+}
+
+void TfrmVenteListe::SetSkoleAar(int Year)
+{
+    if (Year <= 1900)
+        return;
+    AskSavePending();
+    skoleAar = Year;
+    lblSkoleaar->setText(aarTekst(Year));
+    lblKlassetrinSkoleaar->show();
+    LoadList(Year, false);
+}
+
+void TfrmVenteListe::ApplyFilter()
+{
+    cxgVenteliste->gridModel()->refilter();
+    UpdateTotals();
+}
+
+void TfrmVenteListe::UpdateTotals()
+{
+    QList<TVentelisteRaekke> rows;
+    for (int r : cxgVenteliste->sourceRowsInViewOrder())
+        rows << TVentelisteRaekke{felt(r, QStringLiteral("KON")),
+                                  felt(r, QStringLiteral("MARKERET_OPTAGET"))};
+    totaler = VentelisteTotaler(rows);
+    const int values[] = {totaler.Ialt,          totaler.Piger,        totaler.Drenge,
+                          totaler.OptagetIalt(), totaler.OptagetPiger, totaler.OptagetDrenge};
+    for (int i = 0; i < 6; ++i)
+        Totals.value(QString::fromUtf8(totalNavne[i]))->setText(QString::number(values[i]));
+}
+
+bool TfrmVenteListe::SearchShown() const
+{
+    return !pnlSog->isHidden();
+}
+
+void TfrmVenteListe::ToggleSearch()
+{
+    if (!SearchShown()) {
+        pnlSog->show();
+        edSogFornavn->setFocus();
+        cbSkjulSenere->hide();
+        ApplyFilter();
+    } else {
+        pnlSog->hide();
+        cbSkjulSenere->show();
+        LoadList(skoleAar, false);
+    }
+}
+
+void TfrmVenteListe::SearchAllYears()
+{
+    const shell::BusyCursor busy;
+    dsCurrent->close();
+    dsSog->close();
+    dsSog->setParam(QStringLiteral("SOG_FORNAVN"), WildcardsToSql(edSogFornavn->text()));
+    dsSog->setParam(QStringLiteral("SOG_EFTERNAVN"), WildcardsToSql(edSogEfternavn->text()));
+    dsSog->setParam(QStringLiteral("SOG_CPRNR"), WildcardsToSql(edSogCpr->text()));
+    dsSog->setParam(QStringLiteral("SKOLEID"), Bruger().AktuelSkoleId);
+    attachList(*dsSog);
+    dsSog->open();
+    cxgVenteliste->gridModel()->refilter();
+    lblKlassetrinSkoleaar->hide();
+    lblStarttrinSkoleaar->hide();
+    lblSkoleaar->setText(
+        QString::fromUtf8("NB! Skoleåret er irrelevant ved søgning på tværs af skoleårene."));
+    const bool any = dsSog->recordCount() > 0;
+    for (QAction *a : pmGrid->actions())
+        a->setVisible(any);
+    pcMain->setEnabled(any);
+    const QList<int> rows = cxgVenteliste->sourceRowsInViewOrder();
+    if (!rows.isEmpty())
+        cxgVenteliste->setCurrentSourceRow(rows.first());
+    tabToRow();
+    UpdateTotals();
+    logSearch();
+    lastLoaded = 0;
+}
+
+void TfrmVenteListe::logSearch()
+{
+    const TBruger &b = Bruger();
+    const int kode = b.Skole ? b.Skole->Skolekode : 0;
+    auto record = CreateParagraf19Log(
+        QStringLiteral("%1 (brugerid: %2) fra aktuel skole %3 - har trukket en person venteliste")
+            .arg(b.Navn)
+            .arg(b.BrugerId)
+            .arg(kode));
+    if (!record)
+        return;
+    QStringList koder, cprs;
+    for (int r = 0; r < dsSog->recordCount(); ++r) {
+        const QString k = felt(r, QStringLiteral("SKOLEKODE")).toString();
+        const QString c = felt(r, QStringLiteral("CPRNR")).toString();
+        if (!k.isEmpty())
+            koder << k;
+        if (!c.isEmpty())
+            cprs << c;
+    }
+    record->AddInstitutionCodes(koder);
+    record->AddPersons(cprs);
+    LogRepository.SendParagraf19Log(std::move(record));
+}
+
+QList<int> TfrmVenteListe::selectedRows() const
+{
+    QList<int> rows = cxgVenteliste->selectedSourceRows();
+    if (rows.isEmpty() && cxgVenteliste->currentSourceRow() >= 0 &&
+        cxgVenteliste->selectionModel()->hasSelection())
+        rows << cxgVenteliste->currentSourceRow();
+    return rows;
+}
+
+QStringList TfrmVenteListe::SelectedElevIds() const
+{
+    QStringList ids;
+    for (int r : selectedRows())
+        ids << QString::number(felt(r, QStringLiteral("ELEV_ID")).toInt());
+    return ids;
+}
+
+std::optional<QList<TfrmVenteListe::TKlasse>> TfrmVenteListe::IndskrivKlasser()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty())
+        return std::nullopt;
+    QList<QVariant> levels;
+    for (int r : rows)
+        levels << felt(r, QStringLiteral("STARTTRIN_FOR_SKOLEAAR"));
+    const std::optional<int> trin = VentelisteIndskrivTrin(levels);
+    if (!trin)
+        return std::nullopt;
+    QString sql = QStringLiteral(
+        "SELECT H.BETEGNELSE, H.ID FROM TSKOLE S INNER JOIN TSKOLEAR SA ON (SA.SKOLEID = S.ID) "
+        "INNER JOIN THOLD H ON (H.SKOLEARID = SA.ID) WHERE H.STAMKLASSE = 1 AND "
+        "H.STANDARDKLASSE = 0 AND S.ID = :SKOLEID AND ");
+    sql += *trin >= 0 ? QStringLiteral("H.KLASSETRIN >= :TRIN")
+                      : QStringLiteral("H.KLASSETYPEID = 99");
+    sql += QStringLiteral(" AND SA.SKOLEAR = :SKOLEAR ORDER BY BETEGNELSE");
+    db::Query q(*database, *database->defaultTransaction(), sql);
+    q.setParam(QStringLiteral("SKOLEID"), Bruger().AktuelSkoleId);
+    if (*trin >= 0)
+        q.setParam(QStringLiteral("TRIN"), *trin);
+    q.setParam(QStringLiteral("SKOLEAR"), skoleAar);
+    q.execQuery();
+    QList<TKlasse> klasser;
+    for (; !q.eof(); q.next())
+        klasser << TKlasse{q.fieldByName(QStringLiteral("BETEGNELSE")).asString(),
+                           q.fieldByName(QStringLiteral("ID")).asInteger()};
+    return klasser;
+}
+
+void TfrmVenteListe::FillIndskrivMenu()
+{
+    const bool any = !selectedRows().isEmpty();
+    for (QAction *a : pmGrid->actions())
+        if (a->menu() && a->menu()->objectName() == QLatin1String("miUdskriv"))
+            a->setEnabled(any);
+    Actions.value(QStringLiteral("actFjern"))->setEnabled(selectedRows().size() == 1);
+    miIndskriv->clear();
+    const auto klasser = any ? IndskrivKlasser() : std::nullopt;
+    miIndskriv->setEnabled(klasser.has_value());
+    if (!klasser)
+        return;
+    if (klasser->isEmpty()) {
+        miIndskriv->addAction(QStringLiteral("Ingen klasser oprettet"))->setEnabled(false);
+        return;
+    }
+    for (const TKlasse &k : *klasser) {
+        QAction *a = miIndskriv->addAction(k.Betegnelse);
+        a->setData(k.Id);
+        const int id = k.Id;
+        connect(a, &QAction::triggered, this,
+                [this, id] { dialogs::showErrorsOf([this, id] { OptagElevClick(id); }); });
+    }
+}
+
+void TfrmVenteListe::OptagElevClick(int HoldId)
+{
+    const int row = cxgVenteliste->currentSourceRow();
+    if (row < 0)
+        return;
+    const QDate dato = TfrmVaelgDato::ExecuteWithCaption(
+        QString::fromUtf8("Vælg elevens startdato."), this, Bruger().Arbejdsdato);
+    if (!dato.isValid())
+        return;
+    const QDate oprettet = felt(row, QStringLiteral("OPTAGET_DATO")).toDate();
+    if (oprettet.isValid() && oprettet > dato) {
+        Dialogs().warning(QString::fromUtf8(" Datoen for indskrivning skal være senere end "
+                                            "oprettet datoen på ventelisten."));
+        return;
+    }
+    bool overfoer = false;
+    if (!felt(row, QStringLiteral("SORTERING1")).toString().trimmed().isEmpty())
+        overfoer = Dialogs().askYesNo(
+            QString::fromUtf8("Skal \"Notater\" på ventelistefanen overføres til \"Bemærkninger\" "
+                              "på stamdatafanen?"),
+            QString::fromUtf8("Overfør notat"));
+    OptagElever(HoldId, dato, overfoer);
+}
+
+void TfrmVenteListe::OptagElever(int HoldId, const QDate &Dato, bool TransferNotat)
+{
+    const QStringList elever = SelectedElevIds();
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    auto reload = [this] {
+        lastLoaded = 0;
+        LoadList(skoleAar, false);
+    };
+    for (const QString &elev : elever) {
+        const int elevId = elev.toInt();
+        try {
+            db::TransactionGuard guard(tr);
+            db::Query flyt(*database, tr,
+                           QStringLiteral("EXECUTE PROCEDURE SP_FLYT_ELEV(:ELEVID, :WORKDATO, "
+                                          ":HOLD_ID)"));
+            flyt.setParam(QStringLiteral("ELEVID"), elevId);
+            flyt.setParam(QStringLiteral("WORKDATO"), Dato);
+            flyt.setParam(QStringLiteral("HOLD_ID"), HoldId);
+            flyt.execQuery();
+            if (TransferNotat) {
+                db::Query notat(*database, tr,
+                                QStringLiteral("SELECT FIRST 1 SORTERING1 FROM TVENTELISTE WHERE "
+                                               "ELEV_ID = :PERSON_ID AND DELETED = 0"));
+                notat.setParam(QStringLiteral("PERSON_ID"), elevId);
+                notat.execQuery();
+                const QString tekst =
+                    notat.eof() ? QString()
+                                : notat.fieldByName(QStringLiteral("SORTERING1")).asString();
+                db::Query kommentar(
+                    *database, tr,
+                    QStringLiteral("SELECT KOMMENTAR FROM TPERSON WHERE ID = :PERSON_ID"));
+                kommentar.setParam(QStringLiteral("PERSON_ID"), elevId);
+                kommentar.execQuery();
+                const auto ny = VentelisteOverfoertKommentar(
+                    kommentar.eof() ? QString()
+                                    : kommentar.fieldByName(QStringLiteral("KOMMENTAR")).asString(),
+                    tekst);
+                if (ny) {
+                    db::Query skriv(*database, tr,
+                                    QStringLiteral("UPDATE TPERSON SET KOMMENTAR = :KOMMENTAR "
+                                                   "WHERE ID = :PERSON_ID"));
+                    skriv.setParam(QStringLiteral("KOMMENTAR"), *ny);
+                    skriv.setParam(QStringLiteral("PERSON_ID"), elevId);
+                    skriv.execQuery();
+                }
+            }
+            db::Query slet(*database, tr,
+                           QStringLiteral("UPDATE TVENTELISTE SET DELETED = 1 WHERE ELEV_ID = "
+                                          ":ELEVID"));
+            slet.setParam(QStringLiteral("ELEVID"), elevId);
+            slet.execQuery();
+            guard.commit();
+        } catch (const std::exception &e) {
+            reload();
+            throw std::runtime_error((QStringLiteral("Exception ved indskrivning\r\n") +
+                                      VentelisteIndskrivningFejl(QString::fromUtf8(e.what())))
+                                         .toStdString());
+        }
+        PupilPrintData().CprControlSubscription(elevId);
+    }
+    reload();
+}
+
+void TfrmVenteListe::RemoveFromList()
+{
+    QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        Dialogs().information(ingenValgt);
+        return;
+    }
+    const TSkole *skole = Bruger().Skole.get();
+    QString blokeret;
+    QStringList blokerede;
+    QList<int> cprKontrol;
+    TUvoIntegration uvo(*database);
+    for (auto it = rows.crbegin(); it != rows.crend(); ++it) {
+        const int elevId = felt(*it, QStringLiteral("ELEV_ID")).toInt();
+        if (skole && skole->OekonomiAktiv && uvo.HasRunningSubscriptions(elevId)) {
+            blokerede << QString::number(elevId);
+            blokeret += felt(*it, QStringLiteral("CPRNR")).toString() + QStringLiteral(", ") +
+                        felt(*it, QStringLiteral("FORNAVN")).toString() + QLatin1Char(' ') +
+                        felt(*it, QStringLiteral("EFTERNAVN")).toString() + QStringLiteral("\r\n");
+        } else if (!felt(*it, QStringLiteral("CPR_START_DATO")).isNull()) {
+            cprKontrol << elevId;
+        }
+    }
+    if (!blokerede.isEmpty()) {
+        const QString spoergsmaal = QStringLiteral("Abonnementer og betalere skal fjernes for: ") +
+                                    QStringLiteral("\r\n\n") + blokeret +
+                                    QStringLiteral(" inden der kan fjernes fra ventelisten.") +
+                                    QStringLiteral("\r\n\n") +
+                                    QStringLiteral(" Vil du fjerne dem nu?");
+        if (Dialogs().ask(spoergsmaal, QString::fromUtf8("Åbne abonnementer"),
+                          dialogs::Buttons::YesNo,
+                          dialogs::MessageKind::Warning) != dialogs::Answer::Yes)
+            return;
+        // The window that ends the subscriptions is not here yet: the removal ends as when
+        // that window is cancelled.
+        return;
+    }
+    QList<int> ids;
+    for (int r : rows)
+        ids << felt(r, QStringLiteral("ID")).toInt();
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    {
+        db::TransactionGuard guard(tr);
+        for (int id : ids) {
+            if (!dsCurrent->locate(QStringLiteral("ID"), id))
+                continue;
+            dsCurrent->deleteRecord();
+        }
+        guard.commit();
+    }
+    for (int elevId : cprKontrol)
+        PupilPrintData().CprControlSubscription(elevId);
+    tabToRow();
+    UpdateTotals();
+}
+
+void TfrmVenteListe::actSenestKontaktetExecute()
+{
+    if (selectedRows().isEmpty()) {
+        Dialogs().information(ingenValgt);
+        return;
+    }
+    SetSenestKontaktet(TfrmVaelgDato::ExecuteWithCaption(
+        QString::fromUtf8("Vælg senest kontaktet dato."), this, QDate::currentDate()));
+}
+
+void TfrmVenteListe::SetSenestKontaktet(const QDate &Dato)
+{
+    QStringList ids;
+    for (int r : selectedRows())
+        ids << QString::number(felt(r, QStringLiteral("ID")).toInt());
+    if (ids.isEmpty()) {
+        Dialogs().information(ingenValgt);
+        return;
+    }
+    if (!Dato.isValid())
+        return; // cancelled: the dates stay as they were
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    {
+        db::TransactionGuard guard(tr);
+        // The ids are whole numbers read from the list.
+        db::Query q(*database, tr,
+                    QStringLiteral("UPDATE TVENTELISTE SET SENEST_KONTAKTET_DATO = "
+                                   ":SENEST_KONTAKTET WHERE ID IN (") +
+                        ids.join(u',') + u')');
+        q.setParam(QStringLiteral("SENEST_KONTAKTET"), Dato);
+        q.execQuery();
+        guard.commit();
+    }
+    const int row = cxgVenteliste->currentSourceRow();
+    lastLoaded = 0;
+    LoadList(skoleAar, false);
+    if (row >= 0 && row < dsCurrent->recordCount())
+        cxgVenteliste->setCurrentSourceRow(row);
+}
+
+void TfrmVenteListe::SoskendeOpdatering()
+{
+    if (!Dialogs().askOkCancel(QString::fromUtf8("Vil du opdatere søskende oplysninger?"),
+                               QString::fromUtf8("Søskende opdatering")))
+        return;
+    // The siblings marks are read live by SP_VENTELISTE; reading the list again refreshes them.
+    try {
+        const shell::BusyCursor busy;
+        lastLoaded = 0;
+        LoadList(skoleAar, false);
+    } catch (const std::exception &) {
+        throw std::runtime_error(
+            QString::fromUtf8("Fejl ved opdatering af søskende!").toStdString());
+    }
+}
+
+void TfrmVenteListe::VisIElevvindue()
+{
+    const QStringList ids = SelectedElevIds();
+    if (!ids.isEmpty())
+        ShowElever(this, &ids);
+}
+
+void TfrmVenteListe::PrintPersonliste()
+{
+    const QStringList ids = SelectedElevIds();
+    if (ids.isEmpty()) {
+        Dialogs().information(QStringLiteral("Ingen elever er valg til udskriften"),
+                              QStringLiteral("Udskrift"));
+        return;
+    }
+    ::PrintPersonliste(this, ids.join(u','), 1, 1, 0, -1);
+}
+
+void TfrmVenteListe::PrintVenteliste()
+{
+    const QStringList ids = SelectedElevIds();
+    if (ids.isEmpty()) {
+        Dialogs().information(QStringLiteral("Ingen elever er valgt til udskriften"),
+                              QStringLiteral("Udskrift"));
+        return;
+    }
+    ::PrintVenteliste(this, ids, skoleAar, cxspedSkoleAar->value());
+}
+
+void TfrmVenteListe::PrintOversigt()
+{
+    TVenteListeOversigtUdskrift udskrift(this, 121);
+    udskrift.Skoleaar = cxspedSkoleAar->value();
+    udskrift.SkjulOptaget = cbSkjulOptaget->isChecked();
+    udskrift.SkjulSenereStartaar = cbSkjulSenere->isChecked();
+    udskrift.Print();
+}
+
+void TfrmVenteListe::PrintVentelisteStamkort()
+{
+    const QStringList ids = SelectedElevIds();
+    if (ids.isEmpty()) {
+        Dialogs().information(QStringLiteral("Ingen elever er valgt til udskriften"),
+                              QStringLiteral("Udskrift"));
+        return;
+    }
+    ::PrintVentelisteStamkort(this, skoleAar, ids);
+}
+
+void TfrmVenteListe::tabToRow()
+{
+    const int row = cxgVenteliste->currentSourceRow();
+    const int person =
+        row >= 0 && dsCurrent->active() ? felt(row, QStringLiteral("ELEV_ID")).toInt() : 0;
+    if (person != stamkortPerson) {
+        if (stamkortPerson > 0)
+            AskSavePending();
+        loggedTabs.clear();
+        LoadTab();
+        LogTabView();
+    }
+    if (row >= 0 && row != dsCurrent->recNo())
+        dsCurrent->setRecNo(row);
+    const bool has = row >= 0 && dsCurrent->active() && !dsCurrent->isEmpty();
+    pcMain->setEnabled(has);
+    loadingTab = true;
+    auto v = [&](const char *f) { return has ? felt(row, QString::fromLatin1(f)) : QVariant(); };
+    deOprettet->setValue(v("OPTAGET_DATO").toDate());
+    spStarttrin->setValue(v("STARTTRIN").isNull() ? 0 : v("STARTTRIN").toInt());
+    deStartdato->setValue(v("STARTDATO").toDate());
+    lblStarttrinSkoleaar->setText(v("STARTTRIN_FOR_SKOLEAAR").toString());
+    mmNotat->setPlainText(v("SORTERING1").toString());
+    cbOptaget->setChecked(v("MARKERET_OPTAGET").toInt() == 1);
+    cbPassiv->setChecked(v("PASSIV").toInt() == 1);
+    deSenestKontaktet->setValue(v("SENEST_KONTAKTET_DATO").toDate());
+    loadingTab = false;
+}
+
+bool TfrmVenteListe::CheckRow()
+{
+    if (spStarttrin->value() < -1) {
+        Dialogs().error(QStringLiteral("Klassetrinnet kan ikke være mindre end -1."));
+        return false;
+    }
+    return true;
+}
+
+bool TfrmVenteListe::PostRow()
+{
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    const bool aar = dsCurrent == dsVenteliste.get();
+    try {
+        db::TransactionGuard guard(tr);
+        const QVariant cpr = dsCurrent->fieldByName(QStringLiteral("CPRNR")).variant();
+        const QVariant passiv = dsCurrent->fieldByName(QStringLiteral("PASSIV")).variant();
+        dsCurrent->post();
+        if (aar && passivChanged) {
+            const QVariant now = QDateTime::currentDateTime();
+            const bool p = passiv.toInt() == 1;
+            PupilPrintData().CprSubscribeInTransaction(
+                cpr.toString(), now, tr,
+                p ? QVariant(QDateTime::currentDateTime().addDays(-1)) : QVariant());
+        }
+        passivChanged = false;
+        guard.commit();
+    } catch (const std::exception &e) {
+        passivChanged = false;
+        // The row shows what is stored again; the tab keeps what was typed.
+        if (dsCurrent->state() != db::DataSet::State::Browse)
+            dsCurrent->cancel();
+        Dialogs().error(QString::fromUtf8("Ændringen blev ikke gemt:\n") +
+                        QString::fromUtf8(e.what()));
+        return false;
+    }
+    UpdateTotals();
+    tabToRow();
+    return true;
+}
+
+void TfrmVenteListe::actVentelisteGemExecute()
+{
+    const int row = cxgVenteliste->currentSourceRow();
+    if (row < 0 || !CheckRow())
+        return;
+    const QVariant id = felt(row, QStringLiteral("ID"));
+    dsCurrent->setRecNo(row);
+    dsCurrent->edit();
+    auto dato = [](const QDate &d) { return d.isValid() ? QVariant(d) : QVariant(); };
+    dsCurrent->setFieldValue(QStringLiteral("OPTAGET_DATO"), dato(deOprettet->value()));
+    dsCurrent->setFieldValue(QStringLiteral("STARTTRIN"), spStarttrin->value());
+    dsCurrent->setFieldValue(QStringLiteral("STARTDATO"), dato(deStartdato->value()));
+    dsCurrent->setFieldValue(
+        QStringLiteral("STARTAAR"),
+        deStartdato->value().isValid() ? QVariant(SchoolYearOf(deStartdato->value())) : QVariant());
+    const QString notat = mmNotat->toPlainText();
+    dsCurrent->setFieldValue(QStringLiteral("SORTERING1"),
+                             notat.isEmpty() ? QVariant() : QVariant(notat.left(200)));
+    dsCurrent->setFieldValue(QStringLiteral("MARKERET_OPTAGET"), cbOptaget->isChecked() ? 1 : 0);
+    const int passiv = cbPassiv->isChecked() ? 1 : 0;
+    if (felt(row, QStringLiteral("PASSIV")).toInt() != passiv)
+        passivChanged = true;
+    dsCurrent->setFieldValue(QStringLiteral("PASSIV"), passiv);
+    dsCurrent->setFieldValue(QStringLiteral("SENEST_KONTAKTET_DATO"),
+                             dato(deSenestKontaktet->value()));
+    if (!PostRow())
+        return;
+    cxgVenteliste->gridModel()->refilter();
+    UpdateTotals();
+    if (!cxgVenteliste->locateId(id.toString())) {
+        const QList<int> rows = cxgVenteliste->sourceRowsInViewOrder();
+        if (!rows.isEmpty())
+            cxgVenteliste->setCurrentSourceRow(rows.first());
+    }
+    tabToRow();
+}
+
+void TfrmVenteListe::keyPressEvent(QKeyEvent *Event)
+{
+    if (Event->key() == Qt::Key_F3) {
+        dialogs::showErrorsOf([this] { ToggleSearch(); });
+        return;
+    }
+    if (Event->key() == Qt::Key_Escape && SearchShown()) {
+        ToggleSearch();
+        return;
+    }
+    TBaseForm::keyPressEvent(Event);
+}
+
+void ShowVenteListe(QWidget *Owner)
+{
+    TfrmVenteListe w(Owner, DM().pFIBDatabase);
+    w.Open();
+    shell::runModal(w);
+}
