@@ -1,6 +1,7 @@
 #include "printing/library/dagslister.h"
 
 #include "core/db/dataset.h"
+#include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/printdata/mem_data.h"
@@ -19,11 +20,6 @@
 #include <QCoreApplication>
 
 using namespace printing;
-
-int SkoleaarForDato(const QDate &Date)
-{
-    return Date.month() < 8 ? Date.year() - 1 : Date.year();
-}
 
 QString VentelisteStatus(const QVariant &Status)
 {
@@ -187,7 +183,7 @@ void printBevaegelser(QWidget *ParentHandle, const Retning &retning)
     TDM &dm = DM();
     defineBevaegelse(LL, retning, false);
     QDate fra = QDate::currentDate();
-    QDate til(SkoleaarForDato(Bruger().Arbejdsdato) + 1, 7, 31);
+    QDate til(SchoolYearOf(Bruger().Arbejdsdato) + 1, 7, 31);
     VaelgPeriode(fra, til, PrintParent(ParentHandle));
     if (!run.ChooseAndStart())
         return;

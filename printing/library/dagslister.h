@@ -12,10 +12,6 @@ class QWidget;
 // The school office's day-to-day lists of the school printout library: school milk, pupils who
 // came or left, and the printed waiting list.
 
-// The calendar year in which the school year of Date began: a date before August belongs to the
-// school year that began the year before.
-int SkoleaarForDato(const QDate &Date);
-
 // "Passiv" for the waiting-list status 1, else "Aktiv".
 QString VentelisteStatus(const QVariant &Status);
 

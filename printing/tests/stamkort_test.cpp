@@ -1,3 +1,4 @@
+#include "core/db/db_helper.h"
 #include "core/printdata/mem_data.h"
 #include "printing/engine/recording_engine.h"
 #include "printing/letters/tests/letter_print_fixture.h"
@@ -124,7 +125,7 @@ TEST(DagslisterRules, SchoolYearsStatusesAndMilkColumns)
                  {QDate(2024, 12, 31), 2024},
                  {QDate(2000, 8, 1), 2000}};
     for (const auto &c : years)
-        EXPECT_EQ(SkoleaarForDato(c.date), c.year) << c.date.toString().toStdString();
+        EXPECT_EQ(SchoolYearOf(c.date), c.year) << c.date.toString().toStdString();
 
     const struct
     {
