@@ -16,11 +16,9 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSettings>
 #include <QTemporaryDir>
 
 namespace {
@@ -325,24 +323,3 @@ BENCHMARK(BareQPdfWriterDrawOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassListsIntoPdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("Vindrop");
-    QApplication::setApplicationName("Zop");
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        QSettings::setPath(QSettings::IniFormat, scope, settingsDir.path());
-        QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
-    }
-    // The databases' native routines run in-process, as in the tests.
-    local::EmbeddedFirebirdRoot firebirdRoot;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

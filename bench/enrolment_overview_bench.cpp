@@ -6,14 +6,10 @@
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "enrolment/skole_indskrivning_form.h"
-#include "localserver/firebird_root.h"
 #include "shell/date_edit.h"
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
-#include <QSettings>
-#include <QTemporaryDir>
 
 namespace {
 
@@ -109,23 +105,3 @@ BENCHMARK(BareIndskrivningSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(OverviewLoadWithCounters)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("Vindrop");
-    QApplication::setApplicationName("Zop");
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        QSettings::setPath(QSettings::IniFormat, scope, settingsDir.path());
-        QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
-    }
-    local::EmbeddedFirebirdRoot firebirdRoot;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -9,15 +9,12 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
-#include "localserver/firebird_root.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
 #include <QTableWidget>
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -259,23 +256,3 @@ BENCHMARK(BareMunicipalStatements)->Unit(benchmark::kMillisecond)->Iterations(3)
 BENCHMARK(MunicipalRun)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName("Vindrop");
-    QApplication::setApplicationName("Zop");
-    QTemporaryDir settingsDir;
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    for (const auto scope : {QSettings::UserScope, QSettings::SystemScope}) {
-        QSettings::setPath(QSettings::IniFormat, scope, settingsDir.path());
-        QSettings::setPath(QSettings::NativeFormat, scope, settingsDir.path());
-    }
-    local::EmbeddedFirebirdRoot firebirdRoot;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
