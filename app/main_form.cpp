@@ -35,6 +35,7 @@
 #include "core/user/bruger.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
+#include "enrolment/indskrivning_udskrift.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
@@ -121,6 +122,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
         {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
+        {"bbDesignIndskrivningslister", &TMainForm::bbDesignIndskrivningslisterClick},
+        {"bbDesignEtiketterIndskrivning", &TMainForm::bbDesignEtiketterIndskrivningClick},
         {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
         {"bbSkoleGrupper", &TMainForm::bbSkoleGrupperClick},
         {"bbTeams", &TMainForm::bbTeamsClick},
@@ -728,6 +731,16 @@ void TMainForm::bbGrundkalenderClick()
 void TMainForm::bbSkoleEtableringClick()
 {
     ShowSkoleIndskrivning(this);
+}
+
+void TMainForm::bbDesignIndskrivningslisterClick()
+{
+    TIndskrivningUdskrift::Create(this)->Design();
+}
+
+void TMainForm::bbDesignEtiketterIndskrivningClick()
+{
+    TIndskrivningUdskriftEtiket::Create(this)->Design();
 }
 
 void TMainForm::bbCPRabonnementerClick()

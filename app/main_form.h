@@ -113,6 +113,8 @@ public:
     void bbAfslutClick();
     void bbGrundkalenderClick();
     void bbSkoleEtableringClick();
+    void bbDesignIndskrivningslisterClick();
+    void bbDesignEtiketterIndskrivningClick();
     void bbCPRabonnementerClick();
     // "&Grupper..." and "&Aula teams..." of the menu "Skole".
     void bbSkoleGrupperClick();

@@ -127,6 +127,9 @@ private:
     bool transportTilladelse = false;
     bool specialTilbud = false;
     bool tilladelserAfventer = false;
+    // The child has no stored answer yet: the attributes read as unassigned.
+    bool fotoUkendt = false;
+    bool transportUkendt = false;
     TObjectRef<TPerson> person;
     TObjectRef<Skole::TSkole> accepteretSkole;
     TIndskrivningsonskeListe *onsker = nullptr;

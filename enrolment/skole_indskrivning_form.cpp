@@ -10,9 +10,14 @@
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
+#include "enrolment/indskrivning.h"
 #include "enrolment/indskrivning_indstillinger.h"
+#include "enrolment/indskrivning_populator.h"
+#include "enrolment/indskrivning_udskrift.h"
 #include "enrolment/indskrivning_util.h"
 #include "enrolment/skole_indskrivning_indstillinger_tab.h"
+#include "enrolment/skole_sortering.h"
+#include "printing/letters/udskriv_hold.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
 #include "shell/date_edit.h"
@@ -394,15 +399,17 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
                            [this] { OverfoerKommentar(); }));
     menu->addAction(action(QStringLiteral("actBrevflet"), QStringLiteral("Brevflet..."), nullptr));
     QMenu *udskriv = menu->addMenu(QStringLiteral("Udskriv"));
-    udskriv->addAction(
-        action(QStringLiteral("actUdskrivListe"), QStringLiteral("Liste..."), nullptr));
+    udskriv->addAction(action(QStringLiteral("actUdskrivListe"), QStringLiteral("Liste..."),
+                              [this] { UdskrivIndskrivninger(false); }));
     udskriv->addAction(action(QStringLiteral("actIndskrivningsetiket"),
-                              QStringLiteral("Indskrivningsetiket..."), nullptr));
+                              QStringLiteral("Indskrivningsetiket..."),
+                              [this] { UdskrivIndskrivninger(true); }));
     QMenu *brev = udskriv->addMenu(QStringLiteral("Brev"));
-    brev->addAction(
-        action(QStringLiteral("actElevadresseret"), QStringLiteral("Elevadresseret..."), nullptr));
+    brev->addAction(action(QStringLiteral("actElevadresseret"), QStringLiteral("Elevadresseret..."),
+                           [this] { UdskrivBrev(false); }));
     brev->addAction(action(QString::fromUtf8("actForaeldreadresseret"),
-                           QString::fromUtf8("Forældreadresseret..."), nullptr));
+                           QString::fromUtf8("Forældreadresseret..."),
+                           [this] { UdskrivBrev(true); }));
     menu->addSeparator();
     QAction *gruppering = action(QStringLiteral("actVisGrupperingspanel"),
                                  QStringLiteral("Vis grupperingspanel"), [] {});
@@ -1081,6 +1088,40 @@ void TfrmSkoleIndskrivning::VisPersonViaElevvindue()
         ids << QString::number(v.PersonId.toInt());
     if (!ids.isEmpty())
         ShowElever(this, &ids);
+}
+
+void TfrmSkoleIndskrivning::UdskrivIndskrivninger(bool Etiketter)
+{
+    if (valgte().isEmpty() || !OpretManglendeIndskrivninger())
+        return;
+    QStringList ids;
+    for (const Valgt &v : valgte())
+        if (!v.Id.isNull())
+            ids << QString::number(v.Id.toInt());
+    if (ids.isEmpty())
+        return;
+    TUnitOfWork work(*database);
+    TIndskrivningPopulator loader(*database, work);
+    const QList<TIndskrivning *> list = loader.LoadByIds(kommuneId, ids, *cxgIndskrivning);
+    loader.LoadKlasseHistorik(list, SchoolYearStartDate(skoleAar));
+    QList<Skole::TSkole *> skoler = TSkolePopulator(*database, work).LoadAll();
+    TSkoleSortering::Sort(skoler, kommuneId);
+    for (TIndskrivning *i : list)
+        i->SetDistriktSkoleSource(&skoler);
+    if (Etiketter)
+        TIndskrivningUdskriftEtiket::CreateForList(this, list)->Print();
+    else
+        TIndskrivningUdskrift::CreateForList(this, list)->Print();
+}
+
+void TfrmSkoleIndskrivning::UdskrivBrev(bool TilForaeldre)
+{
+    if (valgte().isEmpty() || !OpretManglendeIndskrivninger())
+        return;
+    QStringList ids;
+    for (const Valgt &v : valgte())
+        ids << QString::number(v.PersonId.toInt());
+    ShowUdskrivHold(this, ids, TilForaeldre);
 }
 
 bool TfrmSkoleIndskrivning::SetAntalKlasser(int PrognoseRow, const QString &Text)

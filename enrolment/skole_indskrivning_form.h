@@ -65,6 +65,10 @@ public:
     void OverfoerKommentar();
     void EtablerValgte();
     void VisPersonViaElevvindue();
+    // The list or the labels of the selected enrolments, created first where missing.
+    void UdskrivIndskrivninger(bool Etiketter);
+    // The letter window for the selected children, or for their custodians.
+    void UdskrivBrev(bool TilForaeldre);
     // Support: the children taken off the list for the school year, and putting one back.
     struct TEkskluderet
     {

@@ -131,6 +131,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbGendanVinduer", Opens::Question, "Vil du gendanne vinduernes oprindelige placeringer?"},
         {"bbGrundkalender", Opens::Window, "frmGrundkalender"},
         {"bbSkoleEtablering", Opens::Window, "frmSkoleIndskrivning"},
+        {"bbDesignIndskrivningslister", Opens::Chooser, ""},
+        {"bbDesignEtiketterIndskrivning", Opens::Chooser, ""},
         {"bbCPRabonnementer", Opens::Window, "frmTPRAbonnementer"},
         {"bbSkoleGrupper", Opens::Window, "frmGrupper"},
         {"bbTeams", Opens::Window, "frmTeams"},
