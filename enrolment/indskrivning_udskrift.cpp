@@ -147,11 +147,11 @@ void TIndskrivningUdskrift::DefineData()
     klasseHistorik->Prefix = QStringLiteral("EtableretSkole.");
     klasseHistorik->DefineSamples();
     for (int n = 1; n <= antalSoskende; ++n) {
-        person->Prefix = soskendePrefix(n, ".Person.");
+        person->Prefix = soskendePrefix(n, "Person.");
         person->DefineSamples();
-        skole->Prefix = soskendePrefix(n, ".Klasse.Skole.");
+        skole->Prefix = soskendePrefix(n, "Klasse.Skole.");
         skole->DefineSamples();
-        klasseHistorik->Prefix = soskendePrefix(n, ".Klasse.");
+        klasseHistorik->Prefix = soskendePrefix(n, "Klasse.");
         klasseHistorik->DefineSamples();
     }
     defineFarveKode(QStringLiteral("0"));
@@ -289,11 +289,11 @@ void TIndskrivningUdskrift::fillRecord(TIndskrivning &i, TPerson *mor, TPerson *
     for (int n = 1; n <= antalSoskende; ++n) {
         TSoskendeRelation *s = n <= antal ? soskende->Items(n - 1) : nullptr;
         TKlasseHistorik *klasse = s ? s->KlasseHistorik : nullptr;
-        person->Prefix = soskendePrefix(n, ".Person.");
+        person->Prefix = soskendePrefix(n, "Person.");
         person->DefineFromObject(s ? s->Soskende : nullptr);
-        skole->Prefix = soskendePrefix(n, ".Klasse.Skole.");
+        skole->Prefix = soskendePrefix(n, "Klasse.Skole.");
         skole->DefineFromObject(klasse ? klasse->Skole : nullptr);
-        klasseHistorik->Prefix = soskendePrefix(n, ".Klasse.");
+        klasseHistorik->Prefix = soskendePrefix(n, "Klasse.");
         klasseHistorik->DefineFromObject(klasse);
     }
 
