@@ -9,10 +9,12 @@
 #include "enrolment/skole_sortering.h"
 #include "enrolment/tests/indskrivning_fixture.h"
 #include "printing/engine/value.h"
+#include "printing/letters/udskriv_hold.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -424,6 +426,71 @@ TEST_F(IndskrivningUdskriftTest, TheDesignersOpenWithTheSamples)
         EXPECT_EQ(samples.value("Skole.Navn"), "Forvaltningen");
         EXPECT_EQ(samples.size(), expectedFieldNames().size() + 8) << etiket;
     }
+}
+
+TEST_F(IndskrivningUdskriftTest, TheOverviewPrintsTheSelectionInTheGridsOrder)
+{
+    tests::RecordingEngines engines;
+    auto w = TfrmSkoleIndskrivning::CreateForMunicipality(nullptr, work, 860, dm.pFIBDatabase);
+    w->Open();
+    // Nothing chosen: no job.
+    w->cxgIndskrivning->selectIds({});
+    w->findChild<QAction *>("actUdskrivListe")->trigger();
+    w->findChild<QAction *>("actIndskrivningsetiket")->trigger();
+    EXPECT_TRUE(engines.recordings().isEmpty());
+
+    w->cxgIndskrivning->sortByField("FORNAVN", Qt::DescendingOrder);
+    w->cxgIndskrivning->selectIds({"6101", "6102"});
+    printDialogs.answerOptions(2);
+    w->findChild<QAction *>("actUdskrivListe")->trigger();
+    QStringList names;
+    for (const report::RecordedEvent &row : engines.last().rows())
+        names << row.value("Person.Fornavn") + ":" + row.value("Indskrivning.FarveKode");
+    EXPECT_EQ(names, (QStringList{"Carl:9803995", "Asta:9755823"}));
+
+    // A child without an enrolment gets one first; the letters go to the chosen children.
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, FOEDDTO, KOMKOD, SKOLEKOD) "
+                "VALUES (71100, 'Ida', 'Ny', '0101224000', '2022-01-01', 860, 1)");
+    w->LoadIndskrivninger();
+    w->cxgIndskrivning->selectIds({"71100", "6105"});
+    tests::ScriptedModals modals;
+    QStringList personer;
+    bool tilForaeldre = false;
+    modals.expect("FormUdskrivHold", [&](QDialog &d) {
+        auto &letter = static_cast<TFormUdskrivHold &>(d);
+        personer = letter.PersonIds;
+        tilForaeldre = letter.TilForaeldre;
+        d.reject();
+    });
+    w->findChild<QAction *>("actForaeldreadresseret")->trigger();
+    personer.sort();
+    EXPECT_EQ(personer, (QStringList{"6105", "71100"}));
+    EXPECT_TRUE(tilForaeldre);
+    EXPECT_EQ(school
+                  .scalar("SELECT COUNT(*) FROM TINDSKRIVNING WHERE PERSON_ID = 71100 AND "
+                          "SKOLEAR = 2027 AND KOMMUNE_ID = 860")
+                  .toInt(),
+              1);
+}
+
+// The shipped list template on the real engine: the demo's children read back from the PDF.
+TEST_F(IndskrivningUdskriftTest, TheShippedListPrintsToAReadablePdf)
+{
+    tests::TempDir out;
+    const QString pdf = out.file("indskrivning.pdf");
+    printDialogs.answerOptions(1, pdf);
+    TIndskrivningUdskrift::CreateForList(nullptr, load({"6001", "6005", "6006"}))->Print();
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected :
+         {"Indskrivning 2027/28 Forvaltningen", "Barn: Asta Holm, 0103214009", "Mor: Lene Holm",
+          "1. ønske: Aaby Skole (860001, distrikt 1), SFO Aaby", "Søskende 1: Bo Holm",
+          "Accepteret: Dalby Skole", "Far: Otto Dal", "3. ønske: Dalby Skole", "start 09.08.2027",
+          "Etableret: Dalby Skole (860005, distrikt 2) 1.B"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
 }
 
 } // namespace
