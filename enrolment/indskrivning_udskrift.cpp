@@ -37,6 +37,14 @@ int bgrOf(const QColor &c)
     return c.red() | (c.green() << 8) | (c.blue() << 16);
 }
 
+template <class T>
+std::unique_ptr<T> withEnrolments(std::unique_ptr<T> udskrift,
+                                  const QList<TIndskrivning *> &enrolments)
+{
+    udskrift->Enrolments = enrolments;
+    return udskrift;
+}
+
 TForaelderRelation relationOf(TPersonRelation *r, bool etiket)
 {
     if (!r)
@@ -109,9 +117,7 @@ std::unique_ptr<TIndskrivningUdskrift>
 TIndskrivningUdskrift::CreateForList(QWidget *parentHandle,
                                      const QList<TIndskrivning *> &enrolments)
 {
-    auto u = Create(parentHandle);
-    u->Enrolments = enrolments;
-    return u;
+    return withEnrolments(Create(parentHandle), enrolments);
 }
 
 void TIndskrivningUdskrift::setSchoolVariables()
@@ -168,6 +174,8 @@ void TIndskrivningUdskrift::defineFarveKode(const QString &value)
 
 void TIndskrivningUdskrift::Print()
 {
+    if (Enrolments.isEmpty())
+        return;
     for (TIndskrivning *i : Enrolments)
         i->DistriktSkole();
     TUdskrift::Print();
@@ -315,9 +323,7 @@ std::unique_ptr<TIndskrivningUdskriftEtiket>
 TIndskrivningUdskriftEtiket::CreateForList(QWidget *parentHandle,
                                            const QList<TIndskrivning *> &enrolments)
 {
-    auto u = Create(parentHandle);
-    u->Enrolments = enrolments;
-    return u;
+    return withEnrolments(Create(parentHandle), enrolments);
 }
 
 bool TIndskrivningUdskriftEtiket::NextVariables()

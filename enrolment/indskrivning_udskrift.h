@@ -62,8 +62,8 @@ public:
     void OpenData() override;
     void CloseData() override;
     int GetUdskriftId() override { return 7; }
-    // Raises "DistriktsSkoleSource is nil" before anything is printed when an enrolment lacks
-    // its district school source.
+    // No enrolments start no job. Raises "DistriktsSkoleSource is nil" before anything is
+    // printed when an enrolment lacks its district school source.
     void Print() override;
 
 protected:

@@ -388,15 +388,41 @@ TEST_F(IndskrivningUdskriftTest, LabelsGoToEachParentOfASplitHouseholdWhenTheTem
                                            "0606880006", "1107214018"}));
 }
 
-TEST_F(IndskrivningUdskriftTest, AChildWithoutDistrictSchoolsStartsNoJob)
+TEST_F(IndskrivningUdskriftTest, NoChildrenOrAChildWithoutDistrictSchoolsStartsNoJob)
 {
     tests::RecordingEngines engines;
+    TIndskrivningUdskrift::CreateForList(nullptr, {})->Print();
+    TIndskrivningUdskriftEtiket::CreateForList(nullptr, {})->Print();
+    EXPECT_TRUE(engines.recordings().isEmpty());
     QList<TIndskrivning *> list = load({"6001"});
     list[0]->SetDistriktSkoleSource(nullptr);
     EXPECT_EQ(
         tests::messageOf([&] { TIndskrivningUdskrift::CreateForList(nullptr, list)->Print(); }),
         "DistriktsSkoleSource is nil");
     EXPECT_TRUE(engines.recordings().isEmpty());
+}
+
+TEST_F(IndskrivningUdskriftTest, AFullPageTakesTheRecordAgainOnTheNext)
+{
+    report::RecordingSettings settings;
+    settings.rowsPerPage = 1;
+    tests::RecordingEngines engines(settings);
+    printDialogs.answerOptions(2);
+    TIndskrivningUdskrift::CreateForList(nullptr, load({"6001", "6002"}))->Print();
+    QStringList rows;
+    for (const report::RecordedEvent &e : engines.last().rows())
+        rows << QString::number(e.page) + ":" + e.value("Person.Fornavn");
+    EXPECT_EQ(rows, (QStringList{"1:Asta", "2:Carl"}));
+
+    // One label a sheet: Frida's second label, to her father, goes on the next sheet.
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    TIndskrivningUdskriftEtiket::CreateForList(nullptr, load({"6005"}))->Print();
+    QStringList labels;
+    for (const report::RecordedEvent &e : engines.last().labels())
+        labels << QString::number(e.page) + ":" + e.value("Mor.Person.Fornavn") +
+                      e.value("Far.Person.Fornavn");
+    EXPECT_EQ(labels, (QStringList{"1:Nina", "2:Otto"}));
 }
 
 TEST_F(IndskrivningUdskriftTest, TheDesignersOpenWithTheSamples)
