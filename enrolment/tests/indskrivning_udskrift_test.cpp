@@ -239,12 +239,14 @@ protected:
     {
         for (int n = 0; n < count; ++n) {
             const int id = 71000 + n;
+            // One of them has no postcode.
             school.exec(QStringLiteral("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, "
                                        "ADRESSE1, POSTNR) VALUES (%1, 'Barn%2', 'Holm', "
-                                       "'01011%3', 1, 'Lindevej 1', 6860)")
+                                       "'01011%3', 1, 'Lindevej 1', %4)")
                             .arg(id)
                             .arg(n + 1)
-                            .arg(70000 + n));
+                            .arg(70000 + n)
+                            .arg(n == 0 ? QStringLiteral("NULL") : QStringLiteral("6860")));
             school.exec(QStringLiteral("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, "
                                        "AFLEDTPERSONID, RELATIONSTYPE, FORALDRE, POSTMODTAGER) "
                                        "VALUES (%1, %1, 6201, 'Mor', 1, 1)")
@@ -264,6 +266,8 @@ protected:
 
 TEST_F(IndskrivningUdskriftTest, TheListPrintsOneRecordPerChildWithEveryNameOnce)
 {
+    // Asta's mother has moved and her new postcode is not known yet.
+    school.exec("UPDATE TPERSON SET ADRESSE1 = 'Ny vej 1', POSTNR = NULL WHERE ID = 6201");
     tests::RecordingEngines engines;
     printDialogs.answerOptions(2);
     // Asta wished her district school where her brother goes; Carl has not begun and has no
@@ -289,6 +293,8 @@ TEST_F(IndskrivningUdskriftTest, TheListPrintsOneRecordPerChildWithEveryNameOnce
         {"Person.Skoledistrikt", "1"},
         {"Person.ByNavn", "Lindby"},
         {"Mor.Person.Fornavn", "Lene"},
+        {"Mor.Person.Postnr", ""},
+        {"Mor.Person.ByNavn", ""},
         {"Far.Person.Fornavn", "Mads"}, // no post for him, and on a list that does not matter
         {"Indskrivning.Kommentar", "Vil gerne gå med storebror"},
         {"Indskrivning.MaUdveksleMedBornehave", "1"},
@@ -347,9 +353,13 @@ TEST_F(IndskrivningUdskriftTest, AChildWithSevenSiblingsPrintsTheFirstSix)
     const QList<report::RecordedEvent> rows = engines.last().rows();
     ASSERT_EQ(rows.size(), 1);
     int filled = 0;
-    for (int n = 1; n <= 6; ++n)
+    QStringList postnumre;
+    for (int n = 1; n <= 6; ++n) {
         filled += rows[0].value(QStringLiteral("Søskende%1.Person.Efternavn").arg(n)) == "Holm";
+        postnumre << rows[0].value(QStringLiteral("Søskende%1.Person.Postnr").arg(n));
+    }
     EXPECT_EQ(filled, 6);
+    EXPECT_FALSE(postnumre.contains("0"));
     for (const QString &name : namesOf(rows[0]))
         EXPECT_FALSE(name.startsWith(QString::fromUtf8("Søskende7"))) << name.toStdString();
 }
