@@ -1,6 +1,7 @@
 #include "enrolment/print_def.h"
 
 #include "core/dataobjects/data_object.h"
+#include "core/dataobjects/data_object_props.h"
 #include "printing/base/udskrift.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
@@ -11,11 +12,6 @@
 #include <QTime>
 
 namespace {
-
-bool isAssignedAttribute(const QVariant &v)
-{
-    return v.isValid() && !v.isNull();
-}
 
 // The first day the database's zero date stands for, and every day before it, is no date.
 bool isRealDate(const QDate &d)
@@ -68,7 +64,7 @@ QString TPrintDefField::EmptyValue() const
 
 QString TPrintDefField::Value(const QVariant &v) const
 {
-    if (!isAssignedAttribute(v))
+    if (!props::assigned(v))
         return EmptyValue();
     switch (Type) {
     case 2: {
