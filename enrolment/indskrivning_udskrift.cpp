@@ -222,10 +222,14 @@ void TIndskrivningUdskrift::noteCpr(const QString &cpr)
 
 void TIndskrivningUdskrift::printPending()
 {
-    if (ProjectType == 1)
-        printing::PrintVariables(*Job);
-    else
+    if (ProjectType == 2) {
         printing::PrintRecord(*Job);
+        return;
+    }
+    printing::PrintVariables(*Job);
+    // A sheet of one label is a document of its own, as the base starts each item.
+    if (Job->LlPrintGetItemsPerPage() == 1)
+        Job->LlPrintResetProjectState();
 }
 
 void TIndskrivningUdskrift::fillNext()
