@@ -64,6 +64,10 @@ public:
     void FjernFraListe();
     void OverfoerKommentar();
     void EtablerValgte();
+    // "Nyt Skoleønske" (the focused child) and "Tilføj Barn" (none): the enrolment wizard.
+    void VisIndskrivningsguide(const QString &Cpr);
+    // "Accepter på anden skole": the chosen own school accepts the selected children.
+    void AccepterAndenSkole();
     void VisPersonViaElevvindue();
     // Support: the children taken off the list for the school year, and putting one back.
     struct TEkskluderet
