@@ -122,6 +122,7 @@ TSkoleIndskrivningsguide::TSkoleIndskrivningsguide(
             [this] { dialogs::showErrorsOf([this] { btnAfslutClick(); }); });
     btnAnnuller = new QPushButton(QStringLiteral("Annuller"), this);
     btnAnnuller->setObjectName(QStringLiteral("btnAnnuller"));
+    btnAnnuller->setMinimumWidth(btnAnnuller->sizeHint().width());
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
     buttons->addWidget(btnOK);
     buttons->addWidget(btnAnnuller);
@@ -213,6 +214,7 @@ void TSkoleIndskrivningsguide::buildSkoleoenskeTab(QWidget *tab)
         auto combo = [&](const QString &name, int column) {
             auto *b = new QComboBox(gbSkole);
             b->setObjectName(name);
+            b->setMinimumWidth(120);
             sg->addWidget(b, n + 2, column);
             return b;
         };
@@ -222,6 +224,7 @@ void TSkoleIndskrivningsguide::buildSkoleoenskeTab(QWidget *tab)
         cbSFO[n] = combo(QStringLiteral("cbSFO%1").arg(n + 1), 4);
         cbTermin[n] = combo(QStringLiteral("cbTermin%1").arg(n + 1), 5);
     }
+    sg->setColumnStretch(1, 1);
     v->addWidget(gbSkole);
 
     auto *gbYderligere = new QGroupBox(QStringLiteral("Yderligere oplysninger"), tab);
@@ -236,7 +239,8 @@ void TSkoleIndskrivningsguide::buildSkoleoenskeTab(QWidget *tab)
     mmPladsfordelersNotat = new QPlainTextEdit(gbYderligere);
     mmPladsfordelersNotat->setObjectName(QStringLiteral("mmPladsfordelersNotat"));
     // The memos stop at the 255 characters of their columns.
-    for (QPlainTextEdit *m : {mmKommentar, mmPladsfordelersNotat})
+    for (QPlainTextEdit *m : {mmKommentar, mmPladsfordelersNotat}) {
+        m->setMaximumHeight(48);
         connect(m, &QPlainTextEdit::textChanged, m, [m] {
             const QString t = m->toPlainText();
             if (t.size() > 255) {
@@ -244,6 +248,7 @@ void TSkoleIndskrivningsguide::buildSkoleoenskeTab(QWidget *tab)
                 m->moveCursor(QTextCursor::End);
             }
         });
+    }
     auto check = [gbYderligere](const char *name, const char *caption) {
         auto *b = new QCheckBox(QString::fromUtf8(caption), gbYderligere);
         b->setObjectName(QString::fromLatin1(name));

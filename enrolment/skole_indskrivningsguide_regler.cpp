@@ -45,6 +45,8 @@ void GemYderligereOplysninger(TIndskrivning &Indskrivning, const TYderligereOply
     Indskrivning.SetKommentar(Info.Kommentar);
     Indskrivning.SetPladsfordelersNotat(Info.PladsfordelersNotat);
     Indskrivning.SetIndskrivningStartet(true);
+    if (Indskrivning.Indskrivningstype() == TIndskrivningstype::itUkendt)
+        Indskrivning.SetIndskrivningstype(TIndskrivningstype::itZop);
     if (TPerson *barn = Indskrivning.Person())
         barn->SetModersmal(Info.Modersmal);
     Indskrivning.SetFotoTilladelse(Info.FotoTilladelse);

@@ -39,7 +39,8 @@ struct TYderligereOplysninger
 };
 
 // The further details into the enrolment and its child; the enrolment is opened, unless the
-// child gets a special offer, which keeps it closed.
+// child gets a special offer, which keeps it closed, and one of unknown kind becomes the
+// client's.
 void GemYderligereOplysninger(TIndskrivning &Indskrivning, const TYderligereOplysninger &Info);
 
 // Which school pickers and wish rows of the wizard can be used.

@@ -10,6 +10,7 @@
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/skole_indskrivning_indstillinger_tab.h"
 #include "enrolment/skole_indskrivning_spoergsmaal_form.h"
+#include "enrolment/tests/indskrivning_fixture.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
@@ -94,14 +95,7 @@ protected:
     void SetUp() override
     {
         school.attach(dm.pFIBDatabase);
-        TBruger &b = Bruger();
-        b.Arbejdsdato = QDate(2027, 9, 1);
-        b.Skoleaar = 2027;
-        b.AktuelSkoleId = 6003;
-        b.Skole->Id = 6003;
-        b.Skole->KommuneId = 860;
-        b.Skole->AdminKommune = 860;
-        b.Skole->Forvaltning = true;
+        tests::BrugerVedLindbyForvaltning(QDate(2027, 9, 1));
     }
     void TearDown() override { Bruger().Clear(); }
 

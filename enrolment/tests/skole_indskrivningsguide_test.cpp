@@ -7,6 +7,7 @@
 #include "enrolment/skole_indskrivningsguide_form.h"
 #include "enrolment/skole_indskrivningsguide_regler.h"
 #include "enrolment/skole_sortering.h"
+#include "enrolment/tests/indskrivning_fixture.h"
 #include "shell/grid/grid_view.h"
 #include "shell/school_picker.h"
 #include "shell/validator.h"
@@ -108,14 +109,7 @@ protected:
     {
         tests::LogServiceTest::SetUp();
         school.attach(dm.pFIBDatabase);
-        TBruger &b = Bruger();
-        b.Arbejdsdato = work;
-        b.Skoleaar = 2027;
-        b.AktuelSkoleId = 6003;
-        b.Skole->Id = 6003;
-        b.Skole->KommuneId = 860;
-        b.Skole->AdminKommune = 860;
-        b.Skole->Forvaltning = true;
+        tests::BrugerVedLindbyForvaltning(work);
         skoler = TSkolePopulator(dm.pFIBDatabase, *unit).LoadAll();
         TSkoleSortering::Sort(skoler, 860);
     }
@@ -207,8 +201,11 @@ TEST_F(SkoleIndskrivningsguideTest, TheRowsGiveWishesWithDensePriorities)
         EXPECT_EQ(wishes(c.person), c.expected) << c.cpr;
         EXPECT_EQ(enrolment(c.person, "STARTET").toInt(), 1) << c.cpr;
     }
-    // The child without an enrolment got one of the client's kind.
+    // The child without an enrolment got one of the client's kind, as did Carl's of unknown kind;
+    // Frida's web enrolment stays one.
     EXPECT_EQ(enrolment(6107, "INDSKRIVNINGSTYPE").toInt(), 2);
+    EXPECT_EQ(enrolment(6102, "INDSKRIVNINGSTYPE").toInt(), 2);
+    EXPECT_EQ(enrolment(6105, "INDSKRIVNINGSTYPE").toInt(), 1);
     EXPECT_EQ(enrolment(6107, "KOMMUNE_ID").toInt(), 860);
     // The department of Dagmar's old second wish went with it.
     EXPECT_EQ(count("SELECT COUNT(*) FROM TINDSKRIVNINGSONSKE WHERE AFDELING_SKOLE_ID = 6006"), 0);
