@@ -396,6 +396,42 @@ TEST_F(IndskrivningOpsaetningTest, ASchoolUserSeesTheQuestionsReadOnly)
     EXPECT_EQ(dlg.Spoergsmaal().recordCount(), 4);
 }
 
+TEST_F(IndskrivningOpsaetningTest, TheSettingsTabOpensTheTermsOfItsFocusedSchool)
+{
+    auto w = overview();
+    TfrSkoleIndskrivningIndstillinger &tab = *w->tsIndstillinger;
+    const int dalby = rowOf(tab.grdSkoleIndstillinger, "Dalby Skole", 1);
+    ASSERT_GE(dalby, 0);
+    tab.grdSkoleIndstillinger->setCurrentSourceRow(dalby);
+    modals.expect("frmIndskrivningTerminer", [&](QDialog &d) {
+        auto &dlg = static_cast<TfrmIndskrivningTerminer &>(d);
+        ASSERT_NE(dlg.FokuseretSkole(), nullptr);
+        EXPECT_EQ(dlg.FokuseretSkole()->GetNavn(), "Dalby Skole");
+        EXPECT_EQ(dlg.grdTerminer->sourceModel()->rowCount(), 3);
+        modals.expect("frmVaelgDato", [](QDialog &dato) {
+            dato.findChild<shell::DateEdit *>("deDato")->setValue(QDate(2029, 2, 5));
+            tests::clickButton(dato, "btnOk");
+        });
+        dlg.TilfoejTermin();
+        tests::clickButton(d, "btnLuk");
+    });
+    tab.VisTerminer();
+    // The grid shows the new term among the school's terms.
+    const int col = tab.grdSkoleIndstillinger->columnOfField("SkoleTerminNavne");
+    EXPECT_TRUE(tab.grdSkoleIndstillinger->sourceModel()
+                    ->index(dalby, col)
+                    .data()
+                    .toString()
+                    .contains(ShortDateText(QDate(2029, 2, 5))));
+
+    // A school's user may only look at the questions.
+    Bruger().Skole->Forvaltning = false;
+    auto skolens = overview();
+    for (const char *b : {"btnSFOer", "btnTerminer", "btnBornehaver", "btnTekster"})
+        EXPECT_FALSE(skolens->tsIndstillinger->Knapper.value(b)->isEnabled()) << b;
+    EXPECT_TRUE(skolens->tsIndstillinger->Knapper.value("btnSpoergsmaal")->isEnabled());
+}
+
 TEST_F(IndskrivningOpsaetningTest, TheSchoolChooserListsOwnSchoolsWithoutMainSchools)
 {
     TSkoleIndskrivningMasseaendringForm uden(nullptr, 860, false, dm.pFIBDatabase);
