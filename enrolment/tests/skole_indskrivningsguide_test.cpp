@@ -3,6 +3,7 @@
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "enrolment/indskrivning_svar.h"
+#include "enrolment/person.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/skole_indskrivningsguide_form.h"
 #include "enrolment/skole_indskrivningsguide_regler.h"
@@ -420,6 +421,19 @@ TEST_F(SkoleIndskrivningsguideTest, TheOverviewAddsAChildAndAcceptsAtAnotherScho
     ASSERT_TRUE(ds.locate("PERSON_ID", 6102));
     EXPECT_EQ(ds.fieldByName("ONSKE1SKOLEID").asInteger(), 6001);
     EXPECT_EQ(ds.fieldByName("STARTET").asInteger(), 1);
+
+    // "Nyt Skoleønske" opens the wizard on the focused child.
+    ASSERT_TRUE(w->cxgIndskrivning->locateId(6105));
+    w->UpdateActions();
+    modals.expect("SkoleIndskrivningsguide", [](QDialog &d) {
+        auto &g = static_cast<TSkoleIndskrivningsguide &>(d);
+        ASSERT_NE(g.Barn(), nullptr);
+        EXPECT_EQ(g.Barn()->CPRNR(), "1107214018");
+        EXPECT_EQ(g.StartCpr(), "1107214018");
+        tests::clickButton(d, "btnAnnuller");
+    });
+    w->Actions.value("actNytSkoleoenske")->trigger();
+    EXPECT_EQ(wishes(6105), (QStringList{"6001:0", "6004:1", "6005:2"}));
 
     // Carl and Emil are accepted at the department, which the chooser lists after Aaby.
     w->cxgIndskrivning->selectIds({"6102", "6104"});
