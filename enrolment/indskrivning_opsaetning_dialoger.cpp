@@ -95,8 +95,12 @@ TfrmIndskrivningTerminer::TfrmIndskrivningTerminer(QWidget *Owner)
     skoleSource = new OpsaetningSource(grdSkoler);
     skoleSource->SetColumns({QStringLiteral("Navn"), QStringLiteral("Skolekode")});
     grdSkoler->setSourceModel(skoleSource);
-    grdSkoler->setColumns({grid::Column(QStringLiteral("Navn"), QStringLiteral("Skolenavn")),
-                           grid::Column(QStringLiteral("Skolekode"), QStringLiteral("Skolekode"))});
+    {
+        grid::Column navn(QStringLiteral("Navn"), QStringLiteral("Skolenavn"));
+        grid::Column kode(QStringLiteral("Skolekode"), QStringLiteral("Skolekode"));
+        navn.filterable = kode.filterable = false;
+        grdSkoler->setColumns({navn, kode});
+    }
     grdSkoler->setEditTriggers(QAbstractItemView::NoEditTriggers);
     h->addWidget(grdSkoler, 2);
 
@@ -318,12 +322,12 @@ TfrmSkoleIndskrivningTekster::TfrmSkoleIndskrivningTekster(
     setObjectName(QStringLiteral("frmSkoleIndskrivningTekster"));
     setWindowTitle(QStringLiteral("Tekster"));
     auto *v = new QVBoxLayout(this);
-    auto *hint =
-        new QLabel(QString::fromUtf8("Vis forældre alternativ tekst for url.\n"
-                                     "Eksempel: https://www.kommune.dk/skole <Læs om skolerne>\n"
-                                     "Husk mellemrum mellem url og alternativ tekst."),
-                   this);
+    auto *hint = new QLabel(QString::fromUtf8("Vis forældre alternativ tekst for url. Eksempel: "
+                                              "https://www.kommune.dk/skole <Læs om skolerne>\n"
+                                              "Husk mellemrum mellem url og alternativ tekst."),
+                            this);
     hint->setObjectName(QStringLiteral("lblHint"));
+    hint->setTextFormat(Qt::PlainText); // the angle brackets are part of the example
     v->addWidget(hint);
     auto *h = new QHBoxLayout;
     lbTekster = new QListWidget(this);
@@ -566,7 +570,6 @@ TSkoleIndskrivningMasseaendringForm::TSkoleIndskrivningMasseaendringForm(QWidget
     auto *view = new QTableView(cbSkole);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->verticalHeader()->hide();
-    view->hideColumn(2);
     cbSkole->setModel(model);
     cbSkole->setView(view);
     view->hideColumn(2);
