@@ -388,8 +388,10 @@ void TIndskrivning::Update()
                                "KOMMENTAR = :KOMMENTAR, BORNEHAVE = :BORNEHAVE, SPROGSCREENING = "
                                ":SPROGSCREENING, MA_UDVEKSLE_BORNEHAVE = :MA_UDVEKSLE_BORNEHAVE, "
                                "PLADSFORDELERS_NOTAT = :PLADSFORDELERS_NOTAT, STARTET = :STARTET, "
-                               "SPECIALTILBUD = :SPECIALTILBUD WHERE ID = :ID"));
+                               "SPECIALTILBUD = :SPECIALTILBUD, INDSKRIVNINGSTYPE = "
+                               ":INDSKRIVNINGSTYPE WHERE ID = :ID"));
     bindTexts(q);
+    q.setParam(QStringLiteral("INDSKRIVNINGSTYPE"), int(indskrivningstype));
     q.execQuery();
     if (tilladelserAfventer)
         SaveElevOplysninger();

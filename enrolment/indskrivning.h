@@ -61,6 +61,7 @@ public:
     void SetMaUdveksleBornehave(bool value) { Change(maUdveksleBornehave, value); }
     int Kommune_Id() const { return kommuneId; }
     TIndskrivningstype Indskrivningstype() const { return indskrivningstype; }
+    void SetIndskrivningstype(TIndskrivningstype value) { Change(indskrivningstype, value); }
     bool IndskrivningStartet() const { return startet; }
     void SetIndskrivningStartet(bool value) { Change(startet, value); }
     QString PladsfordelersNotat() const { return pladsfordelersNotat; }
