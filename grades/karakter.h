@@ -7,6 +7,7 @@
 
 class QWidget;
 class TKarakterData;
+class TKarakterUdskrifter;
 
 namespace db {
 class Database;
@@ -28,6 +29,7 @@ public:
 
     db::Database &Database() const { return *database; }
     TKarakterData &Data() const { return *data; }
+    TKarakterUdskrifter &Udskrifter() const { return *udskrifter; }
 
     // The school year (its starting calendar year) of a date: the year from August on, else the
     // year before.
@@ -51,4 +53,5 @@ private:
     static TKarakter *current;
     db::Database *database;
     std::unique_ptr<TKarakterData> data;
+    std::unique_ptr<TKarakterUdskrifter> udskrifter;
 };
