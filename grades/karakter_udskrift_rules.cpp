@@ -1,6 +1,7 @@
 #include "grades/karakter_udskrift_rules.h"
 
 #include "core/db/db_helper.h"
+#include "core/db/value.h"
 #include "printing/engine/value.h"
 
 #include <algorithm>
@@ -34,8 +35,8 @@ TElevdageOgFravaer ElevdageOgFravaer(const TElevdageRaekke &Raekke, int FravaerT
         Raekke.skolekode != AktuelSkolekode)
         return out;
     const QDate fra = Raekke.ethFraDato;
-    QDate til = Raekke.ethTilDato.isValid() ? Raekke.ethTilDato
-                                            : SchoolYearEndDate(SchoolYearOf(fra));
+    QDate til =
+        Raekke.ethTilDato.isValid() ? Raekke.ethTilDato : SchoolYearEndDate(SchoolYearOf(fra));
     if (til > Idag)
         til = Idag;
     out.elevdage = Elevdage(fra, til);
@@ -80,9 +81,9 @@ QString Decimaltekst(double Value)
 
 QString FormatGennemsnit(const QVariant &Value, QChar DecimalPoint)
 {
-    if (!Value.isValid() || Value.isNull())
+    if (db::isNullVariant(Value))
         return {};
-    QString out = QString::asprintf("%.2f", Value.toDouble());
+    QString out = QString::asprintf("%.2f", db::Value(Value).asDouble());
     out.replace(u'.', DecimalPoint);
     return out;
 }
@@ -115,17 +116,17 @@ namespace {
 
 bool gennemsnitNull(const QVariant &v)
 {
-    return !v.isValid() || v.isNull();
+    return db::isNullVariant(v);
 }
 
 QString gennemsnitVaerdi(const QVariant &v, const char *ifNull)
 {
-    return gennemsnitNull(v) ? QString::fromLatin1(ifNull) : Decimaltekst(v.toDouble());
+    return gennemsnitNull(v) ? QString::fromLatin1(ifNull) : Decimaltekst(db::Value(v).asDouble());
 }
 
 QString antalVaerdi(const QVariant &v)
 {
-    return gennemsnitNull(v) ? QStringLiteral("0") : QString::number(v.toLongLong());
+    return gennemsnitNull(v) ? QStringLiteral("0") : QString::number(db::Value(v).asInt64());
 }
 
 QString udfyldt(const QVariant &v)
@@ -223,8 +224,7 @@ QList<TKopi> ProvelisteKopier(int Prover, const QStringList &Modtagere)
     const int m = int(Modtagere.size());
     for (int i = 0; i < Prover; ++i)
         for (int j = 0; j < m; ++j)
-            out << TKopi{i, Modtagere[j],
-                         int(std::lround((double(j) / m + i) / Prover * 100.0))};
+            out << TKopi{i, Modtagere[j], int(std::lround((double(j) / m + i) / Prover * 100.0))};
     return out;
 }
 

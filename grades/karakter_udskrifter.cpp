@@ -107,7 +107,8 @@ QString karakterTekst(const QVariant &v, int type)
         return v.toTime().toString(QStringLiteral("hh:mm"));
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().toString(QStringLiteral("hh:mm"));
-    return v.toString();
+    // Through the data-access value, which also knows the database's fixed-point numbers.
+    return db::Value(v).asString();
 }
 
 // One name of a set: what it is called, the column it comes from and its type.
@@ -210,11 +211,10 @@ KarakterKilde markeringer(KarakterKilde kilde)
 {
     return [kilde](const QString &c) {
         const QVariant v = kilde(c);
-        if (db::isNullVariant(v) && (c.contains(QLatin1String("VEDLAGT")) ||
-                                     c.contains(QLatin1String("ONSKES")) ||
-                                     c.contains(QLatin1String("_KAR_")) || c == "TYSK7" ||
-                                     c == "FRANSK7" || c == "KRISTENDOMFRITAGET" ||
-                                     c == "UDTALELSER_ERSTATTER_KARAKTERER"))
+        if (db::isNullVariant(v) &&
+            (c.contains(QLatin1String("VEDLAGT")) || c.contains(QLatin1String("ONSKES")) ||
+             c.contains(QLatin1String("_KAR_")) || c == "TYSK7" || c == "FRANSK7" ||
+             c == "KRISTENDOMFRITAGET" || c == "UDTALELSER_ERSTATTER_KARAKTERER"))
             return QVariant(0);
         return v;
     };
@@ -245,9 +245,9 @@ void defineIndstillingVariables(report::Engine &LL, db::Query *indstillinger)
 {
     LL.LlDefineVariableExt(
         QStringLiteral("KarakterIndstillinger.StandpunktsAntal"),
-        indstillinger ? karakterTekst(
-                            indstillinger->fieldByName("STANDPUNKTSKARAKTERER_ANTAL").variant(), N)
-                      : QStringLiteral("3"),
+        indstillinger
+            ? karakterTekst(indstillinger->fieldByName("STANDPUNKTSKARAKTERER_ANTAL").variant(), N)
+            : QStringLiteral("3"),
         N);
     LL.LlDefineVariableExt(
         QStringLiteral("KarakterIndstillinger.ArbejdsindsatsAktiv"),
@@ -267,13 +267,13 @@ const std::vector<KarakterNavn> &protokolFelter()
             {"Karakter.Disciplinbeskrivelse_Engelsk", "DISCIPLIN_TEKST_ENGELSK", T},
         };
         static const char *const grades[] = {
-            "SP1_8Klasse",   "ARB1_8Klasse", "SP2_8Klasse",   "ARB2_8Klasse",  "SPS_8Klasse",
-            "ARBS_8Klasse",  "FSA_8Klasse",  "SP1_9Klasse",   "ARB1_9Klasse",  "SP2_9Klasse",
-            "ARB2_9Klasse",  "SPS_9Klasse",  "ARBS_9Klasse",  "FSA_9Klasse",   "SP1_10Klasse",
-            "ARB1_10Klasse", "SP2_10Klasse", "ARB2_10Klasse", "SPS_10Klasse",  "ARBS_10Klasse",
-            "FSA_10Klasse",  "FS10_10Klasse", "SP1_8_GNS",    "SP2_8_GNS",     "SPS_8_GNS",
-            "FSA_8_GNS",     "SP1_9_GNS",    "SP2_9_GNS",     "SPS_9_GNS",     "FSA_9_GNS",
-            "SP1_10_GNS",    "SP2_10_GNS",   "SPS_10_GNS",    "FSA_10_GNS",    "FS10_10_GNS"};
+            "SP1_8Klasse",   "ARB1_8Klasse",  "SP2_8Klasse",   "ARB2_8Klasse", "SPS_8Klasse",
+            "ARBS_8Klasse",  "FSA_8Klasse",   "SP1_9Klasse",   "ARB1_9Klasse", "SP2_9Klasse",
+            "ARB2_9Klasse",  "SPS_9Klasse",   "ARBS_9Klasse",  "FSA_9Klasse",  "SP1_10Klasse",
+            "ARB1_10Klasse", "SP2_10Klasse",  "ARB2_10Klasse", "SPS_10Klasse", "ARBS_10Klasse",
+            "FSA_10Klasse",  "FS10_10Klasse", "SP1_8_GNS",     "SP2_8_GNS",    "SPS_8_GNS",
+            "FSA_8_GNS",     "SP1_9_GNS",     "SP2_9_GNS",     "SPS_9_GNS",    "FSA_9_GNS",
+            "SP1_10_GNS",    "SP2_10_GNS",    "SPS_10_GNS",    "FSA_10_GNS",   "FS10_10_GNS"};
         static std::vector<std::pair<QByteArray, QByteArray>> names;
         for (const char *g : grades)
             names.push_back({QByteArray("Karakter.") + g, QByteArray(g).toUpper()});
@@ -411,10 +411,10 @@ void defineBilagVariables(report::Engine &LL, const QDate &udskrevet, const QDat
 void defineGennemsnitHeader(report::Engine &LL, int skoleaar, int kategori, int holdtrin,
                             const QString &holdnavn)
 {
-    LL.LlDefineVariableExt(QStringLiteral("Overskrift.Kolonne1"),
-                           QStringLiteral("%1/%2").arg(skoleaar).arg((skoleaar + 1) % 100, 2, 10,
-                                                                     QLatin1Char('0')),
-                           T);
+    LL.LlDefineVariableExt(
+        QStringLiteral("Overskrift.Kolonne1"),
+        QStringLiteral("%1/%2").arg(skoleaar).arg((skoleaar + 1) % 100, 2, 10, QLatin1Char('0')),
+        T);
     LL.LlDefineVariableExt(QStringLiteral("Nuancering"),
                            TKarakterData::CreateKategoriListe().value(kategori), T);
     LL.LlDefineVariableExt(QStringLiteral("Holdnavn"), holdnavn, T);
@@ -460,16 +460,16 @@ TPrintNavne gennemsnitEksempler()
     TPrintNavne out;
     for (int level : {9, 10})
         for (int c = 1; c <= 7; ++c)
-            out << GennemsnitFelter(c, level, QStringLiteral("Dansk - Orden"), {7.5, 20},
-                                    {6.8, 18}, {QVariant(), QVariant()});
+            out << GennemsnitFelter(c, level, QStringLiteral("Dansk - Orden"), {7.5, 20}, {6.8, 18},
+                                    {QVariant(), QVariant()});
     return out;
 }
 
 std::vector<KarakterNavn> udtalelseVariabler()
 {
-    return {{"Person.Fornavn", "FORNAVN", T},  {"Person.Efternavn", "EFTERNAVN", T},
-            {"Person.CPRNR", "CPRNR", T},      {"Klasse.Betegnelse", "KLASSE", T},
-            {"Klasse.Trin", "KLASSETRIN", N},  {"Fagbeskrivelse", "FAG_TEKST", T},
+    return {{"Person.Fornavn", "FORNAVN", T}, {"Person.Efternavn", "EFTERNAVN", T},
+            {"Person.CPRNR", "CPRNR", T},     {"Klasse.Betegnelse", "KLASSE", T},
+            {"Klasse.Trin", "KLASSETRIN", N}, {"Fagbeskrivelse", "FAG_TEKST", T},
             {"Udtalelser", "UDTALELSER", T}};
 }
 
@@ -595,8 +595,8 @@ void TKarakterUdskrifter::DefineSampleData(int PrintType)
         defineIndstillingVariables(LL, nullptr);
         QList<TGennemsnitHoldRaekke> rows;
         for (int i = 1; i <= 10; ++i)
-            rows << TGennemsnitHoldRaekke{QStringLiteral("Disciplin %1").arg(i), i, 7.0, 7.0,
-                                          7.0, 7.0, 1};
+            rows << TGennemsnitHoldRaekke{
+                QStringLiteral("Disciplin %1").arg(i), i, 7.0, 7.0, 7.0, 7.0, 1};
         defineNavne(LL, Som::Variabel, GennemsnitVariabler(rows, decimalPoint()));
         defineSaet(LL, Som::Felt, standpunktslisteFelter(), sample);
         break;
@@ -665,9 +665,8 @@ void TKarakterUdskrifter::printEach(int PrintType, const QStringList &Ids, const
     EndPrint();
 }
 
-void TKarakterUdskrifter::printPupils(int PrintType, const QStringList &Ids,
-                                      const QString &Message, const QString &Detail,
-                                      const PerId &Body)
+void TKarakterUdskrifter::printPupils(int PrintType, const QStringList &Ids, const QString &Message,
+                                      const QString &Detail, const PerId &Body)
 {
     const QString idList = printing::CheckedIdList(Ids);
     const QStringList ids = idList.split(u',', Qt::SkipEmptyParts);
@@ -694,8 +693,8 @@ void TKarakterUdskrifter::GetElevdageOgFravaer(TFieldKalender *Kalender, int Ele
     row.ethTilDato = Vars.fieldByName(QStringLiteral("ETH_TIL_DATO")).asDate();
     row.skolekode = Vars.fieldByName(QStringLiteral("SKOLEKODE")).asInteger();
     TBruger &b = Bruger();
-    const int fravaerType = b.Skole ? b.Skole->FravaerIndstillinger.GetFravaerType(row.klassetrin)
-                                    : 1;
+    const int fravaerType =
+        b.Skole ? b.Skole->FravaerIndstillinger.GetFravaerType(row.klassetrin) : 1;
     TDagTaeller elevdage;
     if (Kalender)
         elevdage = [Kalender](const QDate &fra, const QDate &til) {
@@ -715,7 +714,7 @@ double TKarakterUdskrifter::AverageOfField(db::DataSet &DataSet, const QString &
     if (c < 0)
         return 0;
     for (int r = 0; r < DataSet.recordCount(); ++r)
-        values << DataSet.value(r, c).toString();
+        values << db::Value(DataSet.value(r, c)).asString();
     return AverageOfValues(values);
 }
 
@@ -766,9 +765,9 @@ void TKarakterUdskrifter::DefineBilagFields(const db::DataSet &Vars, db::DataSet
     elev.afgangsbevisbilag10 = text("AFGANGSBEVISBILAG10");
     QList<TBilagFagUdtalelse> fag;
     for (Udtalelser.first(); !Udtalelser.eof(); Udtalelser.next())
-        fag << TBilagFagUdtalelse{Udtalelser.fieldByName(QStringLiteral("FAG_TEKST")).asString(),
-                                  Linjer(Udtalelser.fieldByName(QStringLiteral("UDTALELSE"))
-                                             .asString())};
+        fag << TBilagFagUdtalelse{
+            Udtalelser.fieldByName(QStringLiteral("FAG_TEKST")).asString(),
+            Linjer(Udtalelser.fieldByName(QStringLiteral("UDTALELSE")).asString())};
     for (const TUdtalelse &u : BilagUdtalelser(elev, fag)) {
         defineNavne(*job, Som::Felt, UdtalelseFelter(u));
         printing::PrintRecord(*job);
@@ -809,11 +808,11 @@ void TKarakterUdskrifter::printGradeProtocol(const QStringList &Ids, int PrintTy
         if (!vars.isEmpty())
             GetElevdageOgFravaer(kalender.kalender.get(), elevId, vars, elevdage, fravaer);
         defineSkoleVariables(LL);
-        defineElevVariables(LL, kildeAf(vars),
-                            KarakterbladBemaerkning(
-                                vars.isEmpty() ? QString()
-                                               : vars.fieldByName("KARAKTERBLAD").asString(),
-                                {elevdage, fravaer}, decimalPoint()));
+        defineElevVariables(
+            LL, kildeAf(vars),
+            KarakterbladBemaerkning(vars.isEmpty() ? QString()
+                                                   : vars.fieldByName("KARAKTERBLAD").asString(),
+                                    {elevdage, fravaer}, decimalPoint()));
         defineIndstillingVariables(LL, &indstillinger);
         printing::PrintVariables(LL);
         const auto &felter = standpunkt ? standpunktsprotokolFelter() : protokolFelter();
@@ -868,10 +867,10 @@ void TKarakterUdskrifter::DoPrintTerminsproeveprotokol(const QStringList &ElevId
                     defineSkoleVariables(LL);
                     defineElevVariables(
                         LL, kildeAf(vars),
-                        KarakterbladBemaerkning(
-                            vars.isEmpty() ? QString()
-                                           : vars.fieldByName("KARAKTERBLAD").asString(),
-                            {}, decimalPoint()));
+                        KarakterbladBemaerkning(vars.isEmpty()
+                                                    ? QString()
+                                                    : vars.fieldByName("KARAKTERBLAD").asString(),
+                                                {}, decimalPoint()));
                     defineIndstillingVariables(LL, &indstillinger);
                     printing::PrintVariables(LL);
                     for (rows.first(); !rows.eof(); rows.next()) {
@@ -892,35 +891,34 @@ void TKarakterUdskrifter::PrintAfgangsbevisBilag(const QStringList &ElevIds)
     const QDate underskrift = dialog.UnderskriftDato();
     const QString navn = dialog.Underskriver();
     const bool sideskift = dialog.Sideskift();
-    printPupils(6, ElevIds, QStringLiteral("Udskriver bilag til prøvebeviset"), QString(),
-                [&](int elevId, int) {
-                    report::Engine &LL = *job;
-                    db::DataSet vars;
-                    db::DataSet udtalelser;
-                    data.OpenUdskriftVars(vars, elevId);
-                    data.OpenUdtalelserAfgangsbevisBilag(udtalelser, elevId);
-                    defineSkoleVariables(LL);
-                    defineElevVariables(
-                        LL, kildeAf(vars),
-                        KarakterbladBemaerkning(
-                            vars.isEmpty() ? QString()
-                                           : vars.fieldByName("KARAKTERBLAD").asString(),
-                            {}, decimalPoint()));
-                    defineBilagVariables(LL, udskrevet, underskrift, navn, sideskift);
-                    printing::PrintVariables(LL);
-                    if (!vars.isEmpty())
-                        DefineBilagFields(vars, udtalelser);
-                    endItem();
-                    // The grade module's own write transaction: a commit here never takes along
-                    // what another window has pending.
-                    db::Query archive;
-                    data.OpenAfgangsbevisPerson(archive, elevId, 59, QVariant(),
-                                                Bruger().GetAktuelSkoleId(), true, QString(), navn,
-                                                Bruger().Arbejdsdato, udskrevet, underskrift,
-                                                sideskift);
-                    archive.close();
-                    data.WriteTransaction().commit();
-                });
+    printPupils(
+        6, ElevIds, QStringLiteral("Udskriver bilag til prøvebeviset"), QString(),
+        [&](int elevId, int) {
+            report::Engine &LL = *job;
+            db::DataSet vars;
+            db::DataSet udtalelser;
+            data.OpenUdskriftVars(vars, elevId);
+            data.OpenUdtalelserAfgangsbevisBilag(udtalelser, elevId);
+            defineSkoleVariables(LL);
+            defineElevVariables(
+                LL, kildeAf(vars),
+                KarakterbladBemaerkning(
+                    vars.isEmpty() ? QString() : vars.fieldByName("KARAKTERBLAD").asString(), {},
+                    decimalPoint()));
+            defineBilagVariables(LL, udskrevet, underskrift, navn, sideskift);
+            printing::PrintVariables(LL);
+            if (!vars.isEmpty())
+                DefineBilagFields(vars, udtalelser);
+            endItem();
+            // The grade module's own write transaction: a commit here never takes along
+            // what another window has pending.
+            db::Query archive;
+            data.OpenAfgangsbevisPerson(archive, elevId, 59, QVariant(),
+                                        Bruger().GetAktuelSkoleId(), true, QString(), navn,
+                                        Bruger().Arbejdsdato, udskrevet, underskrift, sideskift);
+            archive.close();
+            data.WriteTransaction().commit();
+        });
     Q_UNUSED(idList);
 }
 
@@ -983,9 +981,9 @@ void TKarakterUdskrifter::PrintProveliste(const QStringList &ProveIds, int Print
     GetUdskriftId(PrintType);
     const QString idList = printing::CheckedIdList(ProveIds);
     const QStringList ids = idList.split(u',', Qt::SkipEmptyParts);
-    const QStringList modtagere = SelectModtagere(
-        activeParent(),
-        PrintType == 8 ? QStringLiteral("Mødeliste") : QStringLiteral("Karakterliste"));
+    const QStringList modtagere =
+        SelectModtagere(activeParent(), PrintType == 8 ? QStringLiteral("Mødeliste")
+                                                       : QStringLiteral("Karakterliste"));
     if (modtagere.isEmpty())
         return;
     if (!BeginPrint(PrintType))
