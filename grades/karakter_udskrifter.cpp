@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/log/log_repository.h"
 #include "core/memtable/memtable.h"
@@ -14,6 +15,7 @@
 #include "exams/udskrift_helper.h"
 #include "exams/vaelg_laerer.h"
 #include "grades/afgangsbevis_bilag_dialog.h"
+#include "grades/karakter.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_udskrift_rules.h"
 #include "printing/base/print_loop.h"
@@ -1081,4 +1083,14 @@ void TKarakterUdskrifter::PrintKaraktergennemsnit(db::DataSet *Gennemsnit9,
         throw;
     }
     EndPrint();
+}
+
+void WithKarakterUdskrifter(const std::function<void(TKarakterUdskrifter &)> &Call)
+{
+    if (TKarakter *facade = TKarakter::Instance()) {
+        Call(facade->Udskrifter());
+        return;
+    }
+    TKarakter own(DM().pFIBDatabase);
+    Call(own.Udskrifter());
 }

@@ -98,3 +98,7 @@ private:
     std::unique_ptr<TUdskriftController> controller;
     report::Engine *job = nullptr;
 };
+
+// Runs the call on the grade facade's printouts; without a facade (a window opened on its own)
+// on those of a facade made for the call over the school database.
+void WithKarakterUdskrifter(const std::function<void(TKarakterUdskrifter &)> &Call);

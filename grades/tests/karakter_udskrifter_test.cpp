@@ -7,6 +7,7 @@
 #include "grades/karakter_data.h"
 #include "grades/karakter_skole_indstillinger.h"
 #include "grades/karakter_udskrifter.h"
+#include "printing/engine/engine.h"
 #include "printing/engine/recording_engine.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recording_engines.h"
@@ -366,6 +367,23 @@ TEST_F(KarakterUdskrifterTest, TheDesignersShowTheSamplesOfTheirPrintout)
     CountrySettings().Country = 0;
     EXPECT_TRUE(engines.last().lines().contains(
         "variable Bemærkning.Afgangsbevis9 = Bemærkninger til afgangsbevis 9. klasse [text]"));
+}
+
+TEST_F(KarakterUdskrifterTest, AGradeProtocolPrintedToPdfReadsBack)
+{
+    // The real engine on the shipped template, which lays out every name and the rows.
+    const report::EngineMaker recording = report::setEngineMaker({});
+    const QString pdf = dir.file("karakterprotokol.pdf");
+    printDialogs.answerOptions(1, pdf);
+    udskrifter().PrintElevUdskrift({"2203"}, 1);
+    report::setEngineMaker(recording);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected : {"Lukas", "Frost", "9.A", "Skovbakkeskolen", "Dansk", "Skriftlig"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
 }
 
 } // namespace
