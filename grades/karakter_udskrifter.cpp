@@ -286,18 +286,26 @@ const std::vector<KarakterNavn> &protokolFelter()
     return s;
 }
 
+// The standpoint grades and efforts, shared by the standpoint protocol and list.
+std::vector<KarakterNavn> medStandpunkt(std::vector<KarakterNavn> foer,
+                                        const std::vector<KarakterNavn> &efter)
+{
+    const std::vector<KarakterNavn> standpunkt = {
+        {"Karakter.SP1", "SP1_KARAKTER", T},        {"Karakter.SP2", "SP2_KARAKTER", T},
+        {"Karakter.SPS", "SPS_KARAKTER", T},        {"Karakter.ARB1", "SP1_ARBEJDSINDSATS", T},
+        {"Karakter.ARB2", "SP2_ARBEJDSINDSATS", T}, {"Karakter.ARBS", "SPS_ARBEJDSINDSATS", T},
+    };
+    foer.insert(foer.end(), standpunkt.begin(), standpunkt.end());
+    foer.insert(foer.end(), efter.begin(), efter.end());
+    return foer;
+}
+
 const std::vector<KarakterNavn> &standpunktsprotokolFelter()
 {
-    static const std::vector<KarakterNavn> s = {
-        {"Karakter.Fagbeskrivelse", "FAG_TEKST", T},
-        {"Karakter.Disciplinbeskrivelse", "DISCIPLIN_TEKST", T},
-        {"Karakter.SP1", "SP1_KARAKTER", T},
-        {"Karakter.SP2", "SP2_KARAKTER", T},
-        {"Karakter.SPS", "SPS_KARAKTER", T},
-        {"Karakter.ARB1", "SP1_ARBEJDSINDSATS", T},
-        {"Karakter.ARB2", "SP2_ARBEJDSINDSATS", T},
-        {"Karakter.ARBS", "SPS_ARBEJDSINDSATS", T},
-    };
+    static const std::vector<KarakterNavn> s =
+        medStandpunkt({{"Karakter.Fagbeskrivelse", "FAG_TEKST", T},
+                       {"Karakter.Disciplinbeskrivelse", "DISCIPLIN_TEKST", T}},
+                      {});
     return s;
 }
 
@@ -314,23 +322,15 @@ const std::vector<KarakterNavn> &terminsproeveFelter()
 
 const std::vector<KarakterNavn> &standpunktslisteFelter()
 {
-    static const std::vector<KarakterNavn> s = {
-        {"Person.CPRNR", "CPRNR", T},
-        {"Person.Fornavn", "FORNAVN", T},
-        {"Person.Efternavn", "EFTERNAVN", T},
-        {"Person.Elevnummer", "ELEVNUMMER", N},
-        {"Person.Klassetrin", "KLASSETRIN", N},
-        {"Klasse.Betegnelse", "KLASSEBETEGNELSE", T},
-        {"Karakter.Disciplinbeskrivelse", "DISCIPLIN_TEKST", T},
-        {"Karakter.SP1", "SP1_KARAKTER", T},
-        {"Karakter.SP2", "SP2_KARAKTER", T},
-        {"Karakter.SPS", "SPS_KARAKTER", T},
-        {"Karakter.ARB1", "SP1_ARBEJDSINDSATS", T},
-        {"Karakter.ARB2", "SP2_ARBEJDSINDSATS", T},
-        {"Karakter.ARBS", "SPS_ARBEJDSINDSATS", T},
-        {"Karakter.PRV", "PRV_KARAKTER", T},
-        {"Karakter.FSA", "FSA", N},
-    };
+    static const std::vector<KarakterNavn> s =
+        medStandpunkt({{"Person.CPRNR", "CPRNR", T},
+                       {"Person.Fornavn", "FORNAVN", T},
+                       {"Person.Efternavn", "EFTERNAVN", T},
+                       {"Person.Elevnummer", "ELEVNUMMER", N},
+                       {"Person.Klassetrin", "KLASSETRIN", N},
+                       {"Klasse.Betegnelse", "KLASSEBETEGNELSE", T},
+                       {"Karakter.Disciplinbeskrivelse", "DISCIPLIN_TEKST", T}},
+                      {{"Karakter.PRV", "PRV_KARAKTER", T}, {"Karakter.FSA", "FSA", N}});
     return s;
 }
 
@@ -478,6 +478,26 @@ std::vector<KarakterNavn> udtalelseVariabler()
 QChar decimalPoint()
 {
     return QLocale().decimalPoint().at(0);
+}
+
+void printRaekker(report::Engine &LL, db::DataSet &rows, const std::vector<KarakterNavn> &felter)
+{
+    for (rows.first(); !rows.eof(); rows.next()) {
+        defineSaet(LL, Som::Felt, felter, kildeAf(rows));
+        printing::PrintRecord(LL);
+    }
+}
+
+// The school and the pupil of a pupil-variable row; the grade sheet's remark with the absence
+// text of the days given.
+void defineElevFraRaekke(report::Engine &LL, const db::DataSet &vars,
+                         const TElevdageOgFravaer &dage)
+{
+    defineSkoleVariables(LL);
+    const QString bemaerkning =
+        vars.isEmpty() ? QString() : vars.fieldByName(QStringLiteral("KARAKTERBLAD")).asString();
+    defineElevVariables(LL, kildeAf(vars),
+                        KarakterbladBemaerkning(bemaerkning, dage, decimalPoint()));
 }
 
 // The base calendar of the current school at the work date, with its day calendar; none when
@@ -809,19 +829,11 @@ void TKarakterUdskrifter::printGradeProtocol(const QStringList &Ids, int PrintTy
         int elevdage = -1, fravaer = -1;
         if (!vars.isEmpty())
             GetElevdageOgFravaer(kalender.kalender.get(), elevId, vars, elevdage, fravaer);
-        defineSkoleVariables(LL);
-        defineElevVariables(
-            LL, kildeAf(vars),
-            KarakterbladBemaerkning(vars.isEmpty() ? QString()
-                                                   : vars.fieldByName("KARAKTERBLAD").asString(),
-                                    {elevdage, fravaer}, decimalPoint()));
+        defineElevFraRaekke(LL, vars, TElevdageOgFravaer{elevdage, fravaer});
         defineIndstillingVariables(LL, &indstillinger);
         printing::PrintVariables(LL);
         const auto &felter = standpunkt ? standpunktsprotokolFelter() : protokolFelter();
-        for (rows.first(); !rows.eof(); rows.next()) {
-            defineSaet(LL, Som::Felt, felter, kildeAf(rows));
-            printing::PrintRecord(LL);
-        }
+        printRaekker(LL, rows, felter);
         endItem();
     });
 }
@@ -866,19 +878,10 @@ void TKarakterUdskrifter::DoPrintTerminsproeveprotokol(const QStringList &ElevId
                     data.OpenTerminsproeveKarakterer(rows, elevId, skoleaar, trin);
                     data.OpenUdskriftVars(vars, elevId);
                     data.OpenIndstillinger(indstillinger);
-                    defineSkoleVariables(LL);
-                    defineElevVariables(
-                        LL, kildeAf(vars),
-                        KarakterbladBemaerkning(vars.isEmpty()
-                                                    ? QString()
-                                                    : vars.fieldByName("KARAKTERBLAD").asString(),
-                                                {}, decimalPoint()));
+                    defineElevFraRaekke(LL, vars, TElevdageOgFravaer{});
                     defineIndstillingVariables(LL, &indstillinger);
                     printing::PrintVariables(LL);
-                    for (rows.first(); !rows.eof(); rows.next()) {
-                        defineSaet(LL, Som::Felt, terminsproeveFelter(), kildeAf(rows));
-                        printing::PrintRecord(LL);
-                    }
+                    printRaekker(LL, rows, terminsproeveFelter());
                     endItem();
                 });
 }
@@ -893,34 +896,28 @@ void TKarakterUdskrifter::PrintAfgangsbevisBilag(const QStringList &ElevIds)
     const QDate underskrift = dialog.UnderskriftDato();
     const QString navn = dialog.Underskriver();
     const bool sideskift = dialog.Sideskift();
-    printPupils(
-        6, ElevIds, QStringLiteral("Udskriver bilag til prøvebeviset"), QString(),
-        [&](int elevId, int) {
-            report::Engine &LL = *job;
-            db::DataSet vars;
-            db::DataSet udtalelser;
-            data.OpenUdskriftVars(vars, elevId);
-            data.OpenUdtalelserAfgangsbevisBilag(udtalelser, elevId);
-            defineSkoleVariables(LL);
-            defineElevVariables(
-                LL, kildeAf(vars),
-                KarakterbladBemaerkning(
-                    vars.isEmpty() ? QString() : vars.fieldByName("KARAKTERBLAD").asString(), {},
-                    decimalPoint()));
-            defineBilagVariables(LL, udskrevet, underskrift, navn, sideskift);
-            printing::PrintVariables(LL);
-            if (!vars.isEmpty())
-                DefineBilagFields(vars, udtalelser);
-            endItem();
-            // The grade module's own write transaction: a commit here never takes along
-            // what another window has pending.
-            db::Query archive;
-            data.OpenAfgangsbevisPerson(archive, elevId, 59, QVariant(),
-                                        Bruger().GetAktuelSkoleId(), true, QString(), navn,
-                                        Bruger().Arbejdsdato, udskrevet, underskrift, sideskift);
-            archive.close();
-            data.WriteTransaction().commit();
-        });
+    printPupils(6, ElevIds, QStringLiteral("Udskriver bilag til prøvebeviset"), QString(),
+                [&](int elevId, int) {
+                    report::Engine &LL = *job;
+                    db::DataSet vars;
+                    db::DataSet udtalelser;
+                    data.OpenUdskriftVars(vars, elevId);
+                    data.OpenUdtalelserAfgangsbevisBilag(udtalelser, elevId);
+                    defineElevFraRaekke(LL, vars, TElevdageOgFravaer{});
+                    defineBilagVariables(LL, udskrevet, underskrift, navn, sideskift);
+                    printing::PrintVariables(LL);
+                    if (!vars.isEmpty())
+                        DefineBilagFields(vars, udtalelser);
+                    endItem();
+                    // The grade module's own write transaction: a commit here never takes along
+                    // what another window has pending.
+                    db::Query archive;
+                    data.OpenAfgangsbevisPerson(
+                        archive, elevId, 59, QVariant(), Bruger().GetAktuelSkoleId(), true,
+                        QString(), navn, Bruger().Arbejdsdato, udskrevet, underskrift, sideskift);
+                    archive.close();
+                    data.WriteTransaction().commit();
+                });
     Q_UNUSED(idList);
 }
 
@@ -969,10 +966,7 @@ void TKarakterUdskrifter::PrintStandpunktsliste(const QStringList &HoldIds)
             defineNavne(LL, Som::Variabel, GennemsnitVariabler(gennemsnit, decimalPoint()));
             defineIndstillingVariables(LL, &indstillinger);
             printing::PrintVariables(LL);
-            for (rows.first(); !rows.eof(); rows.next()) {
-                defineSaet(LL, Som::Felt, standpunktslisteFelter(), kildeAf(rows));
-                printing::PrintRecord(LL);
-            }
+            printRaekker(LL, rows, standpunktslisteFelter());
             endItem();
         },
         true);
@@ -1033,10 +1027,7 @@ void TKarakterUdskrifter::PrintProveliste(const QStringList &ProveIds, int Print
             laerere.first();
             TUdskriftHelper::SetLaererVariables(&LL, laerere, proveId);
             printing::PrintVariables(LL);
-            for (rows.first(); !rows.eof(); rows.next()) {
-                defineSaet(LL, Som::Felt, provelisteFelter(), kildeAf(rows));
-                printing::PrintRecord(LL);
-            }
+            printRaekker(LL, rows, provelisteFelter());
             endItem();
         }
     } catch (...) {
