@@ -3,6 +3,7 @@
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "grades/afgangsbevis_bilag_dialog.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_skole_indstillinger.h"
@@ -367,6 +368,42 @@ TEST_F(KarakterUdskrifterTest, TheDesignersShowTheSamplesOfTheirPrintout)
     CountrySettings().Country = 0;
     EXPECT_TRUE(engines.last().lines().contains(
         "variable Bemærkning.Afgangsbevis9 = Bemærkninger til afgangsbevis 9. klasse [text]"));
+}
+
+TEST_F(KarakterUdskrifterTest, OnlyATemplateWithTheUserVariablePrintsBlankOptimised)
+{
+    // Nanna with a discipline that has a row but no grade.
+    school.exec("INSERT INTO TKARAKTER (PERSON_ID, KARAKTER_MASK_ID, SP1_KARAKTER, SP2_KARAKTER, "
+                "SPS_KARAKTER, PRV_KARAKTER) VALUES (2204, 2026452, '', '', '', '')");
+    db::DataSet all;
+    db::DataSet optimised;
+    karakter->Data().OpenKarakterProtokol(all, 2204, false, 1);
+    karakter->Data().OpenKarakterProtokol(optimised, 2204, true, 1);
+    ASSERT_LT(optimised.recordCount(), all.recordCount());
+    const QStringList ids = {"2204"};
+
+    print();
+    udskrifter().PrintElevUdskrift(ids, 7);
+    EXPECT_EQ(engines.last().rows().size(), all.recordCount());
+    engines.settings().userVariables.insert("@blankoptimeret", "1");
+    print();
+    udskrifter().PrintElevUdskrift(ids, 7);
+    EXPECT_EQ(engines.last().rows().size(), optimised.recordCount());
+}
+
+TEST_F(KarakterUdskrifterTest, TheAnnexDialogProposesTheYearsEndTodayAndTheLeader)
+{
+    for (const quint8 country : {0, 1}) {
+        CountrySettings().Country = country;
+        TfrmUdskrivAfgangsbevisBilagParametre d(nullptr);
+        EXPECT_EQ(d.windowTitle(),
+                  country ? "Udskriv bilag til afgangsbevis" : "Udskriv bilag til prøvebevis");
+        EXPECT_EQ(d.UdskrevetDato(), QDate(2027, 7, 31));
+        EXPECT_EQ(d.UnderskriftDato(), QDate::currentDate());
+        EXPECT_EQ(d.Underskriver(), "Birgitte Holm");
+        EXPECT_FALSE(d.Sideskift());
+    }
+    CountrySettings().Country = 0;
 }
 
 TEST_F(KarakterUdskrifterTest, AGradeProtocolPrintedToPdfReadsBack)
