@@ -31,8 +31,8 @@ TfrmVaelgLaerer::TfrmVaelgLaerer(QWidget *Owner, const QString &Title)
         layout->addWidget(b);
         return b;
     };
-    cbLaerer = box("cbLaerer", QStringLiteral("Lærer"), true);
-    cbCensor = box("cbCensor", QStringLiteral("Censor"), true);
+    cbLaerer = box("cbLaerer", QStringLiteral("Lærer"), false);
+    cbCensor = box("cbCensor", QStringLiteral("Censor"), false);
     cbSkole = box("cbSkole", QStringLiteral("Skole"), true);
     cbUVM = box("cbUVM",
                 CountrySettings().IsGreenland() ? QStringLiteral("Iserasuaat")

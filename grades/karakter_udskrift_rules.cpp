@@ -19,6 +19,21 @@ int UdskriftId(int PrintType)
     return ids[PrintType];
 }
 
+QStringList Ids(const QStringList &Ids)
+{
+    QStringList out;
+    out.reserve(Ids.size());
+    for (const QString &id : Ids) {
+        bool ok = false;
+        const qlonglong value = id.trimmed().toLongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument(
+                QStringLiteral("Ugyldig værdi i IN-liste: \"%1\"").arg(id).toStdString());
+        out << QString::number(value);
+    }
+    return out;
+}
+
 QString Linjer(const QString &Text)
 {
     QString out = Text;

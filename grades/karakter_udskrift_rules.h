@@ -18,6 +18,10 @@ namespace karakterudskrift {
 // karakterudskriftstype (%d)" for any other.
 int UdskriftId(int PrintType);
 
+// The ids of a print as whole numbers; any other text raises std::invalid_argument with the IN-list
+// builder's message, before anything is printed.
+QStringList Ids(const QStringList &Ids);
+
 // A name to declare with its value and its engine type (report::TypeText and its siblings).
 struct TPrintNavn
 {

@@ -42,11 +42,6 @@ KarakterKilde kildeAf(const db::DataSet &ds)
     return [&ds](const QString &c) { return ds.fieldByName(c).variant(); };
 }
 
-KarakterKilde kildeAf(const db::Query &q)
-{
-    return [&q](const QString &c) { return q.fieldByName(c).variant(); };
-}
-
 QVariant karakterEksempel(const QString &column)
 {
     static const QHash<QString, QVariant> samples = {
@@ -690,8 +685,8 @@ void TKarakterUdskrifter::printEach(int PrintType, const QStringList &Ids, const
 void TKarakterUdskrifter::printPupils(int PrintType, const QStringList &Ids, const QString &Message,
                                       const QString &Detail, const PerId &Body)
 {
-    const QString idList = printing::CheckedIdList(Ids);
-    const QStringList ids = idList.split(u',', Qt::SkipEmptyParts);
+    const QStringList ids = karakterudskrift::Ids(Ids);
+    const QString idList = ids.join(u',');
     if (!BeginPrint(PrintType))
         return;
     try {
@@ -888,7 +883,7 @@ void TKarakterUdskrifter::DoPrintTerminsproeveprotokol(const QStringList &ElevId
 
 void TKarakterUdskrifter::PrintAfgangsbevisBilag(const QStringList &ElevIds)
 {
-    const QString idList = printing::CheckedIdList(ElevIds);
+    karakterudskrift::Ids(ElevIds);
     TfrmUdskrivAfgangsbevisBilagParametre dialog(activeParent());
     if (!dialog.Execute())
         return;
@@ -918,12 +913,11 @@ void TKarakterUdskrifter::PrintAfgangsbevisBilag(const QStringList &ElevIds)
                     archive.close();
                     data.WriteTransaction().commit();
                 });
-    Q_UNUSED(idList);
 }
 
 void TKarakterUdskrifter::PrintStandpunktsliste(const QStringList &HoldIds)
 {
-    const QStringList ids = printing::CheckedIdList(HoldIds).split(u',', Qt::SkipEmptyParts);
+    const QStringList ids = karakterudskrift::Ids(HoldIds);
     if (!BeginPrint(2))
         return;
     bool medGennemsnit = false;
@@ -975,8 +969,7 @@ void TKarakterUdskrifter::PrintStandpunktsliste(const QStringList &HoldIds)
 void TKarakterUdskrifter::PrintProveliste(const QStringList &ProveIds, int PrintType)
 {
     GetUdskriftId(PrintType);
-    const QString idList = printing::CheckedIdList(ProveIds);
-    const QStringList ids = idList.split(u',', Qt::SkipEmptyParts);
+    const QStringList ids = karakterudskrift::Ids(ProveIds);
     const QStringList modtagere =
         SelectModtagere(activeParent(), PrintType == 8 ? QStringLiteral("Mødeliste")
                                                        : QStringLiteral("Karakterliste"));

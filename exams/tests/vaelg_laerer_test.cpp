@@ -24,7 +24,11 @@ TEST(SelectModtagere, TheExplanationNamesThePrintoutAndTheTickedEntriesComeInOrd
         EXPECT_TRUE(tekst->isEnabled());
         tekst->setText("Forældre; <b>'");
         d.findChild<QCheckBox *>("cbAndre3")->setChecked(true);
+        EXPECT_TRUE(d.findChild<QCheckBox *>("cbSkole")->isChecked());
+        EXPECT_FALSE(d.findChild<QCheckBox *>("cbLaerer")->isChecked());
         d.findChild<QCheckBox *>("cbSkole")->setChecked(false);
+        d.findChild<QCheckBox *>("cbLaerer")->setChecked(true);
+        d.findChild<QCheckBox *>("cbCensor")->setChecked(true);
         d.findChild<QCheckBox *>("cbElever")->setChecked(true);
         tests::clickButton(d, "btnOK");
     });
@@ -40,8 +44,7 @@ TEST(SelectModtagere, TheExplanationNamesThePrintoutAndTheTickedEntriesComeInOrd
         d.findChild<QCheckBox *>("cbUVM")->setChecked(true);
         tests::clickButton(d, "btnOK");
     });
-    EXPECT_EQ(SelectModtagere(nullptr, "Tekstopgivelse"),
-              QStringList({"Lærer", "Censor", "Skole", "UVM"}));
+    EXPECT_EQ(SelectModtagere(nullptr, "Tekstopgivelse"), QStringList({"Skole", "UVM"}));
     CountrySettings().Country = 0;
 }
 

@@ -32,6 +32,21 @@ TEST(KarakterUdskriftRules, EachPrintTypeHasItsPrintoutAndAnyOtherIsRefused)
     }
 }
 
+TEST(KarakterUdskriftRules, PrintIdsAreWholeNumbers)
+{
+    EXPECT_EQ(Ids({" 2203", "+2204", "2205 "}), QStringList({"2203", "2204", "2205"}));
+    EXPECT_TRUE(Ids({}).isEmpty());
+    for (const QString bad : {"", "22.5", "'2203'", "2203) OR (1=1", "abc"}) {
+        try {
+            Ids({"2203", bad});
+            ADD_FAILURE() << bad.toStdString();
+        } catch (const std::invalid_argument &e) {
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Ugyldig værdi i IN-liste: \"%1\"").arg(bad));
+        }
+    }
+}
+
 TEST(KarakterUdskriftRules, ExamAveragesCountOnlyWholeNumberGrades)
 {
     const struct

@@ -105,7 +105,11 @@ TEST_F(KarakterUdskrifterTest, AnUnknownPrintTypeIsRefusedBeforeAnyJobIsMade)
     EXPECT_EQ(refused([&] {
                   udskrifter().PrintKarakterblad({"2203", "1) OR (1=1"});
               }),
-              "Listen indeholder et ugyldigt id: \"1) OR (1=1\". Et id skal være et heltal.");
+              "Ugyldig værdi i IN-liste: \"1) OR (1=1\"");
+    EXPECT_EQ(refused([&] { udskrifter().PrintStandpunktsliste({"'2011'"}); }),
+              "Ugyldig værdi i IN-liste: \"'2011'\"");
+    EXPECT_EQ(refused([&] { udskrifter().PrintProveliste({"2001;"}, 3); }),
+              "Ugyldig værdi i IN-liste: \"2001;\"");
     EXPECT_TRUE(engines.recordings().isEmpty());
 }
 
@@ -210,6 +214,8 @@ TEST_F(KarakterUdskrifterTest, TheGradeListPrintsACopyForEachChosenRecipient)
 {
     modals.expect("frmVaelgLaerer", [](QDialog &d) {
         d.findChild<QCheckBox *>("cbSkole")->setChecked(false);
+        d.findChild<QCheckBox *>("cbLaerer")->setChecked(true);
+        d.findChild<QCheckBox *>("cbCensor")->setChecked(true);
         tests::clickButton(d, "btnOK");
     });
     print();
@@ -241,9 +247,14 @@ TEST_F(KarakterUdskrifterTest, TheGradeListPrintsACopyForEachChosenRecipient)
     EXPECT_EQ(copies[0].value("Prøve.FraKlokken1"), "09:00");
     EXPECT_EQ(copies[0].value("Prøve.Dato1"), "20270504");
 
-    // No recipient: no job at all.
+    // No recipient, by cancel or by unticking all: no job at all.
     const qsizetype made = engines.recordings().size();
     modals.expect("frmVaelgLaerer", [](QDialog &d) { tests::clickButton(d, "btnAfbryd"); });
+    udskrifter().PrintMoedeliste({"2001"});
+    modals.expect("frmVaelgLaerer", [](QDialog &d) {
+        d.findChild<QCheckBox *>("cbSkole")->setChecked(false);
+        tests::clickButton(d, "btnOK");
+    });
     udskrifter().PrintMoedeliste({"2001"});
     EXPECT_EQ(engines.recordings().size(), made);
 }
