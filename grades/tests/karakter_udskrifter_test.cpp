@@ -176,7 +176,7 @@ TEST_F(KarakterUdskrifterTest, TheGradeSheetGivesNoAbsenceTextWithoutAFetchedCal
 {
     TKarakterSkoleIndstillinger::SetFravaerPaKarakterblad(1);
     // The base calendar cannot be fetched: no REST host answers.
-    RESTParams() = {"https://127.0.0.1:9", "https://127.0.0.1:9", "anne", "hemmelig-kode"};
+    RESTParams().RestHost = "https://127.0.0.1:9";
     print();
     udskrifter().PrintKarakterblad({"2203"});
     ASSERT_EQ(prints(engines.last()).size(), 1);
