@@ -8,6 +8,7 @@
 #include "grades/karakter_data.h"
 #include "grades/karakter_skole_indstillinger.h"
 #include "grades/karakter_udskrifter.h"
+#include "localserver/cpr_sms_service.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/recording_engine.h"
 #include "tests/support/log_test_service.h"
@@ -184,6 +185,34 @@ TEST_F(KarakterUdskrifterTest, TheGradeSheetGivesNoAbsenceTextWithoutAFetchedCal
               "Lukas har været elevrådsformand.");
     // A day-absence pupil with pupil days gets "Fraværsprocent: .." after two LF: tested with
     // injected counts in the rules' tests.
+}
+
+TEST_F(KarakterUdskrifterTest, AFetchedCalendarGivesNoAbsenceTextToLessonOrMonthAbsence)
+{
+    // The base-calendar service on the log service's certificate, which the client trusts.
+    local::CprSmsServiceSettings s;
+    s.folder = dir.file("rest");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    local::CprSmsService calendars(s);
+    calendars.start();
+    RESTParams().RestHost = calendars.host();
+    TKarakterSkoleIndstillinger::SetFravaerPaKarakterblad(1);
+    for (const quint8 kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        Bruger().Skole->FravaerIndstillinger.Clear();
+        Bruger().Skole->FravaerIndstillinger.Add({1, 9, kind});
+        print();
+        udskrifter().PrintKarakterblad({"2203"});
+        ASSERT_EQ(prints(engines.last()).size(), 1);
+        EXPECT_EQ(prints(engines.last())[0].value("Bemærkning.Karakterblad"),
+                  "Lukas har været elevrådsformand.");
+    }
+    int fetched = 0;
+    for (const local::CprSmsRequest &r : calendars.received())
+        fetched += r.method == "GET" && r.target.contains("/Grundkalender") && r.status == 200;
+    EXPECT_EQ(fetched, 2);
+    calendars.stop();
 }
 
 TEST_F(KarakterUdskrifterTest, TheStandpointListOpensTheAveragesOnlyWhenTheTemplateUsesThem)
