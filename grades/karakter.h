@@ -14,8 +14,8 @@ class Database;
 }
 
 // The grade module's facade: one object from the main window's start-up to its close, through
-// which the program opens the grade windows and reaches the grade data. The window operations come
-// with their windows, the printouts object with the grade printouts.
+// which the program opens the grade windows and reaches the grade data and the grade printouts,
+// which it makes over its data object. The window operations come with their windows.
 class TKarakter
 {
 public:
