@@ -50,6 +50,7 @@
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
+#include "grades/karakter_udskrifter.h"
 #include "printing/code_letter.h"
 #include "printing/controller/udskrift_controller.h"
 #include "printing/engine/engine.h"
@@ -205,6 +206,17 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignStemmeseddel", &TMainForm::bbDesignStemmeseddelClick},
         {"bbDesignValgkort", &TMainForm::bbDesignValgkortClick},
         {"bbDesignValgresultat", &TMainForm::bbDesignValgresultatClick},
+        {"bbDesignAfgangsbevisBilag", &TMainForm::bbDesignAfgangsbevisBilagClick},
+        {"bbDesignKarakterblad", &TMainForm::bbDesignKarakterbladClick},
+        {"bbDesignKaraktergennemsnit", &TMainForm::bbDesignKaraktergennemsnitClick},
+        {"bbDesignKarakterprotokol", &TMainForm::bbDesignKarakterprotokolClick},
+        {"bbDesignKarakterlister", &TMainForm::bbDesignKarakterlisterClick},
+        {"bbDesignMoedelister", &TMainForm::bbDesignMoedelisterClick},
+        {"bbDesignProeveprotokol", &TMainForm::bbDesignProeveprotokolClick},
+        {"bbDesignStandpunktsliste", &TMainForm::bbDesignStandpunktslisteClick},
+        {"bbDesignStandpunktsprotokol", &TMainForm::bbDesignStandpunktsprotokolClick},
+        {"bbDesignTerminsproeveprotokol", &TMainForm::bbDesignTerminsproeveprotokolClick},
+        {"bbDesignUdtalelser", &TMainForm::bbDesignUdtalelserClick},
     };
     return wired;
 }
@@ -1089,6 +1101,68 @@ void TMainForm::bbCPRndringsrapportClick()
 void TMainForm::bbDesignKlassekvotienterClick()
 {
     TUdskriftKlasserkvotienter(this).Design();
+}
+
+TKarakterUdskrifter &TMainForm::gradePrintouts()
+{
+    if (!karakter)
+        karakter = std::make_unique<TKarakter>(DM().pFIBDatabase);
+    return karakter->Udskrifter();
+}
+
+void TMainForm::bbDesignAfgangsbevisBilagClick()
+{
+    gradePrintouts().DesignAfgangsbevisBilag();
+}
+
+void TMainForm::bbDesignKarakterbladClick()
+{
+    gradePrintouts().DesignKarakterblad();
+}
+
+void TMainForm::bbDesignKaraktergennemsnitClick()
+{
+    gradePrintouts().DesignKaraktergennemsnit();
+}
+
+void TMainForm::bbDesignKarakterprotokolClick()
+{
+    gradePrintouts().DesignKarakterprotokol(1);
+}
+
+void TMainForm::bbDesignKarakterlisterClick()
+{
+    gradePrintouts().DesignKarakterliste(3);
+}
+
+void TMainForm::bbDesignMoedelisterClick()
+{
+    gradePrintouts().DesignMoedeliste();
+}
+
+void TMainForm::bbDesignProeveprotokolClick()
+{
+    gradePrintouts().DesignProeveprotokol();
+}
+
+void TMainForm::bbDesignStandpunktslisteClick()
+{
+    gradePrintouts().DesignStandpunktsliste();
+}
+
+void TMainForm::bbDesignStandpunktsprotokolClick()
+{
+    gradePrintouts().DesignStandpunktsprotokol();
+}
+
+void TMainForm::bbDesignTerminsproeveprotokolClick()
+{
+    gradePrintouts().DesignTerminsproeveprotokol();
+}
+
+void TMainForm::bbDesignUdtalelserClick()
+{
+    gradePrintouts().DesignUdtalelser();
 }
 
 void TMainForm::bbDesignProevebevisClick()

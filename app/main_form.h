@@ -18,6 +18,7 @@ class QPushButton;
 class QWidget;
 class TAuthenticationZopLogin;
 class TKarakter;
+class TKarakterUdskrifter;
 class TfrmLogin;
 class TLogRepository;
 namespace report {
@@ -199,6 +200,18 @@ public:
     void bbDesignStemmeseddelClick();
     void bbDesignValgkortClick();
     void bbDesignValgresultatClick();
+    // The design menu's "Prøver": the grade printouts' designers.
+    void bbDesignAfgangsbevisBilagClick();
+    void bbDesignKarakterbladClick();
+    void bbDesignKaraktergennemsnitClick();
+    void bbDesignKarakterprotokolClick();
+    void bbDesignKarakterlisterClick();
+    void bbDesignMoedelisterClick();
+    void bbDesignProeveprotokolClick();
+    void bbDesignStandpunktslisteClick();
+    void bbDesignStandpunktsprotokolClick();
+    void bbDesignTerminsproeveprotokolClick();
+    void bbDesignUdtalelserClick();
     // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
     void OpenWebModule(const QString &ModuleName);
     void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }
@@ -245,6 +258,8 @@ private:
         void (TMainForm::*handler)();
     };
     static const QList<TWiredItem> &wiredItems();
+    // The grade printouts of the facade, which the start-up makes (made here when it has not).
+    TKarakterUdskrifter &gradePrintouts();
     // The template designer of one printout: the lists named are emptied first, then `define`
     // names the samples.
     enum class TDesignClear { Nothing, Variables, Both };

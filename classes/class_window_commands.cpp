@@ -11,6 +11,7 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/karakter_udskrifter.h"
 #include "printing/letters/udskrift_post.h"
 #include "printing/library/lister.h"
 #include "printing/library/oversigter.h"
@@ -67,13 +68,15 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(pmUdskrifter, actProevebevis, "actProevebevis", QStringLiteral("Prøvebevis"),
           &TfrmKlasser::actProevebevisExecute);
     entry(pmUdskrifter, actBilagTilProevebeviset, "actBilagTilProevebeviset",
-          QStringLiteral("Bilag til prøvebeviset"));
-    entry(pmUdskrifter, actKarakterblad, "actKarakterblad", QStringLiteral("Karakterblad"));
+          QStringLiteral("Bilag til prøvebeviset"), &TfrmKlasser::actBilagTilProevebevisetExecute);
+    entry(pmUdskrifter, actKarakterblad, "actKarakterblad", QStringLiteral("Karakterblad"),
+          &TfrmKlasser::actKarakterbladExecute);
     entry(pmUdskrifter, actKarakterprotokol, "actKarakterprotokol",
-          QStringLiteral("Karakterprotokol"));
-    entry(pmUdskrifter, actProeveprotokol, "actProeveprotokol", QStringLiteral("Prøveprotokol"));
+          QStringLiteral("Karakterprotokol"), &TfrmKlasser::actKarakterprotokolExecute);
+    entry(pmUdskrifter, actProeveprotokol, "actProeveprotokol", QStringLiteral("Prøveprotokol"),
+          &TfrmKlasser::actProeveprotokolExecute);
     entry(pmUdskrifter, actStandpunktsprotokol, "actStandpunktsprotokol",
-          QStringLiteral("Standpunktsprotokol"));
+          QStringLiteral("Standpunktsprotokol"), &TfrmKlasser::actStandpunktsprotokolExecute);
     entry(pmUdskrifter, actFremmoedeprotokol, "actFremmoedeprotokol",
           QStringLiteral("Fremmødeprotokol"));
 
@@ -182,6 +185,45 @@ void TfrmKlasser::actProevebevisExecute()
     const QStringList elever = GetEleverIValgteKlasser();
     if (!elever.isEmpty())
         ShowProevebevisUdskriv(this, Bruger(), elever);
+}
+
+void TfrmKlasser::printKarakterUdskrift(
+    const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print)
+{
+    const QStringList elever = GetEleverIValgteKlasser();
+    if (!elever.isEmpty())
+        WithKarakterUdskrifter([&](TKarakterUdskrifter &u) { Print(u, elever); });
+}
+
+void TfrmKlasser::actBilagTilProevebevisetExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintAfgangsbevisBilag(ids); });
+}
+
+void TfrmKlasser::actKarakterbladExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintKarakterblad(ids); });
+}
+
+void TfrmKlasser::actKarakterprotokolExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintElevUdskrift(ids, 1); });
+}
+
+void TfrmKlasser::actProeveprotokolExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintProeveprotokol(ids); });
+}
+
+void TfrmKlasser::actStandpunktsprotokolExecute()
+{
+    printKarakterUdskrift([](TKarakterUdskrifter &u, const QStringList &ids) {
+        u.PrintStandpunktsprotokol(ids, Bruger().Arbejdsdato);
+    });
 }
 
 void TfrmKlasser::actKlasseoversigtExecute()

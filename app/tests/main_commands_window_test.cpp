@@ -223,6 +223,17 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignStemmeseddel", Opens::Chooser, ""},
         {"bbDesignValgkort", Opens::Chooser, ""},
         {"bbDesignValgresultat", Opens::Chooser, ""},
+        {"bbDesignAfgangsbevisBilag", Opens::Chooser, ""},
+        {"bbDesignKarakterblad", Opens::Chooser, ""},
+        {"bbDesignKaraktergennemsnit", Opens::Chooser, ""},
+        {"bbDesignKarakterprotokol", Opens::Chooser, ""},
+        {"bbDesignKarakterlister", Opens::Chooser, ""},
+        {"bbDesignMoedelister", Opens::Chooser, ""},
+        {"bbDesignProeveprotokol", Opens::Chooser, ""},
+        {"bbDesignStandpunktsliste", Opens::Chooser, ""},
+        {"bbDesignStandpunktsprotokol", Opens::Chooser, ""},
+        {"bbDesignTerminsproeveprotokol", Opens::Chooser, ""},
+        {"bbDesignUdtalelser", Opens::Chooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
