@@ -591,7 +591,8 @@ void TFForvaltningsSoegning::FillLists()
 
     cbSkoletype->clear();
     cbSkoletype->addItem(QString(), -1);
-    if (dsCategories && dsCategories->active()) {
+    // Only the administration view shows the school types; a school's tree has no such nodes.
+    if (admin && dsCategories && dsCategories->active()) {
         const int p1 = dsCategories->fieldIndex(QStringLiteral("PARAM1"));
         const int p2 = dsCategories->fieldIndex(QStringLiteral("PARAM2"));
         const int p3 = dsCategories->fieldIndex(QStringLiteral("PARAM3"));

@@ -1682,13 +1682,14 @@ void TFPupils::windowKey(QKeyEvent *Event, bool &Handled)
         Handled = true;
         return;
     }
+    // Handled before the search runs: a search that fails must not see its key a second time.
     if (Event->key() == Qt::Key_F3) {
-        toggleQuickSearch(true);
         Handled = true;
+        toggleQuickSearch(true);
     } else if (Event->key() == Qt::Key_F8) {
+        Handled = true;
         if (btnSearch->isVisible() && btnSearch->isEnabled())
             btnSearch->click();
-        Handled = true;
     }
 }
 

@@ -139,7 +139,7 @@ TEST_F(PupilSearchProcedureTest, EachCriterionKeepsItsPupilsAtTheAdministration)
         {"without schooling", [](auto &k) { k.UdenSkolegang = true; }, {1905}},
         {"with future schooling", [](auto &k) { k.MedFremtidig = true; }, {1901}},
         {"without future schooling", [](auto &k) { k.UdenFremtidig = true; }, {1902, 1903, 1906}},
-        {"measure danish as a second language", [](auto &k) { k.TiltagMaske = 1; }, {1901}},
+        {"reception class measure", [](auto &k) { k.TiltagMaske = 2 + 8; }, {1901}},
         {"measure that has ended", [](auto &k) { k.TiltagMaske = 4; }, {}},
         {"fully year-divided classes", [](auto &k) { k.KlassetypeMaske = 1; }, {1901, 1902, 1906}},
         {"classes not year-divided", [](auto &k) { k.KlassetypeMaske = 4; }, {1903}},

@@ -27,11 +27,12 @@
 #include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
-// The demo Søgeby Kommune (190): its administration 1900 and Søgeby Skole 1901 (school year
-// 1901), a main school with the department Lille Søgeby.
+// The demo Søgeby Kommune (190): its administration 1900 (school year 28002) and Søgeby Skole
+// 1901 (school year 1901), a main school with the department Lille Søgeby.
 void signInAtSoegeby(int SchoolId, int SchoolYearId, bool Forvaltning)
 {
     TBruger &bruger = Bruger();
@@ -57,7 +58,7 @@ protected:
         tests::LogServiceTest::SetUp();
         school.attach(dm.pFIBDatabase);
         shared.attach(dm.dbZOPShared);
-        signInAtSoegeby(1900, 0, true);
+        signInAtSoegeby(1900, 28002, true);
     }
     void TearDown() override
     {
@@ -361,35 +362,87 @@ TEST_F(PupilSearchWindowTest, SavedCriteriaThatNoLongerFitLeaveTheDefaults)
     EXPECT_TRUE(ok(*w));
 }
 
+TEST_F(PupilSearchWindowTest, SchoolTypesComeFromTheCategoriesWithTheirOwnership)
+{
+    db::DataSet categories(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+    categories.setSelectSQL(
+        "SELECT 1 AS ID, 0 AS PID, CAST('Folkeskole' AS VARCHAR(100)) AS CAPTION, 3 AS PARAM1, "
+        "2 AS PARAM2, 1 AS PARAM3 FROM RDB$DATABASE UNION ALL SELECT 2, 0, 'Friskole', 3, 5, 12 "
+        "FROM RDB$DATABASE UNION ALL SELECT 3, 0, 'Overskrift', 3, 0, 7 FROM RDB$DATABASE "
+        "UNION ALL SELECT 4, 0, 'Skoler', 4, 2, 1 FROM RDB$DATABASE");
+    categories.open();
+    TFForvaltningsSoegning w;
+    w.SetCategories(&categories);
+    w.show();
+    QStringList items;
+    for (int i = 0; i < w.cbSkoletype->count(); ++i)
+        items << w.cbSkoletype->itemText(i);
+    EXPECT_EQ(items, (QStringList{"", "Kommunal Folkeskole", "Selvejende, privat Friskole"}));
+    EXPECT_TRUE(param(w, "ASKOLETYPER").isNull());
+    w.cbSkoletype->setCurrentIndex(2);
+    EXPECT_EQ(w.cbSkoletype->currentData(), QVariant(12 * 64 + 5));
+    EXPECT_EQ(param(w, "ASKOLETYPER"), QVariant("0001205"));
+}
+
 TEST_F(PupilSearchWindowTest, SearchInTheAdministrationsPupilWindowShowsTheResultInTheSearchNode)
 {
+    // Each search's log keeps the shared user log short; the test has no ticket to reconnect.
+    TSharedDbHold hold(dm);
     tests::ScriptedModals modals;
-    QStringList ids;
+    QStringList afterF8, afterF3, afterCancel;
+    auto searchFor = [&modals](const QString &Efternavn) {
+        modals.expect("FForvaltningsSoegning", [Efternavn](QDialog &s) {
+            auto &soeg = static_cast<TFForvaltningsSoegning &>(s);
+            if (Efternavn.isEmpty()) {
+                QTest::mouseClick(soeg.btnAnnuller, Qt::LeftButton);
+                return;
+            }
+            soeg.edEfternavn->setText(Efternavn);
+            QTest::mouseClick(soeg.btnOk, Qt::LeftButton);
+        });
+    };
     modals.expect("FPupils", [&](QDialog &d) {
         auto &w = static_cast<TFPupils &>(d);
         w.TimerCategoriesTimer();
-        modals.expect("FForvaltningsSoegning", [](QDialog &s) {
-            auto &soeg = static_cast<TFForvaltningsSoegning &>(s);
-            soeg.edEfternavn->setText("B?rg");
-            QTest::mouseClick(soeg.btnOk, Qt::LeftButton);
-        });
+        auto ids = [&w] {
+            QStringList list;
+            for (const int row : w.cxgEleverdbtv->sourceRowsInViewOrder())
+                list << w.cxgEleverdbtv->value(row, "ID").toString();
+            return list;
+        };
+        ASSERT_TRUE(w.Categories().locate("CAPTION", "Søgeby Skole"));
+        w.TimerCategoriesTimer();
+        searchFor("B?rg");
         QTest::keyClick(w.cxgEleverdbtv, Qt::Key_F8);
         EXPECT_EQ(w.CategoryParam(1), 1);
-        for (const int row : w.cxgEleverdbtv->sourceRowsInViewOrder())
-            ids << w.cxgEleverdbtv->value(row, "ID").toString();
+        EXPECT_FALSE(w.TimerCategories->isActive());
+        afterF8 = ids();
+        // In an administration F3 is the same search.
+        searchFor("a*");
+        QTest::keyClick(w.cxgEleverdbtv, Qt::Key_F3);
+        afterF3 = ids();
+        searchFor({});
+        w.btnSearch->click();
+        afterCancel = ids();
         d.reject();
     });
     ShowElever(nullptr, nullptr);
-    EXPECT_EQ(ids, (QStringList{"1902"}));
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    EXPECT_EQ(afterF8, (QStringList{"1902"}));
+    EXPECT_EQ(afterF3, (QStringList{"1901"}));
+    EXPECT_EQ(afterCancel, afterF3);
     const QList<QJsonObject> logged = p19Records([](const QJsonObject &o) {
         return o["short_message"].toString() == "TFPupils.ForvaltningsSoegning";
     });
-    ASSERT_EQ(logged.size(), 1);
-    const QString record = QString::fromUtf8(QJsonDocument(logged[0]).toJson());
-    EXPECT_TRUE(record.contains("AEFTERNAVN='B_rg'")) << record.toStdString();
-    EXPECT_TRUE(record.contains("0706131000")) << record.toStdString();
+    ASSERT_EQ(logged.size(), 2);
+    QStringList records;
+    for (const QJsonObject &o : logged)
+        records << QString::fromUtf8(QJsonDocument(o).toJson());
+    records.sort();
+    const QString bo = records.filter("AEFTERNAVN='B_rg'").value(0);
+    EXPECT_TRUE(bo.contains("0706131000")) << bo.toStdString();
     EXPECT_EQ(p19Records([](const QJsonObject &o) {
                   return o["short_message"].toString() == "Visning af udsøgte elever";
               }).size(),
-              1);
+              2);
 }
