@@ -167,7 +167,9 @@ TFForvaltningsSoegning::TFForvaltningsSoegning(QWidget *Owner)
     foedt->addWidget(deFoedtFra);
     foedt->addWidget(new QLabel(QStringLiteral("til"), gbPerson));
     foedt->addWidget(deFoedtTil);
-    person->addRow(QStringLiteral("Fødse&lsdato"), foedt);
+    auto *lblFoedt = new QLabel(QStringLiteral("Fødse&lsdato"), gbPerson);
+    lblFoedt->setBuddy(deFoedtFra);
+    person->addRow(lblFoedt, foedt);
     cbMand = searchCheck(gbPerson, "cbMand", "Mand");
     cbKvinde = searchCheck(gbPerson, "cbKvinde", "Kvinde");
     auto *kon = new QHBoxLayout;
@@ -235,7 +237,9 @@ TFForvaltningsSoegning::TFForvaltningsSoegning(QWidget *Owner)
     trinRow->addWidget(cbKlassetrinFra);
     trinRow->addWidget(new QLabel(QStringLiteral("til"), gbKlasse));
     trinRow->addWidget(cbKlassetrinTil);
-    klasse->addRow(QStringLiteral("&Klassetrin"), trinRow);
+    auto *lblKlassetrin = new QLabel(QStringLiteral("&Klassetrin"), gbKlasse);
+    lblKlassetrin->setBuddy(cbKlassetrinFra);
+    klasse->addRow(lblKlassetrin, trinRow);
     cbKlasse = searchCombo(gbKlasse, "cbKlasse");
     klasse->addRow(QStringLiteral("K&lasse"), cbKlasse);
     ccTiltag = searchCheckCombo(gbKlasse, "ccTiltag");
@@ -534,8 +538,6 @@ void TFForvaltningsSoegning::ApplyLayout()
     showRow(cbFototilladelse, !admin);
     showRow(ccSfoModul, !admin && !groenland);
     showRow(cbProevekarakter, !admin && !groenland);
-    if (admin)
-        gbDiverse->setMaximumHeight(75);
 
     cbVenteliste->setVisible(aktuel.IsPrivateSchool());
     cbGemSoegekriterier->setVisible(aktuel.Forvaltning);
@@ -647,6 +649,9 @@ void TFForvaltningsSoegning::FillLists()
                           ccModersmaal->addCheckItem(navn, id);
                           ccHjemmetsSprog->addCheckItem(navn, id);
                       });
+    // A check list shows its ticks, not a current item.
+    for (CheckComboBox *c : findChildren<CheckComboBox *>())
+        c->setCurrentIndex(-1);
 }
 
 void TFForvaltningsSoegning::FillSchoolViewLists()
@@ -685,6 +690,7 @@ void TFForvaltningsSoegning::FillSchoolViewLists()
                                   q.fieldByName(QStringLiteral("BESKRIVELSE")).asString(),
                               q.fieldByName(QStringLiteral("ID")).asInteger());
                       });
+    ccSfoModul->setCurrentIndex(-1);
 
     bool kriterier = false;
     eachSearchListRow(QStringLiteral("SELECT FIRST 1 ID FROM BEFORDRINGS_KRITERIE WHERE "

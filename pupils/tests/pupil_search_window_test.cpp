@@ -256,6 +256,17 @@ TEST_F(PupilSearchWindowTest, TheViewsShowWhatBelongsToThem)
     skole->BuildSearchQuery(ds);
     EXPECT_TRUE(ds.selectSQL().contains("FROM SEARCH_HOVEDSKOLE("));
     EXPECT_EQ(ds.param("AKLASSE_ID"), QVariant(1902));
+    EXPECT_TRUE(ds.param("ASOEG_I_HELE_KOMMUNE").isNull());
+
+    // The whole municipality (its button is never shown): the administration view over SEARCH.
+    skole->btnSoegIHeleKommunenClick();
+    EXPECT_TRUE(skole->IsAdministrationView());
+    EXPECT_EQ(skole->windowTitle(), "Søg i hele kommunen");
+    EXPECT_FALSE(skole->gbSkolegang->isHidden());
+    db::DataSet hele;
+    skole->BuildSearchQuery(hele);
+    EXPECT_TRUE(hele.selectSQL().contains("FROM SEARCH("));
+    EXPECT_EQ(hele.param("ASOEG_I_HELE_KOMMUNE"), QVariant(1));
 }
 
 TEST_F(PupilSearchWindowTest, TheInterplayOfTheBoxes)
