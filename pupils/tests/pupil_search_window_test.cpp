@@ -1,5 +1,6 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "pupils/period_dialogs.h"
 #include "pupils/pupil_search_window.h"
@@ -456,4 +457,29 @@ TEST_F(PupilSearchWindowTest, SearchInTheAdministrationsPupilWindowShowsTheResul
                   return o["short_message"].toString() == "Visning af udsøgte elever";
               }).size(),
               2);
+}
+
+TEST_F(PupilSearchWindowTest, InGreenlandTheHomeLanguageTakesThePlaceOfTheMotherTongue)
+{
+    struct Restore
+    {
+        ~Restore() { CountrySettings().Country = 0; }
+    } restore;
+    CountrySettings().Country = 1;
+    signInAtSoegeby(1901, 1901, false);
+    auto w = shown();
+    EXPECT_EQ(w->cbModersmaalForskellig->text(), "Hjemmets sprog forskellig fra grønlandsk");
+    EXPECT_FALSE(w->ccHjemmetsSprog->isHidden());
+    for (QWidget *danish : std::initializer_list<QWidget *>{
+             w->edSkoledistrikt, w->cbBetalingsKommune, w->ccFoedeland, w->cbFoedelandForskellig,
+             w->cbSkoletype, w->ccSfoModul, w->cbProevekarakter})
+        EXPECT_TRUE(danish->isHidden()) << danish->objectName().toStdString();
+    w->cbModersmaalForskellig->setChecked(true);
+    w->ccModersmaal->setChecked(0, true);
+    w->ccHjemmetsSprog->setChecked(0, true);
+    EXPECT_EQ(param(*w, "AHJEM_SPROG_FORSKELLIG_FRA_GL"), QVariant(1));
+    EXPECT_TRUE(param(*w, "AMODERSMAL_FORSKELLIG_FRA_DANSK").isNull());
+    EXPECT_TRUE(param(*w, "AMODERSMAAL_LISTE").isNull());
+    EXPECT_EQ(param(*w, "AHJEMMETS_SPROG_LISTE"),
+              QVariant(QString::number(w->ccHjemmetsSprog->itemTag(0))));
 }
