@@ -15,12 +15,15 @@ namespace {
 class PupilSearchProcedureTest : public ::testing::Test
 {
 protected:
-    std::set<int> search(const TSoegeKriterier &K, bool Hovedskole = false)
+    std::set<int> search(const TSoegeKriterier &K, bool Hovedskole = false,
+                         const QList<TSoegeParameter> &Saerlige = {})
     {
         db::Transaction read(school.database(), db::Transaction::readParams);
         db::DataSet ds(&school.database(), &read);
         ds.setSelectSQL(SearchSelectText(Hovedskole));
         for (const TSoegeParameter &p : SearchParameters(K))
+            ds.setParam(p.Navn, p.Vaerdi);
+        for (const TSoegeParameter &p : Saerlige)
             ds.setParam(p.Navn, p.Vaerdi);
         ds.open();
         std::set<int> ids;
@@ -172,4 +175,23 @@ TEST_F(PupilSearchProcedureTest, ScopeIsTheSchoolItsDepartmentsOrTheMunicipality
     k = at(1901);
     k.Fornavn = "Frej";
     EXPECT_EQ(search(k, true), (std::set<int>{1906}));
+}
+
+// The window leaves these null; the procedure still filters on them for other callers.
+TEST_F(PupilSearchProcedureTest, PupilTypeAndParentalCustodyFilterToo)
+{
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        std::set<int> expected;
+    } cases[] = {
+        {"AELEVTYPE", 1, {1901, 1902, 1906}}, {"AELEVTYPE", 2, {1903}},
+        {"AMOR_FORMYNDIGHED", 1, {1901}},     {"AMOR_FORMYNDIGHED", 0, {}},
+        {"AFAR_FORMYNDIGHED", 0, {1902}},     {"AFAR_FORMYNDIGHED", 1, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value.toString().toStdString());
+        EXPECT_EQ(search(at(1900), false, {{QString::fromLatin1(c.name), c.value}}), c.expected);
+    }
 }
