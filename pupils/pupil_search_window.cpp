@@ -1004,6 +1004,8 @@ void TFForvaltningsSoegning::RestoreCriteria()
                 c->setChecked(TPersistControlSettings::CheckBoxFrom(text));
             if (c == cbEgneSkoler && c->isChecked())
                 cbEgneSkolerClick();
+            else if ((c == cbFremmedeSkoler || c == cbFremmedeElever) && c->isChecked())
+                SchoolCheckClicked();
         } else if (auto *c = qobject_cast<QComboBox *>(w)) {
             const int index = TPersistControlSettings::ComboBoxFrom(text, c->count());
             if (index >= 0 || text.trimmed() == u"-1")

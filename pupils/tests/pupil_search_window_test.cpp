@@ -322,6 +322,7 @@ TEST_F(PupilSearchWindowTest, SavedCriteriaComeBackButTextsDoNot)
         w->ccHaendelser->setChecked(1, true);
         w->edFornavn->setText("Anna");
         w->edCPR->setText("0403151009");
+        w->cbFremmedeSkoler->click();
         EXPECT_TRUE(ok(*w));
     }
     auto w = shown();
@@ -336,6 +337,8 @@ TEST_F(PupilSearchWindowTest, SavedCriteriaComeBackButTextsDoNot)
     EXPECT_EQ(param(*w, "AHAENDELSE_TYPE"), QVariant(4));
     EXPECT_TRUE(w->edFornavn->text().isEmpty());
     EXPECT_TRUE(w->edCPR->text().isEmpty());
+    EXPECT_TRUE(w->cbFremmedeSkoler->isChecked());
+    EXPECT_FALSE(w->edSkole->isEnabled());
 
     // Unticked, the box is kept and nothing else comes back.
     w->cbGemSoegekriterier->setChecked(false);
