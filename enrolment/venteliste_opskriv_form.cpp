@@ -69,6 +69,55 @@ QLineEdit *opskrivEdit(QWidget *parent, const char *name, int maxLength = 0)
     return edit;
 }
 
+// The rows both pages have, named by the prefix ("edt" + prefix + "Fornavn"): "Cprnr" (with the
+// filter of its keys), the names, the address lines and "Postnr" with its town. The phones are
+// added by opskrivTelefonRows.
+TfrmVentelisteOpskriv::PersonEdits opskrivPersonRows(QWidget *side, QFormLayout *form,
+                                                     const QString &prefix, QObject *keyFilter,
+                                                     QLineEdit *&cpr, QLabel *&by)
+{
+    auto edit = [&](const char *name, const char *caption, int maxLength = 0) {
+        QLineEdit *e = opskrivEdit(side, "", maxLength);
+        e->setObjectName(QStringLiteral("edt") + prefix + QString::fromLatin1(name));
+        if (caption)
+            form->addRow(QString::fromUtf8(caption), e);
+        return e;
+    };
+    TfrmVentelisteOpskriv::PersonEdits e{};
+    cpr = edit("Cprnr", "Cprnr", 11);
+    cpr->setPlaceholderText(QStringLiteral("999999-9999"));
+    cpr->installEventFilter(keyFilter);
+    e.Fornavn = edit("Fornavn", "Fornavn");
+    e.Efternavn = edit("Efternavn", "Efternavn");
+    e.Adresse = edit("Adresse", "Adresse");
+    e.Stednavn = edit("Stednavn", "Sted navn");
+    e.Postnr = edit("Postnr", nullptr, 4);
+    e.Postnr->setValidator(new QIntValidator(0, 9999, e.Postnr));
+    by = new QLabel(side);
+    by->setObjectName(QStringLiteral("lbl") + prefix + QStringLiteral("PostBy"));
+    auto *post = new QHBoxLayout;
+    post->addWidget(e.Postnr);
+    post->addWidget(by, 1);
+    form->addRow(QStringLiteral("Postnr"), post);
+    return e;
+}
+
+void opskrivTelefonRows(QWidget *side, QFormLayout *form, const QString &prefix,
+                        TfrmVentelisteOpskriv::PersonEdits &e, const char *arbejde,
+                        const QString &arbejdeCaption)
+{
+    auto edit = [&](const QString &name, const QString &caption) {
+        QLineEdit *ed = opskrivEdit(side, "");
+        ed->setObjectName(QStringLiteral("edt") + prefix + name);
+        form->addRow(caption, ed);
+        return ed;
+    };
+    e.TlfHjem = edit(QStringLiteral("TlfHjem"), QStringLiteral("Tlf Hjem"));
+    e.TlfMobil = edit(QStringLiteral("TlfMobil"), QStringLiteral("Tlf Mobil"));
+    e.TlfArb = edit(QString::fromLatin1(arbejde), arbejdeCaption);
+    e.TlfArbNavn = arbejdeCaption;
+}
+
 QVariant opskrivTekstEllerNull(const QString &text)
 {
     const QString t = text.trimmed();
@@ -91,6 +140,56 @@ QStandardItem *opskrivCelle(const QVariant &value)
     item->setData(value, Qt::EditRole);
     item->setEditable(false);
     return item;
+}
+
+using TOpskrivPersonEdits = TfrmVentelisteOpskriv::PersonEdits;
+
+// The names, address, e-mail and phones of the person row the query stands on.
+void opskrivFyldPerson(const TOpskrivPersonEdits &e, const db::Query &q)
+{
+    auto text = [&](const char *f) { return q.fieldByName(QString::fromLatin1(f)).asString(); };
+    e.Fornavn->setText(text("FORNAVN"));
+    e.Efternavn->setText(text("EFTERNAVN"));
+    e.Adresse->setText(text("ADRESSE1"));
+    e.Stednavn->setText(text("ADRESSE2"));
+    e.Postnr->setText(q.fieldByName(QStringLiteral("POSTNR")).isNull() ? QString()
+                                                                       : text("POSTNR"));
+    e.Email->setText(text("EMAIL"));
+    e.TlfHjem->setText(TFormatTelefonnummer::FormatNumber(text("TLF_HJEM")));
+    e.TlfMobil->setText(TFormatTelefonnummer::FormatNumber(text("TLF_MOBIL")));
+    e.TlfArb->setText(TFormatTelefonnummer::FormatNumber(text("TLF_ARB")));
+}
+
+// The e-mail check, the phone checks, the CPR error given and the texts too long for their
+// columns, in this order; false after showing them in one box.
+bool opskrivCheckPerson(const TOpskrivPersonEdits &e, const QString &ReferenceEmail,
+                        const QString &CprFejl, const QList<TVentelisteFelt> &Ekstra)
+{
+    TValidator validator;
+    validator.SetOriginalEmail(ReferenceEmail);
+    QString emailFejl, telefonFejl;
+    validator.CheckEmail(e.Email->text(), emailFejl);
+    validator.CheckTelefonNumre({e.TlfHjem->text(), e.TlfMobil->text(), e.TlfArb->text()},
+                                telefonFejl);
+    QList<TVentelisteFelt> felter = {
+        {QStringLiteral("Fornavn"), e.Fornavn->text().trimmed(), opskrivNavnLaengde},
+        {QStringLiteral("Efternavn"), e.Efternavn->text().trimmed(), opskrivNavnLaengde},
+        {QStringLiteral("Adresse"), e.Adresse->text().trimmed(), opskrivNavnLaengde},
+        {QStringLiteral("Sted navn"), e.Stednavn->text().trimmed(), opskrivNavnLaengde},
+        {QStringLiteral("Email"), e.Email->text().trimmed(), opskrivEmailLaengde},
+        {QStringLiteral("Tlf Hjem"), opskrivTelefon(e.TlfHjem->text()), opskrivTelefonLaengde},
+        {QStringLiteral("Tlf Mobil"), opskrivTelefon(e.TlfMobil->text()), opskrivTelefonLaengde},
+        {e.TlfArbNavn, opskrivTelefon(e.TlfArb->text()), opskrivTelefonLaengde},
+    };
+    felter += Ekstra;
+    QStringList fejl;
+    for (const QString &f : {emailFejl, telefonFejl, CprFejl, VentelisteLaengdeFejl(felter)})
+        if (!f.isEmpty())
+            fejl << f;
+    if (fejl.isEmpty())
+        return true;
+    Dialogs().error(fejl.join(QStringLiteral("\r\n")));
+    return false;
 }
 
 QString opskrivSkolekode()
@@ -160,32 +259,18 @@ QWidget *TfrmVentelisteOpskriv::buildElevSide()
     auto *titel = new QLabel(QStringLiteral("Elev data"), side);
     layout->addWidget(titel);
     auto *form = new QFormLayout;
-    edtCprnr = opskrivEdit(side, "edtCprnr", 11);
-    edtCprnr->setPlaceholderText(QStringLiteral("999999-9999"));
-    edtCprnr->installEventFilter(this);
-    form->addRow(QStringLiteral("Cprnr"), edtCprnr);
-    edtFornavn = opskrivEdit(side, "edtFornavn");
-    form->addRow(QStringLiteral("Fornavn"), edtFornavn);
-    edtEfternavn = opskrivEdit(side, "edtEfternavn");
-    form->addRow(QStringLiteral("Efternavn"), edtEfternavn);
-    edtAdresse = opskrivEdit(side, "edtAdresse");
-    form->addRow(QStringLiteral("Adresse"), edtAdresse);
-    edtStednavn = opskrivEdit(side, "edtStednavn");
-    form->addRow(QStringLiteral("Sted navn"), edtStednavn);
-    edtPostnr = opskrivEdit(side, "edtPostnr", 4);
-    edtPostnr->setValidator(new QIntValidator(0, 9999, edtPostnr));
-    lblPostBy = new QLabel(side);
-    lblPostBy->setObjectName(QStringLiteral("lblPostBy"));
-    auto *post = new QHBoxLayout;
-    post->addWidget(edtPostnr);
-    post->addWidget(lblPostBy, 1);
-    form->addRow(QStringLiteral("Postnr"), post);
-    edtTlfHjem = opskrivEdit(side, "edtTlfHjem");
-    form->addRow(QStringLiteral("Tlf Hjem"), edtTlfHjem);
-    edtTlfMobil = opskrivEdit(side, "edtTlfMobil");
-    form->addRow(QStringLiteral("Tlf Mobil"), edtTlfMobil);
-    edtTlfArbejde = opskrivEdit(side, "edtTlfArbejde");
-    form->addRow(QStringLiteral("Tlf Arbejde"), edtTlfArbejde);
+    const PersonEdits elev = opskrivPersonRows(side, form, QString(), this, edtCprnr, lblPostBy);
+    edtFornavn = elev.Fornavn;
+    edtEfternavn = elev.Efternavn;
+    edtAdresse = elev.Adresse;
+    edtStednavn = elev.Stednavn;
+    edtPostnr = elev.Postnr;
+    PersonEdits telefoner{};
+    opskrivTelefonRows(side, form, QString(), telefoner, "TlfArbejde",
+                       QStringLiteral("Tlf Arbejde"));
+    edtTlfHjem = telefoner.TlfHjem;
+    edtTlfMobil = telefoner.TlfMobil;
+    edtTlfArbejde = telefoner.TlfArb;
     cbKoen = new QComboBox(side);
     cbKoen->setObjectName(QStringLiteral("cbKoen"));
     cbKoen->addItem(QStringLiteral("Dreng"), 2);
@@ -296,38 +381,25 @@ QWidget *TfrmVentelisteOpskriv::buildRelationSide()
     auto *layout = new QVBoxLayout(side);
     layout->addWidget(new QLabel(QStringLiteral("Relation"), side));
     auto *form = new QFormLayout;
-    edtRelCprnr = opskrivEdit(side, "edtRelCprnr", 11);
-    edtRelCprnr->setPlaceholderText(QStringLiteral("999999-9999"));
-    edtRelCprnr->installEventFilter(this);
-    form->addRow(QStringLiteral("Cprnr"), edtRelCprnr);
-    edtRelFornavn = opskrivEdit(side, "edtRelFornavn");
-    form->addRow(QStringLiteral("Fornavn"), edtRelFornavn);
-    edtRelEfternavn = opskrivEdit(side, "edtRelEfternavn");
-    form->addRow(QStringLiteral("Efternavn"), edtRelEfternavn);
-    edtRelAdresse = opskrivEdit(side, "edtRelAdresse");
-    form->addRow(QStringLiteral("Adresse"), edtRelAdresse);
-    edtRelStednavn = opskrivEdit(side, "edtRelStednavn");
-    form->addRow(QStringLiteral("Sted navn"), edtRelStednavn);
-    edtRelPostnr = opskrivEdit(side, "edtRelPostnr", 4);
-    edtRelPostnr->setValidator(new QIntValidator(0, 9999, edtRelPostnr));
-    auto *relPostBy = new QLabel(side);
-    relPostBy->setObjectName(QStringLiteral("lblRelPostBy"));
-    auto *post = new QHBoxLayout;
-    post->addWidget(edtRelPostnr);
-    post->addWidget(relPostBy, 1);
-    form->addRow(QStringLiteral("Postnr"), post);
+    QLabel *relPostBy = nullptr;
+    PersonEdits rel =
+        opskrivPersonRows(side, form, QStringLiteral("Rel"), this, edtRelCprnr, relPostBy);
+    edtRelFornavn = rel.Fornavn;
+    edtRelEfternavn = rel.Efternavn;
+    edtRelAdresse = rel.Adresse;
+    edtRelStednavn = rel.Stednavn;
+    edtRelPostnr = rel.Postnr;
     cbRelKoen = new QComboBox(side);
     cbRelKoen->setObjectName(QStringLiteral("cbRelKoen"));
     cbRelKoen->addItem(QStringLiteral("Mand"), 2);
     cbRelKoen->addItem(QStringLiteral("Kvinde"), 1);
     cbRelKoen->setCurrentIndex(1);
     form->addRow(QStringLiteral("Køn"), cbRelKoen);
-    edtRelTlfHjem = opskrivEdit(side, "edtRelTlfHjem");
-    form->addRow(QStringLiteral("Tlf Hjem"), edtRelTlfHjem);
-    edtRelTlfMobil = opskrivEdit(side, "edtRelTlfMobil");
-    form->addRow(QStringLiteral("Tlf Mobil"), edtRelTlfMobil);
-    edtRelTlfArb = opskrivEdit(side, "edtRelTlfArb");
-    form->addRow(QStringLiteral("Tlf Arb."), edtRelTlfArb);
+    opskrivTelefonRows(side, form, QStringLiteral("Rel"), rel, "TlfArb",
+                       QStringLiteral("Tlf Arb."));
+    edtRelTlfHjem = rel.TlfHjem;
+    edtRelTlfMobil = rel.TlfMobil;
+    edtRelTlfArb = rel.TlfArb;
     edtRelEmail = opskrivEdit(side, "edtRelEmail");
     form->addRow(QStringLiteral("Email"), edtRelEmail);
     cbRelation = new QComboBox(side);
@@ -575,21 +647,11 @@ bool TfrmVentelisteOpskriv::LoadPersonByCpr(const QString &Cpr)
         personId.reset();
         return false;
     }
-    auto text = [&](const char *f) { return q.fieldByName(QString::fromLatin1(f)).asString(); };
     personId = q.fieldByName(QStringLiteral("ID")).asInteger();
-    edtCprnr->setText(text("CPRNR"));
-    edtFornavn->setText(text("FORNAVN"));
-    edtEfternavn->setText(text("EFTERNAVN"));
-    edtAdresse->setText(text("ADRESSE1"));
-    edtStednavn->setText(text("ADRESSE2"));
-    edtPostnr->setText(q.fieldByName(QStringLiteral("POSTNR")).isNull() ? QString()
-                                                                        : text("POSTNR"));
-    edtEmail->setText(text("EMAIL"));
+    edtCprnr->setText(q.fieldByName(QStringLiteral("CPRNR")).asString());
+    opskrivFyldPerson(elevEdits(), q);
     referenceEmail = edtEmail->text();
     foedselsdato = q.fieldByName(QStringLiteral("FOEDDTO")).asDate();
-    edtTlfHjem->setText(TFormatTelefonnummer::FormatNumber(text("TLF_HJEM")));
-    edtTlfMobil->setText(TFormatTelefonnummer::FormatNumber(text("TLF_MOBIL")));
-    edtTlfArbejde->setText(TFormatTelefonnummer::FormatNumber(text("TLF_ARB")));
     lblBeskyttelse->setVisible(!q.fieldByName(QStringLiteral("NVNADRBESKHAENSTART")).isNull());
     const int kon = q.fieldByName(QStringLiteral("KON")).asInteger();
     if (kon == 1 || kon == 2)
@@ -610,19 +672,9 @@ bool TfrmVentelisteOpskriv::LoadRelationByCpr(const QString &Cpr)
         relationId = QVariant();
         return false;
     }
-    auto text = [&](const char *f) { return q.fieldByName(QString::fromLatin1(f)).asString(); };
     relationId = q.fieldByName(QStringLiteral("ID")).asInteger();
-    edtRelFornavn->setText(text("FORNAVN"));
-    edtRelEfternavn->setText(text("EFTERNAVN"));
-    edtRelAdresse->setText(text("ADRESSE1"));
-    edtRelStednavn->setText(text("ADRESSE2"));
-    edtRelPostnr->setText(q.fieldByName(QStringLiteral("POSTNR")).isNull() ? QString()
-                                                                           : text("POSTNR"));
-    edtRelEmail->setText(text("EMAIL"));
+    opskrivFyldPerson(relationEdits(), q);
     relationReferenceEmail = edtRelEmail->text();
-    edtRelTlfHjem->setText(TFormatTelefonnummer::FormatNumber(text("TLF_HJEM")));
-    edtRelTlfMobil->setText(TFormatTelefonnummer::FormatNumber(text("TLF_MOBIL")));
-    edtRelTlfArb->setText(TFormatTelefonnummer::FormatNumber(text("TLF_ARB")));
     q.close();
     return true;
 }
@@ -798,62 +850,29 @@ bool TfrmVentelisteOpskriv::checkElevData()
     }
     if (!CheckCpr())
         return false;
-    TValidator validator;
-    validator.SetOriginalEmail(referenceEmail);
-    QString emailFejl, telefonFejl, cprFejl;
-    validator.CheckEmail(edtEmail->text(), emailFejl);
-    validator.CheckTelefonNumre({edtTlfHjem->text(), edtTlfMobil->text(), edtTlfArbejde->text()},
-                                telefonFejl);
+    QString cprFejl;
     TValidator::CheckCprNr(TPersonNummerHelper::DigitsOnly(edtCprnr->text()), cprFejl);
-    const QString laengde = VentelisteLaengdeFejl({
-        {QStringLiteral("Fornavn"), edtFornavn->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Efternavn"), edtEfternavn->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Adresse"), edtAdresse->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Sted navn"), edtStednavn->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Email"), edtEmail->text().trimmed(), opskrivEmailLaengde},
-        {QStringLiteral("Tlf Hjem"), opskrivTelefon(edtTlfHjem->text()), opskrivTelefonLaengde},
-        {QStringLiteral("Tlf Mobil"), opskrivTelefon(edtTlfMobil->text()), opskrivTelefonLaengde},
-        {QStringLiteral("Tlf Arbejde"), opskrivTelefon(edtTlfArbejde->text()),
-         opskrivTelefonLaengde},
-        {QStringLiteral("Notat"), mmNotat->toPlainText(), opskrivNotatLaengde},
-    });
-    QStringList fejl;
-    for (const QString &f : {emailFejl, telefonFejl, cprFejl, laengde})
-        if (!f.isEmpty())
-            fejl << f;
-    if (fejl.isEmpty())
-        return true;
-    Dialogs().error(fejl.join(QStringLiteral("\r\n")));
-    return false;
+    return opskrivCheckPerson(
+        elevEdits(), referenceEmail, cprFejl,
+        {{QStringLiteral("Notat"), mmNotat->toPlainText(), opskrivNotatLaengde}});
 }
 
 bool TfrmVentelisteOpskriv::checkRelationData()
 {
-    TValidator validator;
-    validator.SetOriginalEmail(relationReferenceEmail);
-    QString emailFejl, telefonFejl;
-    validator.CheckEmail(edtRelEmail->text(), emailFejl);
-    validator.CheckTelefonNumre(
-        {edtRelTlfHjem->text(), edtRelTlfMobil->text(), edtRelTlfArb->text()}, telefonFejl);
-    const QString laengde = VentelisteLaengdeFejl({
-        {QStringLiteral("Fornavn"), edtRelFornavn->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Efternavn"), edtRelEfternavn->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Adresse"), edtRelAdresse->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Sted navn"), edtRelStednavn->text().trimmed(), opskrivNavnLaengde},
-        {QStringLiteral("Email"), edtRelEmail->text().trimmed(), opskrivEmailLaengde},
-        {QStringLiteral("Tlf Hjem"), opskrivTelefon(edtRelTlfHjem->text()), opskrivTelefonLaengde},
-        {QStringLiteral("Tlf Mobil"), opskrivTelefon(edtRelTlfMobil->text()),
-         opskrivTelefonLaengde},
-        {QStringLiteral("Tlf Arb."), opskrivTelefon(edtRelTlfArb->text()), opskrivTelefonLaengde},
-    });
-    QStringList fejl;
-    for (const QString &f : {emailFejl, telefonFejl, laengde})
-        if (!f.isEmpty())
-            fejl << f;
-    if (fejl.isEmpty())
-        return true;
-    Dialogs().error(fejl.join(QStringLiteral("\r\n")));
-    return false;
+    return opskrivCheckPerson(relationEdits(), relationReferenceEmail, QString(), {});
+}
+
+TfrmVentelisteOpskriv::PersonEdits TfrmVentelisteOpskriv::elevEdits() const
+{
+    return {edtFornavn, edtEfternavn, edtAdresse,  edtStednavn,   edtPostnr,
+            edtEmail,   edtTlfHjem,   edtTlfMobil, edtTlfArbejde, QStringLiteral("Tlf Arbejde")};
+}
+
+TfrmVentelisteOpskriv::PersonEdits TfrmVentelisteOpskriv::relationEdits() const
+{
+    return {
+        edtRelFornavn, edtRelEfternavn, edtRelAdresse,  edtRelStednavn, edtRelPostnr,
+        edtRelEmail,   edtRelTlfHjem,   edtRelTlfMobil, edtRelTlfArb,   QStringLiteral("Tlf Arb.")};
 }
 
 void TfrmVentelisteOpskriv::seSkoleaarChange(int Aar)

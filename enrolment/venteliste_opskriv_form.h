@@ -126,6 +126,14 @@ public:
 
     QLabel *lblOpsummering;
 
+    // The edits of one person on a page, the child's or the relation's.
+    struct PersonEdits
+    {
+        QLineEdit *Fornavn, *Efternavn, *Adresse, *Stednavn, *Postnr, *Email, *TlfHjem, *TlfMobil,
+            *TlfArb;
+        QString TlfArbNavn;
+    };
+
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
@@ -152,6 +160,8 @@ private:
     void markerCpr(QLineEdit *Edit);
     bool checkElevData();
     bool checkRelationData();
+    PersonEdits elevEdits() const;
+    PersonEdits relationEdits() const;
     TVentelisteRelation relationEntry() const;
     void ryddRelationEntry();
     void visRelationer();
