@@ -245,7 +245,7 @@ TfrmVentelisteOpskriv::TfrmVentelisteOpskriv(QWidget *Owner)
     layout->addWidget(lblInstruktion);
     layout->addWidget(pcSider, 1);
     layout->addLayout(knapper);
-    resize(640, 520);
+    resize(640, 680);
     visSide(sideElevData);
 }
 
@@ -426,13 +426,14 @@ QWidget *TfrmVentelisteOpskriv::buildRelationSide()
     cxgRelationer = new grid::GridView(side);
     cxgRelationer->setObjectName(QStringLiteral("cxgRelationer"));
     cxgRelationer->setSourceModel(mRelationer);
-    cxgRelationer->setColumns({{QStringLiteral("RELATIONBOGSTAV"), QString()},
-                               {QStringLiteral("CPRNR"), QStringLiteral("CPR-nr.")},
-                               {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
-                               {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
-                               {QStringLiteral("ADRESSE1"), QStringLiteral("Adresse")},
-                               {QStringLiteral("ADRESSE2"), QStringLiteral("Stednavn")},
-                               {QStringLiteral("POSTNR"), QStringLiteral("Postnummer")}});
+    cxgRelationer->setColumns(
+        {{QStringLiteral("RELATIONBOGSTAV"), QStringLiteral(" "), {}, true, 30},
+         {QStringLiteral("CPRNR"), QStringLiteral("CPR-nr.")},
+         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
+         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
+         {QStringLiteral("ADRESSE1"), QStringLiteral("Adresse")},
+         {QStringLiteral("ADRESSE2"), QStringLiteral("Stednavn")},
+         {QStringLiteral("POSTNR"), QStringLiteral("Postnummer")}});
     cxgRelationer->setEditTriggers(QAbstractItemView::NoEditTriggers);
     layout->addWidget(cxgRelationer, 1);
 
@@ -526,6 +527,7 @@ void TfrmVentelisteOpskriv::visSide(Side Side)
     btnForrige->setVisible(Side != sideElevData);
     btnNaeste->setVisible(Side != sideUdfoer);
     btnUdfoer->setVisible(Side == sideUdfoer);
+    (Side == sideUdfoer ? btnUdfoer : btnNaeste)->setDefault(true);
     if (Side == sideUdfoer) {
         const QString skole = Bruger().Skole ? Bruger().Skole->Skolenavn : QString();
         lblOpsummering->setText(VentelisteOpsummering(edtFornavn->text().trimmed(),
@@ -595,7 +597,9 @@ bool TfrmVentelisteOpskriv::eventFilter(QObject *Watched, QEvent *Event)
 
 void TfrmVentelisteOpskriv::markerCpr(QLineEdit *Edit)
 {
-    const bool valid = TPersonNummerHelper::IsValid(Edit->text());
+    // An empty edit is not yet wrong.
+    const bool valid =
+        Edit->text().trimmed().isEmpty() || TPersonNummerHelper::IsValid(Edit->text());
     QPalette p = Edit->palette();
     p.setColor(QPalette::Base, valid ? palette().color(QPalette::Base) : InvalidCprColour());
     Edit->setPalette(p);
