@@ -517,6 +517,27 @@ TEST_F(VentelisteCprDirekteTest, AChildOnlyInTheRegisterIsFilledInAndLoggedOnce)
                     "P.CPRNR = '0911214059' AND V.DELETED = 0"),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM CPRDIREKTE_LOG WHERE CPRNR = '0911214059'"), 1);
+    // The subscription follows the committed entry.
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TTPR_ABONNEMENT WHERE CPRNR = '0911214059' AND "
+                    "TIL_DATO IS NULL"),
+              1);
+}
+
+TEST_F(VentelisteCprDirekteTest, AFailingSubscriptionIsShownAndLeavesTheSignUp)
+{
+    school.exec("CREATE TRIGGER TEST_ABONNEMENT_FEJL FOR TTPR_ABONNEMENT BEFORE INSERT AS BEGIN "
+                "EXCEPTION ZOP_CPR_FEJL 'registret svarer ikke'; END");
+    auto w = open();
+    cpr(*w, "1403214058");
+    naesteTil(*w, Side::sideUdfoer);
+    w->actUdfoerExecute();
+    EXPECT_EQ(w->result(), QDialog::Accepted);
+    ASSERT_EQ(shownErrors().size(), 1);
+    EXPECT_TRUE(shownErrors()[0].startsWith("Eleven er optaget på venteliste, men "
+                                            "CPR-abonnementet kunne ikke opdateres: "))
+        << shownErrors()[0].toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TVENTELISTE WHERE ELEV_ID = 73000 AND DELETED = 0"), 1);
+    EXPECT_EQ(count("SELECT CPR_AUTOUPDATE FROM TPERSON WHERE ID = 73000"), 1);
 }
 
 TEST_F(VentelisteCprDirekteTest, ARefusedLookUpIsShownAndLoggedAndTheDataIsTyped)
