@@ -1037,7 +1037,15 @@ void TfrmVentelisteOpskriv::gemVenteliste()
 {
     db::Transaction tr(DM().pFIBDatabase);
     db::TransactionGuard guard(tr);
-    const QString cpr = TPersonNummerHelper::DigitsOnly(edtCprnr->text());
+    sletFremtidige(tr);
+    const bool ny = gemElev(tr);
+    gemRelationer(tr);
+    gemPlads(tr, ny);
+    guard.commit();
+}
+
+void TfrmVentelisteOpskriv::sletFremtidige(db::Transaction &Tr)
+{
     if (personId) {
         // The model's own columns: FJERNFREMTIDIG first, HOLDID last.
         const int kolonne = 0;
@@ -1045,15 +1053,19 @@ void TfrmVentelisteOpskriv::gemVenteliste()
         for (int r = 0; r < mFremtidig->rowCount(); ++r)
             if (mFremtidig->data(mFremtidig->index(r, kolonne), Qt::EditRole).toInt() == 1)
                 DeleteFutureMemberships(
-                    tr, *personId,
+                    Tr, *personId,
                     mFremtidig->data(mFremtidig->index(r, holdKolonne), Qt::EditRole).toInt());
     }
+}
 
+bool TfrmVentelisteOpskriv::gemElev(db::Transaction &Tr)
+{
+    const QString cpr = TPersonNummerHelper::DigitsOnly(edtCprnr->text());
     const bool ny = !personId;
     if (ny)
         personId = DM().GetNextGeneratorValue(QStringLiteral("TPERSON_ID_GEN"));
     {
-        db::Query q(DM().pFIBDatabase, tr,
+        db::Query q(DM().pFIBDatabase, Tr,
                     ny ? QStringLiteral(
                              "INSERT INTO TPERSON (ID, CPRNR, FORNAVN, EFTERNAVN, ADRESSE1, "
                              "ADRESSE2, POSTNR, EMAIL, KON, TLF_HJEM, TLF_MOBIL, TLF_ARB, "
@@ -1086,8 +1098,13 @@ void TfrmVentelisteOpskriv::gemVenteliste()
         q.close();
     }
 
+    return ny;
+}
+
+void TfrmVentelisteOpskriv::gemRelationer(db::Transaction &Tr)
+{
     db::Query relation(
-        DM().pFIBDatabase, tr,
+        DM().pFIBDatabase, Tr,
         QStringLiteral("EXECUTE PROCEDURE SP_GEM_RELATION_TEST(:ID, :ELEV_ID, :RELATION, "
                        ":FORNAVN, :EFTERNAVN, :CPRNR, :ADRESSE1, :ADRESSE2, :POSTNR, :EMAIL, "
                        ":TLF_HJEM, :TLF_MOBIL, :TLF_ARB, :KON, :FOEDDTO)"));
@@ -1115,10 +1132,13 @@ void TfrmVentelisteOpskriv::gemVenteliste()
         relation.execQuery();
         relation.close();
     }
+}
 
+void TfrmVentelisteOpskriv::gemPlads(db::Transaction &Tr, bool Ny)
+{
     QVariant gammelId;
-    if (!ny) {
-        db::Query q(DM().pFIBDatabase, tr,
+    if (!Ny) {
+        db::Query q(DM().pFIBDatabase, Tr,
                     QStringLiteral("SELECT FIRST 1 ID FROM TVENTELISTE WHERE ELEV_ID = :ELEV_ID "
                                    "AND SKOLE_ID = :SKOLE_ID AND DELETED = 1 ORDER BY ID DESC"));
         q.setParam(QStringLiteral("ELEV_ID"), *personId);
@@ -1130,7 +1150,7 @@ void TfrmVentelisteOpskriv::gemVenteliste()
     }
     // The gone entry comes back as it is, its subscription start included; only that one row.
     db::Query entry(
-        DM().pFIBDatabase, tr,
+        DM().pFIBDatabase, Tr,
         gammelId.isValid()
             ? QStringLiteral("UPDATE TVENTELISTE SET DELETED = 0, OPTAGET_DATO = :OPTAGETDATO, "
                              "START_DATO = :STARTDATO, START_AAR = :STARTAAR, START_TRIN = "
@@ -1157,7 +1177,6 @@ void TfrmVentelisteOpskriv::gemVenteliste()
     entry.setParam(QStringLiteral("SORTERING1"), opskrivTekstEllerNull(mmNotat->toPlainText()));
     entry.execQuery();
     entry.close();
-    guard.commit();
 }
 
 void TfrmVentelisteOpskriv::opdaterAbonnementer()

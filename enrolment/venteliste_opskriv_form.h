@@ -165,7 +165,13 @@ private:
     TVentelisteRelation relationEntry() const;
     void ryddRelationEntry();
     void visRelationer();
+    // "Udfør"'s write in one transaction: the ticked memberships go, the child is written (true
+    // for a new person), then its relations and its entry (a gone one comes back).
     void gemVenteliste();
+    void sletFremtidige(db::Transaction &Tr);
+    bool gemElev(db::Transaction &Tr);
+    void gemRelationer(db::Transaction &Tr);
+    void gemPlads(db::Transaction &Tr, bool Ny);
     void opdaterAbonnementer();
 
     std::optional<int> personId;
