@@ -304,6 +304,9 @@ TEST_F(VentelisteOpskrivTest, RelationsRefuseTheChildAndASecondMotherAndAreSaved
     relation(*w, "1102850048");
     EXPECT_EQ(w->edtRelFornavn->text(), "Hanne");
     EXPECT_EQ(w->cbRelKoen->currentText(), "Kvinde");
+    // A known person keeps what is left out and takes what is given.
+    w->edtRelTlfMobil->clear();
+    w->edtRelEmail->setText("hanne@example.dk");
     w->cbRelation->setCurrentIndex(w->cbRelation->findText("Mor"));
     ASSERT_TRUE(w->btnTilfojRelationClick());
     EXPECT_EQ(w->edtRelCprnr->text(), QString());
@@ -338,7 +341,8 @@ TEST_F(VentelisteOpskrivTest, RelationsRefuseTheChildAndASecondMotherAndAreSaved
     EXPECT_TRUE(relationer.contains("-:Jens:Far:1:2:2")) << relationer.toStdString();
     EXPECT_TRUE(relationer.contains("-:Bodil:Andet:0:0:1")) << relationer.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TPERSON WHERE CPRNR = '1102850048'"), 1); // the known one
-    EXPECT_EQ(text("SELECT TLF_MOBIL FROM TPERSON WHERE ID = 73010"), "20 30 40 50");
+    EXPECT_EQ(text("SELECT TLF_MOBIL || ', ' || EMAIL FROM TPERSON WHERE ID = 73010"),
+              "20 30 40 50, hanne@example.dk");
     EXPECT_EQ(count("SELECT COUNT(*) FROM TVENTELISTE WHERE ELEV_ID = 73000 AND DELETED = 0 AND "
                     "SKOLE_ID = 6050 AND START_AAR = 2027 AND START_TRIN = 0"),
               1);
