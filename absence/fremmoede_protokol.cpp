@@ -95,7 +95,7 @@ QString TDagsFremmoedeProtokol::DayAbsenceSql()
     return QStringLiteral("SELECT FD.DATO, FA.DISPKEY FROM SP_FRAVAER_DAG(:HOLDID, :FRADATO, "
                           ":TILDATO) FD INNER JOIN TFRAVARSARSAG FA ON FA.ID = FD.AARSAGID INNER "
                           "JOIN TPERSON P ON P.ID = FD.ELEVID WHERE P.ID = :ELEVID ORDER BY "
-                          "FD.DATO");
+                          "FD.DATO, FD.ID");
 }
 
 void TDagsFremmoedeProtokol::SetDayAbsenceParams(db::Query &Query, int TeamId, int PupilId,

@@ -1,0 +1,481 @@
+#include "absence/fravaer_udskrifter.h"
+#include "absence/fremmoede_protokol.h"
+#include "core/dm/dm.h"
+#include "core/net/country_settings.h"
+#include "core/user/bruger.h"
+#include "printing/engine/recording_engine.h"
+#include "shell/date_edit.h"
+#include "tests/support/cpr_sms_server.h"
+#include "tests/support/recording_engines.h"
+#include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <QDialog>
+#include <QProcess>
+
+namespace {
+
+enum : int {
+    Klasse4C = 51001,
+    Klasse5C = 51002,
+    Klasse7B = 103,
+    Sara = 51001,
+    Tobias = 51002,
+    Ulla = 51003,
+    Emma = 2001,
+    Freja = 2003,
+};
+
+// A page or card: the variables of its print and the rows printed after it.
+struct Group
+{
+    report::RecordedEvent print;
+    QList<report::RecordedEvent> rows;
+    QString var(const char *name) const { return print.value(QString::fromUtf8(name)); }
+};
+
+QList<Group> groupsOf(const report::Recording &r)
+{
+    QList<Group> out;
+    for (const report::RecordedEvent &e : r.events) {
+        if (e.line.startsWith(QLatin1String("print -> ")))
+            out.append({e, {}});
+        else if (e.line.startsWith(QLatin1String("row ")) && !out.isEmpty())
+            out.last().rows.append(e);
+    }
+    return out;
+}
+
+const report::RecordedEvent *rowOf(const Group &g, const QString &elevnavn)
+{
+    for (const report::RecordedEvent &e : g.rows)
+        if (e.value("Elevnavn") == elevnavn)
+            return &e;
+    return nullptr;
+}
+
+QString days(const report::RecordedEvent &row, const char *prefix, int from, int to)
+{
+    QString out;
+    for (int d = from; d <= to; ++d)
+        out += row.value(QLatin1String(prefix) + QString::number(d)).isEmpty()
+                   ? QStringLiteral(".")
+                   : row.value(QLatin1String(prefix) + QString::number(d));
+    return out;
+}
+
+QString yyyymmdd(const QDate &d)
+{
+    return d.toString(u"yyyyMMdd");
+}
+
+// The demo databases, signed in at the demo school (Skovbakkeskolen, 751001) in 2026/27 with the
+// work date 1 December 2026. No base-calendar service answers unless a test starts one.
+class AbsencePrintoutsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
+        shared.attach(dm.dbZOPShared);
+        dm.AcquireSharedDb();
+        TBruger &b = Bruger();
+        savedSchool = std::move(b.Skole);
+        b.BrugerId = 7;
+        b.Arbejdsdato = QDate(2026, 12, 1);
+        b.UdskriftDestination = -1;
+        b.AktuelSkoleId = 1;
+        b.AktuelSkoleKode = "751001";
+        b.Skoleaar = 2026;
+        b.Skole = std::make_unique<TSkole>(1);
+        b.Skole->Skolekode = 751001;
+        b.Skole->Skolenavn = QStringLiteral("Skovbakkeskolen");
+        CountrySettings().Country = 0;
+    }
+    void TearDown() override
+    {
+        dm.ReleaseSharedDb();
+        Bruger().Arbejdsdato = QDate::currentDate();
+        Bruger().Skole = std::move(savedSchool);
+        CountrySettings().Country = 0;
+    }
+
+    // "Vælg dato" answered with the period, or closed without OK.
+    void answerDates(const QDate &fra, const QDate &til, bool ok = true)
+    {
+        modals.expect("frmChooseDates", [=](QDialog &d) {
+            d.findChild<shell::DateEdit *>("deFra")->setValue(fra);
+            d.findChild<shell::DateEdit *>("deTil")->setValue(til);
+            ok ? d.accept() : d.reject();
+        });
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    TDM dm;
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::ScriptedModals modals;
+
+private:
+    std::unique_ptr<TSkole> savedSchool;
+};
+
+TEST_F(AbsencePrintoutsTest, ProtocolPrintsEachChosenMonthOfTheSchoolYearClassByClass)
+{
+    Bruger().Skoleaar = 2008;
+    tests::RecordingEngines engines;
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    PrintFremmoedeprotokol(nullptr, {"8", "9", "1"},
+                           {QString::number(Klasse4C), QString::number(Klasse5C)});
+    const QList<Group> pages = groupsOf(engines.last());
+    ASSERT_EQ(pages.size(), 6);
+    const struct
+    {
+        const char *klasse, *fra, *til;
+    } expected[] = {
+        {"4.C", "20080801", "20080831"}, {"4.C", "20080901", "20080930"},
+        {"4.C", "20090101", "20090131"}, {"5.C", "20080801", "20080831"},
+        {"5.C", "20080901", "20080930"}, {"5.C", "20090101", "20090131"},
+    };
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(pages[i].var("Sidehoved.Klassebetegnelse"), expected[i].klasse) << i;
+        EXPECT_EQ(pages[i].var("Sidehoved.Fradato"), expected[i].fra) << i;
+        EXPECT_EQ(pages[i].var("Sidehoved.Tildato"), expected[i].til) << i;
+    }
+    // Pupils who joined long after the month are there, expected on no day.
+    const report::RecordedEvent *ulla = rowOf(pages[1], "Ulla Dahl");
+    ASSERT_TRUE(ulla);
+    EXPECT_EQ(days(*ulla, "E", 1, 31), QString(31, u'0'));
+    EXPECT_EQ(days(*ulla, "D", 1, 31), QString(31, u'.'));
+
+    // 5.C has four teachers: the primary one first, with initials, and two more.
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer"), "Dorte Vang");
+    EXPECT_EQ(pages[3].var("Sidehoved.KlasselærerInitialer"), "DV");
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer2"), "Anne Holm");
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer3"), "Bo Juhl");
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer3Initialer"), "BJ");
+    EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer"), "Camilla Krogh");
+    EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer2"), "");
+    EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer2Initialer"), "");
+}
+
+TEST_F(AbsencePrintoutsTest, ProtocolMarksTheEnrolledDaysAndKeepsThoseWhoLeftSinceTheMonth)
+{
+    const QString feb = QStringLiteral("2");
+    {
+        tests::RecordingEngines engines;
+        printDialogs.chooseTemplate();
+        printDialogs.answerOptions(2);
+        PrintFremmoedeprotokol(nullptr, {"9", feb}, {QString::number(Klasse4C)});
+        const QList<Group> pages = groupsOf(engines.last());
+        ASSERT_EQ(pages.size(), 2);
+        // Without a calendar every enrolled day is expected, weekends included.
+        const report::RecordedEvent *tobias = rowOf(pages[0], "Tobias Tilflytter");
+        ASSERT_TRUE(tobias);
+        EXPECT_EQ(days(*tobias, "E", 1, 31), QString(9, u'0') + QString(21, u'1') + u'0');
+        EXPECT_EQ(tobias->value("Elevnummer"), "2");
+        EXPECT_EQ(tobias->value("CPR"), "171016-4077");
+        // Sara left 4.C on 31 October, before the work date, and is on September's page.
+        const report::RecordedEvent *sara = rowOf(pages[0], "Sara Skifter");
+        ASSERT_TRUE(sara);
+        EXPECT_EQ(days(*sara, "E", 1, 30), QString(30, u'1'));
+        EXPECT_EQ(days(*sara, "D", 1, 31), QString(31, u'.')) << "no keys from the classes window";
+        EXPECT_FALSE(rowOf(pages[1], "Sara Skifter")) << "she was gone by February";
+        // February 2027 has 28 days; the three fields after them are not March's days.
+        const report::RecordedEvent *ulla = rowOf(pages[1], "Ulla Dahl");
+        ASSERT_TRUE(ulla);
+        EXPECT_EQ(days(*ulla, "E", 1, 31), QString(28, u'1') + QStringLiteral("000"));
+    }
+
+    // With the school's base calendar, weekends and holidays are not expected.
+    tests::CprSmsServer server;
+    Bruger().Skole->Skolekode = 751001;
+    Bruger().AktuelSkoleKode = "751001";
+    tests::RecordingEngines engines;
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    PrintFremmoedeprotokol(nullptr, {"9"}, {QString::number(Klasse4C)});
+    const QList<Group> pages = groupsOf(engines.last());
+    ASSERT_EQ(pages.size(), 1);
+    const report::RecordedEvent *ulla = rowOf(pages[0], "Ulla Dahl");
+    ASSERT_TRUE(ulla);
+    EXPECT_EQ(ulla->value("E11"), "1"); // Friday 11 September 2026
+    EXPECT_EQ(ulla->value("E12"), "0"); // Saturday
+    EXPECT_EQ(ulla->value("E13"), "0"); // Sunday
+    int calendarCalls = 0;
+    for (const local::CprSmsRequest &r : server.received())
+        if (r.path.contains("/Grundkalender/751001?arbejdsdato=2026-12-01"))
+            ++calendarCalls;
+    EXPECT_EQ(calendarCalls, 1);
+}
+
+TEST_F(AbsencePrintoutsTest, DayProtocolShowsTheLaterKeyOfADayAndOnlyPrimaryTeachers)
+{
+    tests::RecordingEngines engines;
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    PrintDagsFremmoedeprotokol(nullptr, 9, Klasse4C);
+    const QList<Group> pages = groupsOf(engines.last());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer"), "Camilla Krogh");
+    EXPECT_EQ(pages[0].var("Sidehoved.KlasselærerInitialer"), "");
+    const report::RecordedEvent *ulla = rowOf(pages[0], "Ulla Dahl");
+    ASSERT_TRUE(ulla);
+    EXPECT_EQ(ulla->value("D15"), "F"); // sick first, then on holiday
+    EXPECT_EQ(ulla->value("D22"), "P"); // an extended reason
+    const report::RecordedEvent *sara = rowOf(pages[0], "Sara Skifter");
+    ASSERT_TRUE(sara);
+    EXPECT_EQ(days(*sara, "D", 13, 16), QStringLiteral(".SS."));
+    EXPECT_EQ(days(*rowOf(pages[0], "Tobias Tilflytter"), "D", 1, 31), QString(31, u'.'));
+}
+
+TEST_F(AbsencePrintoutsTest, DayCardsPerEnrolmentNewestFirstEndingAtThePresent)
+{
+    tests::CprSmsServer server;
+    Bruger().Skole->Skolekode = 751001;
+    Bruger().AktuelSkoleKode = "751001";
+    tests::RecordingEngines engines;
+    const QDate today = QDate::currentDate();
+    answerDates(QDate(2026, 8, 1), QDate(2027, 7, 31));
+    printDialogs.answerOptions(2);
+    PrintFravaerDagsStamkort(nullptr, {QString::number(Tobias), QString::number(Sara)});
+    const QList<Group> cards = groupsOf(engines.last());
+    ASSERT_EQ(cards.size(), 3);
+
+    const Group &newer = cards[0];
+    EXPECT_EQ(newer.var("Sidehoved.Elevnavn"), "Sara Skifter");
+    EXPECT_EQ(newer.var("Sidehoved.Klassebetegnelse"), "5.C");
+    EXPECT_EQ(newer.var("Sidehoved.Fradato"), "20261101");
+    EXPECT_EQ(newer.var("Sidehoved.Tildato"), yyyymmdd(today)); // asked for the future
+    EXPECT_EQ(newer.var("Sidehoved.Klasselærer"), "Dorte Vang");
+    EXPECT_EQ(newer.var("Sidehoved.Sum.L"), "1");
+    EXPECT_EQ(newer.var("Sidehoved.Sum.S"), "0");
+    ASSERT_EQ(newer.rows.size(), 1);
+    EXPECT_EQ(newer.rows[0].value("DATO"), "20261116");
+    EXPECT_EQ(newer.rows[0].value("NOTAT"), "Tandlæge");
+    EXPECT_EQ(newer.rows[0].value("AARSAG"), "L");
+
+    const Group &older = cards[1];
+    EXPECT_EQ(older.var("Sidehoved.Klassebetegnelse"), "4.C");
+    EXPECT_EQ(older.var("Sidehoved.Fradato"), "20260801");
+    EXPECT_EQ(older.var("Sidehoved.Tildato"), "20261031");
+    EXPECT_EQ(older.var("Sidehoved.Klasselærer"), "Camilla Krogh");
+    EXPECT_EQ(older.var("Sidehoved.Sum.S"), "2");
+    EXPECT_EQ(older.var("Sidehoved.Sum.U"), "1");
+    EXPECT_EQ(older.var("Sidehoved.ElevCPR"), "040216-4046");
+    EXPECT_EQ(older.var("Sidehoved.ElevAdresse2"), "Baghuset");
+    EXPECT_EQ(older.var("Sidehoved.Bynavn"), "Fjordby");
+    EXPECT_EQ(older.var("Sidehoved.Skole.Navn"), "Skovbakkeskolen");
+    EXPECT_EQ(older.var("Sidehoved.Skole.Postnr"), "8210");
+    EXPECT_EQ(older.var("Sidehoved.Skole.Aar"), "2026/27");
+    EXPECT_EQ(older.rows.size(), 3);
+    // Pupil days from the demo calendar: a count, not the sign of none.
+    EXPECT_GT(older.var("Sidehoved.Elevdage").toInt(), 40);
+    EXPECT_LT(older.var("Sidehoved.Elevdage").toInt(), 66);
+
+    const Group &without = cards[2];
+    EXPECT_EQ(without.var("Sidehoved.Elevnavn"), "Tobias Tilflytter");
+    for (const char *sum : {"Sidehoved.Sum.U", "Sidehoved.Sum.L", "Sidehoved.Sum.S",
+                            "Sidehoved.Sum.Y", "Sidehoved.Sum.B", "Sidehoved.Sum.F"})
+        EXPECT_EQ(without.var(sum), "0") << sum;
+    EXPECT_TRUE(without.rows.isEmpty());
+
+    // One calendar request for the school, with the caller it came from.
+    QList<local::CprSmsRequest> calls;
+    for (const local::CprSmsRequest &r : server.received())
+        if (r.path.contains("/Grundkalender/"))
+            calls << r;
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].path, "/REST/751001/Grundkalender/751001?arbejdsdato=2026-08-01");
+    EXPECT_FALSE(calls[0].user.isEmpty());
+    EXPECT_EQ(calls[0].status, 200);
+
+    // Each card starts afresh.
+    EXPECT_EQ(engines.last().lines("reset project").size(), 3);
+}
+
+TEST_F(AbsencePrintoutsTest, DayCardsWithoutACountGetMinusOneAndTheRunGoesOn)
+{
+    // In Greenland the pupil days are never counted.
+    {
+        tests::CprSmsServer server;
+        Bruger().Skole->Skolekode = 751001;
+        CountrySettings().Country = 1;
+        tests::RecordingEngines engines;
+        answerDates(QDate(2026, 8, 1), QDate(2026, 11, 30));
+        printDialogs.answerOptions(2);
+        PrintFravaerDagsStamkort(nullptr, {QString::number(Ulla)});
+        const QList<Group> cards = groupsOf(engines.last());
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1");
+        CountrySettings().Country = 0;
+    }
+    // A card across two school years has no count, and the cards after it still print.
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVTYPE) "
+                "VALUES (51990, 51002, 105, '2026-03-01', '2026-09-09', 1)");
+    tests::RecordingEngines engines;
+    answerDates(QDate(2026, 1, 1), QDate(2026, 11, 30));
+    printDialogs.answerOptions(2);
+    PrintFravaerDagsStamkort(nullptr, {QString::number(Tobias), QString::number(Ulla)});
+    const QList<Group> cards = groupsOf(engines.last());
+    ASSERT_EQ(cards.size(), 3);
+    EXPECT_EQ(cards[1].var("Sidehoved.Klassebetegnelse"), "6.B");
+    EXPECT_EQ(cards[1].var("Sidehoved.Fradato"), "20260301");
+    EXPECT_EQ(cards[1].var("Sidehoved.Tildato"), "20260909");
+    EXPECT_EQ(cards[1].var("Sidehoved.Elevdage"), "-1");
+    EXPECT_EQ(cards[2].var("Sidehoved.Elevnavn"), "Ulla Dahl");
+    EXPECT_EQ(cards[0].var("Sidehoved.Elevnavn"), "Tobias Tilflytter");
+    EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1") << "no calendar service";
+    EXPECT_EQ(engines.last().lines("end destination 2").size(), 1) << "the run was finished";
+}
+
+TEST_F(AbsencePrintoutsTest, CancelledDatesOrNoPupilsPrintNothing)
+{
+    tests::RecordingEngines engines;
+    answerDates(QDate(2026, 8, 1), QDate(2026, 11, 30), false);
+    PrintFravaerDagsStamkort(nullptr, {QString::number(Sara)});
+    answerDates(QDate(2026, 8, 1), QDate(2026, 11, 30), false);
+    PrintFravaerMaanedsStamkort(nullptr, Klasse7B, {QString::number(Emma)});
+    PrintFravaerDagsStamkort(nullptr, {});
+    PrintFravaerLektionsStamkortPrDato(nullptr, {}, QDate(2026, 8, 1), QDate(2026, 11, 30));
+    PrintFravaerLektionsStamkortPrFag(nullptr, {}, QDate(2026, 8, 1), QDate(2026, 11, 30));
+    EXPECT_TRUE(engines.recordings().isEmpty());
+    EXPECT_EQ(modals.windowsShown(), 2);
+
+    // Ids are whole numbers only.
+    EXPECT_THROW(PrintFravaerLektionsStamkortPrDato(nullptr, {"1) OR (1=1"}, QDate(2026, 8, 1),
+                                                    QDate(2026, 11, 30)),
+                 std::exception);
+}
+
+TEST_F(AbsencePrintoutsTest, MonthCardKeepsItsEndAndSumsTheMonthsPerKey)
+{
+    tests::RecordingEngines engines;
+    answerDates(QDate(2026, 8, 1), QDate(2027, 6, 30));
+    printDialogs.answerOptions(2);
+    PrintFravaerMaanedsStamkort(nullptr, Klasse7B, {QString::number(Freja), QString::number(Emma)});
+    const QList<Group> cards = groupsOf(engines.last());
+    ASSERT_EQ(cards.size(), 2);
+    // By pupil number: Emma (1) before Freja (3).
+    EXPECT_EQ(cards[0].var("Sidehoved.Elevnavn"), "Emma Hansen");
+    EXPECT_EQ(cards[0].var("Sidehoved.Tildato"), "20270630");
+    EXPECT_EQ(cards[0].var("Sidehoved.Klassebetegnelse"), "7.B");
+    EXPECT_EQ(cards[0].var("Sidehoved.Klasselærer"), "Bo Juhl"); // primary only
+    EXPECT_EQ(cards[0].var("Sidehoved.Klasselærer2"), "");
+    EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1");
+    EXPECT_EQ(cards[0].var("Sidehoved.Sum.S"), "5");
+    EXPECT_EQ(cards[0].var("Sidehoved.Sum.U"), "1");
+    ASSERT_EQ(cards[0].rows.size(), 3);
+    EXPECT_EQ(cards[0].rows[2].value("MAANED"), "11");
+    EXPECT_EQ(cards[0].rows[2].value("ANTALDAGE"), "3");
+    EXPECT_EQ(cards[0].rows[2].value("AARSAG"), "S");
+    // A key outside the six gets a variable of its own.
+    EXPECT_EQ(cards[1].var("Sidehoved.Sum.P"), "4");
+    EXPECT_EQ(cards[1].var("Sidehoved.Sum.S"), "0");
+}
+
+TEST_F(AbsencePrintoutsTest, MonthPagePlacesTheMonthsOnTheirPositions)
+{
+    tests::RecordingEngines engines;
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    PrintFravaerMaanedsSide(nullptr, Klasse7B, QDate(2026, 11, 1));
+    const QList<Group> pages = groupsOf(engines.last());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].var("Sidehoved.Fradato"), "20260601");
+    EXPECT_EQ(pages[0].var("Sidehoved.Tildato"), "20261101");
+    const report::RecordedEvent *emma = rowOf(pages[0], "Emma Hansen");
+    ASSERT_TRUE(emma);
+    EXPECT_EQ(emma->value("M4_S"), "2"); // September
+    EXPECT_EQ(emma->value("M4_U"), "1");
+    EXPECT_EQ(emma->value("M6_S"), "3"); // November
+    EXPECT_EQ(emma->value("M5_S"), "");  // a month without registrations
+    EXPECT_EQ(rowOf(pages[0], "Freja O'Brien")->value("M5_P"), "4");
+    EXPECT_EQ(rowOf(pages[0], "Clara Lund")->value("M6_S"), "");
+}
+
+TEST_F(AbsencePrintoutsTest, LessonCardsByDateAndBySubject)
+{
+    const QStringList ids{QString::number(Sara)};
+    {
+        tests::RecordingEngines engines;
+        printDialogs.answerOptions(2);
+        PrintFravaerLektionsStamkortPrDato(nullptr, ids, QDate(2026, 11, 1), QDate(2026, 11, 30));
+        const QList<Group> cards = groupsOf(engines.last());
+        ASSERT_EQ(cards.size(), 1);
+        EXPECT_EQ(cards[0].var("Sidehoved.Klassebetegnelse"), "5.C");
+        EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1");
+        EXPECT_EQ(cards[0].var("Sidehoved.Sum.S"), "2");
+        ASSERT_EQ(cards[0].rows.size(), 4);
+        const struct
+        {
+            const char *dato, *aarsag, *fag, *lektion, *notat;
+        } rows[] = {
+            {"20261118", "S", "ty", "1", ""},
+            {"20261118", "S", "ty", "2", ""},
+            {"20261120", "U", "", "3", "Kom for sent"}, // a code without a subject
+            {"20261123", "L", "", "4", ""},
+        };
+        for (int i = 0; i < 4; ++i) {
+            const report::RecordedEvent &r = cards[0].rows[i];
+            EXPECT_EQ(r.value("DATO"), rows[i].dato) << i;
+            EXPECT_EQ(r.value("AARSAG"), rows[i].aarsag) << i;
+            EXPECT_EQ(r.value("FAGKODE"), rows[i].fag) << i;
+            EXPECT_EQ(r.value("LEKTIONSNR"), rows[i].lektion) << i;
+            EXPECT_EQ(r.value("NOTAT"), rows[i].notat) << i;
+        }
+    }
+    tests::RecordingEngines engines;
+    printDialogs.answerOptions(2);
+    PrintFravaerLektionsStamkortPrFag(nullptr, ids, QDate(2026, 8, 1), QDate(2026, 11, 30));
+    const QList<Group> cards = groupsOf(engines.last());
+    ASSERT_EQ(cards.size(), 2) << "one card a class";
+    EXPECT_EQ(cards[1].rows.size(), 0) << "no lessons registered in 4.C";
+    ASSERT_EQ(cards[0].rows.size(), 3);
+    EXPECT_EQ(cards[0].rows[0].value("KORT_BETEGNELSE"), "ty");
+    EXPECT_EQ(cards[0].rows[0].value("SUM_S"), "2");
+    EXPECT_EQ(cards[0].rows[0].value("SUM_U"), "0");
+    EXPECT_EQ(cards[0].var("Sidehoved.Sum.U"), "1");
+}
+
+TEST_F(AbsencePrintoutsTest, LessonPageIsTheClassOfTheWorkDateOnTheDateShown)
+{
+    tests::RecordingEngines engines;
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    PrintFravaerLektionsSide(nullptr, Klasse4C, QDate(2026, 10, 5));
+    const QList<Group> pages = groupsOf(engines.last());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_EQ(pages[0].var("Sidehoved.Fradato"), "20261005");
+    EXPECT_EQ(pages[0].var("Sidehoved.Tildato"), "20261005");
+    EXPECT_EQ(pages[0].var("Sidehoved.ZOParbejdsdato"), "20261201");
+    QStringList names;
+    for (const report::RecordedEvent &r : pages[0].rows)
+        names << r.value("Elevnavn");
+    EXPECT_EQ(names, (QStringList{"Tobias Tilflytter", "Ulla Dahl"})); // Sara left in October
+    EXPECT_EQ(pages[0].rows[0].value("Lektion.8"), "");
+}
+
+TEST_F(AbsencePrintoutsTest, ProtocolPrintedToPdfReadsBack)
+{
+    tests::TempDir dir;
+    const QString pdf = dir.file("protokol.pdf");
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(1, pdf);
+    PrintFremmoedeprotokol(nullptr, {"9"}, {QString::number(Klasse4C)});
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.contains("Ulla Dahl")) << text.toStdString();
+    EXPECT_TRUE(text.contains("171016-4077")); // Tobias, whose name the font ligates
+    EXPECT_TRUE(text.contains("4.C"));
+    EXPECT_TRUE(text.contains("30-09-2026"));
+}
+
+} // namespace
