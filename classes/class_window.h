@@ -85,6 +85,7 @@ public:
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
     void actProevebevisExecute();
+    void actFremmoedeprotokolExecute();
     void actEtiketExecute(bool TilForaeldre);
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
