@@ -19,12 +19,13 @@
 namespace {
 
 enum : int {
-    Klasse4C = 51001,
-    Klasse5C = 51002,
+    Klasse0A = 101,
+    Klasse3A = 102,
     Klasse7B = 103,
-    Sara = 51001,
-    Tobias = 51002,
-    Ulla = 51003,
+    Klasse6B = 105, // last year's, with four teachers
+    Sara = 51001,   // last year in 6.B until 31 January
+    Alexander = 2006,
+    William = 2009, // 3.A, no registrations
     Emma = 2001,
     Freja = 2003,
 };
@@ -131,34 +132,34 @@ TEST_F(AbsencePrintoutsTest, ProtocolPrintsEachChosenMonthOfTheSchoolYearClassBy
     printDialogs.chooseTemplate();
     printDialogs.answerOptions(2);
     PrintFremmoedeprotokol(nullptr, {"8", "9", "1"},
-                           {QString::number(Klasse4C), QString::number(Klasse5C)});
+                           {QString::number(Klasse3A), QString::number(Klasse6B)});
     const QList<Group> pages = groupsOf(engines.last());
     ASSERT_EQ(pages.size(), 6);
     const struct
     {
         const char *klasse, *fra, *til;
     } expected[] = {
-        {"4.C", "20080801", "20080831"}, {"4.C", "20080901", "20080930"},
-        {"4.C", "20090101", "20090131"}, {"5.C", "20080801", "20080831"},
-        {"5.C", "20080901", "20080930"}, {"5.C", "20090101", "20090131"},
+        {"3.A", "20080801", "20080831"}, {"3.A", "20080901", "20080930"},
+        {"3.A", "20090101", "20090131"}, {"6.B", "20080801", "20080831"},
+        {"6.B", "20080901", "20080930"}, {"6.B", "20090101", "20090131"},
     };
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(pages[i].var("Sidehoved.Klassebetegnelse"), expected[i].klasse) << i;
         EXPECT_EQ(pages[i].var("Sidehoved.Fradato"), expected[i].fra) << i;
         EXPECT_EQ(pages[i].var("Sidehoved.Tildato"), expected[i].til) << i;
     }
-    // Pupils who joined long after the month are there, expected on no day.
-    const report::RecordedEvent *ulla = rowOf(pages[1], "Ulla Dahl");
-    ASSERT_TRUE(ulla);
-    EXPECT_EQ(days(*ulla, "E", 1, 31), QString(31, u'0'));
-    EXPECT_EQ(days(*ulla, "D", 1, 31), QString(31, u'.'));
+    // The pupils of the work date are there, expected on no day of a month long before.
+    const report::RecordedEvent *william = rowOf(pages[1], "William Andersen");
+    ASSERT_TRUE(william);
+    EXPECT_EQ(days(*william, "E", 1, 31), QString(31, u'0'));
+    EXPECT_EQ(days(*william, "D", 1, 31), QString(31, u'.'));
 
-    // 5.C has four teachers: the primary one first, with initials, and two more.
-    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer"), "Dorte Vang");
-    EXPECT_EQ(pages[3].var("Sidehoved.KlasselærerInitialer"), "DV");
-    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer2"), "Anne Holm");
-    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer3"), "Bo Juhl");
-    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer3Initialer"), "BJ");
+    // 6.B has four teachers: the primary one first, with initials, then two more.
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer"), "Bo Juhl");
+    EXPECT_EQ(pages[3].var("Sidehoved.KlasselærerInitialer"), "BJ");
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer2"), "Karen Lund");
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer3"), "Mads Holm");
+    EXPECT_EQ(pages[3].var("Sidehoved.Klasselærer3Initialer"), "MH");
     EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer"), "Camilla Krogh");
     EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer2"), "");
     EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer2Initialer"), "");
@@ -166,52 +167,71 @@ TEST_F(AbsencePrintoutsTest, ProtocolPrintsEachChosenMonthOfTheSchoolYearClassBy
 
 TEST_F(AbsencePrintoutsTest, ProtocolMarksTheEnrolledDaysAndKeepsThoseWhoLeftSinceTheMonth)
 {
-    const QString feb = QStringLiteral("2");
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR) VALUES (51992, 'Tilde', "
+                "'Tilflytter', '0101160000')");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER) "
+                "VALUES (51992, 51992, 102, '2026-09-10', 1, 12)");
     {
         tests::RecordingEngines engines;
         printDialogs.chooseTemplate();
         printDialogs.answerOptions(2);
-        PrintFremmoedeprotokol(nullptr, {"9", feb}, {QString::number(Klasse4C)});
+        PrintFremmoedeprotokol(nullptr, {"9", "2"}, {QString::number(Klasse3A)});
         const QList<Group> pages = groupsOf(engines.last());
         ASSERT_EQ(pages.size(), 2);
         // Without a calendar every enrolled day is expected, weekends included.
-        const report::RecordedEvent *tobias = rowOf(pages[0], "Tobias Tilflytter");
-        ASSERT_TRUE(tobias);
-        EXPECT_EQ(days(*tobias, "E", 1, 31), QString(9, u'0') + QString(21, u'1') + u'0');
-        EXPECT_EQ(tobias->value("Elevnummer"), "2");
-        EXPECT_EQ(tobias->value("CPR"), "171016-4077");
-        // Sara left 4.C on 31 October, before the work date, and is on September's page.
+        const report::RecordedEvent *william = rowOf(pages[0], "William Andersen");
+        ASSERT_TRUE(william);
+        EXPECT_EQ(days(*william, "E", 1, 31), QString(30, u'1') + u'0');
+        EXPECT_EQ(days(*william, "D", 1, 31), QString(31, u'.'))
+            << "no keys from the classes window";
+        EXPECT_EQ(william->value("Elevnummer"), "9");
+        EXPECT_EQ(william->value("CPR"), "010617-4148");
+        const report::RecordedEvent *tilde = rowOf(pages[0], "Tilde Tilflytter");
+        ASSERT_TRUE(tilde);
+        EXPECT_EQ(days(*tilde, "E", 1, 31), QString(9, u'0') + QString(21, u'1') + u'0');
+        // February 2027 has 28 days; the three fields after them are not March's days.
+        william = rowOf(pages[1], "William Andersen");
+        ASSERT_TRUE(william);
+        EXPECT_EQ(days(*william, "E", 1, 31), QString(28, u'1') + QStringLiteral("000"));
+    }
+    {
+        // Last year's class, printed today: Sara left 6.B on 31 January and is on September's
+        // page, not on February's.
+        Bruger().Skoleaar = 2025;
+        tests::RecordingEngines engines;
+        printDialogs.chooseTemplate();
+        printDialogs.answerOptions(2);
+        PrintFremmoedeprotokol(nullptr, {"9", "2"}, {QString::number(Klasse6B)});
+        const QList<Group> pages = groupsOf(engines.last());
+        ASSERT_EQ(pages.size(), 2);
         const report::RecordedEvent *sara = rowOf(pages[0], "Sara Skifter");
         ASSERT_TRUE(sara);
-        EXPECT_EQ(days(*sara, "E", 1, 30), QString(30, u'1'));
-        EXPECT_EQ(days(*sara, "D", 1, 31), QString(31, u'.')) << "no keys from the classes window";
+        EXPECT_EQ(days(*sara, "E", 1, 31), QString(30, u'1') + u'0');
+        EXPECT_EQ(sara->value("Elevnummer"), "11");
+        EXPECT_TRUE(rowOf(pages[1], "Emma Hansen"));
         EXPECT_FALSE(rowOf(pages[1], "Sara Skifter")) << "she was gone by February";
-        // February 2027 has 28 days; the three fields after them are not March's days.
-        const report::RecordedEvent *ulla = rowOf(pages[1], "Ulla Dahl");
-        ASSERT_TRUE(ulla);
-        EXPECT_EQ(days(*ulla, "E", 1, 31), QString(28, u'1') + QStringLiteral("000"));
+        Bruger().Skoleaar = 2026;
     }
 
-    // With the school's base calendar, weekends and holidays are not expected.
+    // With the school's base calendar, weekends are not expected.
     tests::CprSmsServer server;
     Bruger().Skole->Skolekode = 751001;
-    Bruger().AktuelSkoleKode = "751001";
     tests::RecordingEngines engines;
     printDialogs.chooseTemplate();
     printDialogs.answerOptions(2);
-    PrintFremmoedeprotokol(nullptr, {"9"}, {QString::number(Klasse4C)});
+    PrintFremmoedeprotokol(nullptr, {"9", "10"}, {QString::number(Klasse3A)});
     const QList<Group> pages = groupsOf(engines.last());
-    ASSERT_EQ(pages.size(), 1);
-    const report::RecordedEvent *ulla = rowOf(pages[0], "Ulla Dahl");
-    ASSERT_TRUE(ulla);
-    EXPECT_EQ(ulla->value("E11"), "1"); // Friday 11 September 2026
-    EXPECT_EQ(ulla->value("E12"), "0"); // Saturday
-    EXPECT_EQ(ulla->value("E13"), "0"); // Sunday
+    ASSERT_EQ(pages.size(), 2);
+    const report::RecordedEvent *william = rowOf(pages[0], "William Andersen");
+    ASSERT_TRUE(william);
+    EXPECT_EQ(william->value("E11"), "1"); // Friday 11 September 2026
+    EXPECT_EQ(william->value("E12"), "0"); // Saturday
+    EXPECT_EQ(william->value("E13"), "0"); // Sunday
     int calendarCalls = 0;
     for (const local::CprSmsRequest &r : server.received())
         if (r.path.contains("/Grundkalender/751001?arbejdsdato=2026-12-01"))
             ++calendarCalls;
-    EXPECT_EQ(calendarCalls, 1);
+    EXPECT_EQ(calendarCalls, 1) << "one calendar serves the run";
 }
 
 TEST_F(AbsencePrintoutsTest, DayProtocolShowsTheLaterKeyOfADayAndOnlyPrimaryTeachers)
@@ -219,71 +239,114 @@ TEST_F(AbsencePrintoutsTest, DayProtocolShowsTheLaterKeyOfADayAndOnlyPrimaryTeac
     tests::RecordingEngines engines;
     printDialogs.chooseTemplate();
     printDialogs.answerOptions(2);
-    PrintDagsFremmoedeprotokol(nullptr, 9, Klasse4C);
+    PrintDagsFremmoedeprotokol(nullptr, 9, Klasse3A);
     const QList<Group> pages = groupsOf(engines.last());
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(pages[0].var("Sidehoved.Klasselærer"), "Camilla Krogh");
     EXPECT_EQ(pages[0].var("Sidehoved.KlasselærerInitialer"), "");
-    const report::RecordedEvent *ulla = rowOf(pages[0], "Ulla Dahl");
-    ASSERT_TRUE(ulla);
-    EXPECT_EQ(ulla->value("D15"), "F"); // sick first, then on holiday
-    EXPECT_EQ(ulla->value("D22"), "P"); // an extended reason
-    const report::RecordedEvent *sara = rowOf(pages[0], "Sara Skifter");
-    ASSERT_TRUE(sara);
-    EXPECT_EQ(days(*sara, "D", 13, 16), QStringLiteral(".SS."));
-    EXPECT_EQ(days(*rowOf(pages[0], "Tobias Tilflytter"), "D", 1, 31), QString(31, u'.'));
+    const report::RecordedEvent *alexander = rowOf(pages[0], "Alexander Mortensen");
+    ASSERT_TRUE(alexander);
+    EXPECT_EQ(alexander->value("D15"), "F"); // sick first, then on holiday
+    EXPECT_EQ(alexander->value("D22"), "P"); // an extended reason
+    EXPECT_EQ(days(*alexander, "D", 14, 23), QStringLiteral(".F......P."));
+    EXPECT_EQ(days(*rowOf(pages[0], "William Andersen"), "D", 1, 31), QString(31, u'.'));
 }
 
-TEST_F(AbsencePrintoutsTest, DayCardsPerEnrolmentNewestFirstEndingAtThePresent)
+TEST_F(AbsencePrintoutsTest, DayCardsPerEnrolmentNewestFirst)
+{
+    tests::RecordingEngines engines;
+    answerDates(QDate(2025, 8, 1), QDate(2026, 11, 30));
+    printDialogs.answerOptions(2);
+    PrintFravaerDagsStamkort(nullptr, {QString::number(Sara), QString::number(Emma)});
+    const QList<Group> cards = groupsOf(engines.last());
+    ASSERT_EQ(cards.size(), 3);
+
+    // Emma changed class with the new school year: the newer card first, each with its own
+    // class, teachers and period; neither has registrations.
+    const Group &newer = cards[0];
+    EXPECT_EQ(newer.var("Sidehoved.Elevnavn"), "Emma Hansen");
+    EXPECT_EQ(newer.var("Sidehoved.Klassebetegnelse"), "7.B");
+    EXPECT_EQ(newer.var("Sidehoved.Fradato"), "20260801");
+    EXPECT_EQ(newer.var("Sidehoved.Tildato"), "20261130");
+    EXPECT_EQ(newer.var("Sidehoved.Klasselærer"), "Bo Juhl");
+    EXPECT_EQ(newer.var("Sidehoved.Klasselærer2"), "Camilla Krogh");
+    const Group &older = cards[1];
+    EXPECT_EQ(older.var("Sidehoved.Klassebetegnelse"), "6.B");
+    EXPECT_EQ(older.var("Sidehoved.Fradato"), "20250801");
+    EXPECT_EQ(older.var("Sidehoved.Tildato"), "20260731");
+    EXPECT_EQ(older.var("Sidehoved.Klasselærer"), "Bo Juhl");
+    EXPECT_EQ(older.var("Sidehoved.Klasselærer2"), "Karen Lund");
+    EXPECT_EQ(older.var("Sidehoved.Klasselærer3"), "Mads Holm");
+    for (const Group *g : {&newer, &older}) {
+        for (const char *sum : {"Sidehoved.Sum.U", "Sidehoved.Sum.L", "Sidehoved.Sum.S",
+                                "Sidehoved.Sum.Y", "Sidehoved.Sum.B", "Sidehoved.Sum.F"})
+            EXPECT_EQ(g->var(sum), "0") << sum;
+        EXPECT_TRUE(g->rows.isEmpty());
+    }
+
+    const Group &sara = cards[2];
+    EXPECT_EQ(sara.var("Sidehoved.Elevnavn"), "Sara Skifter");
+    EXPECT_EQ(sara.var("Sidehoved.Klassebetegnelse"), "6.B");
+    EXPECT_EQ(sara.var("Sidehoved.Tildato"), "20260131");
+    EXPECT_EQ(sara.var("Sidehoved.Sum.S"), "2");
+    EXPECT_EQ(sara.var("Sidehoved.Sum.U"), "1");
+    EXPECT_EQ(sara.var("Sidehoved.ElevCPR"), "040216-4018");
+    EXPECT_EQ(sara.var("Sidehoved.ElevAdresse2"), "Baghuset");
+    EXPECT_EQ(sara.var("Sidehoved.Bynavn"), "Fjordby");
+    EXPECT_EQ(sara.var("Sidehoved.Skole.Navn"), "Skovbakkeskolen");
+    EXPECT_EQ(sara.var("Sidehoved.Skole.Postnr"), "8210");
+    EXPECT_EQ(sara.var("Sidehoved.Skole.Aar"), "2026/27") << "the user's, not the card's";
+    EXPECT_EQ(sara.var("Sidehoved.Elevdage"), "-1") << "no calendar service";
+    ASSERT_EQ(sara.rows.size(), 3);
+    EXPECT_EQ(sara.rows[0].value("DATO"), "20250915");
+    EXPECT_EQ(sara.rows[0].value("NOTAT"), "Feber");
+    EXPECT_EQ(sara.rows[2].value("AARSAG"), "U");
+
+    // Each card starts afresh.
+    EXPECT_EQ(engines.last().lines("reset project").size(), 3);
+}
+
+TEST_F(AbsencePrintoutsTest, DayCardsEndAtThePresentAndCountPupilDaysFromTheCalendar)
 {
     tests::CprSmsServer server;
     Bruger().Skole->Skolekode = 751001;
-    Bruger().AktuelSkoleKode = "751001";
     tests::RecordingEngines engines;
     const QDate today = QDate::currentDate();
     answerDates(QDate(2026, 8, 1), QDate(2027, 7, 31));
     printDialogs.answerOptions(2);
-    PrintFravaerDagsStamkort(nullptr, {QString::number(Tobias), QString::number(Sara)});
+    PrintFravaerDagsStamkort(nullptr, {QString::number(William), QString::number(Alexander)});
     const QList<Group> cards = groupsOf(engines.last());
-    ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(cards.size(), 2);
 
-    const Group &newer = cards[0];
-    EXPECT_EQ(newer.var("Sidehoved.Elevnavn"), "Sara Skifter");
-    EXPECT_EQ(newer.var("Sidehoved.Klassebetegnelse"), "5.C");
-    EXPECT_EQ(newer.var("Sidehoved.Fradato"), "20261101");
-    EXPECT_EQ(newer.var("Sidehoved.Tildato"), yyyymmdd(today)); // asked for the future
-    EXPECT_EQ(newer.var("Sidehoved.Klasselærer"), "Dorte Vang");
-    EXPECT_EQ(newer.var("Sidehoved.Sum.L"), "1");
-    EXPECT_EQ(newer.var("Sidehoved.Sum.S"), "0");
-    ASSERT_EQ(newer.rows.size(), 1);
-    EXPECT_EQ(newer.rows[0].value("DATO"), "20261116");
-    EXPECT_EQ(newer.rows[0].value("NOTAT"), "Tandlæge");
-    EXPECT_EQ(newer.rows[0].value("AARSAG"), "L");
+    const Group &alexander = cards[0];
+    EXPECT_EQ(alexander.var("Sidehoved.Klassebetegnelse"), "3.A");
+    EXPECT_EQ(alexander.var("Sidehoved.Klasselærer"), "Camilla Krogh");
+    const struct
+    {
+        const char *sum, *value;
+    } sums[] = {{"Sidehoved.Sum.S", "1"},
+                {"Sidehoved.Sum.F", "1"},
+                {"Sidehoved.Sum.L", "1"},
+                {"Sidehoved.Sum.U", "0"},
+                {"Sidehoved.Sum.P", "1"}};
+    for (const auto &c : sums)
+        EXPECT_EQ(alexander.var(c.sum), c.value) << c.sum;
+    EXPECT_EQ(alexander.rows.size(), 4);
 
-    const Group &older = cards[1];
-    EXPECT_EQ(older.var("Sidehoved.Klassebetegnelse"), "4.C");
-    EXPECT_EQ(older.var("Sidehoved.Fradato"), "20260801");
-    EXPECT_EQ(older.var("Sidehoved.Tildato"), "20261031");
-    EXPECT_EQ(older.var("Sidehoved.Klasselærer"), "Camilla Krogh");
-    EXPECT_EQ(older.var("Sidehoved.Sum.S"), "2");
-    EXPECT_EQ(older.var("Sidehoved.Sum.U"), "1");
-    EXPECT_EQ(older.var("Sidehoved.ElevCPR"), "040216-4046");
-    EXPECT_EQ(older.var("Sidehoved.ElevAdresse2"), "Baghuset");
-    EXPECT_EQ(older.var("Sidehoved.Bynavn"), "Fjordby");
-    EXPECT_EQ(older.var("Sidehoved.Skole.Navn"), "Skovbakkeskolen");
-    EXPECT_EQ(older.var("Sidehoved.Skole.Postnr"), "8210");
-    EXPECT_EQ(older.var("Sidehoved.Skole.Aar"), "2026/27");
-    EXPECT_EQ(older.rows.size(), 3);
-    // Pupil days from the demo calendar: a count, not the sign of none.
-    EXPECT_GT(older.var("Sidehoved.Elevdage").toInt(), 40);
-    EXPECT_LT(older.var("Sidehoved.Elevdage").toInt(), 66);
-
-    const Group &without = cards[2];
-    EXPECT_EQ(without.var("Sidehoved.Elevnavn"), "Tobias Tilflytter");
+    // Asked for the future, a card ends today; without registrations its sums are 0.
+    const Group &william = cards[1];
+    EXPECT_EQ(william.var("Sidehoved.Elevnavn"), "William Andersen");
+    EXPECT_EQ(william.var("Sidehoved.Fradato"), "20260801");
+    const QDate end = std::min(today, QDate(2027, 7, 31));
+    EXPECT_EQ(william.var("Sidehoved.Tildato"), yyyymmdd(end));
     for (const char *sum : {"Sidehoved.Sum.U", "Sidehoved.Sum.L", "Sidehoved.Sum.S",
                             "Sidehoved.Sum.Y", "Sidehoved.Sum.B", "Sidehoved.Sum.F"})
-        EXPECT_EQ(without.var(sum), "0") << sum;
-    EXPECT_TRUE(without.rows.isEmpty());
+        EXPECT_EQ(william.var(sum), "0") << sum;
+    EXPECT_TRUE(william.rows.isEmpty());
+    // Pupil days from the demo calendar: fewer than the days of the period.
+    const int elevdage = william.var("Sidehoved.Elevdage").toInt();
+    EXPECT_GT(elevdage, 0);
+    EXPECT_LT(elevdage, QDate(2026, 8, 1).daysTo(end) * 5 / 7 + 2);
 
     // One calendar request for the school, with the caller it came from.
     QList<local::CprSmsRequest> calls;
@@ -294,9 +357,6 @@ TEST_F(AbsencePrintoutsTest, DayCardsPerEnrolmentNewestFirstEndingAtThePresent)
     EXPECT_EQ(calls[0].path, "/REST/751001/Grundkalender/751001?arbejdsdato=2026-08-01");
     EXPECT_FALSE(calls[0].user.isEmpty());
     EXPECT_EQ(calls[0].status, 200);
-
-    // Each card starts afresh.
-    EXPECT_EQ(engines.last().lines("reset project").size(), 3);
 }
 
 TEST_F(AbsencePrintoutsTest, DayCardsWithoutACountGetMinusOneAndTheRunGoesOn)
@@ -304,32 +364,34 @@ TEST_F(AbsencePrintoutsTest, DayCardsWithoutACountGetMinusOneAndTheRunGoesOn)
     // In Greenland the pupil days are never counted.
     {
         tests::CprSmsServer server;
-        Bruger().Skole->Skolekode = 751001;
         CountrySettings().Country = 1;
         tests::RecordingEngines engines;
         answerDates(QDate(2026, 8, 1), QDate(2026, 11, 30));
         printDialogs.answerOptions(2);
-        PrintFravaerDagsStamkort(nullptr, {QString::number(Ulla)});
+        PrintFravaerDagsStamkort(nullptr, {QString::number(Alexander)});
         const QList<Group> cards = groupsOf(engines.last());
         ASSERT_EQ(cards.size(), 1);
         EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1");
         CountrySettings().Country = 0;
     }
     // A card across two school years has no count, and the cards after it still print.
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR) VALUES (51991, 'Viggo', "
+                "'Vandrer', '0101160000')");
     school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVTYPE) "
-                "VALUES (51990, 51002, 105, '2026-03-01', '2026-09-09', 1)");
+                "VALUES (51991, 51991, 105, '2026-03-01', '2026-09-09', 1)");
     tests::RecordingEngines engines;
     answerDates(QDate(2026, 1, 1), QDate(2026, 11, 30));
     printDialogs.answerOptions(2);
-    PrintFravaerDagsStamkort(nullptr, {QString::number(Tobias), QString::number(Ulla)});
+    PrintFravaerDagsStamkort(nullptr, {"51991", QString::number(Alexander)});
     const QList<Group> cards = groupsOf(engines.last());
-    ASSERT_EQ(cards.size(), 3);
+    ASSERT_EQ(cards.size(), 2);
+    EXPECT_EQ(cards[1].var("Sidehoved.Elevnavn"), "Viggo Vandrer");
     EXPECT_EQ(cards[1].var("Sidehoved.Klassebetegnelse"), "6.B");
     EXPECT_EQ(cards[1].var("Sidehoved.Fradato"), "20260301");
     EXPECT_EQ(cards[1].var("Sidehoved.Tildato"), "20260909");
     EXPECT_EQ(cards[1].var("Sidehoved.Elevdage"), "-1");
-    EXPECT_EQ(cards[2].var("Sidehoved.Elevnavn"), "Ulla Dahl");
-    EXPECT_EQ(cards[0].var("Sidehoved.Elevnavn"), "Tobias Tilflytter");
+    EXPECT_EQ(cards[1].var("Sidehoved.Klasselærer"), "Bo Juhl");
+    EXPECT_EQ(cards[0].var("Sidehoved.Elevnavn"), "Alexander Mortensen");
     EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1") << "no calendar service";
     EXPECT_EQ(engines.last().lines("end destination 2").size(), 1) << "the run was finished";
 }
@@ -405,23 +467,24 @@ TEST_F(AbsencePrintoutsTest, LessonCardsByDateAndBySubject)
     {
         tests::RecordingEngines engines;
         printDialogs.answerOptions(2);
-        PrintFravaerLektionsStamkortPrDato(nullptr, ids, QDate(2026, 11, 1), QDate(2026, 11, 30));
+        PrintFravaerLektionsStamkortPrDato(nullptr, ids, QDate(2025, 11, 1), QDate(2025, 11, 30));
         const QList<Group> cards = groupsOf(engines.last());
         ASSERT_EQ(cards.size(), 1);
-        EXPECT_EQ(cards[0].var("Sidehoved.Klassebetegnelse"), "5.C");
+        EXPECT_EQ(cards[0].var("Sidehoved.Klassebetegnelse"), "6.B");
+        EXPECT_EQ(cards[0].var("Sidehoved.Tildato"), "20251130");
         EXPECT_EQ(cards[0].var("Sidehoved.Elevdage"), "-1");
         EXPECT_EQ(cards[0].var("Sidehoved.Sum.S"), "2");
-        ASSERT_EQ(cards[0].rows.size(), 4);
+        EXPECT_EQ(cards[0].var("Sidehoved.Sum.U"), "1");
+        ASSERT_EQ(cards[0].rows.size(), 3);
         const struct
         {
             const char *dato, *aarsag, *fag, *lektion, *notat;
         } rows[] = {
-            {"20261118", "S", "ty", "1", ""},
-            {"20261118", "S", "ty", "2", ""},
-            {"20261120", "U", "", "3", "Kom for sent"}, // a code without a subject
-            {"20261123", "L", "", "4", ""},
+            {"20251118", "S", "ty", "1", ""},
+            {"20251118", "S", "ty", "2", ""},
+            {"20251119", "U", "", "3", "Kom for sent"}, // a code without a subject
         };
-        for (int i = 0; i < 4; ++i) {
+        for (int i = 0; i < 3; ++i) {
             const report::RecordedEvent &r = cards[0].rows[i];
             EXPECT_EQ(r.value("DATO"), rows[i].dato) << i;
             EXPECT_EQ(r.value("AARSAG"), rows[i].aarsag) << i;
@@ -432,14 +495,16 @@ TEST_F(AbsencePrintoutsTest, LessonCardsByDateAndBySubject)
     }
     tests::RecordingEngines engines;
     printDialogs.answerOptions(2);
-    PrintFravaerLektionsStamkortPrFag(nullptr, ids, QDate(2026, 8, 1), QDate(2026, 11, 30));
+    PrintFravaerLektionsStamkortPrFag(nullptr, ids, QDate(2025, 8, 1), QDate(2026, 7, 31));
     const QList<Group> cards = groupsOf(engines.last());
-    ASSERT_EQ(cards.size(), 2) << "one card a class";
-    EXPECT_EQ(cards[1].rows.size(), 0) << "no lessons registered in 4.C";
-    ASSERT_EQ(cards[0].rows.size(), 3);
+    ASSERT_EQ(cards.size(), 1);
+    EXPECT_EQ(cards[0].var("Sidehoved.Tildato"), "20260131");
+    ASSERT_EQ(cards[0].rows.size(), 2);
     EXPECT_EQ(cards[0].rows[0].value("KORT_BETEGNELSE"), "ty");
     EXPECT_EQ(cards[0].rows[0].value("SUM_S"), "2");
     EXPECT_EQ(cards[0].rows[0].value("SUM_U"), "0");
+    EXPECT_EQ(cards[0].rows[1].value("KORT_BETEGNELSE"), "");
+    EXPECT_EQ(cards[0].rows[1].value("SUM_U"), "1");
     EXPECT_EQ(cards[0].var("Sidehoved.Sum.U"), "1");
 }
 
@@ -448,16 +513,18 @@ TEST_F(AbsencePrintoutsTest, LessonPageIsTheClassOfTheWorkDateOnTheDateShown)
     tests::RecordingEngines engines;
     printDialogs.chooseTemplate();
     printDialogs.answerOptions(2);
-    PrintFravaerLektionsSide(nullptr, Klasse4C, QDate(2026, 10, 5));
+    PrintFravaerLektionsSide(nullptr, Klasse3A, QDate(2026, 9, 7));
     const QList<Group> pages = groupsOf(engines.last());
     ASSERT_EQ(pages.size(), 1);
-    EXPECT_EQ(pages[0].var("Sidehoved.Fradato"), "20261005");
-    EXPECT_EQ(pages[0].var("Sidehoved.Tildato"), "20261005");
+    EXPECT_EQ(pages[0].var("Sidehoved.Fradato"), "20260907");
+    EXPECT_EQ(pages[0].var("Sidehoved.Tildato"), "20260907");
     EXPECT_EQ(pages[0].var("Sidehoved.ZOParbejdsdato"), "20261201");
     QStringList names;
     for (const report::RecordedEvent &r : pages[0].rows)
         names << r.value("Elevnavn");
-    EXPECT_EQ(names, (QStringList{"Tobias Tilflytter", "Ulla Dahl"})); // Sara left in October
+    // By pupil number, as the class is at the work date.
+    EXPECT_EQ(names.mid(0, 3),
+              (QStringList{"Oliver Hansen", "Alexander Mortensen", "William Andersen"}));
     EXPECT_EQ(pages[0].rows[0].value("Lektion.8"), "");
 }
 
@@ -467,14 +534,15 @@ TEST_F(AbsencePrintoutsTest, ProtocolPrintedToPdfReadsBack)
     const QString pdf = dir.file("protokol.pdf");
     printDialogs.chooseTemplate();
     printDialogs.answerOptions(1, pdf);
-    PrintFremmoedeprotokol(nullptr, {"9"}, {QString::number(Klasse4C)});
+    PrintFremmoedeprotokol(nullptr, {"9"}, {QString::number(Klasse3A)});
     QProcess p;
     p.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    EXPECT_TRUE(text.contains("Ulla Dahl")) << text.toStdString();
-    EXPECT_TRUE(text.contains("171016-4077")); // Tobias, whose name the font ligates
-    EXPECT_TRUE(text.contains("4.C"));
+    EXPECT_TRUE(text.contains("William Andersen")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Alexander Mortensen"));
+    EXPECT_TRUE(text.contains("010617-4148"));
+    EXPECT_TRUE(text.contains("3.A"));
     EXPECT_TRUE(text.contains("30-09-2026"));
 }
 

@@ -348,7 +348,7 @@ TEST_F(ClassTeachersTest, TheAttendanceProtocolPrintsTheDayAbsenceClassesForTheC
         EXPECT_TRUE(w.actFremmoedeprotokol->isEnabled());
         w.cxgKlasser->clearSelectedRows();
         w.actFremmoedeprotokol->trigger(); // no class: nothing happens
-        w.cxgKlasser->selectIds({"103", "51001"});
+        w.cxgKlasser->selectIds({"103", "102"});
         dialogs.expectMessage(QStringLiteral("Følgende klasser registrere ikke dagsfravær. Derfor "
                                              "er de ikke med i udskriften: \r\n7.B"),
                               shell::MessageKind::Information);
@@ -368,5 +368,5 @@ TEST_F(ClassTeachersTest, TheAttendanceProtocolPrintsTheDayAbsenceClassesForTheC
     for (const report::RecordedEvent &e : engines.last().events)
         if (e.line.startsWith("print -> "))
             pages << e.value("Sidehoved.Klassebetegnelse") + " " + e.value("Sidehoved.Fradato");
-    EXPECT_EQ(pages, (QStringList{"4.C 20260901", "4.C 20261201"}));
+    EXPECT_EQ(pages, (QStringList{"3.A 20260901", "3.A 20261201"}));
 }
