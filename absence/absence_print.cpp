@@ -4,6 +4,7 @@
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
 #include "printing/variables/global_preferences.h"
+#include "printing/variables/print_values.h"
 
 namespace absence {
 
@@ -57,6 +58,28 @@ QString PrimaereKlasselaerereSql()
     return QStringLiteral("SELECT L.FORNAVN || ' ' || L.EFTERNAVN AS NAVN FROM THOLDTILLARER HTL "
                           "INNER JOIN TLARER L ON L.ID = HTL.LARERID AND HTL.PRIMAER = 1 WHERE "
                           "HTL.HOLDID = :HOLDID ORDER BY HTL.ID");
+}
+
+QString ElevIKlassenSql()
+{
+    return QStringLiteral(
+        "SELECT ETH.ELEVNUMMER, P.ID, P.CPRNR, P.FORNAVN || ' ' || P.EFTERNAVN AS ELEVNAVN FROM "
+        "THOLD H INNER JOIN TELEVTILHOLD ETH ON ETH.HOLDID = H.ID INNER JOIN TPERSON P ON P.ID = "
+        "ETH.ELEVID WHERE H.ID = :HOLDID AND (ETH.FRA_DATO <= :WORKDATE) AND ((ETH.TIL_DATO IS "
+        "NULL) OR (ETH.TIL_DATO >= :WORKDATE))");
+}
+
+void DefinePupilFields(report::Engine &LL, const db::Query &Pupil, bool WithNumber)
+{
+    LL.LlDefineFieldExt(QStringLiteral("Elevnavn"),
+                        Pupil.fieldByName(QStringLiteral("ELEVNAVN")).asString(), report::TypeText);
+    if (WithNumber)
+        LL.LlDefineFieldExt(QStringLiteral("Elevnummer"),
+                            Pupil.fieldByName(QStringLiteral("ELEVNUMMER")).asString(),
+                            report::TypeNumber);
+    LL.LlDefineFieldExt(QStringLiteral("CPR"),
+                        FormatCprForPrint(Pupil.fieldByName(QStringLiteral("CPRNR")).asString()),
+                        report::TypeText);
 }
 
 void DefineAbsenceLayout(report::Engine &LL, int Kind)

@@ -34,6 +34,12 @@ void SetKlasselaerere(report::Engine &LL, const TKlasselaerere &Laerere, bool Wi
 QString AlleKlasselaerereSql();
 QString PrimaereKlasselaerereSql();
 
+// The pupils of a class at the work date (parameters HOLDID and WORKDATE), without order.
+QString ElevIKlassenSql();
+// The pupil's fields of a class page: Elevnavn, the CPR number as printed and, when asked,
+// Elevnummer.
+void DefinePupilFields(report::Engine &LL, const db::Query &Pupil, bool WithNumber);
+
 // LlPrintResetObjectStates, the start of variables and fields, and the shared set of the kind.
 void DefineAbsenceLayout(report::Engine &LL, int Kind);
 // Between two cards or pages: the project and object states reset and the variables of the kind

@@ -436,11 +436,7 @@ void PrintFravaerMaanedsSide(QWidget *ParentHandle, int TeamId, const QDate &Mon
         return;
     printing::PrintVariables(LL);
 
-    const QString pupilSql = QStringLiteral(
-        "SELECT P.ID, P.CPRNR, P.FORNAVN || ' ' || P.EFTERNAVN AS ELEVNAVN FROM THOLD H INNER "
-        "JOIN TELEVTILHOLD ETH ON ETH.HOLDID = H.ID INNER JOIN TPERSON P ON P.ID = ETH.ELEVID "
-        "WHERE H.ID = :HOLDID AND (ETH.FRA_DATO <= :WORKDATE) AND ((ETH.TIL_DATO IS NULL) OR "
-        "(ETH.TIL_DATO >= :WORKDATE))");
+    const QString pupilSql = ElevIKlassenSql();
     db::Query pupils(dm.pFIBDatabase, dm.pFIBTransactionRead,
                      pupilSql + run.OrderBy(pupilSql, dm.pFIBDatabase, dm.pFIBTransactionRead));
     pupils.setParam(QStringLiteral("HOLDID"), TeamId);
@@ -449,8 +445,7 @@ void PrintFravaerMaanedsSide(QWidget *ParentHandle, int TeamId, const QDate &Mon
     for (int n = 1; n <= 6; ++n)
         months.setParam(QStringLiteral("DATO%1").arg(n), MaanedsPosition(MonthDate, n));
     for (pupils.execQuery(); !pupils.eof(); pupils.next()) {
-        fravField(LL, "Elevnavn", fravText(pupils, "ELEVNAVN"), report::TypeText);
-        fravField(LL, "CPR", FormatCprForPrint(fravText(pupils, "CPRNR")), report::TypeText);
+        DefinePupilFields(LL, pupils, false);
         for (int n = 1; n <= 6; ++n)
             for (const char *key : {"S", "U", "L", "Y", "B", "F"})
                 LL.LlDefineFieldExt(MaanedsFelt(n, QLatin1String(key)), QString(),

@@ -189,16 +189,7 @@ void printProtocol(QWidget *parentHandle, const QStringList &months, const QStri
             const auto dayType = kalender.dayType();
             protokol.PreparePupilQuery(pupils, teamId, m.Start, m.Slut);
             for (pupils.execQuery(); !pupils.eof(); pupils.next()) {
-                LL.LlDefineFieldExt(QStringLiteral("Elevnavn"),
-                                    pupils.fieldByName(QStringLiteral("ELEVNAVN")).asString(),
-                                    report::TypeText);
-                LL.LlDefineFieldExt(QStringLiteral("Elevnummer"),
-                                    pupils.fieldByName(QStringLiteral("ELEVNUMMER")).asString(),
-                                    report::TypeNumber);
-                LL.LlDefineFieldExt(
-                    QStringLiteral("CPR"),
-                    FormatCprForPrint(pupils.fieldByName(QStringLiteral("CPRNR")).asString()),
-                    report::TypeText);
+                DefinePupilFields(LL, pupils, true);
                 const db::Value fra = pupils.fieldByName(QStringLiteral("FRA_DATO"));
                 const db::Value til = pupils.fieldByName(QStringLiteral("TIL_DATO"));
                 const QDate fraDato = fra.isNull() ? QDate() : fra.asDate();
@@ -276,26 +267,13 @@ void PrintFravaerLektionsSide(QWidget *ParentHandle, int TeamId, const QDate &Da
     if (!run.ChooseAndStart())
         return;
     printing::PrintVariables(LL);
-    const QString pupilSql = QStringLiteral(
-        "SELECT ETH.ELEVNUMMER, P.ID, P.CPRNR, P.FORNAVN || ' ' || P.EFTERNAVN AS ELEVNAVN FROM "
-        "THOLD H INNER JOIN TELEVTILHOLD ETH ON ETH.HOLDID = H.ID INNER JOIN TPERSON P ON P.ID = "
-        "ETH.ELEVID WHERE H.ID = :HOLDID AND (ETH.FRA_DATO <= :WORKDATE) AND ((ETH.TIL_DATO IS "
-        "NULL) OR (ETH.TIL_DATO >= :WORKDATE))");
+    const QString pupilSql = ElevIKlassenSql();
     db::Query pupils(dm.pFIBDatabase, dm.pFIBTransactionRead,
                      pupilSql + run.OrderBy(pupilSql, dm.pFIBDatabase, dm.pFIBTransactionRead));
     pupils.setParam(QStringLiteral("HOLDID"), TeamId);
     pupils.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
     for (pupils.execQuery(); !pupils.eof(); pupils.next()) {
-        LL.LlDefineFieldExt(QStringLiteral("Elevnavn"),
-                            pupils.fieldByName(QStringLiteral("ELEVNAVN")).asString(),
-                            report::TypeText);
-        LL.LlDefineFieldExt(QStringLiteral("Elevnummer"),
-                            pupils.fieldByName(QStringLiteral("ELEVNUMMER")).asString(),
-                            report::TypeNumber);
-        LL.LlDefineFieldExt(
-            QStringLiteral("CPR"),
-            FormatCprForPrint(pupils.fieldByName(QStringLiteral("CPRNR")).asString()),
-            report::TypeText);
+        DefinePupilFields(LL, pupils, true);
         for (int lektion = 1; lektion <= 8; ++lektion)
             LL.LlDefineFieldExt(DagFelt("Lektion.", lektion), QString(), report::TypeText);
         printing::PrintRecord(LL);
