@@ -4,6 +4,7 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "printing/engine/recording_engine.h"
+#include "printing/engine/template_editor.h"
 #include "shell/date_edit.h"
 #include "tests/support/cpr_sms_server.h"
 #include "tests/support/recording_engines.h"
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <QDialog>
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 
 namespace {
@@ -544,6 +547,47 @@ TEST_F(AbsencePrintoutsTest, ProtocolPrintedToPdfReadsBack)
     EXPECT_TRUE(text.contains("010617-4148"));
     EXPECT_TRUE(text.contains("3.A"));
     EXPECT_TRUE(text.contains("30-09-2026"));
+}
+
+TEST_F(AbsencePrintoutsTest, TheDesignersOfferTheSamplePages)
+{
+    const struct
+    {
+        void (*design)(QWidget *);
+        const char *shot;
+        QStringList names;
+    } cases[] = {
+        {DesignFremmoedeprotokol,
+         "zop-dagfravaer-side.png",
+         {"Sidehoved.KlasselærerInitialer", "Elevnummer", "D31", "E31", "Udskrift.FraværsNiveau"}},
+        {DesignFravaerLektionsSide,
+         "zop-lektionsfravaer-side.png",
+         {"Sidehoved.Klasselærer3", "Lektion.1", "Lektion.8"}},
+    };
+    for (const auto &c : cases) {
+        QStringList names;
+        int dark = 0;
+        printDialogs.chooseTemplate();
+        printDialogs.answerDesigner([&](printing::DesignRequest &request) {
+            for (const report::DefinedName &name : request.names)
+                names << name.name;
+            report::TemplateEditor editor(request);
+            editor.resize(1200, 900);
+            editor.show();
+            editor.refreshPreview();
+            const QImage shot = editor.grab().toImage();
+            // Kept for a look by eye; the test asserts only that a page was drawn.
+            shot.save(QDir(QDir::tempPath()).filePath(QLatin1String(c.shot)));
+            for (int y = 0; y < shot.height(); y += 4)
+                for (int x = 0; x < shot.width(); x += 4)
+                    if (qGray(shot.pixel(x, y)) < 100)
+                        ++dark;
+        });
+        c.design(nullptr);
+        for (const QString &name : c.names)
+            EXPECT_TRUE(names.contains(name)) << c.shot << " " << name.toStdString();
+        EXPECT_GT(dark, 50) << c.shot;
+    }
 }
 
 } // namespace
