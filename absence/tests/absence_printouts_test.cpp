@@ -2,15 +2,18 @@
 #include "absence/fremmoede_protokol.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
+#include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
 #include "printing/engine/recording_engine.h"
 #include "printing/engine/template_editor.h"
 #include "shell/date_edit.h"
 #include "tests/support/cpr_sms_server.h"
+#include "tests/support/https_test_server.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -588,6 +591,48 @@ TEST_F(AbsencePrintoutsTest, TheDesignersOfferTheSamplePages)
             EXPECT_TRUE(names.contains(name)) << c.shot << " " << name.toStdString();
         EXPECT_GT(dark, 50) << c.shot;
     }
+}
+
+TEST_F(AbsencePrintoutsTest, AReplyThatIsNoCalendarLeavesEveryEnrolledDayExpected)
+{
+    tests::TempSettings settings;
+    tests::HttpsTestServer server;
+    settings.registry()->setValue("TRUSTEDCAFILE", server.caFile());
+    RESTParams() = {server.host(), server.host(), "anne", "kode"};
+    const auto calendar = [](const QString &kalender, const char *start) {
+        return QStringLiteral("[{\"Id\": 1, \"SkoleKode\": 751001, \"Skoleaar\": 2026, "
+                              "\"Startdato\": \"%1\", \"Slutdato\": \"2027-07-31\", "
+                              "\"Kalender\": \"%2\", \"IsReadOnly\": false}]")
+            .arg(QLatin1String(start), kalender)
+            .toUtf8();
+    };
+    const struct
+    {
+        int status;
+        QByteArray body;
+        const char *saturday; // E12 of William's row in September 2026
+    } cases[] = {
+        {500, "Intern fejl", "1"},
+        {200, "", "1"},
+        {200, "ikke json", "1"},
+        {200, "[]", "1"},
+        {200, calendar("0505", "2026-08-01"), "1"}, // a short mask is reset to normal days
+        {200, calendar(QString(366, u'5'), "ikke en dato"), "1"},
+        {200, calendar(QString(366, u'5'), "2026-08-01"), "0"}, // a calendar of weekends only
+    };
+    for (const auto &c : cases) {
+        server.setReply(c.status, c.body);
+        tests::RecordingEngines engines;
+        printDialogs.chooseTemplate();
+        printDialogs.answerOptions(2);
+        PrintFremmoedeprotokol(nullptr, {"9"}, {QString::number(Klasse3A)});
+        const QList<Group> pages = groupsOf(engines.last());
+        ASSERT_EQ(pages.size(), 1) << c.body.toStdString();
+        const report::RecordedEvent *william = rowOf(pages[0], "William Andersen");
+        ASSERT_TRUE(william);
+        EXPECT_EQ(william->value("E12"), c.saturday) << c.body.toStdString();
+    }
+    RESTParams() = {};
 }
 
 } // namespace
