@@ -18,6 +18,7 @@
 #include "printing/variables/print_values.h"
 
 #include <memory>
+#include <stdexcept>
 
 using namespace absence;
 
@@ -148,8 +149,12 @@ void printProtocol(QWidget *parentHandle, const QStringList &months, const QStri
 {
     const QStringList klasser = checkedIds(teamIds);
     QList<int> maaneder;
-    for (const QString &m : checkedIds(months))
+    for (const QString &m : checkedIds(months)) {
+        if (m.toInt() < 1 || m.toInt() > 12)
+            throw std::invalid_argument(
+                QStringLiteral("Ugyldig måned (%1).").arg(m).toUtf8().toStdString());
         maaneder << m.toInt();
+    }
     TDM &dm = DM();
     Protokol protokol;
     printing::TSkoleUdskrift run(parentHandle, 1);

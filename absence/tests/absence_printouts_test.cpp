@@ -415,7 +415,9 @@ TEST_F(AbsencePrintoutsTest, CancelledDatesOrNoPupilsPrintNothing)
     EXPECT_TRUE(engines.recordings().isEmpty());
     EXPECT_EQ(modals.windowsShown(), 2);
 
-    // Ids are whole numbers only.
+    // Months are 1 to 12 and ids whole numbers only.
+    EXPECT_THROW(PrintFremmoedeprotokol(nullptr, {"13"}, {QString::number(Klasse3A)}),
+                 std::invalid_argument);
     EXPECT_THROW(PrintFravaerLektionsStamkortPrDato(nullptr, {"1) OR (1=1"}, QDate(2026, 8, 1),
                                                     QDate(2026, 11, 30)),
                  std::exception);
