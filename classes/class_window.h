@@ -85,10 +85,10 @@ public:
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
     void actProevebevisExecute();
-    void actFremmoedeprotokolExecute();
     void actEtiketExecute(bool TilForaeldre);
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
+    void actFremmoedeprotokolExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 
