@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "absence/fremmoede_protokol.h"
 #include "app/login_dialog.h"
 #include "app/main_commands.h"
 #include "app/main_menu.h"
@@ -167,6 +168,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignKlasseoversigter", &TMainForm::bbDesignKlasseoversigterClick},
         {"bbCPRndringsrapport2", &TMainForm::bbCPRndringsrapport2Click},
         {"bbDesignKodebrev", &TMainForm::bbDesignKodebrevClick},
+        {"bbDesignDagfravaer", &TMainForm::bbDesignDagfravaerClick},
+        {"bbDesignLektionsfravaer", &TMainForm::bbDesignLektionsfravaerClick},
         {"bbWebFravaer", &TMainForm::mniFravaerClick},
         {"bbWebTekstopgivelser", &TMainForm::mniTekstopgivelserClick},
         {"bbWebSkolebestyrelsesvalg", &TMainForm::mniSkolebestyrelsesvalg1Click},
@@ -1349,6 +1352,16 @@ void TMainForm::bbCPRndringsrapport2Click()
 void TMainForm::bbDesignKodebrevClick()
 {
     TUdskriftKodebrev(this).Design();
+}
+
+void TMainForm::bbDesignDagfravaerClick()
+{
+    DesignFremmoedeprotokol(this);
+}
+
+void TMainForm::bbDesignLektionsfravaerClick()
+{
+    DesignFravaerLektionsSide(this);
 }
 
 namespace {

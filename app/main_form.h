@@ -163,6 +163,8 @@ public:
     // The design of the CPR change report.
     void bbCPRndringsrapport2Click();
     void bbDesignKodebrevClick();
+    void bbDesignDagfravaerClick();
+    void bbDesignLektionsfravaerClick();
     void bbVersionsnyhederClick();
     void bbVejledningerClick();
     void bbSupportClick();

@@ -96,6 +96,7 @@ public:
     void actEtiketExecute(bool TilForaeldre);
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
+    void actFremmoedeprotokolExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 

@@ -1,6 +1,8 @@
 // The classes window's class-list commands: printouts, exports and pupil numbers of the selected
 // classes. Entries whose printout or window is not in the program yet are shown disabled.
 
+#include "absence/fremmoede_protokol.h"
+#include "classes/choosers.h"
 #include "classes/class_commands.h"
 #include "classes/class_window.h"
 #include "core/db/dataset.h"
@@ -18,6 +20,7 @@
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
+#include "shell/modal_runner.h"
 
 #include <QAction>
 #include <QMenu>
@@ -78,7 +81,7 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(pmUdskrifter, actStandpunktsprotokol, "actStandpunktsprotokol",
           QStringLiteral("Standpunktsprotokol"), &TfrmKlasser::actStandpunktsprotokolExecute);
     entry(pmUdskrifter, actFremmoedeprotokol, "actFremmoedeprotokol",
-          QStringLiteral("Fremmødeprotokol"));
+          QStringLiteral("Fremmødeprotokol"), &TfrmKlasser::actFremmoedeprotokolExecute);
 
     entry(menu, actRenummerer, "actRenummerer", QStringLiteral("Renummerer.."));
     entry(menu, actFjernElevnumre, "actFjernElevnumre", QStringLiteral("Fjern elevnumre"),
@@ -242,6 +245,23 @@ void TfrmKlasser::actKlasselisteExecute()
         Dialogs().showMessage(u.Besked, windowTitle(), shell::MessageKind::Information);
     if (u.Udskriv)
         PrintKlasselister(this, QStringLiteral("KLASSELISTE"), u.Ids, 0, 0, 0, SkoleId);
+}
+
+void TfrmKlasser::actFremmoedeprotokolExecute()
+{
+    const QList<TValgtKlasse> klasser = ValgteKlasser();
+    if (klasser.isEmpty())
+        return;
+    const TKlasseUdskrift u = FremmoedeprotokolUdskrift(klasser, [](int trin) {
+        return Bruger().Skole ? int(Bruger().Skole->FravaerIndstillinger.GetFravaerType(trin)) : 1;
+    });
+    if (!u.Besked.isEmpty())
+        Dialogs().showMessage(u.Besked, windowTitle(), shell::MessageKind::Information);
+    TfrmValgMaanedISkoleaar dialog(this);
+    dialog.SetArbejdsdato(Bruger().Arbejdsdato);
+    if (shell::runModal(dialog) != QDialog::Accepted)
+        return;
+    PrintFremmoedeprotokol(this, dialog.ValgteMaaneder, u.Ids);
 }
 
 void TfrmKlasser::actEtiketExecute(bool TilForaeldre)

@@ -180,6 +180,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignKlasseoversigter", Opens::Chooser, ""},
         {"bbCPRndringsrapport2", Opens::Chooser, ""},
         {"bbDesignKodebrev", Opens::Chooser, ""},
+        {"bbDesignDagfravaer", Opens::Chooser, ""},
+        {"bbDesignLektionsfravaer", Opens::Chooser, ""},
         {"bbWebFravaer", Opens::Browser, "https://"},
         {"bbWebTekstopgivelser", Opens::Browser, "https://"},
         {"bbWebSkolebestyrelsesvalg", Opens::Browser, "https://"},
@@ -744,6 +746,8 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
         {"bbDesignPersonalelister", {"Sidehoved.Overskrift", "Arbejdsdato"}},
         {"bbDesignBeskeder", {"Besked.Emne", "Besked.Indhold"}},
         {"bbDesignKodebrev", {"Brugernavn", "Adgangskode"}},
+        {"bbDesignDagfravaer", {"Sidehoved.KlasselærerInitialer", "Elevnummer", "D31", "E31"}},
+        {"bbDesignLektionsfravaer", {"Sidehoved.Klassebetegnelse", "Lektion.8"}},
     };
     // A template common to all schools for each of the printouts.
     int id = 9600;
