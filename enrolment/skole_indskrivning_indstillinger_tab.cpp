@@ -4,6 +4,7 @@
 #include "core/dataobjects/unit_of_work.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/net/country_settings.h"
+#include "enrolment/fritidsordning_form.h"
 #include "enrolment/indskrivning_indstillinger.h"
 #include "shell/grid/data_object_source.h"
 #include "shell/grid/grid_view.h"
@@ -218,7 +219,14 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
     for (const char *b :
          {"SFOer...", "Terminer...", "Børnehaver...", "Tekster...", "Spørgsmål..."}) {
         auto *button = new QPushButton(QString::fromUtf8(b), this);
-        button->setEnabled(false);
+        if (QLatin1String(b) == QLatin1String("SFOer...")) {
+            button->setObjectName(QStringLiteral("btnSFOer"));
+            connect(button, &QPushButton::clicked, this, [this] {
+                dialogs::showErrorsOf([this] { ShowKommunaleSFOer(this, kommuneId); });
+            });
+        } else {
+            button->setEnabled(false);
+        }
         buttons->addWidget(button);
     }
     side->addLayout(buttons);
