@@ -149,8 +149,8 @@ TfrmFritidsordningNy::TfrmFritidsordningNy(QWidget *Owner, int KommuneId)
                 shell::showErrorsOf([this] { CommitIfActive(*trWrite); });
         });
     connect(dsFritidsordninger.get(), &db::DataSet::stateChanged, this, [this] {
-        // The municipality is set on every post.
-        if (IsEditing(*dsFritidsordninger))
+        // The municipality is set on every post, an edit in the grid's too.
+        if (dsFritidsordninger->state() == db::DataSet::State::Edit)
             dsFritidsordninger->setFieldValue(QStringLiteral("KOMMUNE_ID"), kommuneId);
     });
     CentreOnOwner(this);
@@ -200,17 +200,26 @@ void TfrmFritidsordningNy::SetTilknyttet(int FritidsordningId, bool Valgt)
     if (!dsTilknyttede->active() ||
         !dsTilknyttede->locate(QStringLiteral("FRITIDSORDNING_ID"), FritidsordningId))
         return;
-    db::TransactionGuard guard(*trWrite);
-    try {
+    FlagScope guard(loading);
+    postCommitted(*dsTilknyttede, [&] {
         dsTilknyttede->edit();
         dsTilknyttede->setFieldValue(QStringLiteral("VALGT"), Valgt ? 1 : 0);
-        dsTilknyttede->post();
-    } catch (...) {
-        if (IsEditing(*dsTilknyttede))
-            dsTilknyttede->cancel();
-        throw;
-    }
-    guard.commit();
+    });
+}
+
+void TfrmFritidsordningNy::postCommitted(db::DataSet &DataSet, const std::function<void()> &Change)
+{
+    RollbackOnError(*trWrite, [&] {
+        try {
+            Change();
+            DataSet.post();
+        } catch (...) {
+            if (IsEditing(DataSet))
+                DataSet.cancel();
+            throw;
+        }
+        CommitIfActive(*trWrite);
+    });
 }
 
 void TfrmFritidsordningNy::btnTilfoejClick()
@@ -221,18 +230,12 @@ void TfrmFritidsordningNy::btnTilfoejClick()
         return;
     {
         FlagScope guard(loading);
-        db::TransactionGuard save(*trWrite);
-        try {
+        postCommitted(*dsFritidsordninger, [&] {
             dsFritidsordninger->append();
             dsFritidsordninger->setFieldValue(QStringLiteral("NAVN"),
                                               svar->trimmed().left(MaxSFOBeskrivelse));
-            dsFritidsordninger->post();
-        } catch (...) {
-            if (IsEditing(*dsFritidsordninger))
-                dsFritidsordninger->cancel();
-            throw;
-        }
-        save.commit();
+            dsFritidsordninger->setFieldValue(QStringLiteral("KOMMUNE_ID"), kommuneId);
+        });
     }
     cxgFritidsordninger->locateId(
         dsFritidsordninger->fieldByName(QStringLiteral("ID")).asInteger());

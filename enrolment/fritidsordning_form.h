@@ -3,6 +3,7 @@
 #include "classes/window_support.h"
 #include "shell/forms/base_form.h"
 
+#include <functional>
 #include <memory>
 
 class QGroupBox;
@@ -50,6 +51,9 @@ public:
     QPushButton *btnLuk;
 
 private:
+    // Posts the change and commits it; a failure cancels the row and rolls back.
+    void postCommitted(db::DataSet &DataSet, const std::function<void()> &Change);
+
     int kommuneId;
     TOwnTransaction trWrite;
     std::unique_ptr<db::DataSet> dsFritidsordninger;

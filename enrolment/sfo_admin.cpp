@@ -288,6 +288,7 @@ TfrmSFOAdmin::TfrmSFOAdmin(QWidget *Owner)
     modulLayout->addLayout(saveButtons);
     pcModuler->addTab(tsModuler, QStringLiteral("SFO moduler"));
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({330, 490});
 
     pmModuler = new QMenu(this);
     pmModuler->setObjectName(QStringLiteral("pmModuler"));

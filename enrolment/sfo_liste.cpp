@@ -107,10 +107,6 @@ void PrintSFOListe(QWidget *ParentHandle, const QList<int> &ModulIds, const QLis
     report::Engine &LL = run.LL();
     GlobalPreferences().DefineVariables(LL, 15);
     GlobalPreferences().DefineFields(LL, 15);
-    for (const SfoForaelder &f : sfoForaeldre)
-        for (auto [navn, kolonne] : sfoForaelderFelter)
-            LL.LlDefineFieldExt(QString::fromUtf8(f.prefix) + QLatin1String(navn), QString(),
-                                report::TypeText);
     if (!run.ChooseAndStart())
         return;
 
@@ -157,8 +153,9 @@ void PrintSFOListe(QWidget *ParentHandle, const QList<int> &ModulIds, const QLis
         int h = 0;
         for (ds->first(); !ds->eof(); ds->next()) {
             run.Progress(QStringLiteral("Udskriver.."), printing::ProgressPercent(++h, n));
-            sfoDefineForaeldre(LL, &parents, ds->fieldByName(QStringLiteral("ID")).asInteger());
+            // The shared fields define the parents' names empty; the pupil's own come after.
             GlobalPreferences().SetFields(LL, *ds, 15);
+            sfoDefineForaeldre(LL, &parents, ds->fieldByName(QStringLiteral("ID")).asInteger());
             printing::PrintRecord(LL);
         }
         printing::PrintFieldsEnd(LL);
