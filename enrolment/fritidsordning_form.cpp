@@ -18,6 +18,22 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+void PostCommitted(db::Transaction &Transaction, db::DataSet &DataSet,
+                   const std::function<void()> &Change)
+{
+    RollbackOnError(Transaction, [&] {
+        try {
+            Change();
+            DataSet.post();
+        } catch (...) {
+            if (IsEditing(DataSet))
+                DataSet.cancel();
+            throw;
+        }
+        CommitIfActive(Transaction);
+    });
+}
+
 TfrmFritidsordningNy::TfrmFritidsordningNy(QWidget *Owner, int KommuneId)
     : TBaseForm(Owner)
     , kommuneId(KommuneId)
@@ -201,24 +217,9 @@ void TfrmFritidsordningNy::SetTilknyttet(int FritidsordningId, bool Valgt)
         !dsTilknyttede->locate(QStringLiteral("FRITIDSORDNING_ID"), FritidsordningId))
         return;
     FlagScope guard(loading);
-    postCommitted(*dsTilknyttede, [&] {
+    PostCommitted(*trWrite, *dsTilknyttede, [&] {
         dsTilknyttede->edit();
         dsTilknyttede->setFieldValue(QStringLiteral("VALGT"), Valgt ? 1 : 0);
-    });
-}
-
-void TfrmFritidsordningNy::postCommitted(db::DataSet &DataSet, const std::function<void()> &Change)
-{
-    RollbackOnError(*trWrite, [&] {
-        try {
-            Change();
-            DataSet.post();
-        } catch (...) {
-            if (IsEditing(DataSet))
-                DataSet.cancel();
-            throw;
-        }
-        CommitIfActive(*trWrite);
     });
 }
 
@@ -230,7 +231,7 @@ void TfrmFritidsordningNy::btnTilfoejClick()
         return;
     {
         FlagScope guard(loading);
-        postCommitted(*dsFritidsordninger, [&] {
+        PostCommitted(*trWrite, *dsFritidsordninger, [&] {
             dsFritidsordninger->append();
             dsFritidsordninger->setFieldValue(QStringLiteral("NAVN"),
                                               svar->trimmed().left(MaxSFOBeskrivelse));

@@ -13,6 +13,7 @@ class QTabWidget;
 namespace db {
 class DataSet;
 class DataSetModel;
+class Transaction;
 } // namespace db
 namespace grid {
 class GridView;
@@ -51,9 +52,6 @@ public:
     QPushButton *btnLuk;
 
 private:
-    // Posts the change and commits it; a failure cancels the row and rolls back.
-    void postCommitted(db::DataSet &DataSet, const std::function<void()> &Change);
-
     int kommuneId;
     TOwnTransaction trWrite;
     std::unique_ptr<db::DataSet> dsFritidsordninger;
@@ -64,6 +62,11 @@ private:
     std::unique_ptr<db::DataSetModel> tilknyttetModel;
     bool loading = false;
 };
+
+// Runs the change (an edit or a new row), posts it and commits the transaction; a failure cancels
+// the row and rolls back, so the list shows what the database holds.
+void PostCommitted(db::Transaction &Transaction, db::DataSet &DataSet,
+                   const std::function<void()> &Change);
 
 // Opens "Kommunale SFOer" for the municipality.
 void ShowKommunaleSFOer(QWidget *Owner, int KommuneId);

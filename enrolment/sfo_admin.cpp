@@ -66,22 +66,6 @@ void sfoRunSql(db::Transaction &Transaction, const QString &Sql, const QString &
     q.execQuery();
 }
 
-// Runs the change under its own guard; a row left in edit or insert state by a failure is
-// cancelled, so the list shows what the database holds.
-void sfoPostGuarded(db::Transaction &Transaction, db::DataSet &DataSet,
-                    const std::function<void()> &Change)
-{
-    db::TransactionGuard guard(Transaction);
-    try {
-        Change();
-        guard.commit();
-    } catch (...) {
-        if (IsEditing(DataSet))
-            DataSet.cancel();
-        throw;
-    }
-}
-
 int sfoEditDialog(QWidget *Owner, QString &Description, QString &Code, const QString &Caption,
                   const QString &KodeLabel)
 {
@@ -501,26 +485,35 @@ void TfrmSFOAdmin::updateActions()
     actFortryd->setEnabled(ModulePending());
 }
 
+bool TfrmSFOAdmin::askTexts(bool Module, const QString &Caption, QString &Beskrivelse,
+                            QString &Kode)
+{
+    const int result = Module ? EditModule(this, Beskrivelse, Kode, Caption)
+                              : EditSFO(this, Beskrivelse, Kode, Caption);
+    if (result != QDialog::Accepted)
+        return false;
+    if (const QString fejl = KontrollerSFOBeskrivelse(Beskrivelse); !fejl.isEmpty()) {
+        Dialogs().error(fejl);
+        return false;
+    }
+    return true;
+}
+
 void TfrmSFOAdmin::actTilfoejSFOExecute()
 {
     AskSaveModuleChanges();
     QString beskrivelse;
     QString kode;
-    if (EditSFO(this, beskrivelse, kode, QStringLiteral("Opret SFO")) != QDialog::Accepted)
+    if (!askTexts(false, QStringLiteral("Opret SFO"), beskrivelse, kode))
         return;
-    if (const QString fejl = KontrollerSFOBeskrivelse(beskrivelse); !fejl.isEmpty()) {
-        Dialogs().error(fejl);
-        return;
-    }
     {
         FlagScope guard(loading);
-        sfoPostGuarded(*trWrite, *dsSFO, [&] {
+        PostCommitted(*trWrite, *dsSFO, [&] {
             dsSFO->append();
             dsSFO->setFieldValue(QStringLiteral("SKOLE_ID"),
                                  dsSFO->param(QStringLiteral("SKOLE_ID")));
             dsSFO->setFieldValue(QStringLiteral("BESKRIVELSE"), beskrivelse.trimmed());
             dsSFO->setFieldValue(QStringLiteral("INSTITUTIONSKODE"), kode.trimmed());
-            dsSFO->post();
         });
     }
     cxgSFO->locateId(dsSFO->fieldByName(QStringLiteral("ID")).asInteger());
@@ -535,18 +528,13 @@ void TfrmSFOAdmin::actRedigerSFOExecute()
     dsSFO->locate(QStringLiteral("ID"), id);
     QString beskrivelse = dsSFO->fieldByName(QStringLiteral("BESKRIVELSE")).asString();
     QString kode = dsSFO->fieldByName(QStringLiteral("INSTITUTIONSKODE")).asString();
-    if (EditSFO(this, beskrivelse, kode, QStringLiteral("Rediger SFO")) != QDialog::Accepted)
+    if (!askTexts(false, QStringLiteral("Rediger SFO"), beskrivelse, kode))
         return;
-    if (const QString fejl = KontrollerSFOBeskrivelse(beskrivelse); !fejl.isEmpty()) {
-        Dialogs().error(fejl);
-        return;
-    }
     FlagScope guard(loading);
-    sfoPostGuarded(*trWrite, *dsSFO, [&] {
+    PostCommitted(*trWrite, *dsSFO, [&] {
         dsSFO->edit();
         dsSFO->setFieldValue(QStringLiteral("BESKRIVELSE"), beskrivelse.trimmed());
         dsSFO->setFieldValue(QStringLiteral("INSTITUTIONSKODE"), kode.trimmed());
-        dsSFO->post();
     });
     cxgSFO->locateId(id);
 }
@@ -570,7 +558,8 @@ void TfrmSFOAdmin::actFjernSFOExecute()
         if (!Dialogs().askYesNo(spoergsmaal, QStringLiteral("Bekræft")))
             continue;
         // The pupils' places, the modules and the SFO go together or not at all.
-        sfoPostGuarded(*trWrite, *dsSFO, [&] {
+        RollbackOnError(*trWrite, [&] {
+            trWrite->startIfNeeded();
             sfoRunSql(*trWrite,
                       QStringLiteral("DELETE FROM TSFOOPLYSNINGER WHERE MODULID IN (SELECT ID FROM "
                                      "TSFOMODUL WHERE SFOID = :SFOID)"),
@@ -578,6 +567,7 @@ void TfrmSFOAdmin::actFjernSFOExecute()
             sfoRunSql(*trWrite, QStringLiteral("DELETE FROM TSFOMODUL WHERE SFOID = :SFOID"),
                       QStringLiteral("SFOID"), id.toInt());
             dsSFO->deleteRecord();
+            CommitIfActive(*trWrite);
         });
     }
     if (!cxgSFO->locateId(focused) && !dsSFO->isEmpty())
@@ -593,12 +583,8 @@ void TfrmSFOAdmin::actTilfoejModulExecute()
         return;
     QString beskrivelse;
     QString kode;
-    if (EditModule(this, beskrivelse, kode, QStringLiteral("Opret SFO-modul")) != QDialog::Accepted)
+    if (!askTexts(true, QStringLiteral("Opret SFO-modul"), beskrivelse, kode))
         return;
-    if (const QString fejl = KontrollerSFOBeskrivelse(beskrivelse); !fejl.isEmpty()) {
-        Dialogs().error(fejl);
-        return;
-    }
     dsModuler->append();
     dsModuler->setFieldValue(QStringLiteral("SFOID"), sfo);
     dsModuler->setFieldValue(QStringLiteral("BESKRIVELSE"), beskrivelse.trimmed());
@@ -617,13 +603,8 @@ void TfrmSFOAdmin::actRedigerModulExecute()
         return;
     QString beskrivelse = textOf(row, QStringLiteral("BESKRIVELSE"));
     QString kode = textOf(row, QStringLiteral("MODULKODE"));
-    if (EditModule(this, beskrivelse, kode, QStringLiteral("Rediger SFO-modul")) !=
-        QDialog::Accepted)
+    if (!askTexts(true, QStringLiteral("Rediger SFO-modul"), beskrivelse, kode))
         return;
-    if (const QString fejl = KontrollerSFOBeskrivelse(beskrivelse); !fejl.isEmpty()) {
-        Dialogs().error(fejl);
-        return;
-    }
     dsModuler->setRecNo(row);
     dsModuler->edit();
     dsModuler->setFieldValue(QStringLiteral("BESKRIVELSE"), beskrivelse.trimmed());

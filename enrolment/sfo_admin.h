@@ -109,6 +109,8 @@ private:
     void updateActions();
     int focusedModuleRow() const;
     QString textOf(int Row, const QString &Field) const;
+    // The edit dialog, then the description check; false when cancelled or refused.
+    bool askTexts(bool Module, const QString &Caption, QString &Beskrivelse, QString &Kode);
 
     TOwnTransaction trWrite;
     std::unique_ptr<db::DataSet> dsSFO;

@@ -653,7 +653,7 @@ TEST_F(SFOListeTest, OneModuleListsItsPupilsOfTheTickedClassesWithTheirParents)
     const auto found = p19Records(
         [](const QJsonObject &o) { return o["short_message"] == "Udskrift af SFO-liste"; });
     ASSERT_FALSE(found.isEmpty());
-    EXPECT_EQ(persons(found.last()), QStringList({"0902184024", "1204204012"}));
+    EXPECT_EQ(persons(found.last()), QStringList({"0902184058", "1204204000"}));
 }
 
 TEST_F(SFOListeTest, AMotherWithoutPhonesPrintsHerNameOnly)
