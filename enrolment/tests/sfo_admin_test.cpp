@@ -5,6 +5,8 @@
 #include "enrolment/sfo_admin.h"
 #include "enrolment/sfo_admin_regler.h"
 #include "enrolment/sfo_liste.h"
+#include "enrolment/skole_indskrivning_form.h"
+#include "enrolment/skole_indskrivning_indstillinger_tab.h"
 #include "printing/engine/recording_engine.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
@@ -192,13 +194,19 @@ TEST_F(SFOAdminTest, AddingAndEditingSFOsChecksTheDescriptionAndCommitsAtOnce)
         EXPECT_EQ(count("TSFO WHERE SKOLE_ID = 74000"), 2);
         EXPECT_EQ(w.SFOer().recordCount(), 2);
 
+        // The editors stop at the columns' lengths.
+        answerEdit("Opret SFO", std::pair{QString(60, u'x'), QString(12, u'7')});
+        w.btnTilfoejSFO->click();
+        EXPECT_EQ(count("TSFO WHERE SKOLE_ID = 74000 AND CHAR_LENGTH(BESKRIVELSE) = 50 AND "
+                        "INSTITUTIONSKODE = '7777777777'"),
+                  1);
         answerEdit("Opret SFO", std::pair{QString(" SFO Bakken "), QString("874103")});
         w.btnTilfoejSFO->click();
         // Committed while the window is still open.
         EXPECT_EQ(count("TSFO WHERE SKOLE_ID = 74000 AND BESKRIVELSE = 'SFO Bakken' AND "
                         "INSTITUTIONSKODE = '874103'"),
                   1);
-        EXPECT_EQ(w.SFOer().recordCount(), 3);
+        EXPECT_EQ(w.SFOer().recordCount(), 4);
         EXPECT_TRUE(w.Moduler().isEmpty());
 
         ASSERT_TRUE(w.cxgSFO->locateId(74001));
@@ -527,6 +535,29 @@ TEST_F(KommunaleSFOerTest, AddedAndRemovedSFOsBelongToTheMunicipality)
         }
     });
     dialogs.verifyAndClear();
+}
+
+TEST_F(KommunaleSFOerTest, TheEnrolmentOverviewOpensTheMunicipalitysSFOs)
+{
+    TBruger &b = Bruger();
+    b.AktuelSkoleId = 6003;
+    b.Skole->Id = 6003;
+    b.Skole->KommuneId = 860;
+    b.Skole->AdminKommune = 860;
+    b.Skole->Forvaltning = true;
+    auto overview = TfrmSkoleIndskrivning::CreateForMunicipality(nullptr, QDate(2027, 9, 1), 860,
+                                                                 dm.pFIBDatabase);
+    overview->Open();
+    auto *button = overview->tsIndstillinger->findChild<QPushButton *>("btnSFOer");
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->isEnabled());
+    QStringList shown;
+    modals.expect("frmFritidsordningNy", [&](QDialog &d) {
+        shown = names(static_cast<TfrmFritidsordningNy &>(d).Fritidsordninger(), "NAVN");
+        d.reject();
+    });
+    button->click();
+    EXPECT_EQ(shown, QStringList({"SFO Aaby", "SFO Dalby"}));
 }
 
 TEST_F(KommunaleSFOerTest, ASchoolOpensItsOwnWindowFromTheMenu)
