@@ -182,6 +182,45 @@ TEST_F(SFOAdminTest, TheSchoolsSFOsAndTheFocusedSFOsModulesAreShown)
     });
 }
 
+TEST_F(SFOAdminTest, InsertDeleteAndDoubleClickWorkInBothGrids)
+{
+    const auto keyOf = [](QWidget *grid, Qt::Key key) {
+        for (QAction *a : grid->actions())
+            if (a->shortcut() == QKeySequence(key))
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    open([&](TfrmSFOAdmin &w) {
+        focusSFO(w, 74001);
+        ASSERT_TRUE(w.cxgModuler->locateId(74002));
+        const struct
+        {
+            grid::GridView *grid;
+            Qt::Key key;
+            const char *caption;
+        } adds[] = {{w.cxgSFO, Qt::Key_Insert, "Opret SFO"},
+                    {w.cxgModuler, Qt::Key_Insert, "Opret SFO-modul"}};
+        for (const auto &c : adds) {
+            QAction *a = keyOf(c.grid, c.key);
+            ASSERT_NE(a, nullptr) << c.caption;
+            answerEdit(c.caption, std::nullopt);
+            a->trigger();
+        }
+        answerEdit("Rediger SFO", std::nullopt);
+        Q_EMIT w.cxgSFO->doubleClicked(w.cxgSFO->currentIndex());
+        answerEdit("Rediger SFO-modul", std::nullopt);
+        Q_EMIT w.cxgModuler->doubleClicked(w.cxgModuler->currentIndex());
+        EXPECT_EQ(modals.windowsShown(), 5);
+
+        dialogs.expectQuestion(SletModulSpoergsmaal("Eftermiddagsmodul", "EE"), Answer::No);
+        keyOf(w.cxgModuler, Qt::Key_Delete)->trigger();
+        dialogs.expectQuestion(SletSFOSpoergsmaal("SFO Engen", "874102"), Answer::No);
+        keyOf(w.cxgSFO, Qt::Key_Delete)->trigger();
+        EXPECT_FALSE(w.ModulePending());
+    });
+    dialogs.verifyAndClear();
+}
+
 TEST_F(SFOAdminTest, AddingAndEditingSFOsChecksTheDescriptionAndCommitsAtOnce)
 {
     open([&](TfrmSFOAdmin &w) {
