@@ -37,6 +37,8 @@
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
+#include "enrolment/sfo_admin.h"
+#include "enrolment/sfo_liste.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
@@ -161,6 +163,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignPersonalelister", &TMainForm::bbDesignPersonalelisterClick},
         {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
+        {"bbSFOliste1", &TMainForm::bbSFOliste1Click},
+        {"bbSkolefritidsordning", &TMainForm::bbSkolefritidsordningClick},
         {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
         {"bbHoldoversigt1", &TMainForm::bbHoldoversigt1Click},
         {"bbKlasseoversigt1", &TMainForm::bbKlasseoversigt1Click},
@@ -1298,6 +1302,16 @@ void TMainForm::bbGruppelister1Click()
         GlobalPreferences().DefineVariables(LL, 19);
         GlobalPreferences().DefineFields(LL, 19);
     });
+}
+
+void TMainForm::bbSFOliste1Click()
+{
+    ShowUdskrivSFOListe(this);
+}
+
+void TMainForm::bbSkolefritidsordningClick()
+{
+    ShowSkolefritidsordning(this);
 }
 
 void TMainForm::bbSFOliste2Click()

@@ -155,6 +155,8 @@ public:
     void bbDesignPersonalelisterClick();
     void bbGruppelister1Click();
     void bbSFOliste2Click();
+    void bbSFOliste1Click();
+    void bbSkolefritidsordningClick();
     void bbDesignPersonaleetiketterClick();
     void bbHoldoversigt1Click();
     void bbKlasseoversigt1Click();

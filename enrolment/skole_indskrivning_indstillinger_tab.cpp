@@ -4,6 +4,7 @@
 #include "core/dataobjects/unit_of_work.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/net/country_settings.h"
+#include "enrolment/fritidsordning_form.h"
 #include "enrolment/indskrivning_indstillinger.h"
 #include "enrolment/indskrivning_opsaetning_dialoger.h"
 #include "enrolment/skole_indskrivning_spoergsmaal_form.h"
@@ -223,7 +224,7 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
         void (TfrSkoleIndskrivningIndstillinger::*handler)();
         bool kunForvaltning;
     } knapper[] = {
-        {"btnSFOer", "SFOer...", nullptr, true}, // the municipal SFO window comes on its own
+        {"btnSFOer", "SFOer...", &TfrSkoleIndskrivningIndstillinger::VisSFOer, true},
         {"btnTerminer", "Terminer...", &TfrSkoleIndskrivningIndstillinger::VisTerminer, true},
         {"btnBornehaver", "Børnehaver...", &TfrSkoleIndskrivningIndstillinger::VisBornehaver, true},
         {"btnTekster", "Tekster...", &TfrSkoleIndskrivningIndstillinger::VisTekster, true},
@@ -326,6 +327,11 @@ void TfrSkoleIndskrivningIndstillinger::SkoleRowPosted()
 {
     if (maaRedigere)
         unitOfWork->Commit();
+}
+
+void TfrSkoleIndskrivningIndstillinger::VisSFOer()
+{
+    ShowKommunaleSFOer(this, kommuneId);
 }
 
 void TfrSkoleIndskrivningIndstillinger::VisTerminer()

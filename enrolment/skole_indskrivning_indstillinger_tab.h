@@ -51,8 +51,9 @@ public:
     // The links of the web form; only http and https addresses are opened.
     void OpenLink(const QString &Name);
     QString LinkAddress(const QString &Name) const;
-    // The set-up dialogs of the buttons "Terminer...", "Børnehaver...", "Tekster..." and
-    // "Spørgsmål...".
+    // The set-up dialogs of the buttons "SFOer...", "Terminer...", "Børnehaver...",
+    // "Tekster..." and "Spørgsmål...".
+    void VisSFOer();
     void VisTerminer();
     void VisBornehaver();
     void VisTekster();
