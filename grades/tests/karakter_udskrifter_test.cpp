@@ -1,8 +1,10 @@
 #include "core/db/dataset.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/memtable/memtable.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "enrolment/grundkalender_service.h"
 #include "grades/afgangsbevis_bilag_dialog.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
@@ -21,6 +23,7 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
+#include <QLocale>
 #include <QProcess>
 #include <stdexcept>
 
@@ -183,8 +186,6 @@ TEST_F(KarakterUdskrifterTest, TheGradeSheetGivesNoAbsenceTextWithoutAFetchedCal
     ASSERT_EQ(prints(engines.last()).size(), 1);
     EXPECT_EQ(prints(engines.last())[0].value("Bemærkning.Karakterblad"),
               "Lukas har været elevrådsformand.");
-    // A day-absence pupil with pupil days gets "Fraværsprocent: .." after two LF: tested with
-    // injected counts in the rules' tests.
 }
 
 TEST_F(KarakterUdskrifterTest, AFetchedCalendarGivesNoAbsenceTextToLessonOrMonthAbsence)
@@ -212,6 +213,50 @@ TEST_F(KarakterUdskrifterTest, AFetchedCalendarGivesNoAbsenceTextToLessonOrMonth
     for (const local::CprSmsRequest &r : calendars.received())
         fetched += r.method == "GET" && r.target.contains("/Grundkalender") && r.status == 200;
     EXPECT_EQ(fetched, 2);
+    calendars.stop();
+}
+
+TEST_F(KarakterUdskrifterTest, ADayAbsencePupilsGradeSheetEndsWithTheRegisteredDaysShare)
+{
+    local::CprSmsServiceSettings s;
+    s.folder = dir.file("rest");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    local::CprSmsService calendars(s);
+    calendars.start();
+    RESTParams().RestHost = calendars.host();
+    TKarakterSkoleIndstillinger::SetFravaerPaKarakterblad(1);
+    Bruger().Skole->FravaerIndstillinger.Clear();
+    Bruger().Skole->FravaerIndstillinger.Add({1, 9, 1});
+
+    // Ten school days of absence in Lukas's 9th class; a day registered twice counts once, and
+    // a day before the class began not at all.
+    const QDate first(2026, 8, 10);
+    QList<QDate> days;
+    for (QDate d = first; days.size() < 10; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            days << d;
+    QList<QDate> registered = days;
+    registered << days.first() << QDate(2026, 7, 15);
+    for (const QDate &d : registered)
+        school.exec(QStringLiteral("INSERT INTO TFRAVAR_DAG (ELEVID, DATO, AARSAGID) "
+                                   "SELECT 2203, '%1', MIN(ID) FROM TFRAVARSARSAG")
+                        .arg(d.toString(Qt::ISODate)));
+
+    print();
+    udskrifter().PrintKarakterblad({"2203"});
+    ASSERT_EQ(prints(engines.last()).size(), 1);
+    const QString remark = prints(engines.last())[0].value("Bemærkning.Karakterblad");
+
+    TGrundkalenderService service;
+    const auto calendar = service.GetCalendarDataSet(751001, Bruger().Arbejdsdato);
+    const QDate til = std::min(QDate::currentDate(), QDate(2027, 7, 31));
+    const int pupilDays =
+        TGrundkalenderService::CountElevdage(calendar.get(), QDate(2026, 8, 1), til);
+    ASSERT_GT(pupilDays, 0);
+    const QString share =
+        QString::asprintf("%.1f", 1000.0 / pupilDays).replace('.', QLocale().decimalPoint());
+    EXPECT_EQ(remark, "Lukas har været elevrådsformand.\n\nFraværsprocent: " + share + "%");
     calendars.stop();
 }
 
