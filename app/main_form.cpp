@@ -55,6 +55,7 @@
 #include "printing/engine/value.h"
 #include "printing/letters/udskrift_post.h"
 #include "printing/library/dagslister.h"
+#include "printing/library/fordeling_skoler.h"
 #include "printing/library/oversigter.h"
 #include "printing/library/stamkort.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
@@ -137,6 +138,27 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbKlassekvotienter", &TMainForm::PrintKlassekvotienter},
         {"bbCPRndringsrapport", &TMainForm::bbCPRndringsrapportClick},
         {"bbDesignKlassekvotienter", &TMainForm::bbDesignKlassekvotienterClick},
+        {"bbUdskrivFordelAlle", &TMainForm::RunLibraryEntry<&PrintFordelingAlleElever>},
+        {"bbUdskrivFordelEgneSkoler", &TMainForm::RunLibraryEntry<&PrintEleverIEgneSkoler>},
+        {"bbUdskrivEleveriEgneskolerdetaljeret", &TMainForm::PrintEleverIEgneSkolerDetaljeretClick},
+        {"bbUdskrivEleveriEgneskolermodersmlforskelligfradansk",
+         &TMainForm::RunLibraryEntry<&PrintEleverIEgneSkolerModersmaal>},
+        {"bbUdskrivFordelPrivat", &TMainForm::RunLibraryEntry<&PrintEleverIPrivatskole>},
+        {"bbUdskrivFordelEleverPrDistrikt", &TMainForm::RunLibraryEntry<&PrintEleverPrDistrikt>},
+        {"bbUdskrivEleverPrLarer", &TMainForm::RunLibraryEntry<&PrintEleverPrLaerer>},
+        {"bbAargangeFordeltPaaDistrikt",
+         &TMainForm::RunLibraryEntry<&PrintAargangeFordeltPaaDistrikt>},
+        {"bbDesignFordelAlle", &TMainForm::RunLibraryEntry<&DesignFordelingAlleElever>},
+        {"bbDesignEleverIEgneSkoler", &TMainForm::RunLibraryEntry<&DesignEleverIEgneSkoler>},
+        {"bbDesignEleveIiEgneSkolerDetaljeret",
+         &TMainForm::RunLibraryEntry<&DesignEleverIEgneSkolerDetaljeret>},
+        {"bbDesignEleveriEgneskolermodersmlforskelligfradansk",
+         &TMainForm::RunLibraryEntry<&DesignEleverIEgneSkolerModersmaal>},
+        {"bbDesignEleverIPrivatskole", &TMainForm::RunLibraryEntry<&DesignEleverIPrivatskole>},
+        {"bbDesignEleverPrDistrikt", &TMainForm::RunLibraryEntry<&DesignEleverPrDistrikt>},
+        {"bbDesignEleverPrLarer", &TMainForm::RunLibraryEntry<&DesignEleverPrLaerer>},
+        {"bbDesignAargangefordeltpaadistrikt",
+         &TMainForm::RunLibraryEntry<&DesignAargangeFordeltPaaDistrikt>},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
@@ -1066,6 +1088,19 @@ void TMainForm::bbSendelevbilledertilskoleintraClick()
             return;
         }
     }
+}
+
+void TMainForm::PrintEleverIEgneSkolerDetaljeretClick()
+{
+    const TSkole *skole = Bruger().Skole.get();
+    QStringList skoler;
+    if (skole && skole->Forvaltning) {
+        if (ChooseSchools(skoler, 0) != 1)
+            return;
+    } else if (skole) {
+        skoler << QString::number(skole->Skolekode);
+    }
+    PrintEleverIEgneSkolerDetaljeret(this, skoler);
 }
 
 void TMainForm::bbCPRndringsrapportClick()
