@@ -70,11 +70,7 @@ public:
     // "Elever i \"Egne skoler\", detaljeret...": the same, a school prints its own.
     void PrintEleverIEgneSkolerDetaljeretClick();
     // A printout or design of the library that needs nothing but the window.
-    template <void (*Entry)(QWidget *)>
-    void RunLibraryEntry()
-    {
-        Entry(this);
-    }
+    template <void (*Entry)(QWidget *)> void RunLibraryEntry() { Entry(this); }
     void SetCaption(const QString &suffix);
     void UpdateStatusbar(int panel, const QString &text);
     QString StatusbarText(int panel) const;
