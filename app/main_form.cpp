@@ -59,6 +59,7 @@
 #include "printing/library/oversigter.h"
 #include "printing/library/stamkort.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
+#include "printing/library/udskrift_tiltag.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/variables/global_preferences.h"
 #include "pupils/pupil_window.h"
@@ -159,6 +160,10 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignEleverPrLarer", &TMainForm::RunLibraryEntry<&DesignEleverPrLaerer>},
         {"bbDesignAargangefordeltpaadistrikt",
          &TMainForm::RunLibraryEntry<&DesignAargangeFordeltPaaDistrikt>},
+        {"bbTiltagDanskDetaljeret", &TMainForm::PrintTiltagDetailsOf<1>},
+        {"bbTiltagModtageklasseDetaljeret", &TMainForm::PrintTiltagDetailsOf<2>},
+        {"bbTiltagSpecialDetaljeret", &TMainForm::PrintTiltagDetailsOf<3>},
+        {"bbDesignTiltagDetaljeret", &TMainForm::RunLibraryEntry<&DesignTiltagDetaljeret>},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
@@ -1088,6 +1093,13 @@ void TMainForm::bbSendelevbilledertilskoleintraClick()
             return;
         }
     }
+}
+
+void TMainForm::PrintTiltagDetails(quint8 Kind)
+{
+    TUdskriftTiltag udskrift(this);
+    udskrift.TiltagType = Kind;
+    udskrift.Print();
 }
 
 void TMainForm::PrintEleverIEgneSkolerDetaljeretClick()

@@ -69,6 +69,9 @@ public:
     void PrintKlassekvotienter();
     // "Elever i \"Egne skoler\", detaljeret...": the same, a school prints its own.
     void PrintEleverIEgneSkolerDetaljeretClick();
+    // "Tiltag" > the kind > "Detaljeret...": the measures of the kind (1 to 3).
+    void PrintTiltagDetails(quint8 Kind);
+    template <quint8 Kind> void PrintTiltagDetailsOf() { PrintTiltagDetails(Kind); }
     // A printout or design of the library that needs nothing but the window.
     template <void (*Entry)(QWidget *)> void RunLibraryEntry() { Entry(this); }
     void SetCaption(const QString &suffix);

@@ -1,8 +1,9 @@
--- The distributions over the municipality's schools and districts, each with a template common to
--- all schools as its default. The template texts are kept to ASCII; Danish letters are JSON
--- escapes. Printout 44 declares its district columns a page ("@AntalKolonner"), 57 that it is a
--- pupil statistic.
+-- The counts over the municipality's schools and districts and the detailed measures (4), each
+-- with a template common to all schools as its default. The template texts are kept to ASCII;
+-- Danish letters are JSON escapes. Printout 44 declares its district columns a page
+-- ("@AntalKolonner"), 57 that it is a pupil statistic.
 
+UPDATE OR INSERT INTO UDSKRIFT (ID, NAVN, UDSKRIFT_TYPE) VALUES (4, 'Tiltag detaljeret', 'LIST') MATCHING (ID);
 UPDATE OR INSERT INTO UDSKRIFT (ID, NAVN, UDSKRIFT_TYPE) VALUES (44, 'Elever pr. distrikt', 'LIST') MATCHING (ID);
 UPDATE OR INSERT INTO UDSKRIFT (ID, NAVN, UDSKRIFT_TYPE) VALUES (43, 'Elever i privatskole', 'LIST') MATCHING (ID);
 UPDATE OR INSERT INTO UDSKRIFT (ID, NAVN, UDSKRIFT_TYPE) VALUES (45, 'Elever pr. lærer', 'LIST') MATCHING (ID);
@@ -13,6 +14,139 @@ UPDATE OR INSERT INTO UDSKRIFT (ID, NAVN, UDSKRIFT_TYPE) VALUES (115, 'Elever i 
 UPDATE OR INSERT INTO UDSKRIFT (ID, NAVN, UDSKRIFT_TYPE) VALUES (57, 'Årgange fordelt på distrikt', 'LIST') MATCHING (ID);
 
 ALTER TRIGGER SKABELON_EJER_ADGANG INACTIVE;
+
+INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN, SKABELON_FIL, WEB, LICENS_ID)
+VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 4, NULL, 'Tiltag detaljeret', '{
+ "type": "list",
+ "page": {
+  "size": "A4",
+  "orientation": "portrait",
+  "margins": 12
+ },
+ "font": {
+  "family": "DejaVu Sans",
+  "size": 9
+ },
+ "header": {
+  "height": 16,
+  "objects": [
+   {
+    "type": "text",
+    "height": 7,
+    "width": 186,
+    "value": "''Tiltag detaljeret''",
+    "font": {
+     "size": 13,
+     "bold": true
+    }
+   },
+   {
+    "type": "text",
+    "y": 8,
+    "height": 5,
+    "width": 186,
+    "value": "Sidehoved.Skole.Navn"
+   },
+   {
+    "type": "line",
+    "y": 14,
+    "width": 186
+   }
+  ]
+ },
+ "footer": {
+  "height": 7,
+  "objects": [
+   {
+    "type": "text",
+    "y": 1.5,
+    "height": 5,
+    "width": 186,
+    "value": "''Side '' & Page()",
+    "align": "right"
+   }
+  ]
+ },
+ "objects": [
+  {
+   "type": "table",
+   "name": "Tiltag",
+   "width": 186,
+   "header": [
+    {
+     "background": "#e4e4e4",
+     "borderBottom": true,
+     "font": {
+      "bold": true
+     },
+     "cells": [
+      {
+       "value": "''Linie''",
+       "width": 25
+      },
+      {
+       "value": "''Oplysninger''"
+      }
+     ]
+    }
+   ],
+   "data": [
+    {
+     "visible": "Linietype = ''Person''",
+     "borderTop": true,
+     "font": {
+      "bold": true
+     },
+     "cells": [
+      {
+       "value": "''Elev''",
+       "width": 25
+      },
+      {
+       "value": "[Person.CPRNR] & ''  '' & [Person.Fornavn] & '' '' & [Person.Efternavn]"
+      }
+     ]
+    },
+    {
+     "visible": "Linietype = ''Skole''",
+     "cells": [
+      {
+       "value": "''Skole''",
+       "width": 25
+      },
+      {
+       "value": "[Skole.Skolenavn] & '' ('' & [Skole.Skolekode] & ''), '' & [Skole.Klassebetegnelse] & '', '' & [Skole.KlasseType]"
+      }
+     ]
+    },
+    {
+     "visible": "Linietype = ''Tiltag''",
+     "cells": [
+      {
+       "value": "''Tiltag''",
+       "width": 25
+      },
+      {
+       "value": "[Tiltag.TypeText] & '', '' & [Tiltag.Henvisnings\u00e5rsag] & '' '' & [Tiltag.Notat]"
+      }
+     ]
+    },
+    {
+     "visible": "Linietype = ''Kommune''",
+     "cells": [
+      {
+       "value": "''Kommune''",
+       "width": 25
+      },
+      {
+       "value": "[Kommune.Navn] & '' ('' & [Kommune.Kommunekode] & '')''"
+      }
+     ]
+    }
+   ]
+  }
+ ]
+}', 0, NULL);
 
 INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN, SKABELON_FIL, WEB, LICENS_ID)
 VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 44, NULL, 'Elever pr. distrikt', '{
@@ -1360,6 +1494,8 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 57, NULL, 'Årgange fordelt på distr
 
 ALTER TRIGGER SKABELON_EJER_ADGANG ACTIVE;
 
+UPDATE UDSKRIFT SET DEFAULT_SKABELON_ID = (SELECT MIN(S.ID) FROM SKABELON S WHERE S.UDSKRIFT_ID = 4)
+WHERE ID = 4 AND DEFAULT_SKABELON_ID IS NULL;
 UPDATE UDSKRIFT SET DEFAULT_SKABELON_ID = (SELECT MIN(S.ID) FROM SKABELON S WHERE S.UDSKRIFT_ID = 44)
 WHERE ID = 44 AND DEFAULT_SKABELON_ID IS NULL;
 UPDATE UDSKRIFT SET DEFAULT_SKABELON_ID = (SELECT MIN(S.ID) FROM SKABELON S WHERE S.UDSKRIFT_ID = 43)
