@@ -36,6 +36,7 @@
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/skole_indskrivning_form.h"
+#include "enrolment/udskriv_5_sep_born.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/proevebevis_windows.h"
@@ -56,6 +57,7 @@
 #include "printing/letters/udskrift_post.h"
 #include "printing/library/dagslister.h"
 #include "printing/library/fordeling_skoler.h"
+#include "printing/library/kommunestatistik.h"
 #include "printing/library/oversigter.h"
 #include "printing/library/stamkort.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
@@ -164,6 +166,18 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbTiltagModtageklasseDetaljeret", &TMainForm::PrintTiltagDetailsOf<2>},
         {"bbTiltagSpecialDetaljeret", &TMainForm::PrintTiltagDetailsOf<3>},
         {"bbDesignTiltagDetaljeret", &TMainForm::RunLibraryEntry<&DesignTiltagDetaljeret>},
+        {"bbTiltagDanskSummeret", &TMainForm::RunLibraryEntryFor<&PrintTiltagSummeret, 76>},
+        {"bbTiltagModtageklasseSummeret", &TMainForm::RunLibraryEntryFor<&PrintTiltagSummeret, 77>},
+        {"bbTiltagSpecialSummeret", &TMainForm::RunLibraryEntryFor<&PrintTiltagSummeret, 78>},
+        {"bbDesignTiltagSummeretDansk", &TMainForm::RunLibraryEntryFor<&DesignTiltagSummeret, 76>},
+        {"bbDesignTiltagSummeretModtageklasse",
+         &TMainForm::RunLibraryEntryFor<&DesignTiltagSummeret, 77>},
+        {"bbDesignTiltagSummeretSpecial",
+         &TMainForm::RunLibraryEntryFor<&DesignTiltagSummeret, 78>},
+        {"bb5Septemberboern1", &TMainForm::RunLibraryEntry<&Print5SeptemberElever>},
+        {"bbDesign5September", &TMainForm::RunLibraryEntry<&Design5SeptemberElever>},
+        {"bbDesignSkemaB", &TMainForm::RunLibraryEntry<&DesignSkemaB>},
+        {"bbDesignSkemaC", &TMainForm::RunLibraryEntry<&DesignSkemaC>},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
@@ -265,6 +279,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     CreateLogContexts();
+    printing::SetVaelgKommuner(&TfrmUdskriv_5_sep_born::SelectMunicipalities);
     MakeLoginDialog = [](QWidget *owner) { return std::make_unique<TfrmLogin>(owner); };
     ShowUserAdministration = [](QWidget *owner) { ShowBrugerAdministration(owner); };
     // The dialog sets the work date, the school year and perhaps the school itself.

@@ -72,6 +72,11 @@ public:
     // "Tiltag" > the kind > "Detaljeret...": the measures of the kind (1 to 3).
     void PrintTiltagDetails(quint8 Kind);
     template <quint8 Kind> void PrintTiltagDetailsOf() { PrintTiltagDetails(Kind); }
+    // The same for an entry of several printouts, with the printout's id.
+    template <void (*Entry)(QWidget *, int), int UdskriftId> void RunLibraryEntryFor()
+    {
+        Entry(this, UdskriftId);
+    }
     // A printout or design of the library that needs nothing but the window.
     template <void (*Entry)(QWidget *)> void RunLibraryEntry() { Entry(this); }
     void SetCaption(const QString &suffix);

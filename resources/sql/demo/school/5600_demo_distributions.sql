@@ -1,8 +1,10 @@
--- A small municipality (Havbjerg, 480) for the counts over schools and districts: its administration,
--- three own schools (school type 121, owned by the municipality), a private school, pupils living
--- in eleven districts, pupils with other mother tongues than Danish and measures of each type, one
--- special-education measure referred by PPR. One pupil of Egeskolen in Aarhus speaks Arabic, so
--- that Aarhus's own schools have a mother tongue other than Danish.
+-- A small municipality (Havbjerg, 480) for the counts over schools and districts: its
+-- administration, three own schools (school type 121, owned by the municipality), a private
+-- school, pupils living in eleven districts, pupils with other mother tongues than Danish and
+-- measures of each type, one special-education measure referred by PPR. The private school's
+-- pupils live in two municipalities, and one of them came after 5 September. One pupil of
+-- Egeskolen in Aarhus speaks Arabic, so that Aarhus's own schools have a mother tongue other than
+-- Danish.
 
 INSERT INTO TKOMMUNE (ID, NAVN, AKTIV) VALUES (480, 'Havbjerg', 1);
 INSERT INTO TSKOLETYPE (ID, BETEGNELSE) VALUES (121, 'Folkeskole, kommunal');
@@ -95,6 +97,12 @@ INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, EL
 INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POSTNR, KOMKOD, MODERSMAAL_KODE) VALUES (48118, 'Tobias', 'Havbjerg', '1907164818', 1, '2016-07-19', 'Strandvejen 19', 4800, 480, 48003);
 INSERT INTO ADRESSE (ID, PERSON_ID, ADRESSE_1, POSTNR, DISTRIKT, KOMKOD, FRA_DATO) VALUES (48118, 48118, 'Strandvejen 19', 4800, 11, 480, '2020-01-01');
 INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (48118, 48118, 48040, '2026-08-01', 1, 19, 4);
+INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POSTNR, KOMKOD) VALUES (48150, 'Asger', 'Aarhus', '1203164850', 2, '2016-03-12', 'Havnegade 2', 8210, 751);
+INSERT INTO ADRESSE (ID, PERSON_ID, ADRESSE_1, POSTNR, KOMKOD, FRA_DATO) VALUES (48150, 48150, 'Havnegade 2', 8210, 751, '2020-01-01');
+INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (48150, 48150, 48040, '2026-08-01', 1, 20, 4);
+INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR, KON, FOEDDTO, ADRESSE1, POSTNR, KOMKOD) VALUES (48151, 'Bodil', 'Sen', '1404164851', 1, '2016-04-14', 'Strandvejen 40', 4800, 480);
+INSERT INTO ADRESSE (ID, PERSON_ID, ADRESSE_1, POSTNR, KOMKOD, FRA_DATO) VALUES (48151, 48151, 'Strandvejen 40', 4800, 480, '2020-01-01');
+INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, ELEVKLASSETRIN) VALUES (48151, 48151, 48040, '2026-10-01', 1, 21, 4);
 INSERT INTO TILTAG (ID, ELEV_ID, TILTAG_TYPE_ID, FRA_DATO, TIL_DATO, TOTAL_TIMER, HENVIST_AF_PPR) VALUES (48100, 48101, 1, '2026-08-15', '2027-06-30', NULL, 0);
 INSERT INTO TILTAG (ID, ELEV_ID, TILTAG_TYPE_ID, FRA_DATO, TIL_DATO, TOTAL_TIMER, HENVIST_AF_PPR) VALUES (48101, 48110, 1, '2026-08-15', '2027-06-30', NULL, 0);
 INSERT INTO TILTAG (ID, ELEV_ID, TILTAG_TYPE_ID, FRA_DATO, TIL_DATO, TOTAL_TIMER, HENVIST_AF_PPR) VALUES (48102, 48104, 2, '2026-08-15', '2027-06-30', NULL, 0);
