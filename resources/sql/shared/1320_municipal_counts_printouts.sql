@@ -53,7 +53,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 4, NULL, 'Tiltag detaljeret', '{
     "y": 8,
     "height": 5,
     "width": 186,
-    "value": "Sidehoved.Skole.Navn"
+    "value": "''Elever med tiltag i perioden''"
    },
    {
     "type": "line",
