@@ -14,16 +14,12 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-QPushButton *fordelingButton(QWidget *parent, const char *name, const QString &text)
+QPushButton *NavngivetKnap(QWidget *parent, const char *name, const QString &text)
 {
     auto *b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
 }
-
-} // namespace
 
 TfrmUdskrivFordeling_EleverPerDistrikt::TfrmUdskrivFordeling_EleverPerDistrikt(QWidget *Owner)
     : TBaseForm(Owner)
@@ -47,9 +43,9 @@ TfrmUdskrivFordeling_EleverPerDistrikt::TfrmUdskrivFordeling_EleverPerDistrikt(Q
                                            "da de ikke kan placeres meningsfuldt på et distrikt."),
                             this);
     note->setWordWrap(true);
-    QPushButton *ok = fordelingButton(this, "btnOK", QStringLiteral("OK"));
+    QPushButton *ok = NavngivetKnap(this, "btnOK", QStringLiteral("OK"));
     ok->setDefault(true);
-    QPushButton *cancel = fordelingButton(this, "btnAnnuller", QStringLiteral("Annuller"));
+    QPushButton *cancel = NavngivetKnap(this, "btnAnnuller", QStringLiteral("Annuller"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -100,11 +96,11 @@ TfrmVaelgModersmaal::TfrmVaelgModersmaal(QWidget *Owner, int KomKode, const QDat
     auto *groupLayout = new QVBoxLayout(group);
     groupLayout->addWidget(grdModersmaal);
 
-    QPushButton *alle = fordelingButton(this, "btnVaelgAlle", QStringLiteral("Vælg alle"));
-    QPushButton *ingen = fordelingButton(this, "btnVaelgIngen", QStringLiteral("Vælg ingen"));
-    QPushButton *ok = fordelingButton(this, "btnOK", QStringLiteral("&OK"));
+    QPushButton *alle = NavngivetKnap(this, "btnVaelgAlle", QStringLiteral("Vælg alle"));
+    QPushButton *ingen = NavngivetKnap(this, "btnVaelgIngen", QStringLiteral("Vælg ingen"));
+    QPushButton *ok = NavngivetKnap(this, "btnOK", QStringLiteral("&OK"));
     ok->setDefault(true);
-    QPushButton *cancel = fordelingButton(this, "btnAnnuller", QStringLiteral("&Annuller"));
+    QPushButton *cancel = NavngivetKnap(this, "btnAnnuller", QStringLiteral("&Annuller"));
     connect(alle, &QPushButton::clicked, this, [this] { btnVaelgAlleClick(); });
     connect(ingen, &QPushButton::clicked, this, [this] { btnVaelgIngenClick(); });
     connect(ok, &QPushButton::clicked, this, [this] { btnOKClick(); });

@@ -9,6 +9,9 @@ class QCheckBox;
 class QPushButton;
 class QTableWidget;
 
+// A push button with its component name, for the small dialogs of the library.
+QPushButton *NavngivetKnap(QWidget *Parent, const char *Name, const QString &Text);
+
 // "Udskriv fordeling - Elever per distrikt": which pupils printout 44 counts.
 class TfrmUdskrivFordeling_EleverPerDistrikt : public TBaseForm
 {

@@ -2,6 +2,7 @@
 
 #include "core/db/dataset.h"
 #include "core/db/query.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/dm/dm.h"
 #include "core/printdata/mem_data.h"
 #include "core/user/bruger.h"
@@ -264,6 +265,10 @@ void PrintEleverIEgneSkolerDetaljeret(QWidget *ParentHandle, const QStringList &
 {
     // The procedure reads each code as a whole number; checked here so that nothing prints.
     const QString koder = CheckedIdList(SkoleKoder);
+    if (koder.isEmpty()) {
+        Dialogs().information(QStringLiteral("Ingen skoler er valgt."));
+        return;
+    }
     TSkoleUdskrift run(ParentHandle, 115);
     report::Engine &LL = run.LL();
     GlobalPreferences().DefineVariables(LL, 34);

@@ -3,6 +3,7 @@
 #include "core/db/dataset.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/dm/dm.h"
+#include "printing/library/fordeling_dialogs.h"
 #include "shell/date_edit.h"
 
 #include <algorithm>
@@ -54,13 +55,6 @@ using namespace printing;
 
 namespace {
 
-QPushButton *nuanceringButton(QWidget *parent, const char *name, const QString &text)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 QGroupBox *radioGroup(QWidget *parent, const char *name, const QString &title,
                       const QStringList &items, QButtonGroup *&group)
 {
@@ -110,14 +104,14 @@ TfrmVaelgSpecTypeNuancering::TfrmVaelgSpecTypeNuancering(QWidget *Owner)
     rgSkoletype->hide();
     rgSkoletype->setEnabled(false);
 
-    btnVisSkoler = nuanceringButton(this, "btnVisSkoler", QStringLiteral("Vis skoler"));
+    btnVisSkoler = NavngivetKnap(this, "btnVisSkoler", QStringLiteral("Vis skoler"));
     btnVisSkoler->hide();
     btnVisSkoler->setEnabled(false);
-    QPushButton *alle = nuanceringButton(this, "btnVaelgAlle", QStringLiteral("Vælg alle"));
-    QPushButton *ingen = nuanceringButton(this, "btnVaelgIngen", QStringLiteral("Vælg ingen"));
-    QPushButton *ok = nuanceringButton(this, "btnOK", QStringLiteral("&OK"));
+    QPushButton *alle = NavngivetKnap(this, "btnVaelgAlle", QStringLiteral("Vælg alle"));
+    QPushButton *ingen = NavngivetKnap(this, "btnVaelgIngen", QStringLiteral("Vælg ingen"));
+    QPushButton *ok = NavngivetKnap(this, "btnOK", QStringLiteral("&OK"));
     ok->setDefault(true);
-    QPushButton *cancel = nuanceringButton(this, "btnAnnuller", QStringLiteral("&Annuller"));
+    QPushButton *cancel = NavngivetKnap(this, "btnAnnuller", QStringLiteral("&Annuller"));
 
     pnlSkoleGrid = new QWidget(this);
     pnlSkoleGrid->setObjectName(QStringLiteral("pnlSkoleGrid"));

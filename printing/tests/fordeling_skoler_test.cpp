@@ -290,9 +290,13 @@ TEST_F(FordelingSkolerTest, AColumnCountThatIsNoPositiveWholeNumberPrintsNothing
                "er -2."},
         {"fem", "Skabelonens brugervariabel \"@AntalKolonner\" skal være et helt tal, men er "
                 "\"fem\"."},
+        {QString(), "Den valgte skabelon har ikke brugervariablen \"@AntalKolonner\", som "
+                    "udskriften skal bruge."},
     };
     for (const auto &c : cases) {
-        engines.settings().userVariables.insert("@AntalKolonner", c.contents);
+        engines.settings().userVariables.clear();
+        if (!c.contents.isNull())
+            engines.settings().userVariables.insert("@AntalKolonner", c.contents);
         answerDistriktOptions(false, false, false);
         printDialogs.answerOptions(2);
         try {
@@ -426,10 +430,12 @@ TEST_F(FordelingSkolerTest, TheDetailedListCountsTracksAndShowsTheQuotientInTheS
     const QString kvotient = QLocale::system().toString(1.5, 'f', 2);
     EXPECT_EQ(rows, (QStringList{"280 3. klasse: 2 2 1 3 " + kvotient}));
 
-    // A code that is no whole number is refused before anything prints.
+    // A code that is no whole number is refused before anything prints; no code at all is said.
     const qsizetype made = engines.recordings().size();
     EXPECT_THROW(PrintEleverIEgneSkolerDetaljeret(nullptr, {"280) OR (1=1"}), std::exception);
+    PrintEleverIEgneSkolerDetaljeret(nullptr, {});
     EXPECT_EQ(engines.recordings().size(), made);
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Ingen skoler er valgt."});
 }
 
 TEST_F(FordelingSkolerTest, YearGroupsPerDistrictNeedAPupilStatisticTemplateAndEndTheTable)

@@ -1,11 +1,9 @@
 #include "core/printdata/mem_data.h"
 #include "printing/engine/template.h"
-#include "printing/letters/tests/letter_print_fixture.h"
 #include "printing/library/fordeling_skoler.h"
 #include "printing/library/kommunestatistik.h"
 #include "printing/library/udskrift_tiltag.h"
-#include "tests/support/recording_engines.h"
-#include "tests/support/scripted_dialogs.h"
+#include "printing/tests/havbjerg_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -62,42 +60,29 @@ TEST(Elevfordeling, AResultRowMakesItsSchoolsRowAndFillsItsLevel)
     for (const auto &c : cells) {
         const QVariant v = t.Value(c.row, c.column);
         EXPECT_EQ(v.isValid() && !v.isNull(), c.value.isValid()) << c.row << " " << c.column;
-        if (c.value.isValid())
+        if (c.value.isValid()) {
             EXPECT_EQ(v.toString(), c.value.toString()) << c.row << " " << c.column;
+        }
     }
 }
 
-// The demo's municipality Havbjerg (480) and its private school Havbjerg Friskole (484), and
-// Aarhus's main school Fjordskolen (11) with its two departments; school year 2026/27.
-class KommunestatistikTest : public letters::testing::LetterPrintFixture
+// Signed in at Havbjerg's administration; Aarhus's main school Fjordskolen (11) has two
+// departments.
+class KommunestatistikTest : public printtest::HavbjergFixture
 {
 protected:
     void SetUp() override
     {
-        LetterPrintFixture::SetUp();
-        Bruger().Skoleaar = 2026;
-        Bruger().Arbejdsdato = QDate(2026, 10, 1);
-        signInAt(480, 480900, "Havbjerg Kommune, Skoleafdelingen", 480);
-        Bruger().Skole->Forvaltning = true;
+        HavbjergFixture::SetUp();
+        signInAt(480, 480900, "Havbjerg Kommune, Skoleafdelingen", 480, true);
     }
     void TearDown() override
     {
         SetVaelgKommuner({});
-        LetterPrintFixture::TearDown();
+        HavbjergFixture::TearDown();
     }
 
-    void signInAt(int id, int kode, const QString &navn, int kommune)
-    {
-        TBruger &b = Bruger();
-        b.AktuelSkoleId = id;
-        b.Skole = std::make_unique<TSkole>(id);
-        b.Skole->Skolekode = kode;
-        b.Skole->Skolenavn = navn;
-        b.Skole->KommuneId = kommune;
-        b.Skole->AdminKommune = kommune;
-    }
-
-    // name: the values of the columns, for each row, sorted.
+    // key: the values of the columns, for each row, sorted.
     QStringList rows(const QStringList &columns, const QString &key = "Skole.Navn")
     {
         QStringList out;
@@ -110,23 +95,15 @@ protected:
         out.sort();
         return out;
     }
-
-    QStringList printed(const QString &name)
-    {
-        QStringList out;
-        for (const report::RecordedEvent &e : engines.last().events)
-            if (e.line.startsWith("print ->"))
-                out << e.value(name);
-        return out;
-    }
-
-    tests::RecordingEngines engines;
-    tests::ScriptedDialogs dialogs;
 };
 
 TEST_F(KommunestatistikTest, AnAdministrationsSummaryHasARowPerOwnSchool)
 {
     EXPECT_EQ(GetEgneSkoleIds(480), (QStringList{"481", "482", "483"}));
+    // A second language measure for Karim at Klitskolen (kept out of the demo rows: the type's
+    // own tests remove it).
+    school.exec("INSERT INTO TILTAG (ID, ELEV_ID, TILTAG_TYPE_ID, FRA_DATO, TIL_DATO, "
+                "HENVIST_AF_PPR) VALUES (48990, 48110, 1, '2026-08-15', '2027-06-30', 0)");
     printDialogs.answerOptions(2);
     PrintTiltagSummeret(nullptr, 78);
     // Level 1: all, single-integrated, PPR; level 2 (none at Havbjerg Skole); level 5 special.
@@ -143,7 +120,7 @@ TEST_F(KommunestatistikTest, AnAdministrationsSummaryHasARowPerOwnSchool)
 
 TEST_F(KommunestatistikTest, AMainSchoolsSummaryHasARowPerDepartment)
 {
-    signInAt(11, 751011, "Fjordskolen", 751);
+    signInAt(11, 751011, "Fjordskolen", 751, false);
     Bruger().Skole->Hovedskole = true;
     printDialogs.answerOptions(2);
     PrintTiltagSummeret(nullptr, 76);
@@ -153,7 +130,7 @@ TEST_F(KommunestatistikTest, AMainSchoolsSummaryHasARowPerDepartment)
 
 TEST_F(KommunestatistikTest, FifthSeptemberPrintsAListPerChosenMunicipalityInTheChoosersOrder)
 {
-    signInAt(484, 480004, "Havbjerg Friskole", 480);
+    signInAt(484, 480004, "Havbjerg Friskole", 480, false);
     QStringList offered;
     SetVaelgKommuner([&](QWidget *, db::DataSet &pupils) -> std::optional<QStringList> {
         for (; !pupils.eof(); pupils.next())
@@ -189,7 +166,7 @@ TEST_F(KommunestatistikTest, FifthSeptemberPrintsAListPerChosenMunicipalityInThe
 
 TEST_F(KommunestatistikTest, SkemaBCountsOnFifthSeptemberWhateverTheWorkDate)
 {
-    signInAt(484, 480004, "Havbjerg Friskole", 480);
+    signInAt(484, 480004, "Havbjerg Friskole", 480, false);
     for (const QDate &workDate : {QDate(2026, 10, 15), QDate(2027, 6, 1), QDate(2026, 8, 20)}) {
         Bruger().Arbejdsdato = workDate;
         printDialogs.answerOptions(2);

@@ -1,10 +1,7 @@
-#include "printing/letters/tests/letter_print_fixture.h"
 #include "printing/library/udskrift_tiltag.h"
 #include "printing/library/vaelg_spec_type_nuancering.h"
+#include "printing/tests/havbjerg_fixture.h"
 #include "shell/date_edit.h"
-#include "tests/support/recording_engines.h"
-#include "tests/support/scripted_dialogs.h"
-#include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
 #include <QGroupBox>
@@ -61,31 +58,14 @@ TEST(NuanceringRules, CategoryFlagsSchoolTypesAndTheOkChecksInOrder)
             << c.in.kategorierVist << int(c.in.flag) << c.in.skolerVist << c.in.valgteSkoler;
 }
 
-// The demo's municipality Havbjerg (480): its administration (480), the own schools Havbjerg
-// Skole (481), Klitskolen (482) and Engskolen (483), with measures of each type in 2026/27.
-class UdskriftTiltagTest : public letters::testing::LetterPrintFixture
+// Signed in at Havbjerg Skole; the demo has measures of each type in 2026/27.
+class UdskriftTiltagTest : public printtest::HavbjergFixture
 {
 protected:
     void SetUp() override
     {
-        LetterPrintFixture::SetUp();
-        TBruger &b = Bruger();
-        b.Skoleaar = 2026;
-        b.Arbejdsdato = QDate(2026, 10, 1);
-        signInAt(481, 480001, "Havbjerg Skole", false);
-    }
-
-    void signInAt(int id, int kode, const QString &navn, bool forvaltning)
-    {
-        TBruger &b = Bruger();
-        b.AktuelSkoleId = id;
-        b.Skole = std::make_unique<TSkole>(id);
-        b.Skole->Skolekode = kode;
-        b.Skole->Skolenavn = navn;
-        b.Skole->KommuneId = 480;
-        b.Skole->AdminKommune = 480;
-        b.Skole->KommuneNavn = "Havbjerg";
-        b.Skole->Forvaltning = forvaltning;
+        HavbjergFixture::SetUp();
+        signInAt(481, 480001, "Havbjerg Skole", 480, false);
     }
 
     static QRadioButton *radio(QDialog &d, const char *group, int item)
@@ -116,10 +96,6 @@ protected:
         }
         return out;
     }
-
-    tests::RecordingEngines engines;
-    tests::ScriptedDialogs dialogs;
-    tests::ScriptedModals modals;
 };
 
 TEST_F(UdskriftTiltagTest, WithoutCategoriesOnlyThePeriodIsAskedAtTheSmallestSize)
@@ -224,7 +200,7 @@ TEST_F(UdskriftTiltagTest, FromThePupilWindowOnlyThePeriodIsAskedAndEachPupilGet
     udskrift.Print();
 
     QStringList printed = lines();
-    EXPECT_EQ(printed, (QStringList{"Person: Cem 0303194802", "Skole: 480001 1.A 20260801",
+    EXPECT_EQ(printed, (QStringList{"Person: Cem 0303194223", "Skole: 480001 1.A 20260801",
                                     "Tiltag: 3 Specialundervisning 4.5 PPR 1 enkelt 1",
                                     "Kommune: 480 Havbjerg", "Person: Uden 0101204899"}));
     const auto found = records("Udskrift af tiltag");
@@ -237,7 +213,7 @@ TEST_F(UdskriftTiltagTest, FromThePupilWindowOnlyThePeriodIsAskedAndEachPupilGet
 
 TEST_F(UdskriftTiltagTest, AnAdministrationChoosesCategoryTypeAndSchools)
 {
-    signInAt(480, 480900, "Havbjerg Kommune, Skoleafdelingen", true);
+    signInAt(480, 480900, "Havbjerg Kommune, Skoleafdelingen", 480, true);
     const auto run = [&](int kategori, int skoleRow, quint8 type) {
         modals.expect("frmVaelgSpecTypeNuancering", [=](QDialog &d) {
             auto &w = static_cast<TfrmVaelgSpecTypeNuancering &>(d);
