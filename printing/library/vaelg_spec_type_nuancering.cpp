@@ -163,9 +163,18 @@ TfrmVaelgSpecTypeNuancering::TfrmVaelgSpecTypeNuancering(QWidget *Owner)
     layout->addLayout(venstre);
     layout->addWidget(pnlSkoleGrid, 1);
 
-    setMinimumSize(MinWidth, MinHeight);
     setMaximumWidth(MaxWidth);
-    resize(MinWidth, MinHeight);
+    resizeAtLeast(MinWidth, MinHeight);
+}
+
+// The form's own sizes, but never so small that the groups shown are squeezed.
+void TfrmVaelgSpecTypeNuancering::resizeAtLeast(int w, int h)
+{
+    layout()->activate();
+    const QSize least = layout()->totalMinimumSize();
+    setMinimumSize(std::max(int(MinWidth), least.width()),
+                   std::max(int(MinHeight), least.height()));
+    resize(std::max(w, minimumWidth()), std::max(h, minimumHeight()));
 }
 
 QDate TfrmVaelgSpecTypeNuancering::FraDato() const
@@ -194,7 +203,7 @@ void TfrmVaelgSpecTypeNuancering::SetElevkategorierVisible(bool visible)
         return;
     rgElevKategorier->setVisible(visible);
     if (visible)
-        resize(width(), height() + rgElevKategorier->sizeHint().height() + 6);
+        resizeAtLeast(width(), height() + rgElevKategorier->sizeHint().height() + 6);
 }
 
 bool TfrmVaelgSpecTypeNuancering::ElevkategorierVisible() const
@@ -209,8 +218,9 @@ void TfrmVaelgSpecTypeNuancering::SetVisSkoler(bool visible)
     btnVisSkoler->setVisible(visible);
     if (visible) {
         rgElevKategorierPropertiesChange();
+        resizeAtLeast(width(), height());
     } else {
-        resize(MinWidth, MinHeight);
+        resizeAtLeast(MinWidth, MinHeight);
     }
 }
 
@@ -256,8 +266,8 @@ void TfrmVaelgSpecTypeNuancering::closeSkoleListe()
 void TfrmVaelgSpecTypeNuancering::btnVaelgSkolerClick()
 {
     closeSkoleListe();
-    resize(std::clamp(pnlSkoleGrid->width() + width() - 20, int(MinWidth), int(MaxWidth)),
-           height());
+    resizeAtLeast(std::clamp(pnlSkoleGrid->width() + width() - 20, int(MinWidth), int(MaxWidth)),
+                  height());
     applySkoletype();
     // The list holds only ids from SkoletypeFor, never text from outside.
     TDM &dm = DM();

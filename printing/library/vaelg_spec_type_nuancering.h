@@ -94,6 +94,7 @@ private:
     int kategoriValue() const;
     void applySkoletype();
     void closeSkoleListe();
+    void resizeAtLeast(int w, int h);
 
     QButtonGroup *kategorier;
     QButtonGroup *skoletyper;

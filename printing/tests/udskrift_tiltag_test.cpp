@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <QGroupBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -154,6 +155,10 @@ TEST_F(UdskriftTiltagTest, TheSchoolChoiceListsTheTypesSchoolsAndFollowsTheCateg
     EXPECT_NE(dialog.result(), QDialog::Accepted);
 
     dialog.btnVisSkoler->click();
+    // The form's small sizes never squeeze the groups shown.
+    const QSize least = dialog.layout()->totalMinimumSize();
+    EXPECT_GE(dialog.width(), least.width());
+    EXPECT_GE(dialog.height(), least.height());
     QStringList listed;
     for (int r = 0; r < dialog.grdSkoler->rowCount(); ++r)
         listed << dialog.grdSkoler->item(r, 0)->text();
