@@ -1,5 +1,6 @@
 #include "app/main_form.h"
 
+#include "absence/fremmoede_protokol.h"
 #include "app/login_dialog.h"
 #include "app/main_commands.h"
 #include "app/main_menu.h"
@@ -35,6 +36,9 @@
 #include "core/user/bruger.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
+#include "enrolment/indskrivning_udskrift.h"
+#include "enrolment/sfo_admin.h"
+#include "enrolment/sfo_liste.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/udskriv_5_sep_born.h"
 #include "enrolment/venteliste_form.h"
@@ -50,6 +54,7 @@
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
+#include "grades/karakter_udskrifter.h"
 #include "printing/code_letter.h"
 #include "printing/controller/udskrift_controller.h"
 #include "printing/engine/engine.h"
@@ -125,6 +130,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
         {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
+        {"bbDesignIndskrivningslister", &TMainForm::bbDesignIndskrivningslisterClick},
+        {"bbDesignEtiketterIndskrivning", &TMainForm::bbDesignEtiketterIndskrivningClick},
         {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
         {"bbSkoleGrupper", &TMainForm::bbSkoleGrupperClick},
         {"bbTeams", &TMainForm::bbTeamsClick},
@@ -197,6 +204,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignPersonalelister", &TMainForm::bbDesignPersonalelisterClick},
         {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
+        {"bbSFOliste1", &TMainForm::bbSFOliste1Click},
+        {"bbSkolefritidsordning", &TMainForm::bbSkolefritidsordningClick},
         {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
         {"bbHoldoversigt1", &TMainForm::bbHoldoversigt1Click},
         {"bbKlasseoversigt1", &TMainForm::bbKlasseoversigt1Click},
@@ -204,6 +213,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignKlasseoversigter", &TMainForm::bbDesignKlasseoversigterClick},
         {"bbCPRndringsrapport2", &TMainForm::bbCPRndringsrapport2Click},
         {"bbDesignKodebrev", &TMainForm::bbDesignKodebrevClick},
+        {"bbDesignDagfravaer", &TMainForm::bbDesignDagfravaerClick},
+        {"bbDesignLektionsfravaer", &TMainForm::bbDesignLektionsfravaerClick},
         {"bbWebFravaer", &TMainForm::mniFravaerClick},
         {"bbWebTekstopgivelser", &TMainForm::mniTekstopgivelserClick},
         {"bbWebSkolebestyrelsesvalg", &TMainForm::mniSkolebestyrelsesvalg1Click},
@@ -243,6 +254,17 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignStemmeseddel", &TMainForm::bbDesignStemmeseddelClick},
         {"bbDesignValgkort", &TMainForm::bbDesignValgkortClick},
         {"bbDesignValgresultat", &TMainForm::bbDesignValgresultatClick},
+        {"bbDesignAfgangsbevisBilag", &TMainForm::bbDesignAfgangsbevisBilagClick},
+        {"bbDesignKarakterblad", &TMainForm::bbDesignKarakterbladClick},
+        {"bbDesignKaraktergennemsnit", &TMainForm::bbDesignKaraktergennemsnitClick},
+        {"bbDesignKarakterprotokol", &TMainForm::bbDesignKarakterprotokolClick},
+        {"bbDesignKarakterlister", &TMainForm::bbDesignKarakterlisterClick},
+        {"bbDesignMoedelister", &TMainForm::bbDesignMoedelisterClick},
+        {"bbDesignProeveprotokol", &TMainForm::bbDesignProeveprotokolClick},
+        {"bbDesignStandpunktsliste", &TMainForm::bbDesignStandpunktslisteClick},
+        {"bbDesignStandpunktsprotokol", &TMainForm::bbDesignStandpunktsprotokolClick},
+        {"bbDesignTerminsproeveprotokol", &TMainForm::bbDesignTerminsproeveprotokolClick},
+        {"bbDesignUdtalelser", &TMainForm::bbDesignUdtalelserClick},
     };
     return wired;
 }
@@ -772,6 +794,16 @@ void TMainForm::bbSkoleEtableringClick()
     ShowSkoleIndskrivning(this);
 }
 
+void TMainForm::bbDesignIndskrivningslisterClick()
+{
+    TIndskrivningUdskrift::Create(this)->Design();
+}
+
+void TMainForm::bbDesignEtiketterIndskrivningClick()
+{
+    TIndskrivningUdskriftEtiket::Create(this)->Design();
+}
+
 void TMainForm::bbCPRabonnementerClick()
 {
     ShowTPRAbonnementer(this);
@@ -1140,6 +1172,68 @@ void TMainForm::bbDesignKlassekvotienterClick()
     TUdskriftKlasserkvotienter(this).Design();
 }
 
+TKarakterUdskrifter &TMainForm::gradePrintouts()
+{
+    if (!karakter)
+        karakter = std::make_unique<TKarakter>(DM().pFIBDatabase);
+    return karakter->Udskrifter();
+}
+
+void TMainForm::bbDesignAfgangsbevisBilagClick()
+{
+    gradePrintouts().DesignAfgangsbevisBilag();
+}
+
+void TMainForm::bbDesignKarakterbladClick()
+{
+    gradePrintouts().DesignKarakterblad();
+}
+
+void TMainForm::bbDesignKaraktergennemsnitClick()
+{
+    gradePrintouts().DesignKaraktergennemsnit();
+}
+
+void TMainForm::bbDesignKarakterprotokolClick()
+{
+    gradePrintouts().DesignKarakterprotokol(1);
+}
+
+void TMainForm::bbDesignKarakterlisterClick()
+{
+    gradePrintouts().DesignKarakterliste(3);
+}
+
+void TMainForm::bbDesignMoedelisterClick()
+{
+    gradePrintouts().DesignMoedeliste();
+}
+
+void TMainForm::bbDesignProeveprotokolClick()
+{
+    gradePrintouts().DesignProeveprotokol();
+}
+
+void TMainForm::bbDesignStandpunktslisteClick()
+{
+    gradePrintouts().DesignStandpunktsliste();
+}
+
+void TMainForm::bbDesignStandpunktsprotokolClick()
+{
+    gradePrintouts().DesignStandpunktsprotokol();
+}
+
+void TMainForm::bbDesignTerminsproeveprotokolClick()
+{
+    gradePrintouts().DesignTerminsproeveprotokol();
+}
+
+void TMainForm::bbDesignUdtalelserClick()
+{
+    gradePrintouts().DesignUdtalelser();
+}
+
 void TMainForm::bbDesignProevebevisClick()
 {
     TfrmDesignProevebevisValgForm window(this, Bruger());
@@ -1272,6 +1366,16 @@ void TMainForm::bbGruppelister1Click()
     });
 }
 
+void TMainForm::bbSFOliste1Click()
+{
+    ShowUdskrivSFOListe(this);
+}
+
+void TMainForm::bbSkolefritidsordningClick()
+{
+    ShowSkolefritidsordning(this);
+}
+
 void TMainForm::bbSFOliste2Click()
 {
     designTemplate(80, TDesignClear::Nothing, [](report::Engine &LL) {
@@ -1324,6 +1428,16 @@ void TMainForm::bbCPRndringsrapport2Click()
 void TMainForm::bbDesignKodebrevClick()
 {
     TUdskriftKodebrev(this).Design();
+}
+
+void TMainForm::bbDesignDagfravaerClick()
+{
+    DesignFremmoedeprotokol(this);
+}
+
+void TMainForm::bbDesignLektionsfravaerClick()
+{
+    DesignFravaerLektionsSide(this);
 }
 
 namespace {

@@ -18,6 +18,7 @@ class QPushButton;
 class QWidget;
 class TAuthenticationZopLogin;
 class TKarakter;
+class TKarakterUdskrifter;
 class TfrmLogin;
 class TLogRepository;
 namespace report {
@@ -125,6 +126,8 @@ public:
     void bbAfslutClick();
     void bbGrundkalenderClick();
     void bbSkoleEtableringClick();
+    void bbDesignIndskrivningslisterClick();
+    void bbDesignEtiketterIndskrivningClick();
     void bbCPRabonnementerClick();
     // "&Grupper..." and "&Aula teams..." of the menu "Skole".
     void bbSkoleGrupperClick();
@@ -164,6 +167,8 @@ public:
     void bbDesignPersonalelisterClick();
     void bbGruppelister1Click();
     void bbSFOliste2Click();
+    void bbSFOliste1Click();
+    void bbSkolefritidsordningClick();
     void bbDesignPersonaleetiketterClick();
     void bbHoldoversigt1Click();
     void bbKlasseoversigt1Click();
@@ -172,6 +177,8 @@ public:
     // The design of the CPR change report.
     void bbCPRndringsrapport2Click();
     void bbDesignKodebrevClick();
+    void bbDesignDagfravaerClick();
+    void bbDesignLektionsfravaerClick();
     void bbVersionsnyhederClick();
     void bbVejledningerClick();
     void bbSupportClick();
@@ -209,6 +216,18 @@ public:
     void bbDesignStemmeseddelClick();
     void bbDesignValgkortClick();
     void bbDesignValgresultatClick();
+    // The design menu's "Prøver": the grade printouts' designers.
+    void bbDesignAfgangsbevisBilagClick();
+    void bbDesignKarakterbladClick();
+    void bbDesignKaraktergennemsnitClick();
+    void bbDesignKarakterprotokolClick();
+    void bbDesignKarakterlisterClick();
+    void bbDesignMoedelisterClick();
+    void bbDesignProeveprotokolClick();
+    void bbDesignStandpunktslisteClick();
+    void bbDesignStandpunktsprotokolClick();
+    void bbDesignTerminsproeveprotokolClick();
+    void bbDesignUdtalelserClick();
     // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
     void OpenWebModule(const QString &ModuleName);
     void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }
@@ -255,6 +274,8 @@ private:
         void (TMainForm::*handler)();
     };
     static const QList<TWiredItem> &wiredItems();
+    // The grade printouts of the facade, which the start-up makes (made here when it has not).
+    TKarakterUdskrifter &gradePrintouts();
     // The template designer of one printout: the lists named are emptied first, then `define`
     // names the samples.
     enum class TDesignClear { Nothing, Variables, Both };

@@ -3,6 +3,7 @@
 #include "classes/class_commands.h"
 #include "shell/forms/base_form.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <QHash>
@@ -27,6 +28,7 @@ class QTimer;
 class QWidget;
 class TControlHints;
 class THoldService;
+class TKarakterUdskrifter;
 
 namespace db {
 class DataSet;
@@ -85,9 +87,16 @@ public:
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
     void actProevebevisExecute();
+    // The grade printouts of the pupils of the selected classes; nothing when there are none.
+    void actBilagTilProevebevisetExecute();
+    void actKarakterbladExecute();
+    void actKarakterprotokolExecute();
+    void actProeveprotokolExecute();
+    void actStandpunktsprotokolExecute();
     void actEtiketExecute(bool TilForaeldre);
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
+    void actFremmoedeprotokolExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 
@@ -211,6 +220,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *Event) override;
 
 private:
+    void printKarakterUdskrift(
+        const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print);
     void buildWindow();
     void readSkoleaar(int SkoleaarId);
     void klasserCurrentChanged();

@@ -1,6 +1,8 @@
 // The classes window's class-list commands: printouts, exports and pupil numbers of the selected
 // classes. Entries whose printout or window is not in the program yet are shown disabled.
 
+#include "absence/fremmoede_protokol.h"
+#include "classes/choosers.h"
 #include "classes/class_commands.h"
 #include "classes/class_window.h"
 #include "core/db/dataset.h"
@@ -11,12 +13,14 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/karakter_udskrifter.h"
 #include "printing/letters/udskrift_post.h"
 #include "printing/library/lister.h"
 #include "printing/library/oversigter.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
+#include "shell/modal_runner.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,15 +71,17 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(pmUdskrifter, actProevebevis, "actProevebevis", QStringLiteral("Prøvebevis"),
           &TfrmKlasser::actProevebevisExecute);
     entry(pmUdskrifter, actBilagTilProevebeviset, "actBilagTilProevebeviset",
-          QStringLiteral("Bilag til prøvebeviset"));
-    entry(pmUdskrifter, actKarakterblad, "actKarakterblad", QStringLiteral("Karakterblad"));
+          QStringLiteral("Bilag til prøvebeviset"), &TfrmKlasser::actBilagTilProevebevisetExecute);
+    entry(pmUdskrifter, actKarakterblad, "actKarakterblad", QStringLiteral("Karakterblad"),
+          &TfrmKlasser::actKarakterbladExecute);
     entry(pmUdskrifter, actKarakterprotokol, "actKarakterprotokol",
-          QStringLiteral("Karakterprotokol"));
-    entry(pmUdskrifter, actProeveprotokol, "actProeveprotokol", QStringLiteral("Prøveprotokol"));
+          QStringLiteral("Karakterprotokol"), &TfrmKlasser::actKarakterprotokolExecute);
+    entry(pmUdskrifter, actProeveprotokol, "actProeveprotokol", QStringLiteral("Prøveprotokol"),
+          &TfrmKlasser::actProeveprotokolExecute);
     entry(pmUdskrifter, actStandpunktsprotokol, "actStandpunktsprotokol",
-          QStringLiteral("Standpunktsprotokol"));
+          QStringLiteral("Standpunktsprotokol"), &TfrmKlasser::actStandpunktsprotokolExecute);
     entry(pmUdskrifter, actFremmoedeprotokol, "actFremmoedeprotokol",
-          QStringLiteral("Fremmødeprotokol"));
+          QStringLiteral("Fremmødeprotokol"), &TfrmKlasser::actFremmoedeprotokolExecute);
 
     entry(menu, actRenummerer, "actRenummerer", QStringLiteral("Renummerer.."));
     entry(menu, actFjernElevnumre, "actFjernElevnumre", QStringLiteral("Fjern elevnumre"),
@@ -184,6 +190,45 @@ void TfrmKlasser::actProevebevisExecute()
         ShowProevebevisUdskriv(this, Bruger(), elever);
 }
 
+void TfrmKlasser::printKarakterUdskrift(
+    const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print)
+{
+    const QStringList elever = GetEleverIValgteKlasser();
+    if (!elever.isEmpty())
+        WithKarakterUdskrifter([&](TKarakterUdskrifter &u) { Print(u, elever); });
+}
+
+void TfrmKlasser::actBilagTilProevebevisetExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintAfgangsbevisBilag(ids); });
+}
+
+void TfrmKlasser::actKarakterbladExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintKarakterblad(ids); });
+}
+
+void TfrmKlasser::actKarakterprotokolExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintElevUdskrift(ids, 1); });
+}
+
+void TfrmKlasser::actProeveprotokolExecute()
+{
+    printKarakterUdskrift(
+        [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintProeveprotokol(ids); });
+}
+
+void TfrmKlasser::actStandpunktsprotokolExecute()
+{
+    printKarakterUdskrift([](TKarakterUdskrifter &u, const QStringList &ids) {
+        u.PrintStandpunktsprotokol(ids, Bruger().Arbejdsdato);
+    });
+}
+
 void TfrmKlasser::actKlasseoversigtExecute()
 {
     const TKlasseUdskrift u = KlasseoversigtUdskrift(ValgteKlasser());
@@ -200,6 +245,23 @@ void TfrmKlasser::actKlasselisteExecute()
         Dialogs().showMessage(u.Besked, windowTitle(), shell::MessageKind::Information);
     if (u.Udskriv)
         PrintKlasselister(this, QStringLiteral("KLASSELISTE"), u.Ids, 0, 0, 0, SkoleId);
+}
+
+void TfrmKlasser::actFremmoedeprotokolExecute()
+{
+    const QList<TValgtKlasse> klasser = ValgteKlasser();
+    if (klasser.isEmpty())
+        return;
+    const TKlasseUdskrift u = FremmoedeprotokolUdskrift(klasser, [](int trin) {
+        return Bruger().Skole ? int(Bruger().Skole->FravaerIndstillinger.GetFravaerType(trin)) : 1;
+    });
+    if (!u.Besked.isEmpty())
+        Dialogs().showMessage(u.Besked, windowTitle(), shell::MessageKind::Information);
+    TfrmValgMaanedISkoleaar dialog(this);
+    dialog.SetArbejdsdato(Bruger().Arbejdsdato);
+    if (shell::runModal(dialog) != QDialog::Accepted)
+        return;
+    PrintFremmoedeprotokol(this, dialog.ValgteMaaneder, u.Ids);
 }
 
 void TfrmKlasser::actEtiketExecute(bool TilForaeldre)

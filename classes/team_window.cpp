@@ -1,4 +1,5 @@
 #include "classes/team_window.h"
+#include "grades/karakter_udskrifter.h"
 
 #include "classes/choosers.h"
 #include "classes/class_commands.h"
@@ -537,9 +538,9 @@ void TfrmHold::buildWindow()
                QStringLiteral("Holdoprettelsesguide"), &TfrmHold::actHoldoprettelsesguideExecute);
     makeAction(actHoldliste, "actHoldliste", QStringLiteral("Holdliste"),
                &TfrmHold::actHoldlisteExecute);
-    // The standpoint printouts and grades come with their own windows.
-    actStandpunktsliste = new QAction(QStringLiteral("Standpunktsliste"), this);
-    actStandpunktsliste->setObjectName(QStringLiteral("actStandpunktsliste"));
+    makeAction(actStandpunktsliste, "actStandpunktsliste", QStringLiteral("Standpunktsliste"),
+               &TfrmHold::actStandpunktslisteExecute);
+    // The team's grades come with their own window.
     actStandpunktskarakterer = new QAction(QStringLiteral("Standpunkts&karakterer.."), this);
     actStandpunktskarakterer->setObjectName(QStringLiteral("actStandpunktskarakterer"));
     connect(btnTilknytLaerer, &QPushButton::clicked, actTilknytLaerer, &QAction::trigger);
@@ -1214,6 +1215,15 @@ void TfrmHold::actHoldlisteExecute()
         PrintHoldliste(ids, this);
 }
 
+void TfrmHold::actStandpunktslisteExecute()
+{
+    QStringList ids;
+    for (int row : cxgHold->selectedSourceRows())
+        ids << QString::number(cxgHold->value(row, QStringLiteral("ID")).toInt());
+    if (!ids.isEmpty())
+        WithKarakterUdskrifter([&](TKarakterUdskrifter &u) { u.PrintStandpunktsliste(ids); });
+}
+
 void TfrmHold::actTilknytLaererExecute()
 {
     if (!dsHoldTilLarer->active())
@@ -1431,8 +1441,8 @@ void TfrmHold::ActionList1Update()
     btnOpretHold->setEnabled(opret);
     btnHoldoprettelsesguide->setEnabled(opret);
     actHoldoprettelsesguide->setEnabled(opret);
-    // The standpoint printouts and grades come with their own windows.
-    actStandpunktsliste->setEnabled(false);
+    actStandpunktsliste->setEnabled(dsHold->active() && !dsHold->isEmpty());
+    // The team's grades come with their own window.
     actStandpunktskarakterer->setEnabled(false);
     btnStandpunktskarakterer->setEnabled(false);
     const bool slet = dsHold->active() && !dsHold->isEmpty() && opret;

@@ -109,6 +109,7 @@ public:
     // Runs the team-creation wizard of the country and reloads the teams after a run.
     void actHoldoprettelsesguideExecute();
     void actHoldlisteExecute();
+    void actStandpunktslisteExecute();
     void actTilknytLaererExecute();
     void actFjernLaererExecute();
     void actGemExecute();

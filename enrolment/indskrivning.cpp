@@ -100,10 +100,12 @@ const TTypeInfo &TIndskrivning::TypeInfo() const
         readOnly<I>("SenesteOenskeAendring",
                     [](I &i) { return QVariant(i.SenesteOenskeAendring()); }),
         readWrite<I>(
-            "FotoTilladelse", [](I &i) { return QVariant(i.FotoTilladelse()); },
+            "FotoTilladelse",
+            [](I &i) { return i.fotoUkendt ? QVariant() : QVariant(i.FotoTilladelse()); },
             [](I &i, const QVariant &v) { i.SetFotoTilladelse(v.toBool()); }),
         readWrite<I>(
-            "TransportTilladelse", [](I &i) { return QVariant(i.TransportTilladelse()); },
+            "TransportTilladelse",
+            [](I &i) { return i.transportUkendt ? QVariant() : QVariant(i.TransportTilladelse()); },
             [](I &i, const QVariant &v) { i.SetTransportTilladelse(v.toBool()); }),
         readWrite<I>(
             "SpecialTilbud", [](I &i) { return QVariant(i.SpecialTilbud()); },
@@ -175,6 +177,7 @@ void TIndskrivning::SetFotoTilladelse(bool value)
 {
     if (value != fotoTilladelse)
         tilladelserAfventer = true;
+    fotoUkendt = false;
     Change(fotoTilladelse, value);
 }
 
@@ -182,6 +185,7 @@ void TIndskrivning::SetTransportTilladelse(bool value)
 {
     if (value != transportTilladelse)
         tilladelserAfventer = true;
+    transportUkendt = false;
     Change(transportTilladelse, value);
 }
 
@@ -384,8 +388,10 @@ void TIndskrivning::Update()
                                "KOMMENTAR = :KOMMENTAR, BORNEHAVE = :BORNEHAVE, SPROGSCREENING = "
                                ":SPROGSCREENING, MA_UDVEKSLE_BORNEHAVE = :MA_UDVEKSLE_BORNEHAVE, "
                                "PLADSFORDELERS_NOTAT = :PLADSFORDELERS_NOTAT, STARTET = :STARTET, "
-                               "SPECIALTILBUD = :SPECIALTILBUD WHERE ID = :ID"));
+                               "SPECIALTILBUD = :SPECIALTILBUD, INDSKRIVNINGSTYPE = "
+                               ":INDSKRIVNINGSTYPE WHERE ID = :ID"));
     bindTexts(q);
+    q.setParam(QStringLiteral("INDSKRIVNINGSTYPE"), int(indskrivningstype));
     q.execQuery();
     if (tilladelserAfventer)
         SaveElevOplysninger();
@@ -450,5 +456,7 @@ void TIndskrivning::LoadFromQuery(db::Query &q)
         q.fieldByName(QStringLiteral("TINDSKRIVNING_SIDSTE_OENSKE_AE")).asDateTime();
     fotoTilladelse = flag(q, "TELEVOPL_FOTOTILLADELSE");
     transportTilladelse = flag(q, "TELEVOPL_TRANSPORTTILLADELSE");
+    fotoUkendt = q.fieldByName(QStringLiteral("TELEVOPL_FOTOTILLADELSE")).isNull();
+    transportUkendt = q.fieldByName(QStringLiteral("TELEVOPL_TRANSPORTTILLADELSE")).isNull();
     specialTilbud = flag(q, "TINDSKRIVNING_SPECIALTILBUD");
 }

@@ -61,6 +61,7 @@ public:
     void SetMaUdveksleBornehave(bool value) { Change(maUdveksleBornehave, value); }
     int Kommune_Id() const { return kommuneId; }
     TIndskrivningstype Indskrivningstype() const { return indskrivningstype; }
+    void SetIndskrivningstype(TIndskrivningstype value) { Change(indskrivningstype, value); }
     bool IndskrivningStartet() const { return startet; }
     void SetIndskrivningStartet(bool value) { Change(startet, value); }
     QString PladsfordelersNotat() const { return pladsfordelersNotat; }
@@ -127,6 +128,9 @@ private:
     bool transportTilladelse = false;
     bool specialTilbud = false;
     bool tilladelserAfventer = false;
+    // The child has no stored answer yet: the attributes read as unassigned.
+    bool fotoUkendt = false;
+    bool transportUkendt = false;
     TObjectRef<TPerson> person;
     TObjectRef<Skole::TSkole> accepteretSkole;
     TIndskrivningsonskeListe *onsker = nullptr;

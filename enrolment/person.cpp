@@ -70,7 +70,8 @@ const TTypeInfo &TPerson::TypeInfo() const
             "Adresse2", [](P &p) { return QVariant(p.Adresse2()); },
             [](P &p, const QVariant &v) { p.SetAdresse2(v.toString()); }),
         readWrite<P>(
-            "PostNr", [](P &p) { return QVariant(p.PostNr()); },
+            // No postcode is stored as NULL and read as 0.
+            "PostNr", [](P &p) { return p.PostNr() ? QVariant(p.PostNr()) : QVariant(); },
             [](P &p, const QVariant &v) { p.SetPostNr(v.toInt()); }),
         readOnly<P>("ByNavn", [](P &p) { return QVariant(p.ByNavn()); }),
         readWrite<P>(

@@ -10,9 +10,16 @@
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
+#include "enrolment/indskrivning.h"
 #include "enrolment/indskrivning_indstillinger.h"
+#include "enrolment/indskrivning_opsaetning_dialoger.h"
+#include "enrolment/indskrivning_populator.h"
+#include "enrolment/indskrivning_udskrift.h"
 #include "enrolment/indskrivning_util.h"
 #include "enrolment/skole_indskrivning_indstillinger_tab.h"
+#include "enrolment/skole_indskrivningsguide_form.h"
+#include "enrolment/skole_sortering.h"
+#include "printing/letters/udskriv_hold.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
 #include "shell/date_edit.h"
@@ -374,12 +381,16 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
                            [this] { FjernFraListe(); }));
     menu->addSeparator();
     menu->addAction(
-        action(QStringLiteral("actNytSkoleoenske"), QString::fromUtf8("Nyt Skoleønske"), nullptr));
+        action(QStringLiteral("actNytSkoleoenske"), QString::fromUtf8("Nyt Skoleønske"), [this] {
+            const int r = cxgIndskrivning->currentSourceRow();
+            VisIndskrivningsguide(r < 0 ? QString() : felt(r, QStringLiteral("CPRNR")).toString());
+        }));
     menu->addAction(action(QStringLiteral("actAccepterOenske1"),
                            QString::fromUtf8("Accepter 1. skoleønske..."),
                            [this] { AccepterOnske1(); }));
     menu->addAction(action(QStringLiteral("actAccepterAndenSkole"),
-                           QString::fromUtf8("Accepter på anden skole"), nullptr));
+                           QString::fromUtf8("Accepter på anden skole"),
+                           [this] { AccepterAndenSkole(); }));
     menu->addAction(action(QStringLiteral("actFjernAccepteret"),
                            QString::fromUtf8("Fjern Acceptereret skoleønske..."),
                            [this] { FjernAccepteret(); }));
@@ -394,15 +405,17 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
                            [this] { OverfoerKommentar(); }));
     menu->addAction(action(QStringLiteral("actBrevflet"), QStringLiteral("Brevflet..."), nullptr));
     QMenu *udskriv = menu->addMenu(QStringLiteral("Udskriv"));
-    udskriv->addAction(
-        action(QStringLiteral("actUdskrivListe"), QStringLiteral("Liste..."), nullptr));
+    udskriv->addAction(action(QStringLiteral("actUdskrivListe"), QStringLiteral("Liste..."),
+                              [this] { UdskrivIndskrivninger(false); }));
     udskriv->addAction(action(QStringLiteral("actIndskrivningsetiket"),
-                              QStringLiteral("Indskrivningsetiket..."), nullptr));
+                              QStringLiteral("Indskrivningsetiket..."),
+                              [this] { UdskrivIndskrivninger(true); }));
     QMenu *brev = udskriv->addMenu(QStringLiteral("Brev"));
-    brev->addAction(
-        action(QStringLiteral("actElevadresseret"), QStringLiteral("Elevadresseret..."), nullptr));
+    brev->addAction(action(QStringLiteral("actElevadresseret"), QStringLiteral("Elevadresseret..."),
+                           [this] { UdskrivBrev(false); }));
     brev->addAction(action(QString::fromUtf8("actForaeldreadresseret"),
-                           QString::fromUtf8("Forældreadresseret..."), nullptr));
+                           QString::fromUtf8("Forældreadresseret..."),
+                           [this] { UdskrivBrev(true); }));
     menu->addSeparator();
     QAction *gruppering = action(QStringLiteral("actVisGrupperingspanel"),
                                  QStringLiteral("Vis grupperingspanel"), [] {});
@@ -450,7 +463,8 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
         b->setEnabled(a->isEnabled());
         buttons->addWidget(b);
     };
-    action(QStringLiteral("actTilfoejBarn"), QString::fromUtf8("Tilføj Barn"), nullptr);
+    action(QStringLiteral("actTilfoejBarn"), QString::fromUtf8("Tilføj Barn"),
+           [this] { VisIndskrivningsguide(QString()); });
     button("btnAabnIndskrivning", QString::fromUtf8("Åbn indskrivning"),
            QStringLiteral("actAabnIndskrivning"));
     button("btnEtabler", QStringLiteral("Etabler"), QStringLiteral("actEtabler"));
@@ -676,8 +690,15 @@ void TfrmSkoleIndskrivning::UpdateActions()
 {
     const TIndskrivningKommandoer k = Kommandoer();
     for (const char *name : {"actAabnIndskrivning", "actLukIndskrivning", "actNulstilIndskrivning",
-                             "actAccepterOenske1", "actFjernAccepteret", "actOverfoerKommentar"})
+                             "actAccepterOenske1", "actFjernAccepteret", "actOverfoerKommentar",
+                             "actNytSkoleoenske", "actAccepterAndenSkole"})
         Actions.value(QString::fromLatin1(name))->setEnabled(k.Aendre);
+    // A child is added without choosing a row first.
+    Actions.value(QStringLiteral("actTilfoejBarn"))
+        ->setEnabled(IndskrivningKommandoer(1, Bruger().Skole && Bruger().Skole->Forvaltning,
+                                            indstillinger &&
+                                                indstillinger->KunForvaltningKanIndskriveElever())
+                         .Aendre);
     Actions.value(QStringLiteral("actEtabler"))->setEnabled(k.Etabler);
     Actions.value(QStringLiteral("actFjernFraListe"))->setEnabled(k.FjernFraListe);
     Actions.value(QStringLiteral("actVisPerson"))->setEnabled(k.VisPerson);
@@ -1083,6 +1104,40 @@ void TfrmSkoleIndskrivning::VisPersonViaElevvindue()
         ShowElever(this, &ids);
 }
 
+void TfrmSkoleIndskrivning::UdskrivIndskrivninger(bool Etiketter)
+{
+    if (valgte().isEmpty() || !OpretManglendeIndskrivninger())
+        return;
+    QStringList ids;
+    for (const Valgt &v : valgte())
+        if (!v.Id.isNull())
+            ids << QString::number(v.Id.toInt());
+    if (ids.isEmpty())
+        return;
+    TUnitOfWork work(*database);
+    TIndskrivningPopulator loader(*database, work);
+    const QList<TIndskrivning *> list = loader.LoadByIds(kommuneId, ids, *cxgIndskrivning);
+    loader.LoadKlasseHistorik(list, SchoolYearStartDate(skoleAar));
+    QList<Skole::TSkole *> skoler = TSkolePopulator(*database, work).LoadAll();
+    TSkoleSortering::Sort(skoler, kommuneId);
+    for (TIndskrivning *i : list)
+        i->SetDistriktSkoleSource(&skoler);
+    if (Etiketter)
+        TIndskrivningUdskriftEtiket::CreateForList(this, list)->Print();
+    else
+        TIndskrivningUdskrift::CreateForList(this, list)->Print();
+}
+
+void TfrmSkoleIndskrivning::UdskrivBrev(bool TilForaeldre)
+{
+    if (valgte().isEmpty() || !OpretManglendeIndskrivninger())
+        return;
+    QStringList ids;
+    for (const Valgt &v : valgte())
+        ids << QString::number(v.PersonId.toInt());
+    ShowUdskrivHold(this, ids, TilForaeldre);
+}
+
 bool TfrmSkoleIndskrivning::SetAntalKlasser(int PrognoseRow, const QString &Text)
 {
     const std::optional<int> antal = AntalKlasserFraTekst(Text);
@@ -1105,6 +1160,66 @@ bool TfrmSkoleIndskrivning::SetAntalKlasser(int PrognoseRow, const QString &Text
     guard.commit();
     dsPrognose->refreshRecord();
     return true;
+}
+
+void TfrmSkoleIndskrivning::VisIndskrivningsguide(const QString &Cpr)
+{
+    if (!valgte().isEmpty()) {
+        if (!OpretManglendeIndskrivninger())
+            return;
+        MarkSelectedAsClientType();
+    }
+    TUnitOfWork guideUnitOfWork(*database);
+    QList<Skole::TSkole *> skoler = TSkolePopulator(*database, guideUnitOfWork).LoadAll();
+    TSkoleSortering::Sort(skoler, kommuneId);
+    auto guide = TSkoleIndskrivningsguide::CreateGuide(this, skoler, guideUnitOfWork, workDate,
+                                                       kommuneId, *database);
+    guide->SetStartCpr(Cpr);
+    if (shell::runModal(*guide) != QDialog::Accepted)
+        return;
+    // The wizard opened the enrolment (or kept it closed for a special offer) and may have
+    // enrolled a child the list did not show: read the list again and go to the child.
+    shell::BusyCursor busy;
+    LoadIndskrivninger();
+    LoadPrognose(workDate);
+    if (dsIndskrivning->locate(QStringLiteral("CPRNR"), guide->SlutCpr()))
+        cxgIndskrivning->locateId(
+            dsIndskrivning->fieldByName(QStringLiteral("PERSON_ID")).variant());
+    UpdateSammentaelling();
+    UpdateActions();
+}
+
+void TfrmSkoleIndskrivning::AccepterAndenSkole()
+{
+    if (valgte().isEmpty() || !OpretManglendeIndskrivninger())
+        return;
+    TSkoleIndskrivningMasseaendringForm valg(this, kommuneId, false, *database);
+    if (shell::runModal(valg) != QDialog::Accepted)
+        return;
+    const int skoleId = valg.ValgtSkoleId();
+    if (skoleId <= 0)
+        return;
+    SetStartetForSelected(true);
+    QList<QVariant> ids;
+    QList<QVariant> skoler{skoleId};
+    const QList<Valgt> rows = valgte();
+    const bool ok = skriv([&](QString &barn) {
+        for (const Valgt &v : rows) {
+            if (!locatePerson(v.PersonId))
+                continue;
+            barn = v.Navn;
+            skoler << dsIndskrivning->fieldByName(QStringLiteral("ACCEPTERET_SKOLE_ID")).variant();
+            editAndPost(v.PersonId, [skoleId](db::DataSet &ds) {
+                ds.setFieldValue(QStringLiteral("ACCEPTERET_SKOLE_ID"), skoleId);
+            });
+            ids << v.PersonId;
+        }
+    });
+    if (!ok)
+        return;
+    refreshPersons(ids);
+    refreshPrognose(skoler);
+    UpdateSammentaelling();
 }
 
 void ShowSkoleIndskrivning(QWidget *Owner)

@@ -64,7 +64,15 @@ public:
     void FjernFraListe();
     void OverfoerKommentar();
     void EtablerValgte();
+    // "Nyt Skoleønske" (the focused child) and "Tilføj Barn" (none): the enrolment wizard.
+    void VisIndskrivningsguide(const QString &Cpr);
+    // "Accepter på anden skole": the chosen own school accepts the selected children.
+    void AccepterAndenSkole();
     void VisPersonViaElevvindue();
+    // The list or the labels of the selected enrolments, created first where missing.
+    void UdskrivIndskrivninger(bool Etiketter);
+    // The letter window for the selected children, or for their custodians.
+    void UdskrivBrev(bool TilForaeldre);
     // Support: the children taken off the list for the school year, and putting one back.
     struct TEkskluderet
     {

@@ -4,9 +4,13 @@
 #include "core/dataobjects/unit_of_work.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/net/country_settings.h"
+#include "enrolment/fritidsordning_form.h"
 #include "enrolment/indskrivning_indstillinger.h"
+#include "enrolment/indskrivning_opsaetning_dialoger.h"
+#include "enrolment/skole_indskrivning_spoergsmaal_form.h"
 #include "shell/grid/data_object_source.h"
 #include "shell/grid/grid_view.h"
+#include "shell/modal_runner.h"
 #include "shell/shell_actions.h"
 #include "util/registry.h"
 
@@ -214,12 +218,28 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
     }
     side->addWidget(links);
     auto *buttons = new QHBoxLayout;
-    // The set-up dialogs come with their own parts of the enrolment.
-    for (const char *b :
-         {"SFOer...", "Terminer...", "Børnehaver...", "Tekster...", "Spørgsmål..."}) {
-        auto *button = new QPushButton(QString::fromUtf8(b), this);
-        button->setEnabled(false);
+    const struct
+    {
+        const char *name, *caption;
+        void (TfrSkoleIndskrivningIndstillinger::*handler)();
+        bool kunForvaltning;
+    } knapper[] = {
+        {"btnSFOer", "SFOer...", &TfrSkoleIndskrivningIndstillinger::VisSFOer, true},
+        {"btnTerminer", "Terminer...", &TfrSkoleIndskrivningIndstillinger::VisTerminer, true},
+        {"btnBornehaver", "Børnehaver...", &TfrSkoleIndskrivningIndstillinger::VisBornehaver, true},
+        {"btnTekster", "Tekster...", &TfrSkoleIndskrivningIndstillinger::VisTekster, true},
+        {"btnSpoergsmaal", "Spørgsmål...", &TfrSkoleIndskrivningIndstillinger::VisSpoergsmaal,
+         false},
+    };
+    for (const auto &k : knapper) {
+        auto *button = new QPushButton(QString::fromUtf8(k.caption), this);
+        button->setObjectName(QString::fromLatin1(k.name));
+        button->setEnabled(k.handler && (maaRedigere || !k.kunForvaltning));
+        if (k.handler)
+            connect(button, &QPushButton::clicked, this,
+                    [this, h = k.handler] { dialogs::showErrorsOf([this, h] { (this->*h)(); }); });
         buttons->addWidget(button);
+        Knapper.insert(button->objectName(), button);
     }
     side->addLayout(buttons);
     side->addStretch();
@@ -307,6 +327,41 @@ void TfrSkoleIndskrivningIndstillinger::SkoleRowPosted()
 {
     if (maaRedigere)
         unitOfWork->Commit();
+}
+
+void TfrSkoleIndskrivningIndstillinger::VisSFOer()
+{
+    ShowKommunaleSFOer(this, kommuneId);
+}
+
+void TfrSkoleIndskrivningIndstillinger::VisTerminer()
+{
+    Show();
+    const int row = grdSkoleIndstillinger->currentSourceRow();
+    TfrmIndskrivningTerminer dialog(this);
+    dialog.VisTerminer(skoler, row >= 0 ? skoler.value(row) : nullptr);
+    source->SetList(&objekter);
+}
+
+void TfrSkoleIndskrivningIndstillinger::VisBornehaver()
+{
+    // A unit of work of the dialog's own: what it does not commit is dropped with it.
+    TUnitOfWork bornehaver(*database);
+    TfrmIndskrivningBornehaver dialog(this);
+    dialog.VisBornehaver(*database, bornehaver, kommuneId);
+}
+
+void TfrSkoleIndskrivningIndstillinger::VisTekster()
+{
+    TfrmSkoleIndskrivningTekster dialog(this, *indstillinger);
+    shell::runModal(dialog);
+    unitOfWork->Commit();
+}
+
+void TfrSkoleIndskrivningIndstillinger::VisSpoergsmaal()
+{
+    TfrmSkoleIndskrivningSpoergsmaal dialog(this, kommuneId, *database);
+    shell::runModal(dialog);
 }
 
 bool TfrSkoleIndskrivningIndstillinger::eventFilter(QObject *Watched, QEvent *Event)

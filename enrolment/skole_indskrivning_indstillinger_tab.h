@@ -10,6 +10,7 @@ class QCheckBox;
 class QDateTimeEdit;
 class QGroupBox;
 class QLabel;
+class QPushButton;
 class TDataObject;
 class TDataObjectDataSource;
 class TIndskrivningIndstillinger;
@@ -50,13 +51,21 @@ public:
     // The links of the web form; only http and https addresses are opened.
     void OpenLink(const QString &Name);
     QString LinkAddress(const QString &Name) const;
+    // The set-up dialogs of the buttons "SFOer...", "Terminer...", "Børnehaver...",
+    // "Tekster..." and "Spørgsmål...".
+    void VisSFOer();
+    void VisTerminer();
+    void VisBornehaver();
+    void VisTekster();
+    void VisSpoergsmaal();
 
     grid::GridView *grdSkoleIndstillinger = nullptr;
     QDateTimeEdit *deWebFra = nullptr;
     QDateTimeEdit *deWebTil = nullptr;
     QHash<QString, QCheckBox *> Flags; // by the settings property
     QGroupBox *gbWeb = nullptr;
-    QHash<QString, QLabel *> Links; // by objectName
+    QHash<QString, QLabel *> Links;        // by objectName
+    QHash<QString, QPushButton *> Knapper; // by objectName
     bool ReadOnly() const { return !maaRedigere; }
 
 protected:

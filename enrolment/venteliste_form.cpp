@@ -11,6 +11,7 @@
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "economy/customers/uvo_integration.h"
+#include "enrolment/venteliste_opskriv_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "printing/library/dagslister.h"
 #include "printing/library/lister.h"
@@ -70,13 +71,6 @@ QColor ventelisteFarve(const char *Style)
 }
 
 const QString ingenValgt = QStringLiteral("Du skal først vælge en eller flere elever");
-
-QString aarTekst(int Year)
-{
-    return QStringLiteral("%1/%2")
-        .arg(Year, 4, 10, QLatin1Char('0'))
-        .arg(Year + 1, 4, 10, QLatin1Char('0'));
-}
 
 // The rows in the colours of a later start and of passive entries; the two check boxes post
 // through the window.
@@ -300,7 +294,8 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     lv->addLayout(legend);
     auto *opret = new QPushButton(QStringLiteral("Opret elev"), left);
     opret->setObjectName(QStringLiteral("btnOpretElev"));
-    opret->setEnabled(false); // the sign-up wizard is not here yet
+    connect(opret, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { OpretElev(); }); });
     lv->addWidget(opret);
 
     pcMain = new QTabWidget(splitter);
@@ -636,7 +631,7 @@ QVariant TfrmVenteListe::felt(int Row, const QString &Field) const
 void TfrmVenteListe::Open()
 {
     skoleAar = Bruger().Skoleaar > 1900 ? Bruger().Skoleaar : SchoolYearOf(Bruger().Arbejdsdato);
-    lblSkoleaar->setText(aarTekst(skoleAar));
+    lblSkoleaar->setText(VentelisteAarTekst(skoleAar));
     {
         const QSignalBlocker block(cxspedSkoleAar);
         cxspedSkoleAar->setValue(skoleAar);
@@ -682,13 +677,20 @@ void TfrmVenteListe::LoadList(int Year, bool SelectNewest)
     UpdateTotals();
 }
 
+void TfrmVenteListe::OpretElev()
+{
+    AskSavePending();
+    if (ShowVentelisteOpskriv(this, 0, skoleAar))
+        LoadList(skoleAar, true);
+}
+
 void TfrmVenteListe::SetSkoleAar(int Year)
 {
     if (Year <= 1900)
         return;
     AskSavePending();
     skoleAar = Year;
-    lblSkoleaar->setText(aarTekst(Year));
+    lblSkoleaar->setText(VentelisteAarTekst(Year));
     lblKlassetrinSkoleaar->show();
     LoadList(Year, false);
 }

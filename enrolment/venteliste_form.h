@@ -51,6 +51,8 @@ public:
     // What opening does: the user's current school year and its list.
     void Open();
     void LoadList(int Year, bool SelectNewest);
+    // "Opret elev": the sign-up wizard for the chosen year, then the list with the newest entry.
+    void OpretElev();
     // The spin edit's year changed: pending edits first, then the year's list.
     void SetSkoleAar(int Year);
     void UpdateTotals();

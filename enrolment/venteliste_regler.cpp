@@ -1,5 +1,12 @@
 #include "enrolment/venteliste_regler.h"
 
+QString VentelisteAarTekst(int Year)
+{
+    return QStringLiteral("%1/%2")
+        .arg(Year, 4, 10, QLatin1Char('0'))
+        .arg(Year + 1, 4, 10, QLatin1Char('0'));
+}
+
 QString VentelisteIndskrivningFejl(const QString &ErrorText)
 {
     const int start = ErrorText.indexOf(QLatin1String("FEJL_HISTORIK"));

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QVariant>
 
+// The school year as the window labels it: "2027/2028".
+QString VentelisteAarTekst(int Year);
+
 // The message of a failed enrolment: from "FEJL_HISTORIK" up to the first "At" after it (to the
 // end when none follows), or the whole text when it has no "FEJL_HISTORIK".
 QString VentelisteIndskrivningFejl(const QString &ErrorText);

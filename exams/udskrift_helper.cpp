@@ -1,6 +1,7 @@
 #include "exams/udskrift_helper.h"
 
 #include "core/db/dataset.h"
+#include "core/user/bruger.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
 #include "printing/library/skole_udskrift.h"
@@ -100,12 +101,20 @@ QString personPrefix(const char *prefix, int person)
     return QString::fromUtf8(prefix) + (person == 2 ? QStringLiteral("2.") : QStringLiteral("."));
 }
 
-void defineMember(report::Engine &job, const QString &name, bool boolean, const QString &value)
+// Persons go to the engine as variables (one exam a page) or as fields (one exam a row).
+enum class HelperKind { Variable, Field };
+
+void defineMember(report::Engine &job, HelperKind kind, const QString &name, bool boolean,
+                  const QString &value)
 {
-    job.LlDefineFieldExt(name, value, boolean ? report::TypeBoolean : report::TypeText);
+    const int type = boolean ? report::TypeBoolean : report::TypeText;
+    if (kind == HelperKind::Variable)
+        job.LlDefineVariableExt(name, value, type);
+    else
+        job.LlDefineFieldExt(name, value, type);
 }
 
-void definePersons(report::Engine *job, const char *prefix,
+void definePersons(report::Engine *job, HelperKind kind, const char *prefix,
                    const std::vector<HelperMember> &members, bool withSamples)
 {
     if (!job)
@@ -113,17 +122,17 @@ void definePersons(report::Engine *job, const char *prefix,
     for (int person = 1; person <= 2; ++person) {
         const QString p = personPrefix(prefix, person);
         for (const HelperMember &m : members)
-            defineMember(*job, p + QString::fromUtf8(m.name), m.boolean,
+            defineMember(*job, kind, p + QString::fromUtf8(m.name), m.boolean,
                          m.name == QLatin1String("Vis") ? QStringLiteral("0") : QString());
         if (withSamples)
             for (const HelperMember &m : members)
-                defineMember(*job, p + QString::fromUtf8(m.name), m.boolean,
+                defineMember(*job, kind, p + QString::fromUtf8(m.name), m.boolean,
                              QString::fromUtf8(m.sample));
     }
 }
 
-void setPersons(report::Engine *job, const char *prefix, const std::vector<HelperMember> &members,
-                db::DataSet &ds, int examId)
+void setPersons(report::Engine *job, HelperKind kind, const char *prefix,
+                const std::vector<HelperMember> &members, db::DataSet &ds, int examId)
 {
     if (!job)
         return;
@@ -133,7 +142,7 @@ void setPersons(report::Engine *job, const char *prefix, const std::vector<Helpe
             continue;
         const QString p = personPrefix(prefix, ++person);
         for (const HelperMember &m : members)
-            defineMember(*job, p + QString::fromUtf8(m.name), m.boolean, m.value(ds));
+            defineMember(*job, kind, p + QString::fromUtf8(m.name), m.boolean, m.value(ds));
     }
 }
 
@@ -141,12 +150,12 @@ void setPersons(report::Engine *job, const char *prefix, const std::vector<Helpe
 
 void TUdskriftHelper::DefineCensorFields(report::Engine *Job, bool WithSamples)
 {
-    definePersons(Job, "Censor", censorMembers(), WithSamples);
+    definePersons(Job, HelperKind::Field, "Censor", censorMembers(), WithSamples);
 }
 
 void TUdskriftHelper::DefineLaererFields(report::Engine *Job, bool WithSamples)
 {
-    definePersons(Job, "Lærer", laererMembers(), WithSamples);
+    definePersons(Job, HelperKind::Field, "Lærer", laererMembers(), WithSamples);
 }
 
 void TUdskriftHelper::OpenTilforordnede(int Type, const QString &ExamIds, db::DataSet &DataSet)
@@ -172,10 +181,53 @@ void TUdskriftHelper::OpenTilforordnede(int Type, const QString &ExamIds, db::Da
 
 void TUdskriftHelper::SetCensorFields(report::Engine *Job, db::DataSet &DataSet, int ExamId)
 {
-    setPersons(Job, "Censor", censorMembers(), DataSet, ExamId);
+    setPersons(Job, HelperKind::Field, "Censor", censorMembers(), DataSet, ExamId);
 }
 
 void TUdskriftHelper::SetLaererFields(report::Engine *Job, db::DataSet &DataSet, int ExamId)
 {
-    setPersons(Job, "Lærer", laererMembers(), DataSet, ExamId);
+    setPersons(Job, HelperKind::Field, "Lærer", laererMembers(), DataSet, ExamId);
+}
+
+void TUdskriftHelper::DefineCensorVariables(report::Engine *Job, bool WithSamples)
+{
+    definePersons(Job, HelperKind::Variable, "Censor", censorMembers(), WithSamples);
+}
+
+void TUdskriftHelper::DefineLaererVariables(report::Engine *Job, bool WithSamples)
+{
+    definePersons(Job, HelperKind::Variable, "Lærer", laererMembers(), WithSamples);
+}
+
+void TUdskriftHelper::SetCensorVariables(report::Engine *Job, db::DataSet &DataSet, int ExamId)
+{
+    setPersons(Job, HelperKind::Variable, "Censor", censorMembers(), DataSet, ExamId);
+}
+
+void TUdskriftHelper::SetLaererVariables(report::Engine *Job, db::DataSet &DataSet, int ExamId)
+{
+    setPersons(Job, HelperKind::Variable, "Lærer", laererMembers(), DataSet, ExamId);
+}
+
+void TUdskriftHelper::DefineSkoleVariables(report::Engine *Job, TBruger &User)
+{
+    if (!Job || !User.Skole)
+        return;
+    const TSkole &s = *User.Skole;
+    const auto text = [&](const char *name, const QString &value) {
+        Job->LlDefineVariableExt(QString::fromUtf8(name), value, report::TypeText);
+    };
+    text("Skole.Skolekode", QString::number(s.Skolekode));
+    text("Skole.Navn", s.Skolenavn);
+    text("Skole.Skolenavn", User.GetAktuelSkoleNavn());
+    text("Skole.Skoleår", QString::number(User.Skoleaar));
+    text("Skole.Adresse", s.Adresse1);
+    text("Skole.Postnr", QString::number(s.Postnr));
+    text("Skole.Postdistrikt", s.Bynavn);
+    text("Skole.Telefon", s.Tlfnr);
+    text("Skole.Fax", s.Faxnr);
+    text("Skole.Email", s.Email);
+    text("Skole.Sekretær.Navn", s.NavnSekretar);
+    text("Skole.Leder.Navn", s.NavnLeder);
+    text("Skole.Ledernavn", s.NavnLeder);
 }

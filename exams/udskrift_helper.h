@@ -1,9 +1,12 @@
 #pragma once
 
-// The print fields every exam printout shares: the two censors and the two teachers assigned to
-// an exam. Each operation takes the running job and does nothing without one.
+// The print names every exam printout shares: the current school's header and the two censors and
+// the two teachers assigned to an exam, as variables or as fields. Each operation takes the
+// running job and does nothing without one.
 
 #include <QString>
+
+class TBruger;
 
 namespace db {
 class DataSet;
@@ -19,6 +22,11 @@ public:
     // false), then, when asked, again with the designer's samples.
     static void DefineCensorFields(report::Engine *Job, bool WithSamples);
     static void DefineLaererFields(report::Engine *Job, bool WithSamples);
+    static void DefineCensorVariables(report::Engine *Job, bool WithSamples);
+    static void DefineLaererVariables(report::Engine *Job, bool WithSamples);
+
+    // Skole.Skolekode .. Skole.Ledernavn of the user's current school, real values always.
+    static void DefineSkoleVariables(report::Engine *Job, TBruger &User);
 
     // The persons of type 1 (censors) or 2 (teachers) assigned to the exams of ExamIds (a comma
     // list of whole numbers; empty: every exam), in their order; with school, town and, for a
@@ -28,4 +36,6 @@ public:
     // The first two persons of the exam, read from the data set's current row on.
     static void SetCensorFields(report::Engine *Job, db::DataSet &DataSet, int ExamId);
     static void SetLaererFields(report::Engine *Job, db::DataSet &DataSet, int ExamId);
+    static void SetCensorVariables(report::Engine *Job, db::DataSet &DataSet, int ExamId);
+    static void SetLaererVariables(report::Engine *Job, db::DataSet &DataSet, int ExamId);
 };

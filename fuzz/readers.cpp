@@ -1,5 +1,6 @@
 #include "fuzz/readers.h"
 
+#include "core/cpr/cpr_direkte_svar.h"
 #include "core/json/json_value.h"
 #include "core/memtable/json_memtable.h"
 #include "core/memtable/memtable.h"
@@ -405,6 +406,28 @@ QString kmdElevdata(QByteArrayView input)
     return {};
 }
 
+QString cprDirekteSvar(QByteArrayView input)
+{
+    const QString cpr = QStringLiteral("0911214059");
+    std::optional<TCprDirektePerson> person;
+    try {
+        person = ReadCprDirekteSvar(input, cpr);
+    } catch (const ECprDirekteSvar &e) {
+        return e.Message().isEmpty() ? QStringLiteral("an error without its text") : QString();
+    }
+    if (!person)
+        return QByteArrayView(input).trimmed().isEmpty()
+                   ? QString()
+                   : QStringLiteral("a reply with a body gave nobody without an error");
+    if (person->Cprnr != cpr)
+        return QStringLiteral("a person of another number");
+    if (person->Fornavn.isEmpty() || person->Efternavn.isEmpty())
+        return QStringLiteral("a person without both names");
+    if (person->Postnr && (*person->Postnr < 0 || *person->Postnr > 9999))
+        return QStringLiteral("a postal code of more than four digits");
+    return {};
+}
+
 QString gradeSheet(QByteArrayView input)
 {
     UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
@@ -467,6 +490,7 @@ const std::vector<Target> &targets()
         {"tekstopgivelse", tekstopgivelse},
         {"grade_sheet", gradeSheet},
         {"kmd_elevdata", kmdElevdata},
+        {"cpr_direkte", cprDirekteSvar},
         {"picture_key", pictureKey},
         {"candidate_picture", candidatePicture},
     };

@@ -38,6 +38,9 @@ QString gradeSheet(QByteArrayView input);
 // A reply of the KMD pupil-data service read into the import's memory tables: usable data or
 // a reason, never both missing.
 QString kmdElevdata(QByteArrayView input);
+// A reply of the CPR register's immediate look-up read as the person of the number: a person
+// with the number and both names, or the reader's own error.
+QString cprDirekteSvar(QByteArrayView input);
 // A person's picture key encoded for the picture service's address and the cache file.
 QString pictureKey(QByteArrayView input);
 // A candidate's stored picture decoded as the election window and printouts decode it; what

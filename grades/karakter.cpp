@@ -5,6 +5,7 @@
 #include "grades/karakter_data.h"
 #include "grades/karakter_mask_dialogs.h"
 #include "grades/karakter_mask_window.h"
+#include "grades/karakter_udskrifter.h"
 #include "shell/modal_runner.h"
 
 TKarakter *TKarakter::current = nullptr;
@@ -12,6 +13,7 @@ TKarakter *TKarakter::current = nullptr;
 TKarakter::TKarakter(db::Database &database)
     : database(&database)
     , data(std::make_unique<TKarakterData>(database))
+    , udskrifter(std::make_unique<TKarakterUdskrifter>(*data))
 {
     current = this;
 }

@@ -7,14 +7,15 @@
 
 class QWidget;
 class TKarakterData;
+class TKarakterUdskrifter;
 
 namespace db {
 class Database;
 }
 
 // The grade module's facade: one object from the main window's start-up to its close, through
-// which the program opens the grade windows and reaches the grade data. The window operations come
-// with their windows, the printouts object with the grade printouts.
+// which the program opens the grade windows and reaches the grade data and the grade printouts,
+// which it makes over its data object. The window operations come with their windows.
 class TKarakter
 {
 public:
@@ -28,6 +29,7 @@ public:
 
     db::Database &Database() const { return *database; }
     TKarakterData &Data() const { return *data; }
+    TKarakterUdskrifter &Udskrifter() const { return *udskrifter; }
 
     // The school year (its starting calendar year) of a date: the year from August on, else the
     // year before.
@@ -51,4 +53,5 @@ private:
     static TKarakter *current;
     db::Database *database;
     std::unique_ptr<TKarakterData> data;
+    std::unique_ptr<TKarakterUdskrifter> udskrifter;
 };

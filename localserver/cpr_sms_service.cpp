@@ -44,6 +44,7 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
                                         QDir(folder).filePath(QStringLiteral("ticket-key.pem"))));
     s.ploviFolder = config.path(QStringLiteral("rest/plovi-folder"));
     s.pictureFolder = config.path(QStringLiteral("rest/picture-folder"));
+    s.cprRegisterFolder = config.path(QStringLiteral("rest/cpr-register"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
     s.schoolDatabase = config.value(QStringLiteral("school/database"));
@@ -328,7 +329,7 @@ struct CprSmsService::Impl
         answerText(response, 200, number);
     }
 
-    static void cprDirekte(const httplib::Request &request, httplib::Response &response)
+    void cprDirekte(const httplib::Request &request, httplib::Response &response) const
     {
         const int code = QString::fromStdString(request.matches[1].str()).toInt();
         const auto json = TpzJSON::Parse(QByteArrayView(request.body.data(), request.body.size()));
@@ -341,7 +342,16 @@ struct CprSmsService::Impl
         if (!cpr || !institution || !isDigits(cpr->Text(), 10) ||
             int(institution->Number()) != code)
             return answerText(response, 400, QStringLiteral("Ugyldig forespørgsel til CprDirekte"));
-        answerText(response, 200, QString());
+        // The name is ten digits, so it stays inside the folder.
+        const QString folder =
+            settings.cprRegisterFolder.isEmpty() ? cprRegisterDir() : settings.cprRegisterFolder;
+        QFile in(QDir(folder).filePath(cpr->Text() + QStringLiteral(".json")));
+        if (!in.exists())
+            return answerText(response, 200, QString());
+        if (!in.open(QIODevice::ReadOnly))
+            return answerText(response, 500, QStringLiteral("CPR-registret kan ikke læses"));
+        response.status = 200;
+        response.set_content(in.readAll().toStdString(), "application/json; charset=utf-8");
     }
 
     static void sms(const httplib::Request &request, httplib::Response &response)
@@ -504,7 +514,8 @@ void CprSmsService::start()
                });
     server.Post(R"(/(\d+)/CprDirekte)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
-                    impl->serve(request, response, &Impl::cprDirekte);
+                    impl->serve(request, response,
+                                [impl](const auto &rq, auto &rs) { impl->cprDirekte(rq, rs); });
                 });
     server.Post(R"(/REST/(\d+)/TprUpdate/?)",
                 [impl](const httplib::Request &request, httplib::Response &response) {

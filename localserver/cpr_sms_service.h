@@ -24,6 +24,8 @@ struct CprSmsServiceSettings
     QString ploviFolder;
     // The persons' pictures, <pictureFolder>/<encoded key>.jpg. Empty: <folder>/billeder.
     QString pictureFolder;
+    // The CPR register stand-in. Empty: resources/cpr of the source tree (cprRegisterDir).
+    QString cprRegisterFolder;
     // The shared database whose users may call (name and password as at sign-in); empty: any
     // caller with identity headers is let in.
     QString usersDatabase;
@@ -35,8 +37,9 @@ struct CprSmsServiceSettings
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
     // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
-    // rest/picture-folder, users/database, users/params, school/database, school/params,
-    // logins/services-password (the databases are opened as servicesDatabaseParams says).
+    // rest/picture-folder, rest/cpr-register, users/database, users/params, school/database,
+    // school/params, logins/services-password (the databases are opened as servicesDatabaseParams
+    // says).
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 
@@ -56,6 +59,9 @@ struct CprSmsRequest
 //        answers ten digits (text/plain): a number of that birth date and gender that passes
 //        the check-digit rule and was not handed out before in this run;
 //   POST /<school code>/CprDirekte            {"cprnr": "ten digits", "institutionskode": code}
+//        answers the person of the CPR register stand-in (application/json, see cprRegisterDir:
+//        the file <cprRegisterFolder>/<cprnr>.json as it lies), an empty body for a number the
+//        register does not know;
 //   POST /REST/<school code>/SMSBesked        {"Tekst": text, "Telefonnumre": ["number", ...]}
 //   POST /REST/<school code>/PersonBilledeEksport  form "skolekode=<school code>" and perhaps
 //        "laerere=1": the school's pupil (and staff) pictures are to go to the school portals;

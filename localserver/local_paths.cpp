@@ -14,6 +14,12 @@ QString kmdFixturesDir()
     return fromEnv.isEmpty() ? QStringLiteral(ZOP_SOURCE_DIR "/resources/kmd") : fromEnv;
 }
 
+QString cprRegisterDir()
+{
+    const QString fromEnv = qEnvironmentVariable("ZOP_CPR_DIR");
+    return fromEnv.isEmpty() ? QStringLiteral(ZOP_SOURCE_DIR "/resources/cpr") : fromEnv;
+}
+
 QString udrLibraryDir()
 {
     const QString fromEnv = qEnvironmentVariable("ZOP_UDR_DIR");

@@ -28,6 +28,7 @@
 #include "pupils/measures_frame.h"
 #include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
+#include "pupils/pupil_search_window.h"
 #include "pupils/sfo_tab.h"
 #include "pupils/teams_exams_tab.h"
 #include "pupils/transport_tab.h"
@@ -341,9 +342,11 @@ void TFPupils::buildWindow()
     btnUdmeldElev->setObjectName(QStringLiteral("btnUdmeldElev"));
     btnSearch = new QPushButton(QStringLiteral("Søg.."), bottom);
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
-    // Enrolment, unenrolment and the administration's search come with the window's commands.
-    for (QPushButton *b : {btnIndskrivElev, btnUdmeldElev, btnSearch})
+    // Enrolment and unenrolment come with the window's commands.
+    for (QPushButton *b : {btnIndskrivElev, btnUdmeldElev})
         b->setEnabled(false);
+    connect(btnSearch, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { btnSearchClick(); }); });
     connect(btnIndskrivElev, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { btnIndskrivElevClick(); }); });
     connect(btnUdmeldElev, &QPushButton::clicked, this,
@@ -976,10 +979,36 @@ void TFPupils::actQuickSearchExecute()
     setStatusText(SearchDescription);
 }
 
+void TFPupils::btnSearchClick()
+{
+    ++suspendCategories;
+    struct Resume
+    {
+        int &count;
+        ~Resume() { --count; }
+    } resume{suspendCategories};
+    TFForvaltningsSoegning soegning(nullptr);
+    soegning.SetCategories(dsCategories.get());
+    if (shell::runModal(soegning) != QDialog::Accepted)
+        return;
+    dsSoegning->close();
+    dsSoegning->setSelectSQL(QString());
+    soegning.BuildSearchQuery(*dsSoegning);
+    HourGlass hourglass;
+    LocateCategoryKind(1);
+    dsSoegning->open();
+    PupilPrintData().LogParagraf19Search(QStringLiteral("TFPupils.ForvaltningsSoegning"),
+                                         *dsSoegning);
+    frBefordring->MilkListLoaded = false;
+    LoadPupilList();
+}
+
 void TFPupils::toggleQuickSearch(bool MoveToSearchNode)
 {
-    if (isForvaltning())
-        return; // the administration searches through "Søg..", which comes with its commands
+    if (isForvaltning()) {
+        btnSearchClick();
+        return;
+    }
     pSearch->setVisible(!pSearch->isVisible());
     if (!pSearch->isVisible())
         return;
@@ -1653,13 +1682,14 @@ void TFPupils::windowKey(QKeyEvent *Event, bool &Handled)
         Handled = true;
         return;
     }
+    // Handled before the search runs: a search that fails must not see its key a second time.
     if (Event->key() == Qt::Key_F3) {
-        toggleQuickSearch(true);
         Handled = true;
+        toggleQuickSearch(true);
     } else if (Event->key() == Qt::Key_F8) {
+        Handled = true;
         if (btnSearch->isVisible() && btnSearch->isEnabled())
             btnSearch->click();
-        Handled = true;
     }
 }
 

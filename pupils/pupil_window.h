@@ -100,6 +100,8 @@ public:
     void TimerCategoriesTimer();
     void timerPupilsTimer();
     void actQuickSearchExecute();
+    // "Søg..": the search over the schools in TFForvaltningsSoegning, shown in the search node.
+    void btnSearchClick();
     void ToggleYoungestOldest();
     void btnStamkortGemClick();
     void btnStamkortAnnullerClick();

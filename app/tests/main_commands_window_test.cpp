@@ -133,6 +133,9 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbGendanVinduer", Opens::Question, "Vil du gendanne vinduernes oprindelige placeringer?"},
         {"bbGrundkalender", Opens::Window, "frmGrundkalender"},
         {"bbSkoleEtablering", Opens::Window, "frmSkoleIndskrivning"},
+        {"bbSkolefritidsordning", Opens::Window, "frmSFOAdmin"},
+        {"bbDesignIndskrivningslister", Opens::Chooser, ""},
+        {"bbDesignEtiketterIndskrivning", Opens::Chooser, ""},
         {"bbCPRabonnementer", Opens::Window, "frmTPRAbonnementer"},
         {"bbSkoleGrupper", Opens::Window, "frmGrupper"},
         {"bbTeams", Opens::Window, "frmTeams"},
@@ -204,6 +207,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignPersonalelister", Opens::Chooser, ""},
         {"bbGruppelister1", Opens::Chooser, ""},
         {"bbSFOliste2", Opens::Chooser, ""},
+        {"bbSFOliste1", Opens::Window, "frmUdskrivSFOListe"},
         {"bbDesignPersonaleetiketter", Opens::Chooser, ""},
         {"bbHoldoversigt1", Opens::Chooser, ""},
         {"bbKlasseoversigt1", Opens::Chooser, ""},
@@ -211,6 +215,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignKlasseoversigter", Opens::Chooser, ""},
         {"bbCPRndringsrapport2", Opens::Chooser, ""},
         {"bbDesignKodebrev", Opens::Chooser, ""},
+        {"bbDesignDagfravaer", Opens::Chooser, ""},
+        {"bbDesignLektionsfravaer", Opens::Chooser, ""},
         {"bbWebFravaer", Opens::Browser, "https://"},
         {"bbWebTekstopgivelser", Opens::Browser, "https://"},
         {"bbWebSkolebestyrelsesvalg", Opens::Browser, "https://"},
@@ -254,6 +260,17 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignStemmeseddel", Opens::Chooser, ""},
         {"bbDesignValgkort", Opens::Chooser, ""},
         {"bbDesignValgresultat", Opens::Chooser, ""},
+        {"bbDesignAfgangsbevisBilag", Opens::Chooser, ""},
+        {"bbDesignKarakterblad", Opens::Chooser, ""},
+        {"bbDesignKaraktergennemsnit", Opens::Chooser, ""},
+        {"bbDesignKarakterprotokol", Opens::Chooser, ""},
+        {"bbDesignKarakterlister", Opens::Chooser, ""},
+        {"bbDesignMoedelister", Opens::Chooser, ""},
+        {"bbDesignProeveprotokol", Opens::Chooser, ""},
+        {"bbDesignStandpunktsliste", Opens::Chooser, ""},
+        {"bbDesignStandpunktsprotokol", Opens::Chooser, ""},
+        {"bbDesignTerminsproeveprotokol", Opens::Chooser, ""},
+        {"bbDesignUdtalelser", Opens::Chooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
@@ -764,6 +781,8 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
         {"bbDesignPersonalelister", {"Sidehoved.Overskrift", "Arbejdsdato"}},
         {"bbDesignBeskeder", {"Besked.Emne", "Besked.Indhold"}},
         {"bbDesignKodebrev", {"Brugernavn", "Adgangskode"}},
+        {"bbDesignDagfravaer", {"Sidehoved.KlasselærerInitialer", "Elevnummer", "D31", "E31"}},
+        {"bbDesignLektionsfravaer", {"Sidehoved.Klassebetegnelse", "Lektion.8"}},
     };
     // A template common to all schools for each of the printouts.
     int id = 9600;

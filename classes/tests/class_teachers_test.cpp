@@ -1,3 +1,4 @@
+#include "classes/choosers.h"
 #include "classes/class_commands.h"
 #include "classes/class_window.h"
 #include "classes/teacher_picker.h"
@@ -8,10 +9,14 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "printing/engine/recording_engine.h"
+#include "shell/check_combo_box.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
+#include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <functional>
@@ -322,4 +327,46 @@ TEST_F(ClassTeachersTest, TheCertificateEntryOpensThePrintWindowForThePupils)
     });
     ASSERT_GE(personIds.size(), 3);
     EXPECT_EQ(personIds.mid(0, 3), QStringList({"2002", "2006", "2009"}));
+}
+
+// The attendance protocol leaves out the classes that register absence otherwise, asks for the
+// months and prints the others.
+TEST_F(ClassTeachersTest, TheAttendanceProtocolPrintsTheDayAbsenceClassesForTheChosenMonths)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    Bruger().Skole->LoadFravaerIndstillinger();
+    // The entry is for users with the absence right.
+    const quint32 savedUser = Bruger().OptionsBitvector,
+                  savedSchool = Bruger().Skole->OptionsBitvector;
+    Bruger().OptionsBitvector |= 2;
+    Bruger().Skole->OptionsBitvector |= 2;
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    open([&](TfrmKlasser &w) {
+        EXPECT_TRUE(w.actFremmoedeprotokol->isEnabled());
+        w.cxgKlasser->clearSelectedRows();
+        w.actFremmoedeprotokol->trigger(); // no class: nothing happens
+        w.cxgKlasser->selectIds({"103", "102"});
+        dialogs.expectMessage(QStringLiteral("Følgende klasser registrere ikke dagsfravær. Derfor "
+                                             "er de ikke med i udskriften: \r\n7.B"),
+                              shell::MessageKind::Information);
+        modals.expect("frmValgMaanedISkoleaar", [](QDialog &d) {
+            auto &months = static_cast<TfrmValgMaanedISkoleaar &>(d);
+            months.chcbVaelgMaaned->setChecked(1, true); // September, beside December
+            months.btnOK->click();
+        });
+        printDialogs.chooseTemplate();
+        printDialogs.answerOptions(2);
+        w.actFremmoedeprotokol->trigger();
+    });
+    dm.ReleaseSharedDb();
+    Bruger().OptionsBitvector = savedUser;
+    Bruger().Skole->OptionsBitvector = savedSchool;
+    QStringList pages;
+    for (const report::RecordedEvent &e : engines.last().events)
+        if (e.line.startsWith("print -> "))
+            pages << e.value("Sidehoved.Klassebetegnelse") + " " + e.value("Sidehoved.Fradato");
+    EXPECT_EQ(pages, (QStringList{"3.A 20260901", "3.A 20261201"}));
 }

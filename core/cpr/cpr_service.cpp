@@ -73,15 +73,35 @@ QString TCPRService::GetFiktivtPersonnummer(int kon, const QDate &foedselsdag)
     return isTenDigits(number) ? number : QString();
 }
 
+namespace {
+
+QByteArray cprDirekteRequest(const QString &cpr)
+{
+    TpzJSONobject body;
+    body.AddNode(QStringLiteral("cprnr"), TpzJSONstring::NewFrom(cpr));
+    body.AddInteger(QStringLiteral("institutionskode"), currentSchoolCode());
+    return TpzJSON::ToText(&body);
+}
+
+QString cprDirekteUrl()
+{
+    return RestUrl(QStringLiteral("/%1/CprDirekte").arg(currentSchoolCode()));
+}
+
+} // namespace
+
 void TCPRService::CallCprDirekte(const QString &cpr)
 {
     if (cpr.size() != 10 || !Enabled())
         return;
-    TpzJSONobject body;
-    body.AddNode(QStringLiteral("cprnr"), TpzJSONstring::NewFrom(cpr));
-    body.AddInteger(QStringLiteral("institutionskode"), currentSchoolCode());
-    PostJsonOrRaise(RestUrl(QStringLiteral("/%1/CprDirekte").arg(currentSchoolCode())),
-                    TpzJSON::ToText(&body));
+    PostJsonOrRaise(cprDirekteUrl(), cprDirekteRequest(cpr));
+}
+
+std::optional<TCprDirektePerson> TCPRService::CprDirekteOpslag(const QString &cpr)
+{
+    if (cpr.size() != 10 || !Enabled())
+        return std::nullopt;
+    return ReadCprDirekteSvar(PostJsonForReply(cprDirekteUrl(), cprDirekteRequest(cpr)), cpr);
 }
 
 void TCPRService::AbonnerPerson(const QString &cpr, const QVariant &fraDato,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/cpr/cpr_direkte_svar.h"
+
 #include <memory>
+#include <optional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -38,6 +41,11 @@ public:
     // Asks the register service to look the number up now; raises BrenvikWebserviceException
     // when the service answers with an error status, EHttpsException when it cannot be reached.
     void CallCprDirekte(const QString &cpr);
+    // As CallCprDirekte, reading the person the register answers with: none when the service is
+    // off, the number is not ten characters or the register sent nobody back. Raises as
+    // CallCprDirekte (with the service's own text), and ECprDirekteSvar for a reply that cannot
+    // be used.
+    std::optional<TCprDirektePerson> CprDirekteOpslag(const QString &cpr);
 
     // A null or invalid date variant means no date.
     void AbonnerPerson(const QString &cpr, const QVariant &fraDato, const QVariant &tilDato);

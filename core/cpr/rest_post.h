@@ -8,3 +8,7 @@
 // which the HTTPS client itself lets through as answers; a connection failure raises
 // EHttpsException.
 int PostJsonOrRaise(const QString &url, const QByteArray &json);
+
+// As PostJsonOrRaise, answering the reply's body; the exception of an error status ends with the
+// service's own text (": <text>") when it sent one.
+QByteArray PostJsonForReply(const QString &url, const QByteArray &json);

@@ -144,6 +144,7 @@ public:
     void Delete() override {}
     void LoadFromQuery(db::Query &) override {}
     void Add(Item *item) { items.append(item); }
+    void Remove(Item *item) { items.removeAll(item); }
     Item *GetItem(int index) const { return items.value(index, nullptr); }
     int Count() const { return int(items.size()); }
     const QList<Item *> &GetList() const { return items; }

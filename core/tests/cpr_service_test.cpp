@@ -1,3 +1,4 @@
+#include "core/cpr/cpr_direkte_svar.h"
 #include "core/cpr/cpr_service.h"
 #include "core/db/query.h"
 #include "core/net/https_client.h"
@@ -192,3 +193,71 @@ TEST_F(CprServiceTest, DirectLookUpLogIsStoredAsOneRow)
 }
 
 } // namespace
+
+TEST(CprDirekteSvar, TheReplyGivesThePersonOrAClearError)
+{
+    const QString cpr = QStringLiteral("0911214059");
+    const struct
+    {
+        const char *body;
+        const char *error; // empty: the reply reads
+    } cases[] = {
+        {R"({"cprnr":"0911214059","fornavn":" Noah ","efternavn":"Lind","postnr":8830})", ""},
+        {R"({"cprnr":"0911214059","fornavn":"Noah","efternavn":"Lind","postnr":"8830",)"
+         R"("adresse1":null})",
+         ""},
+        {"ikke json", "Svaret fra CprDirekte kan ikke læses."},
+        {R"(["0911214059"])", "Svaret fra CprDirekte kan ikke læses."},
+        {R"({"cprnr":"0911214059","efternavn":"Lind"})",
+         "Svaret fra CprDirekte mangler feltet \"fornavn\"."},
+        {R"({"cprnr":"0911214059","fornavn":"Noah","efternavn":7})",
+         "Svaret fra CprDirekte mangler feltet \"efternavn\"."},
+        {R"({"cprnr":"0304151235","fornavn":"Noah","efternavn":"Lind"})",
+         "Svaret fra CprDirekte gælder et andet CPR-nummer."},
+        {R"({"cprnr":"0911214059","fornavn":"Noah","efternavn":"Lind","postnr":88300})",
+         "Svaret fra CprDirekte har et ugyldigt postnummer."},
+        {R"({"cprnr":"0911214059","fornavn":"Noah","efternavn":"Lind","postnr":88.5})",
+         "Svaret fra CprDirekte har et ugyldigt postnummer."},
+        {R"({"cprnr":"0911214059","fornavn":"Noah","efternavn":"Lind","adresse1":[]})",
+         "Svaret fra CprDirekte har et ugyldigt felt \"adresse1\"."},
+    };
+    for (const auto &c : cases) {
+        std::string error;
+        std::optional<TCprDirektePerson> person;
+        try {
+            person = ReadCprDirekteSvar(QByteArray(c.body), cpr);
+        } catch (const ECprDirekteSvar &e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error) << c.body;
+        if (error.empty()) {
+            ASSERT_TRUE(person) << c.body;
+            EXPECT_EQ(person->Fornavn, "Noah");
+            EXPECT_EQ(person->Postnr, 8830);
+            EXPECT_EQ(person->Adresse1, QString());
+        }
+    }
+    // The register sent nobody back.
+    EXPECT_FALSE(ReadCprDirekteSvar(QByteArray("  "), cpr).has_value());
+}
+
+TEST_F(CprServiceTest, CprDirekteOpslagReadsTheRegistersAnswer)
+{
+    const std::optional<TCprDirektePerson> noah = service.CprDirekteOpslag("0911214059");
+    ASSERT_TRUE(noah);
+    EXPECT_EQ(noah->Fornavn, "Noah");
+    EXPECT_EQ(noah->Efternavn, "Lind");
+    EXPECT_EQ(noah->Adresse1, "Søvej 4");
+    EXPECT_EQ(noah->Postnr, 8830);
+    EXPECT_EQ(server.received().last().path, "/280/CprDirekte");
+    // A number the register does not know.
+    EXPECT_FALSE(service.CprDirekteOpslag("0304151235").has_value());
+
+    server.signInWith("forkert");
+    try {
+        service.CprDirekteOpslag("0911214059");
+        ADD_FAILURE() << "a refused caller read a person";
+    } catch (const BrenvikWebserviceException &e) {
+        EXPECT_TRUE(e.Message().endsWith(": Ukendt bruger eller forkert adgangskode")) << e.what();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dataobjects/unit_of_work.h"
+#include "core/db/db_helper.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "tests/support/test_database.h"
@@ -35,6 +36,19 @@ protected:
     TDM dm;
     std::unique_ptr<TUnitOfWork> unit = std::make_unique<TUnitOfWork>(dm.pFIBDatabase);
 };
+
+// The user at Lindby's administration (6003), at the work date and its school year.
+inline void BrugerVedLindbyForvaltning(const QDate &WorkDate)
+{
+    TBruger &b = Bruger();
+    b.Arbejdsdato = WorkDate;
+    b.Skoleaar = SchoolYearOf(WorkDate);
+    b.AktuelSkoleId = 6003;
+    b.Skole->Id = 6003;
+    b.Skole->KommuneId = 860;
+    b.Skole->AdminKommune = 860;
+    b.Skole->Forvaltning = true;
+}
 
 // The message of the exception the call raises, empty when it raises none.
 template <class F> std::string messageOf(F &&call)

@@ -217,7 +217,10 @@ TEST_F(VentelisteTest, ASearchAcrossYearsIgnoresTheYearAndIsLogged)
         return o["short_message"].toString().endsWith("har trukket en person venteliste");
     });
     ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(persons(records[0]), (QStringList{"0107224009", "2304214018"}));
+    // The records are posted on threads of their own and may arrive in either order.
+    QList<QStringList> found{persons(records[0]), persons(records[1])};
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, (QList<QStringList>{{"0107224009", "2304214018"}, {"1510214028"}}));
 
     w->ToggleSearch();
     EXPECT_FALSE(w->cbSkjulSenere->isHidden());

@@ -80,3 +80,42 @@ TEST_F(UdskriftHelperTest, AnExamsFirstTwoPersonsInTheirOrderFillTheFields)
     EXPECT_THROW(TUdskriftHelper::OpenTilforordnede(1, "2001) OR (1=1", censors),
                  std::invalid_argument);
 }
+
+TEST_F(UdskriftHelperTest, AnExamsPersonsAsVariablesAndTheSchoolHeader)
+{
+    const auto variable = [&](const QString &name) {
+        const DefinedName *d = job.definitions().find(DefinedName::Kind::Variable, name);
+        return d ? d->contents : QStringLiteral("<undefined>");
+    };
+    db::DataSet censors(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+    TUdskriftHelper::DefineCensorVariables(&job, false);
+    TUdskriftHelper::OpenTilforordnede(1, "2002", censors);
+    censors.first();
+    TUdskriftHelper::SetCensorVariables(&job, censors, 2002);
+    EXPECT_EQ(variable("Censor.Vis"), "0") << "an exam without censor";
+    EXPECT_EQ(variable("Censor2.Vis"), "0");
+    EXPECT_EQ(variable("Censor.Navn"), "");
+    EXPECT_EQ(field("Censor.Vis"), "<undefined>") << "variables, not fields";
+
+    db::DataSet teachers(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+    TUdskriftHelper::DefineLaererVariables(&job, true);
+    EXPECT_EQ(variable("Lærer.Skolekode"), "Skolekode");
+    TUdskriftHelper::OpenTilforordnede(2, "2001", teachers);
+    teachers.first();
+    TUdskriftHelper::SetLaererVariables(&job, teachers, 2001);
+    EXPECT_EQ(variable("Lærer.Navn"), "Anne Holm");
+    EXPECT_EQ(variable("Lærer.Vis"), "1");
+
+    Bruger().Skole->Adresse1 = "Skovbakkevej 12";
+    Bruger().Skole->Postnr = 8210;
+    Bruger().AktuelSkoleNavn = "Demoskolen";
+    TUdskriftHelper::DefineSkoleVariables(&job, Bruger());
+    EXPECT_EQ(variable("Skole.Skolekode"), "751001");
+    EXPECT_EQ(variable("Skole.Navn"), "Demoskolen");
+    EXPECT_EQ(variable("Skole.Skoleår"), "2026");
+    EXPECT_EQ(variable("Skole.Adresse"), "Skovbakkevej 12");
+    EXPECT_EQ(variable("Skole.Postnr"), "8210");
+    EXPECT_EQ(variable("Skole.Leder.Navn"), "Birgit Leder");
+    EXPECT_EQ(variable("Skole.Ledernavn"), "Birgit Leder");
+    TUdskriftHelper::DefineSkoleVariables(nullptr, Bruger());
+}

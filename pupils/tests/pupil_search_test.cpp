@@ -15,12 +15,15 @@ namespace {
 class PupilSearchProcedureTest : public ::testing::Test
 {
 protected:
-    std::set<int> search(const TSoegeKriterier &K, bool Hovedskole = false)
+    std::set<int> search(const TSoegeKriterier &K, bool Hovedskole = false,
+                         const QList<TSoegeParameter> &Saerlige = {})
     {
         db::Transaction read(school.database(), db::Transaction::readParams);
         db::DataSet ds(&school.database(), &read);
         ds.setSelectSQL(SearchSelectText(Hovedskole));
         for (const TSoegeParameter &p : SearchParameters(K))
+            ds.setParam(p.Navn, p.Vaerdi);
+        for (const TSoegeParameter &p : Saerlige)
             ds.setParam(p.Navn, p.Vaerdi);
         ds.open();
         std::set<int> ids;
@@ -126,6 +129,31 @@ TEST_F(PupilSearchProcedureTest, EachCriterionKeepsItsPupilsAtTheAdministration)
              k.SfoModuler = {1700, 1701};
          },
          {1903}},
+        {"free-choice value",
+         [](auto &k) { k.FritvalgsfeltId = 28000, k.FritvalgsfeltVaerdi = "ja*"; },
+         {1901}},
+        {"free-choice field without a value",
+         [](auto &k) { k.FritvalgsfeltId = 28000; },
+         {1901, 1902, 1903, 1906}},
+        {"another field's value",
+         [](auto &k) { k.FritvalgsfeltId = 28001, k.FritvalgsfeltVaerdi = "ja*"; },
+         {1902}},
+        {"with schooling", [](auto &k) { k.MedSkolegang = true; }, {1901, 1902, 1903, 1906}},
+        {"without schooling", [](auto &k) { k.UdenSkolegang = true; }, {1905}},
+        {"with future schooling", [](auto &k) { k.MedFremtidig = true; }, {1901}},
+        {"without future schooling", [](auto &k) { k.UdenFremtidig = true; }, {1902, 1903, 1906}},
+        {"reception class measure", [](auto &k) { k.TiltagMaske = 2 + 8; }, {1901}},
+        {"measure that has ended", [](auto &k) { k.TiltagMaske = 4; }, {}},
+        {"fully year-divided classes", [](auto &k) { k.KlassetypeMaske = 1; }, {1901, 1902, 1906}},
+        {"classes not year-divided", [](auto &k) { k.KlassetypeMaske = 4; }, {1903}},
+        {"own pupils at foreign schools", [](auto &k) { k.FremmedeSkoler = true; }, {28000}},
+        {"foreign pupils at own schools",
+         [](auto &k) { k.FremmedeEleverEgneSkoler = true; },
+         {1902}},
+        {"transport criterion", [](auto &k) { k.Befordringskriterie = true; }, {1902}},
+        {"exam grade s", [](auto &k) { k.ProevekarakterIndex = 1; }, {1902}},
+        {"exam grade u", [](auto &k) { k.ProevekarakterIndex = 3; }, {}},
+        {"repeater", [](auto &k) { k.Omgaenger = true; }, {1902}},
         {"quote in a text", [](auto &k) { k.Efternavn = "x' OR '1'='1"; }, {}},
     };
     for (const auto &c : cases) {
@@ -147,4 +175,23 @@ TEST_F(PupilSearchProcedureTest, ScopeIsTheSchoolItsDepartmentsOrTheMunicipality
     k = at(1901);
     k.Fornavn = "Frej";
     EXPECT_EQ(search(k, true), (std::set<int>{1906}));
+}
+
+// The window leaves these null; the procedure still filters on them for other callers.
+TEST_F(PupilSearchProcedureTest, PupilTypeAndParentalCustodyFilterToo)
+{
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        std::set<int> expected;
+    } cases[] = {
+        {"AELEVTYPE", 1, {1901, 1902, 1906}}, {"AELEVTYPE", 2, {1903}},
+        {"AMOR_FORMYNDIGHED", 1, {1901}},     {"AMOR_FORMYNDIGHED", 0, {}},
+        {"AFAR_FORMYNDIGHED", 0, {1902}},     {"AFAR_FORMYNDIGHED", 1, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value.toString().toStdString());
+        EXPECT_EQ(search(at(1900), false, {{QString::fromLatin1(c.name), c.value}}), c.expected);
+    }
 }

@@ -1,5 +1,6 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
+#include "core/memtable/memtable.h"
 #include "core/user/bruger.h"
 #include "pupils/mass_move.h"
 #include "pupils/pupil_window.h"

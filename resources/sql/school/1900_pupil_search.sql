@@ -103,6 +103,7 @@ DECLARE DISTRIKTER VARCHAR(202);
 DECLARE SFOMODULER VARCHAR(4002);
 DECLARE BEFORDRINGSKODER VARCHAR(4002);
 DECLARE PERIODE SMALLINT;
+DECLARE BEHOLD SMALLINT;
 BEGIN
     D = CAST(COALESCE(AWORKDATE, CURRENT_TIMESTAMP) AS DATE);
     SELECT COALESCE(S.FORVALTNING, 0), COALESCE(S.ADMIN_KOMMUNE, S.KOMMUNEID)
@@ -129,12 +130,82 @@ BEGIN
         INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
         INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
         INNER JOIN TPERSON P ON P.ID = EH.ELEVID AND P.DELETED = 0
-        WHERE ((:PERIODE = 0 AND EH.FRA_DATO <= :D AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D))
+        -- The membership that places the pupil: the current one; without schooling the last one,
+        -- ended before the work date; for the left-school period one that ended then with no
+        -- later class at that school.
+        WHERE ((:PERIODE = 0 AND COALESCE(:AMEDSKOLEGANG, 1) = 1 AND EH.FRA_DATO <= :D
+                AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D))
+               OR (:PERIODE = 0 AND :AMEDSKOLEGANG = 0 AND EH.TIL_DATO < :D
+                   AND NOT EXISTS (
+                       SELECT 1 FROM TELEVTILHOLD E2
+                       INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1
+                           AND H2.DELETED = 0
+                       WHERE E2.ELEVID = EH.ELEVID AND E2.ID <> EH.ID
+                         AND (E2.TIL_DATO IS NULL OR E2.TIL_DATO > EH.TIL_DATO
+                              OR (E2.TIL_DATO = EH.TIL_DATO AND E2.ID > EH.ID))))
                OR (:PERIODE = 1 AND EH.TIL_DATO BETWEEN :AFORLADT_SKOLEN_PERIODE_FRA
-                                                   AND :AFORLADT_SKOLEN_PERIODE_TIL))
-          AND ((:FORVALTNING = 0 AND S.ID = :ASKOLEID)
-               OR (:FORVALTNING = 1 AND S.ADMIN_KOMMUNE = :KOMMUNE AND COALESCE(S.FORVALTNING, 0) = 0
-                   AND S.DELETED = 0))
+                                                   AND :AFORLADT_SKOLEN_PERIODE_TIL
+                   AND NOT EXISTS (
+                       SELECT 1 FROM TELEVTILHOLD E2
+                       INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1
+                           AND H2.DELETED = 0
+                       INNER JOIN TSKOLEAR SA2 ON SA2.ID = H2.SKOLEARID AND SA2.SKOLEID = S.ID
+                       WHERE E2.ELEVID = EH.ELEVID AND E2.FRA_DATO > EH.TIL_DATO)))
+          -- Own pupils at foreign schools: those living in the municipality at a school that is
+          -- not the municipality's.
+          AND ((:AFREMMEDESKOLER IS NULL
+                AND ((:FORVALTNING = 0 AND S.ID = :ASKOLEID)
+                     OR (:FORVALTNING = 1 AND S.ADMIN_KOMMUNE = :KOMMUNE
+                         AND COALESCE(S.FORVALTNING, 0) = 0 AND S.DELETED = 0)))
+               OR (:AFREMMEDESKOLER = 1 AND P.KOMKOD = :KOMMUNE
+                   AND COALESCE(S.ADMIN_KOMMUNE, S.KOMMUNEID, -1) <> :KOMMUNE
+                   AND COALESCE(S.FORVALTNING, 0) = 0 AND S.DELETED = 0))
+          AND (:AFREMMEDE_ELEVER_EGNE_SKOLER IS NULL OR P.KOMKOD <> :KOMMUNE)
+          AND (:AMEDFREMTIDIGSKOLEGANG IS NULL
+               OR (:AMEDFREMTIDIGSKOLEGANG = 1 AND EXISTS (
+                   SELECT 1 FROM TELEVTILHOLD E2
+                   INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1
+                       AND H2.DELETED = 0
+                   WHERE E2.ELEVID = EH.ELEVID AND E2.FRA_DATO > :D))
+               OR (:AMEDFREMTIDIGSKOLEGANG = 0 AND NOT EXISTS (
+                   SELECT 1 FROM TELEVTILHOLD E2
+                   INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1
+                       AND H2.DELETED = 0
+                   WHERE E2.ELEVID = EH.ELEVID AND E2.FRA_DATO > :D)))
+          -- Repeaters: in a fully year-divided class at the level of an earlier class.
+          AND (:ER_OMGAENGER IS NULL
+               OR (H.KLASSETYPEID = 1 AND EXISTS (
+                   SELECT 1 FROM TELEVTILHOLD E2
+                   INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1
+                       AND H2.DELETED = 0
+                   WHERE E2.ELEVID = EH.ELEVID AND E2.FRA_DATO < EH.FRA_DATO
+                     AND COALESCE(E2.ELEVKLASSETRIN, H2.KLASSETRIN)
+                         = COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN))))
+          -- The class type at place n among the types 1, 3, 4, 6 and 7 by SOEG_BIT is bit n.
+          AND (:AKLASSE_TYPE IS NULL
+               OR (H.KLASSETYPEID IN (1, 3, 4, 6, 7) AND BIN_AND(:AKLASSE_TYPE, BIN_SHL(1, (
+                   SELECT COUNT(*) FROM TKLASSETYPE KT
+                   INNER JOIN TKLASSETYPE KH ON KH.ID = H.KLASSETYPEID
+                   WHERE KT.ID IN (1, 3, 4, 6, 7)
+                     AND (COALESCE(KT.SOEG_BIT, -1) < COALESCE(KH.SOEG_BIT, -1)
+                          OR (COALESCE(KT.SOEG_BIT, -1) = COALESCE(KH.SOEG_BIT, -1)
+                              AND KT.ID < KH.ID))))) <> 0))
+          -- Measure type n is bit n - 1: "Dansk som 2. Sprog", "Modtageklasse",
+          -- "Specialundervisning", "Handleplan"; a measure counts while it runs.
+          AND (:ATILTAG_TYPE IS NULL OR EXISTS (
+                   SELECT 1 FROM TILTAG_OG_BEREGNET_TILTAG T WHERE T.ELEV_ID = P.ID
+                     AND T.TILTAG_TYPE_ID BETWEEN 1 AND 31
+                     AND BIN_AND(:ATILTAG_TYPE, BIN_SHL(1, T.TILTAG_TYPE_ID - 1)) <> 0
+                     AND T.FRA_DATO <= :D AND (T.TIL_DATO IS NULL OR T.TIL_DATO >= :D)))
+          -- A pupil meets one of the school's transport criteria for the pupil's class level.
+          AND (:ABEFORDRING_KRITERIE IS NULL OR EXISTS (
+                   SELECT 1 FROM TELEVOPLYSNINGER EO
+                   INNER JOIN BEFORDRINGS_KRITERIE B ON B.SKOLE_ID = S.ID
+                   WHERE EO.ELEVID = P.ID
+                     AND COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN) BETWEEN B.KLASSE_FRA
+                                                                     AND B.KLASSE_TIL
+                     AND ((B.FARLIG_SKOLEVEJ = 1 AND EO.BEFORDRING_FARLIGSKOLEVEJ = 1)
+                          OR (B.FARLIG_SKOLEVEJ = 0 AND EO.BEFORDRING_HS_KM > B.MIN_AFSTAND))))
           AND (:ASKOLER IS NULL OR POSITION(',' || S.ID || ',' IN :SKOLER) > 0)
           AND (:AEGNESKOLER_LISTE IS NULL OR POSITION(',' || S.ID || ',' IN :EGNE) > 0)
           AND (:ASKOLETYPER IS NULL
@@ -144,6 +215,7 @@ BEGIN
           AND (:AKLASSETRINTIL IS NULL OR COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN) <= :AKLASSETRINTIL)
           AND (:AKLASSE_ID IS NULL OR H.ID = :AKLASSE_ID)
           AND (:AHENVISNINGS_AARSAG_ID IS NULL OR EH.ELEVSUBTYPE = :AHENVISNINGS_AARSAG_ID)
+          AND (:AELEVTYPE IS NULL OR EH.ELEVTYPE = :AELEVTYPE)
           AND (:ACPRNR IS NULL OR REPLACE(P.CPRNR, '-', '') LIKE :ACPRNR)
           AND (:AFORNAVN IS NULL OR UPPER(P.FORNAVN) LIKE UPPER(:AFORNAVN))
           AND (:AEFTERNAVN IS NULL OR UPPER(P.EFTERNAVN) LIKE UPPER(:AEFTERNAVN))
@@ -191,7 +263,7 @@ BEGIN
                OR NOT EXISTS (SELECT 1 FROM TVENTELISTE V WHERE V.ELEV_ID = P.ID AND V.DELETED = 0))
           -- One parent must match all of that parent's criteria.
           AND ((:AMOR_NAVN IS NULL AND :AMOR_TELEFON IS NULL AND :AMOR_CPRNR IS NULL
-                AND :AMOR_EMAIL IS NULL)
+                AND :AMOR_EMAIL IS NULL AND :AMOR_FORMYNDIGHED IS NULL)
                OR EXISTS (
                    SELECT 1 FROM TPERSONRELATION R INNER JOIN TPERSON M ON M.ID = R.AFLEDTPERSONID
                    WHERE R.HOVEDPERSONID = P.ID AND R.UNIC_TYPE = 1 AND R.DELETED = 0
@@ -200,9 +272,11 @@ BEGIN
                      AND (:AMOR_TELEFON IS NULL OR M.TLF_HJEM LIKE :AMOR_TELEFON
                           OR M.TLF_MOBIL LIKE :AMOR_TELEFON OR M.TLF_ARB LIKE :AMOR_TELEFON)
                      AND (:AMOR_CPRNR IS NULL OR REPLACE(M.CPRNR, '-', '') LIKE :AMOR_CPRNR)
-                     AND (:AMOR_EMAIL IS NULL OR UPPER(M.EMAIL) LIKE UPPER(:AMOR_EMAIL))))
+                     AND (:AMOR_EMAIL IS NULL OR UPPER(M.EMAIL) LIKE UPPER(:AMOR_EMAIL))
+                     AND (:AMOR_FORMYNDIGHED IS NULL
+                          OR COALESCE(R.FORAELDREMYNDIGHED, 0) = :AMOR_FORMYNDIGHED)))
           AND ((:AFAR_NAVN IS NULL AND :AFAR_TELEFON IS NULL AND :AFAR_CPRNR IS NULL
-                AND :AFAR_EMAIL IS NULL)
+                AND :AFAR_EMAIL IS NULL AND :AFAR_FORMYNDIGHED IS NULL)
                OR EXISTS (
                    SELECT 1 FROM TPERSONRELATION R INNER JOIN TPERSON M ON M.ID = R.AFLEDTPERSONID
                    WHERE R.HOVEDPERSONID = P.ID AND R.UNIC_TYPE = 2 AND R.DELETED = 0
@@ -211,7 +285,9 @@ BEGIN
                      AND (:AFAR_TELEFON IS NULL OR M.TLF_HJEM LIKE :AFAR_TELEFON
                           OR M.TLF_MOBIL LIKE :AFAR_TELEFON OR M.TLF_ARB LIKE :AFAR_TELEFON)
                      AND (:AFAR_CPRNR IS NULL OR REPLACE(M.CPRNR, '-', '') LIKE :AFAR_CPRNR)
-                     AND (:AFAR_EMAIL IS NULL OR UPPER(M.EMAIL) LIKE UPPER(:AFAR_EMAIL))))
+                     AND (:AFAR_EMAIL IS NULL OR UPPER(M.EMAIL) LIKE UPPER(:AFAR_EMAIL))
+                     AND (:AFAR_FORMYNDIGHED IS NULL
+                          OR COALESCE(R.FORAELDREMYNDIGHED, 0) = :AFAR_FORMYNDIGHED)))
           AND (:ABOR_SAMMEN_MED_X_ANT_FORAELDRE IS NULL
                OR (SELECT COUNT(*) FROM TPERSONRELATION R WHERE R.HOVEDPERSONID = P.ID
                      AND R.UNIC_TYPE IN (1, 2) AND R.DELETED = 0 AND R.SAMBOENDE = 1)
@@ -248,7 +324,20 @@ BEGIN
         INTO :ID, :FORNAVN, :EFTERNAVN, :CPRNR, :KLASSETRIN, :KLASSEBETEGNELSE, :SKOLEDISTRIKT,
              :SKOLEKODE, :KON, :FOEDEDATO
     DO
-        SUSPEND;
+    BEGIN
+        BEHOLD = 1;
+        -- The exam grades' table is made by a later script, so it is read by a fixed statement.
+        IF (APROEVEKARAKTER_SFU IS NOT NULL) THEN
+        BEGIN
+            BEHOLD = 0;
+            EXECUTE STATEMENT ('SELECT FIRST 1 1 FROM TKARAKTER WHERE PERSON_ID = ? '
+                               || 'AND UPPER(PRV_KARAKTER) = UPPER(?)')
+                (ID, APROEVEKARAKTER_SFU)
+                INTO :BEHOLD;
+        END
+        IF (BEHOLD = 1) THEN
+            SUSPEND;
+    END
 END^
 
 -- SEARCH_HOVEDSKOLE: SEARCH at the main school ASKOLEID and at each of its departments.

@@ -1,0 +1,466 @@
+#include "core/db/dataset.h"
+#include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "core/net/country_settings.h"
+#include "core/user/bruger.h"
+#include "grades/afgangsbevis_bilag_dialog.h"
+#include "grades/karakter.h"
+#include "grades/karakter_data.h"
+#include "grades/karakter_skole_indstillinger.h"
+#include "grades/karakter_udskrifter.h"
+#include "localserver/cpr_sms_service.h"
+#include "printing/engine/engine.h"
+#include "printing/engine/recording_engine.h"
+#include "tests/support/log_test_service.h"
+#include "tests/support/recording_engines.h"
+#include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QProcess>
+#include <stdexcept>
+
+namespace {
+
+// The demo school (751001, id 1) in the school year 2026/27 at the work date 1 December 2026,
+// with the grade module's facade, a log service for the §19 records and recording engines.
+class KarakterUdskrifterTest : public tests::LogServiceTest
+{
+protected:
+    void SetUp() override
+    {
+        LogServiceTest::SetUp();
+        school.attach(dm.pFIBDatabase);
+        shared.attach(dm.dbZOPShared);
+        dm.AcquireSharedDb();
+        TBruger &b = Bruger();
+        b.BrugerId = 7;
+        b.UdskriftDestination = -1;
+        b.AktuelSkoleId = 1;
+        b.AktuelSkoleKode = "751001";
+        b.Skoleaar = 2026;
+        b.SkoleaarId = 102;
+        b.Arbejdsdato = QDate(2026, 12, 1);
+        b.Skole = std::make_unique<TSkole>(1);
+        b.Skole->Skolekode = 751001;
+        b.Skole->Skolenavn = "Skovbakkeskolen";
+        b.Skole->NavnLeder = "Birgitte Holm";
+        b.TempFolder = dir.path() + "/";
+        CountrySettings().Country = 0;
+        karakter = std::make_unique<TKarakter>(dm.pFIBDatabase);
+    }
+    void TearDown() override
+    {
+        karakter.reset();
+        dm.ReleaseSharedDb();
+        LogServiceTest::TearDown();
+    }
+
+    TKarakterUdskrifter &udskrifter() { return karakter->Udskrifter(); }
+    void print() { printDialogs.answerOptions(report::DestinationPreview); }
+    QVariant value(const QString &sql) { return school.scalar(sql); }
+
+    // The variables of each page group, as printed.
+    static QList<report::RecordedEvent> prints(const report::Recording &r)
+    {
+        QList<report::RecordedEvent> out;
+        for (const report::RecordedEvent &e : r.events)
+            if (e.line == "print -> 0")
+                out << e;
+        return out;
+    }
+    QList<QJsonObject> p19(const QString &message) const
+    {
+        return p19Records([&](const QJsonObject &o) { return o["short_message"] == message; });
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    TDM dm;
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::ScriptedModals modals;
+    tests::RecordingEngines engines;
+    std::unique_ptr<TKarakter> karakter;
+};
+
+TEST_F(KarakterUdskrifterTest, AnUnknownPrintTypeIsRefusedBeforeAnyJobIsMade)
+{
+    const auto refused = [](const std::function<void()> &call) {
+        try {
+            call();
+        } catch (const std::invalid_argument &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString();
+    };
+    EXPECT_EQ(refused([&] { udskrifter().PrintElevUdskrift({"2203"}, 11); }),
+              "Ukendt karakterudskriftstype (11)");
+    EXPECT_EQ(refused([&] { udskrifter().Design(11); }), "Ukendt karakterudskriftstype (11)");
+    EXPECT_EQ(refused([&] { udskrifter().PrintProveliste({"2001"}, -1); }),
+              "Ukendt karakterudskriftstype (-1)");
+    EXPECT_TRUE(engines.recordings().isEmpty());
+    EXPECT_EQ(refused([&] {
+                  udskrifter().PrintKarakterblad({"2203", "1) OR (1=1"});
+              }),
+              "Ugyldig værdi i IN-liste: \"1) OR (1=1\"");
+    EXPECT_EQ(refused([&] { udskrifter().PrintStandpunktsliste({"'2011'"}); }),
+              "Ugyldig værdi i IN-liste: \"'2011'\"");
+    EXPECT_EQ(refused([&] { udskrifter().PrintProveliste({"2001;"}, 3); }),
+              "Ugyldig værdi i IN-liste: \"2001;\"");
+    EXPECT_TRUE(engines.recordings().isEmpty());
+}
+
+TEST_F(KarakterUdskrifterTest, APupilPrintoutWritesOneRecordWithThePupilsCprNumbers)
+{
+    print();
+    udskrifter().PrintElevUdskrift({"2203", "2204", "2205"}, 1);
+    const QList<report::RecordedEvent> pupils = prints(engines.last());
+    ASSERT_EQ(pupils.size(), 3);
+    EXPECT_EQ(pupils[0].value("Person.Fornavn"), "Lukas");
+    EXPECT_EQ(pupils[0].value("Klasse.Betegnelse"), "9.A");
+    EXPECT_EQ(pupils[0].value("Skole.Skoleår"), "2026/27");
+    EXPECT_EQ(pupils[0].value("KarakterIndstillinger.StandpunktsAntal"), "3");
+    EXPECT_EQ(pupils[0].value("Markering.BilagVedlagt"), "1");
+    EXPECT_EQ(pupils[1].value("Person.Fornavn"), "Nanna");
+    // Each pupil starts on a page of its own.
+    EXPECT_EQ(engines.last().lines("reset project").size(), 3);
+    // Lukas's rows, before his page group ends.
+    QList<report::RecordedEvent> lukas;
+    for (const report::RecordedEvent &e : engines.last().events) {
+        if (e.line == "reset project")
+            break;
+        if (e.line.startsWith("row "))
+            lukas << e;
+    }
+    bool found = false;
+    for (const report::RecordedEvent &row : lukas)
+        if (row.value("Karakter.Fagbeskrivelse") == "Dansk" &&
+            row.value("Karakter.Disciplinbeskrivelse") == "Skriftlig" &&
+            row.value("Karakter.SP1_9Klasse") == "10") {
+            found = true;
+            EXPECT_EQ(row.value("Karakter.SP2_9Klasse"), "||");
+            EXPECT_EQ(row.value("Karakter.SPS_8_GNS"), "8.5") << row.line.toStdString();
+        }
+    EXPECT_TRUE(found);
+
+    const QList<QJsonObject> records = p19("Udskriver karakterer");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(records[0]["full_message"].toString(), "Udskriver karakterer - udskriftsType: 1");
+    EXPECT_EQ(persons(records[0]), QStringList({"0101114007", "1502114049", "2209114006"}));
+}
+
+TEST_F(KarakterUdskrifterTest, ACancelledOptionsDialogPrintsNothingAndWritesNoRecord)
+{
+    printDialogs.cancelOptions();
+    udskrifter().PrintStandpunktsprotokol({"2203"}, Bruger().Arbejdsdato);
+    EXPECT_TRUE(prints(engines.last()).isEmpty());
+    EXPECT_TRUE(p19("Udskriver standpunktsprotokol").isEmpty());
+
+    print();
+    udskrifter().PrintStandpunktsprotokol({"2205"}, Bruger().Arbejdsdato);
+    bool found = false;
+    for (const report::RecordedEvent &row : engines.last().rows())
+        if (row.value("Karakter.Disciplinbeskrivelse") == "Færdighedsregning") {
+            found = true;
+            EXPECT_EQ(row.value("Karakter.SP1"), "P");
+            EXPECT_EQ(row.value("Karakter.ARB1"), "||");
+        }
+    EXPECT_TRUE(found);
+    EXPECT_EQ(p19("Udskriver standpunktsprotokol").size(), 1);
+}
+
+TEST_F(KarakterUdskrifterTest, TheGradeSheetGivesNoAbsenceTextWithoutAFetchedCalendarOrDayAbsence)
+{
+    TKarakterSkoleIndstillinger::SetFravaerPaKarakterblad(1);
+    // The base calendar cannot be fetched: no REST host answers.
+    RESTParams().RestHost = "https://127.0.0.1:9";
+    print();
+    udskrifter().PrintKarakterblad({"2203"});
+    ASSERT_EQ(prints(engines.last()).size(), 1);
+    EXPECT_EQ(prints(engines.last())[0].value("Bemærkning.Karakterblad"),
+              "Lukas har været elevrådsformand.");
+    // A day-absence pupil with pupil days gets "Fraværsprocent: .." after two LF: tested with
+    // injected counts in the rules' tests.
+}
+
+TEST_F(KarakterUdskrifterTest, AFetchedCalendarGivesNoAbsenceTextToLessonOrMonthAbsence)
+{
+    // The base-calendar service on the log service's certificate, which the client trusts.
+    local::CprSmsServiceSettings s;
+    s.folder = dir.file("rest");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    local::CprSmsService calendars(s);
+    calendars.start();
+    RESTParams().RestHost = calendars.host();
+    TKarakterSkoleIndstillinger::SetFravaerPaKarakterblad(1);
+    for (const quint8 kind : {0, 2}) {
+        SCOPED_TRACE(kind);
+        Bruger().Skole->FravaerIndstillinger.Clear();
+        Bruger().Skole->FravaerIndstillinger.Add({1, 9, kind});
+        print();
+        udskrifter().PrintKarakterblad({"2203"});
+        ASSERT_EQ(prints(engines.last()).size(), 1);
+        EXPECT_EQ(prints(engines.last())[0].value("Bemærkning.Karakterblad"),
+                  "Lukas har været elevrådsformand.");
+    }
+    int fetched = 0;
+    for (const local::CprSmsRequest &r : calendars.received())
+        fetched += r.method == "GET" && r.target.contains("/Grundkalender") && r.status == 200;
+    EXPECT_EQ(fetched, 2);
+    calendars.stop();
+}
+
+TEST_F(KarakterUdskrifterTest, TheStandpointListOpensTheAveragesOnlyWhenTheTemplateUsesThem)
+{
+    engines.settings().usedNames = QStringList{"Hold.Betegnelse", "Karakter.SP1"};
+    print();
+    udskrifter().PrintStandpunktsliste({"2011"});
+    ASSERT_EQ(prints(engines.last()).size(), 1);
+    const report::RecordedEvent without = prints(engines.last())[0];
+    EXPECT_EQ(without.value("Hold.Betegnelse"), "Dansk 9.A");
+    for (int row = 1; row <= 10; ++row) {
+        const QString r = QStringLiteral("Gennemsnit.Row%1").arg(row);
+        EXPECT_EQ(without.value(r + ".Disciplin"), "") << r.toStdString();
+        EXPECT_EQ(without.value(r + ".FSA"), "1") << r.toStdString();
+    }
+    EXPECT_EQ(engines.last().rows().size(), 9);
+
+    engines.settings().usedNames.reset();
+    print();
+    udskrifter().PrintStandpunktsliste({"2011"});
+    const report::RecordedEvent with = prints(engines.last())[0];
+    EXPECT_FALSE(with.value("Gennemsnit.Row1.Disciplin").isEmpty());
+    EXPECT_TRUE(p19Records([](const QJsonObject &) { return true; }).isEmpty())
+        << "team printouts write no record";
+}
+
+TEST_F(KarakterUdskrifterTest, TheGradeListPrintsACopyForEachChosenRecipient)
+{
+    modals.expect("frmVaelgLaerer", [](QDialog &d) {
+        d.findChild<QCheckBox *>("cbSkole")->setChecked(false);
+        d.findChild<QCheckBox *>("cbLaerer")->setChecked(true);
+        d.findChild<QCheckBox *>("cbCensor")->setChecked(true);
+        tests::clickButton(d, "btnOK");
+    });
+    print();
+    udskrifter().PrintProveliste({"2001", "2002"}, 3);
+    const QList<report::RecordedEvent> copies = prints(engines.last());
+    ASSERT_EQ(copies.size(), 4);
+    const struct
+    {
+        const char *tilBrugFor, *betegnelse, *censor, *censorVis, *gennemsnit;
+    } expected[] = {
+        {"Lærer", "9.A", "Karen Lind", "1", nullptr},
+        {"Censor", "9.A", "Karen Lind", "1", nullptr},
+        {"Lærer", "10.A", "", "0", "0"},
+        {"Censor", "10.A", "", "0", "0"},
+    };
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(copies[i].value("Udskrift.TilBrugFor"), expected[i].tilBrugFor);
+        EXPECT_EQ(copies[i].value("Prøve.Betegnelse"), expected[i].betegnelse);
+        EXPECT_EQ(copies[i].value("Censor.Navn"), expected[i].censor);
+        EXPECT_EQ(copies[i].value("Censor.Vis"), expected[i].censorVis);
+        EXPECT_EQ(copies[i].value("Censor2.Vis"), "0");
+        if (expected[i].gennemsnit) {
+            EXPECT_EQ(copies[i].value("Karakter.Gennemsnit1"), expected[i].gennemsnit);
+            EXPECT_EQ(copies[i].value("Karakter.Gennemsnit2"), expected[i].gennemsnit);
+        }
+    }
+    EXPECT_EQ(copies[0].value("Lærer.Navn"), "Anne Holm");
+    EXPECT_EQ(copies[0].value("Prøve.FraKlokken1"), "09:00");
+    EXPECT_EQ(copies[0].value("Prøve.Dato1"), "20270504");
+
+    // No recipient, by cancel or by unticking all: no job at all.
+    const qsizetype made = engines.recordings().size();
+    modals.expect("frmVaelgLaerer", [](QDialog &d) { tests::clickButton(d, "btnAfbryd"); });
+    udskrifter().PrintMoedeliste({"2001"});
+    modals.expect("frmVaelgLaerer", [](QDialog &d) {
+        d.findChild<QCheckBox *>("cbSkole")->setChecked(false);
+        tests::clickButton(d, "btnOK");
+    });
+    udskrifter().PrintMoedeliste({"2001"});
+    EXPECT_EQ(engines.recordings().size(), made);
+}
+
+TEST_F(KarakterUdskrifterTest, AveragesRowsCarryTheLevelOfTheirSet)
+{
+    db::DataSet ni;
+    db::DataSet ti;
+    karakter->Data().OpenGennemsnitForHold(ni, 2026, 1, 9, 0, 0, 0);
+    karakter->Data().OpenGennemsnitForHold(ti, 2026, 1, 10, 0, 0, 0);
+    ASSERT_GT(ni.recordCount(), 0);
+
+    const struct
+    {
+        int holdId;
+        db::DataSet *tiende;
+        QStringList levels; // of the rows, distinct, in order
+        QString holdnavn;
+    } cases[] = {
+        {0, &ti, {"9", "10"}, ""},
+        {0, nullptr, {"9"}, ""},
+        {2002, &ti, {"9"}, "9.A"}, // a 9th-grade class: its rows say 9, not 10
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.holdId);
+        print();
+        udskrifter().PrintKaraktergennemsnit(&ni, c.tiende, 2026, 1, 0, c.holdId);
+        const report::Recording &r = engines.last();
+        QStringList levels;
+        for (const report::RecordedEvent &row : r.rows())
+            if (!levels.contains(row.value("Karakter.Klassetrin")))
+                levels << row.value("Karakter.Klassetrin");
+        if (c.tiende && ti.isEmpty())
+            levels << "10";
+        EXPECT_EQ(levels, c.levels);
+        ASSERT_EQ(prints(r).size(), 1);
+        EXPECT_EQ(prints(r)[0].value("Holdnavn"), c.holdnavn);
+        EXPECT_EQ(prints(r)[0].value("Nuancering"), "Alle elever");
+        EXPECT_EQ(prints(r)[0].value("Overskrift.Kolonne1"), "2026/27");
+    }
+}
+
+TEST_F(KarakterUdskrifterTest, TheAnnexArchivesEachPupilInTheGradeModulesOwnTransaction)
+{
+    // Another window's pending change in the data module's write transaction.
+    db::Query pending(dm.pFIBDatabase, dm.pFIBTransactionWrite,
+                      "UPDATE TPERSON SET KALDENAVN = 'Bibi' WHERE ID = 2201");
+    pending.execQuery();
+
+    modals.expect("frmUdskrivAfgangsbevisBilagParametre", [](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Udskriv bilag til prøvebevis");
+        EXPECT_EQ(d.findChild<QLineEdit *>("edUnderskriver")->text(), "Birgitte Holm");
+        tests::clickButton(d, "btnOK");
+    });
+    print();
+    udskrifter().PrintAfgangsbevisBilag({"2203", "2204", "2205"});
+
+    EXPECT_EQ(prints(engines.last()).size(), 3);
+    EXPECT_EQ(prints(engines.last())[0].value("NavnUnderskrift"), "Birgitte Holm");
+    EXPECT_EQ(prints(engines.last())[0].value("ElevUdskrevetFraSkoleDato"), "20270731");
+    // Lukas: his subject statement, then the annex text, which has no title.
+    QStringList texts;
+    for (const report::RecordedEvent &row : engines.last().rows())
+        texts << row.value("Udtalelse.Titel") + "|" +
+                     row.value("Udtalelse.Tekst").section('\r', 0, 0);
+    ASSERT_GE(texts.size(), 2) << texts.join("\n").toStdString();
+    EXPECT_EQ(texts.first(), "Udtalelse i faget Dansk|Udtalelse i faget Dansk");
+    EXPECT_TRUE(texts.contains("|")) << "the untitled annex text has an empty Udtalelse.Tekst";
+    bool annex = false;
+    for (const report::RecordedEvent &row : engines.last().rows())
+        annex = annex || row.value("Udtalelse.TekstUdenTitel") == "Deltaget i brobygning.";
+    EXPECT_TRUE(annex);
+
+    const QList<QJsonObject> records = p19("Udskriver bilag til prøvebeviset");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(persons(records[0]), QStringList({"0101114007", "1502114049", "2209114006"}));
+
+    dm.pFIBTransactionWrite.rollback();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE AFGANGSBEVIS_ARKIV_TYPE_ID = "
+                    "59 AND FAGKODE IS NULL")
+                  .toInt(),
+              3);
+    EXPECT_TRUE(value("SELECT KALDENAVN FROM TPERSON WHERE ID = 2201").toString() != "Bibi");
+
+    // A cancelled dialog starts no job.
+    const qsizetype made = engines.recordings().size();
+    modals.expect("frmUdskrivAfgangsbevisBilagParametre",
+                  [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+    udskrifter().PrintAfgangsbevisBilag({"2203"});
+    EXPECT_EQ(engines.recordings().size(), made);
+}
+
+TEST_F(KarakterUdskrifterTest, TheDesignersShowTheSamplesOfTheirPrintout)
+{
+    const struct
+    {
+        int type;
+        const char *line;
+    } cases[] = {
+        {3, "variable Lærer.Skolekode = Skolekode [text]"},
+        {8, "variable Censor2.Skolekode = 89003 [text]"},
+        {6, "variable Bemærkning.Bilag = Bilag til prøvebevis [text]"},
+        {0, "field Karakter.Kolonne7_ST = 7.5 [number]"},
+        {2, "variable KarakterIndstillinger.StandpunktsAntal = 3 [number]"},
+        {9, "variable Udtalelser =  [text]"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        printDialogs.chooseTemplate();
+        printDialogs.answerDesigner([](printing::DesignRequest &) {});
+        EXPECT_TRUE(udskrifter().Design(c.type));
+        EXPECT_TRUE(engines.last().lines().contains(QString::fromUtf8(c.line)))
+            << engines.last().lines().join("\n").toStdString();
+    }
+    printDialogs.closeTemplateChooser();
+    EXPECT_FALSE(udskrifter().DesignMoedeliste());
+
+    CountrySettings().Country = 1;
+    printDialogs.chooseTemplate();
+    printDialogs.answerDesigner([](printing::DesignRequest &) {});
+    udskrifter().DesignAfgangsbevisBilag();
+    CountrySettings().Country = 0;
+    EXPECT_TRUE(engines.last().lines().contains(
+        "variable Bemærkning.Afgangsbevis9 = Bemærkninger til afgangsbevis 9. klasse [text]"));
+}
+
+TEST_F(KarakterUdskrifterTest, OnlyATemplateWithTheUserVariablePrintsBlankOptimised)
+{
+    // Nanna with a discipline that has a row but no grade.
+    school.exec("INSERT INTO TKARAKTER (PERSON_ID, KARAKTER_MASK_ID, SP1_KARAKTER, SP2_KARAKTER, "
+                "SPS_KARAKTER, PRV_KARAKTER) VALUES (2204, 2026452, '', '', '', '')");
+    db::DataSet all;
+    db::DataSet optimised;
+    karakter->Data().OpenKarakterProtokol(all, 2204, false, 1);
+    karakter->Data().OpenKarakterProtokol(optimised, 2204, true, 1);
+    ASSERT_LT(optimised.recordCount(), all.recordCount());
+    const QStringList ids = {"2204"};
+
+    print();
+    udskrifter().PrintElevUdskrift(ids, 7);
+    EXPECT_EQ(engines.last().rows().size(), all.recordCount());
+    engines.settings().userVariables.insert("@blankoptimeret", "1");
+    print();
+    udskrifter().PrintElevUdskrift(ids, 7);
+    EXPECT_EQ(engines.last().rows().size(), optimised.recordCount());
+}
+
+TEST_F(KarakterUdskrifterTest, TheAnnexDialogProposesTheYearsEndTodayAndTheLeader)
+{
+    for (const quint8 country : {0, 1}) {
+        CountrySettings().Country = country;
+        TfrmUdskrivAfgangsbevisBilagParametre d(nullptr);
+        EXPECT_EQ(d.windowTitle(),
+                  country ? "Udskriv bilag til afgangsbevis" : "Udskriv bilag til prøvebevis");
+        EXPECT_EQ(d.UdskrevetDato(), QDate(2027, 7, 31));
+        EXPECT_EQ(d.UnderskriftDato(), QDate::currentDate());
+        EXPECT_EQ(d.Underskriver(), "Birgitte Holm");
+        EXPECT_FALSE(d.Sideskift());
+    }
+    CountrySettings().Country = 0;
+}
+
+TEST_F(KarakterUdskrifterTest, AGradeProtocolPrintedToPdfReadsBack)
+{
+    // The real engine on the shipped template, which lays out every name and the rows.
+    const report::EngineMaker recording = report::setEngineMaker({});
+    const QString pdf = dir.file("karakterprotokol.pdf");
+    printDialogs.answerOptions(1, pdf);
+    udskrifter().PrintElevUdskrift({"2203"}, 1);
+    report::setEngineMaker(recording);
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected : {"Lukas", "Frost", "9.A", "Skovbakkeskolen", "Dansk", "Skriftlig"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+}
+
+} // namespace
