@@ -40,6 +40,7 @@
 #include "enrolment/sfo_admin.h"
 #include "enrolment/sfo_liste.h"
 #include "enrolment/skole_indskrivning_form.h"
+#include "enrolment/udskriv_5_sep_born.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/proevebevis_windows.h"
@@ -60,9 +61,12 @@
 #include "printing/engine/value.h"
 #include "printing/letters/udskrift_post.h"
 #include "printing/library/dagslister.h"
+#include "printing/library/fordeling_skoler.h"
+#include "printing/library/kommunestatistik.h"
 #include "printing/library/oversigter.h"
 #include "printing/library/stamkort.h"
 #include "printing/library/udskrift_klasserkvotienter.h"
+#include "printing/library/udskrift_tiltag.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/variables/global_preferences.h"
 #include "pupils/pupil_window.h"
@@ -144,6 +148,43 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbKlassekvotienter", &TMainForm::PrintKlassekvotienter},
         {"bbCPRndringsrapport", &TMainForm::bbCPRndringsrapportClick},
         {"bbDesignKlassekvotienter", &TMainForm::bbDesignKlassekvotienterClick},
+        {"bbUdskrivFordelAlle", &TMainForm::RunLibraryEntry<&PrintFordelingAlleElever>},
+        {"bbUdskrivFordelEgneSkoler", &TMainForm::RunLibraryEntry<&PrintEleverIEgneSkoler>},
+        {"bbUdskrivEleveriEgneskolerdetaljeret", &TMainForm::PrintEleverIEgneSkolerDetaljeretClick},
+        {"bbUdskrivEleveriEgneskolermodersmlforskelligfradansk",
+         &TMainForm::RunLibraryEntry<&PrintEleverIEgneSkolerModersmaal>},
+        {"bbUdskrivFordelPrivat", &TMainForm::RunLibraryEntry<&PrintEleverIPrivatskole>},
+        {"bbUdskrivFordelEleverPrDistrikt", &TMainForm::RunLibraryEntry<&PrintEleverPrDistrikt>},
+        {"bbUdskrivEleverPrLarer", &TMainForm::RunLibraryEntry<&PrintEleverPrLaerer>},
+        {"bbAargangeFordeltPaaDistrikt",
+         &TMainForm::RunLibraryEntry<&PrintAargangeFordeltPaaDistrikt>},
+        {"bbDesignFordelAlle", &TMainForm::RunLibraryEntry<&DesignFordelingAlleElever>},
+        {"bbDesignEleverIEgneSkoler", &TMainForm::RunLibraryEntry<&DesignEleverIEgneSkoler>},
+        {"bbDesignEleveIiEgneSkolerDetaljeret",
+         &TMainForm::RunLibraryEntry<&DesignEleverIEgneSkolerDetaljeret>},
+        {"bbDesignEleveriEgneskolermodersmlforskelligfradansk",
+         &TMainForm::RunLibraryEntry<&DesignEleverIEgneSkolerModersmaal>},
+        {"bbDesignEleverIPrivatskole", &TMainForm::RunLibraryEntry<&DesignEleverIPrivatskole>},
+        {"bbDesignEleverPrDistrikt", &TMainForm::RunLibraryEntry<&DesignEleverPrDistrikt>},
+        {"bbDesignEleverPrLarer", &TMainForm::RunLibraryEntry<&DesignEleverPrLaerer>},
+        {"bbDesignAargangefordeltpaadistrikt",
+         &TMainForm::RunLibraryEntry<&DesignAargangeFordeltPaaDistrikt>},
+        {"bbTiltagDanskDetaljeret", &TMainForm::PrintTiltagDetailsOf<1>},
+        {"bbTiltagModtageklasseDetaljeret", &TMainForm::PrintTiltagDetailsOf<2>},
+        {"bbTiltagSpecialDetaljeret", &TMainForm::PrintTiltagDetailsOf<3>},
+        {"bbDesignTiltagDetaljeret", &TMainForm::RunLibraryEntry<&DesignTiltagDetaljeret>},
+        {"bbTiltagDanskSummeret", &TMainForm::RunLibraryEntryFor<&PrintTiltagSummeret, 76>},
+        {"bbTiltagModtageklasseSummeret", &TMainForm::RunLibraryEntryFor<&PrintTiltagSummeret, 77>},
+        {"bbTiltagSpecialSummeret", &TMainForm::RunLibraryEntryFor<&PrintTiltagSummeret, 78>},
+        {"bbDesignTiltagSummeretDansk", &TMainForm::RunLibraryEntryFor<&DesignTiltagSummeret, 76>},
+        {"bbDesignTiltagSummeretModtageklasse",
+         &TMainForm::RunLibraryEntryFor<&DesignTiltagSummeret, 77>},
+        {"bbDesignTiltagSummeretSpecial",
+         &TMainForm::RunLibraryEntryFor<&DesignTiltagSummeret, 78>},
+        {"bb5Septemberboern1", &TMainForm::RunLibraryEntry<&Print5SeptemberElever>},
+        {"bbDesign5September", &TMainForm::RunLibraryEntry<&Design5SeptemberElever>},
+        {"bbDesignSkemaB", &TMainForm::RunLibraryEntry<&DesignSkemaB>},
+        {"bbDesignSkemaC", &TMainForm::RunLibraryEntry<&DesignSkemaC>},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
@@ -260,6 +301,7 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     CreateLogContexts();
+    printing::SetVaelgKommuner(&TfrmUdskriv_5_sep_born::SelectMunicipalities);
     MakeLoginDialog = [](QWidget *owner) { return std::make_unique<TfrmLogin>(owner); };
     ShowUserAdministration = [](QWidget *owner) { ShowBrugerAdministration(owner); };
     // The dialog sets the work date, the school year and perhaps the school itself.
@@ -1098,6 +1140,26 @@ void TMainForm::bbSendelevbilledertilskoleintraClick()
             return;
         }
     }
+}
+
+void TMainForm::PrintTiltagDetails(quint8 Kind)
+{
+    TUdskriftTiltag udskrift(this);
+    udskrift.TiltagType = Kind;
+    udskrift.Print();
+}
+
+void TMainForm::PrintEleverIEgneSkolerDetaljeretClick()
+{
+    const TSkole *skole = Bruger().Skole.get();
+    QStringList skoler;
+    if (skole && skole->Forvaltning) {
+        if (ChooseSchools(skoler, 0) != 1)
+            return;
+    } else if (skole) {
+        skoler << QString::number(skole->Skolekode);
+    }
+    PrintEleverIEgneSkolerDetaljeret(this, skoler);
 }
 
 void TMainForm::bbCPRndringsrapportClick()

@@ -68,6 +68,18 @@ public:
     int ChooseSchools(QStringList &List, int Mode);
     // "Klassekvotienter...": an administration chooses its schools first.
     void PrintKlassekvotienter();
+    // "Elever i \"Egne skoler\", detaljeret...": the same, a school prints its own.
+    void PrintEleverIEgneSkolerDetaljeretClick();
+    // "Tiltag" > the kind > "Detaljeret...": the measures of the kind (1 to 3).
+    void PrintTiltagDetails(quint8 Kind);
+    template <quint8 Kind> void PrintTiltagDetailsOf() { PrintTiltagDetails(Kind); }
+    // The same for an entry of several printouts, with the printout's id.
+    template <void (*Entry)(QWidget *, int), int UdskriftId> void RunLibraryEntryFor()
+    {
+        Entry(this, UdskriftId);
+    }
+    // A printout or design of the library that needs nothing but the window.
+    template <void (*Entry)(QWidget *)> void RunLibraryEntry() { Entry(this); }
     void SetCaption(const QString &suffix);
     void UpdateStatusbar(int panel, const QString &text);
     QString StatusbarText(int panel) const;

@@ -2,6 +2,7 @@
 // only counts what it is given, against the bare fetch of the same pupil print rows through the
 // data-access layer; and the same lists through the report engine into a PDF file, against a bare
 // QPdfWriter loop drawing the same lines on the same pages. Compare the times of one run.
+#include "bench/counting_engine.h"
 #include "core/db/dataset.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
@@ -10,7 +11,6 @@
 #include "core/user/bruger.h"
 #include "localserver/firebird_root.h"
 #include "printing/engine/engine.h"
-#include "printing/engine/result_codes.h"
 #include "printing/library/lister.h"
 #include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/test_database.h"
@@ -99,65 +99,6 @@ public:
         dm.pFIBDatabase.disconnect();
     }
     TDM dm;
-};
-
-// An engine that takes every call and keeps only counts.
-class CountingEngine : public report::Engine
-{
-public:
-    static inline qint64 defined = 0;
-    static inline qint64 rows = 0;
-
-    int LlJobOpen() override { return 0; }
-    void LlJobClose() override {}
-    int LlPreviewSetTempPath(const QString &) override { return 0; }
-    int LlSetOption(int, int) override { return 0; }
-    int LlDefineVariableStart() override { return 0; }
-    int LlDefineFieldStart() override { return 0; }
-    int LlDefineChartFieldStart() override { return 0; }
-    int LlDefineVariableExt(const QString &, const QString &, int) override { return ++defined, 0; }
-    int LlDefineFieldExt(const QString &, const QString &, int) override { return ++defined, 0; }
-    int LlDefineChartFieldExt(const QString &, const QString &, int) override { return 0; }
-    int LlDefineSumVariable(const QString &, const QString &) override { return 0; }
-    int LlPrintWithBoxStart(int, const QString &, int, int, QWidget *, const QString &) override
-    {
-        return 0;
-    }
-    int LlPrintSetOption(int, int) override { return 0; }
-    int LlPrintGetOption(int) override { return 0; } // the printer: no preview
-    int LlPrintOptionsDialog(QWidget *, const QString &) override { return 0; }
-    int LlPrint() override { return 0; }
-    int LlPrintFields() override { return ++rows, 0; }
-    int LlPrintFieldsEnd() override { return 0; }
-    int LlPrintGetItemsPerPage() override { return 0; }
-    int LlPrintResetProjectState() override { return 0; }
-    int LlPrintResetObjectStates() override { return 0; }
-    int LlPrintSetBoxText(const QString &, int) override { return 0; }
-    int LlPrintEnableObject(const QString &, bool) override { return 0; }
-    int LlPrintSelectOffsetEx(QWidget *) override { return 0; }
-    int LlPrintIsVariableUsed(const QString &) override { return 0; }
-    int LlPrintIsFieldUsed(const QString &) override { return 0; }
-    int LlGetUserVariableContents(const QString &, QString &) override
-    {
-        return report::LL_ERR_UNKNOWNVARIABLE;
-    }
-    int LlPrintEnd(int) override { return 0; }
-    int LlPreviewDisplay(const QString &, const QString &, QWidget *) override { return 0; }
-    int LlPreviewDeleteFiles(const QString &, const QString &) override { return 0; }
-    int LlDbAddTable(const QString &, const QString &) override { return 0; }
-    int LlDbAddTableRelation(const QString &, const QString &, const QString &,
-                             const QString &) override
-    {
-        return 0;
-    }
-    int LlDbSetMasterTable(const QString &) override { return 0; }
-    int LlPrintDbGetRootTableCount() override { return 0; }
-    int LlPrintDbGetCurrentTable(QString &, bool) override { return 0; }
-    int LlDesignerProhibitAction(int) override { return 0; }
-    void setSaveNotification(SaveNotification) override {}
-    int LlDefineLayout(QWidget *, const QString &, int, const QString &) override { return 0; }
-    int LlCreateSketch(int, const QString &) override { return 0; }
-    int LlSelectFileDlgTitleEx(QWidget *, const QString &, int, QString &) override { return 0; }
 };
 
 // One printed line of a pupil.

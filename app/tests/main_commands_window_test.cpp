@@ -60,6 +60,7 @@ protected:
         b.Skole->Skolekode = 751001;
         b.Skole->Skolenavn = "Skovbakkeskolen";
         b.Skole->KommuneId = 751;
+        b.Skole->AdminKommune = 751;
         b.Skole->KommuneNavn = "Aarhus";
         b.Skoleaar = 2026;
         b.SkoleaarId = 102;
@@ -79,6 +80,7 @@ protected:
         b.Skole->Skolekode = 0;
         b.Skole->Skolenavn.clear();
         b.Skole->KommuneId = 0;
+        b.Skole->AdminKommune = 0;
         b.Skole->KommuneNavn.clear();
         b.Skoleaar = 0;
         b.SkoleaarId = 0;
@@ -155,6 +157,37 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbKlassekvotienter", Opens::Print, ""},
         {"bbCPRndringsrapport", Opens::Window, "FormUdskrivAendringsrapport"},
         {"bbDesignKlassekvotienter", Opens::Chooser, ""},
+        {"bbUdskrivFordelAlle", Opens::Print, ""},
+        {"bbUdskrivFordelEgneSkoler", Opens::Print, ""},
+        {"bbUdskrivEleveriEgneskolerdetaljeret", Opens::Print, ""},
+        {"bbUdskrivEleveriEgneskolermodersmlforskelligfradansk", Opens::Window,
+         "frmVaelgModersmaal"},
+        {"bbUdskrivFordelPrivat", Opens::Print, ""},
+        {"bbUdskrivFordelEleverPrDistrikt", Opens::Window, "frmUdskrivFordeling_EleverPerDistrikt"},
+        {"bbUdskrivEleverPrLarer", Opens::Print, ""},
+        {"bbAargangeFordeltPaaDistrikt", Opens::Print, ""},
+        {"bbDesignFordelAlle", Opens::Chooser, ""},
+        {"bbDesignEleverIEgneSkoler", Opens::Chooser, ""},
+        {"bbDesignEleveIiEgneSkolerDetaljeret", Opens::Chooser, ""},
+        {"bbDesignEleveriEgneskolermodersmlforskelligfradansk", Opens::Chooser, ""},
+        {"bbDesignEleverIPrivatskole", Opens::Chooser, ""},
+        {"bbDesignEleverPrDistrikt", Opens::Chooser, ""},
+        {"bbDesignEleverPrLarer", Opens::Chooser, ""},
+        {"bbDesignAargangefordeltpaadistrikt", Opens::Chooser, ""},
+        {"bbTiltagDanskDetaljeret", Opens::Window, "frmVaelgSpecTypeNuancering"},
+        {"bbTiltagModtageklasseDetaljeret", Opens::Window, "frmVaelgSpecTypeNuancering"},
+        {"bbTiltagSpecialDetaljeret", Opens::Window, "frmVaelgSpecTypeNuancering"},
+        {"bbDesignTiltagDetaljeret", Opens::Chooser, ""},
+        {"bbTiltagDanskSummeret", Opens::Print, ""},
+        {"bbTiltagModtageklasseSummeret", Opens::Print, ""},
+        {"bbTiltagSpecialSummeret", Opens::Print, ""},
+        {"bbDesignTiltagSummeretDansk", Opens::Chooser, ""},
+        {"bbDesignTiltagSummeretModtageklasse", Opens::Chooser, ""},
+        {"bbDesignTiltagSummeretSpecial", Opens::Chooser, ""},
+        {"bb5Septemberboern1", Opens::Print, ""},
+        {"bbDesign5September", Opens::Chooser, ""},
+        {"bbDesignSkemaB", Opens::Chooser, ""},
+        {"bbDesignSkemaC", Opens::Chooser, ""},
         {"bbDesignProevebevis", Opens::Window, "frmDesignProevebevisValgForm"},
         {"bbDesignBeskeder", Opens::Chooser, ""},
         {"bbDesignStamkort", Opens::Chooser, ""},

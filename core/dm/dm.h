@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/dm/form_settings.h"
 #include "core/net/authentication_ticket.h"
+#include "core/printdata/mem_data.h"
 
 #include <functional>
 #include <memory>
@@ -52,6 +53,10 @@ public:
     db::Database dbZOPShared;
     db::Transaction trZOPSharedRead;
     db::Transaction trZOPSharedWrite;
+    // The distribution summary of the measure summaries: SKOLEKODE, SKOLENAVN and the pupils per
+    // class level 0 to 10 in the columns "<level>_ANTAL_ELEVER" and the like; refilled before
+    // each print.
+    TMemData memElevFordelingsoversigt;
 
     // The error handler's options (all on); the unit of work switches the last two off for a while.
     struct ErrorHandlerOptions

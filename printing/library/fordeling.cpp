@@ -33,14 +33,85 @@ int FordelingSider(int kolonner, int perPage)
     return (kolonner + perPage - 1) / perPage;
 }
 
-void CheckKolonnerPrSide(int perPage)
+void CheckKolonnerPrSide(int perPage, const QString &variabel)
 {
     if (perPage <= 0)
         throw std::runtime_error(
-            QStringLiteral("Skabelonens brugervariabel \"@AntalHold\" skal være et positivt helt "
-                           "tal, men er %1.")
+            QStringLiteral("Skabelonens brugervariabel \"%1\" skal være et positivt helt "
+                           "tal, men er %2.")
+                .arg(variabel)
                 .arg(perPage)
                 .toStdString());
+}
+
+namespace {
+qint64 distriktKey(int skoleId, int distrikt)
+{
+    return (qint64(skoleId) << 32) | quint32(distrikt);
+}
+} // namespace
+
+void DistriktTaelling::Add(int skoleId, int distrikt, int antal)
+{
+    counts[distriktKey(skoleId, distrikt)] += antal;
+}
+
+int DistriktTaelling::Antal(int skoleId, int distrikt) const
+{
+    return counts.value(distriktKey(skoleId, distrikt), 0);
+}
+
+QList<int> DistriktVaerdier(const DistriktTaelling &taelling, const QList<int> &kolonner,
+                            int skoleId)
+{
+    QList<int> out;
+    out.reserve(kolonner.size());
+    int total = 0;
+    for (const int distrikt : kolonner) {
+        if (distrikt == TotalDistrikt) {
+            out.append(total);
+            continue;
+        }
+        const int antal = taelling.Antal(skoleId, distrikt);
+        total += antal;
+        out.append(antal);
+    }
+    return out;
+}
+
+QList<QList<int>> DistriktSider(const QList<int> &kolonner, int perPage)
+{
+    QList<QList<int>> sider;
+    for (qsizetype first = 0; first < kolonner.size(); first += perPage)
+        sider.append(kolonner.mid(first, perPage));
+    return sider;
+}
+
+QString DistriktOverskrift(int distrikt)
+{
+    return distrikt == TotalDistrikt ? QStringLiteral("Total") : QString::number(distrikt);
+}
+
+QString ModersmaalListe(const QStringList &ids)
+{
+    return u',' + ids.join(u',') + u',';
+}
+
+FordelingParametre FordelingParametreFor(int udskriftId)
+{
+    switch (udskriftId) {
+    case 43:
+        return {2, 0, false};
+    case 45:
+    case 46:
+        return {1, 0, false};
+    case 87:
+        return {1, 1, true};
+    default:
+        throw std::invalid_argument(QStringLiteral("Udskrift %1 er ingen fordeling på klassetrin.")
+                                        .arg(udskriftId)
+                                        .toStdString());
+    }
 }
 
 QString HoldKolonneTekst(const QString &betegnelse, const QString &fagbeskrivelse,

@@ -1,8 +1,11 @@
 #pragma once
 
-// The rules of the cross tables per class (team and exam distributions): one column per team or
-// exam, as many a page as the template declares in "@AntalHold".
+// The rules of the distributions: the cross tables per class (one column per team or exam, as
+// many a page as the template declares in "@AntalHold"), and the counts over the municipality's
+// schools and districts.
 
+#include <QHash>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +15,7 @@ namespace printing {
 // (a class without columns still prints its pupils). PerPage must be positive.
 int FordelingSider(int Kolonner, int PerPage);
 // Refuses a column count that is not positive, naming the template variable.
-void CheckKolonnerPrSide(int PerPage);
+void CheckKolonnerPrSide(int PerPage, const QString &Variabel = QStringLiteral("@AntalHold"));
 
 // A team column: the team's name and its description, or its subject's short name when it has
 // no description.
@@ -24,6 +27,41 @@ QString ProeveKolonneTekst(const QString &FagKortBetegnelse, const QString &Bete
 // A pupil's mark in an exam column: "X", "XE" for computer use 1, "XS" for 2; empty when the pupil
 // is not enrolled.
 QString ProeveMarkering(bool Tilmeldt, int Computerbrug);
+
+// The district columns of printout 44: the districts in order and the total (-1) last.
+constexpr int TotalDistrikt = -1;
+
+// The pupil counts by school and district; a pair without a row counts 0.
+class DistriktTaelling
+{
+public:
+    void Add(int SkoleId, int Distrikt, int Antal);
+    int Antal(int SkoleId, int Distrikt) const;
+
+private:
+    QHash<qint64, int> counts;
+};
+
+// A school's values in the columns, the total column the sum of the districts before it.
+QList<int> DistriktVaerdier(const DistriktTaelling &Taelling, const QList<int> &Kolonner,
+                            int SkoleId);
+// The columns of each page, PerPage to a page (the template's "@AntalKolonner" + 1).
+QList<QList<int>> DistriktSider(const QList<int> &Kolonner, int PerPage);
+// A column's heading: the district number, or "Total".
+QString DistriktOverskrift(int Distrikt);
+
+// The mother tongues chosen for printout 87 as the procedure reads them: ",1,7,"; ",," when none.
+QString ModersmaalListe(const QStringList &Ids);
+
+// What printouts 43, 45, 46 and 87 pass to the class-level counts.
+struct FordelingParametre
+{
+    int skoletype = 1;            // 2: the private schools (43), 1: the own schools
+    int modersmaalForskDansk = 0; // 1 for 87: only the chosen mother tongues
+    bool vaelgModersmaal = false; // 87 asks for them first
+};
+// Raises for an id that is none of the four.
+FordelingParametre FordelingParametreFor(int UdskriftId);
 
 } // namespace printing
 
