@@ -43,6 +43,7 @@
 #include "exports/boarding/boarding_printouts.h"
 #include "exports/boarding/course_calendar.h"
 #include "exports/boarding/reporting.h"
+#include "exports/feedback/ovrelo_form.h"
 #include "exports/file_export.h"
 #include "exports/flexible_export.h"
 #include "exports/novax_export.h"
@@ -120,6 +121,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbGendanVinduer", &TMainForm::bbGendanVinduerClick},
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
+        {"bbImporterfratilbagemeldingdk", &TMainForm::bbImporterfratilbagemeldingdkClick},
         {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
         {"bbCPRabonnementer", &TMainForm::bbCPRabonnementerClick},
         {"bbSkoleGrupper", &TMainForm::bbSkoleGrupperClick},
@@ -723,6 +725,11 @@ void TMainForm::bbAfslutClick()
 void TMainForm::bbGrundkalenderClick()
 {
     ShowGrundkalender(this);
+}
+
+void TMainForm::bbImporterfratilbagemeldingdkClick()
+{
+    ShowOvrelo(this);
 }
 
 void TMainForm::bbSkoleEtableringClick()

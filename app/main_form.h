@@ -112,6 +112,7 @@ public:
     void bbGendanVinduerClick();
     void bbAfslutClick();
     void bbGrundkalenderClick();
+    void bbImporterfratilbagemeldingdkClick();
     void bbSkoleEtableringClick();
     void bbCPRabonnementerClick();
     // "&Grupper..." and "&Aula teams..." of the menu "Skole".

@@ -1,0 +1,100 @@
+#include "exports/feedback/feedback_rules.h"
+
+#include "core/db/db_helper.h"
+#include "core/memtable/memtable.h"
+#include "util/registry.h"
+
+QString SporAfKlasse(const QString &Klasse)
+{
+    for (const QChar c : Klasse) {
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'))
+            return QString(c);
+    }
+    return QStringLiteral("A");
+}
+
+int SkoleaarAfFradato(const QDate &Fradato)
+{
+    return SchoolYearOf(Fradato);
+}
+
+QDate StandardFraDato(int Skoleaar)
+{
+    return SchoolYearStartDate(Skoleaar);
+}
+
+QDate StandardTilDato(int Skoleaar)
+{
+    return SchoolYearEndDate(Skoleaar);
+}
+
+namespace {
+
+bool feedbackRowValid(const memtable::MemTable &Table, int Row)
+{
+    return Table.value(Row, Table.fieldIndex(QStringLiteral("Valid"))).toBool();
+}
+
+} // namespace
+
+int SaetValgtIRaekker(memtable::MemTable &Table, const QList<int> &Rows, int Value)
+{
+    QList<int> rows = Rows;
+    if (rows.isEmpty()) {
+        for (int row = 0; row < Table.recordCount(); ++row)
+            rows << row;
+    }
+    const int keep = Table.recNo();
+    int set = 0;
+    for (const int row : rows) {
+        if (row < 0 || row >= Table.recordCount() || !feedbackRowValid(Table, row))
+            continue;
+        Table.setRecNo(row);
+        Table.edit();
+        Table.setFieldValue(QStringLiteral("CHECKED"), Value);
+        Table.post();
+        ++set;
+    }
+    if (keep >= 0 && keep < Table.recordCount())
+        Table.setRecNo(keep);
+    return set;
+}
+
+int AntalValgte(const memtable::MemTable &Table)
+{
+    if (!Table.active())
+        return 0;
+    const int checked = Table.fieldIndex(QStringLiteral("CHECKED"));
+    int count = 0;
+    for (int row = 0; row < Table.recordCount(); ++row) {
+        if (Table.value(row, checked).toInt() == 1 && feedbackRowValid(Table, row))
+            ++count;
+    }
+    return count;
+}
+
+QString TilbagemeldingTjenesteNavn()
+{
+    const QString name =
+        util::openZopRegistry()->value(QStringLiteral("Tilbagemelding/Navn")).toString().trimmed();
+    return name.isEmpty() ? QStringLiteral("Tilbagemeldinger") : name;
+}
+
+QString OpsummeringTekst(int Antal, const QString &TjenesteNavn)
+{
+    return QStringLiteral("Ved at klikke på Udfør vil %1 poster blive indlæst fra ").arg(Antal) +
+           TjenesteNavn + QStringLiteral(" til Zop.");
+}
+
+QString IkkeIndlaesteTekst(const QStringList &CprNumre)
+{
+    return QStringLiteral("Følgende elever kunne ikke indlæses: \r%1").arg(CprNumre.join(u'\r'));
+}
+
+QString AnnulleretMarkeretTekst(const QString &TjenesteNavn)
+{
+    return QStringLiteral("Indlæsningen er annulleret, og intet er indlæst. Posterne er dog "
+                          "allerede markeret som behandlet hos %1; de kan hentes igen med "
+                          "\"Hent kun behandlede\".")
+        .arg(TjenesteNavn);
+}
