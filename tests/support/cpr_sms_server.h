@@ -4,6 +4,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
 
+#include <functional>
 #include <memory>
 #include <QString>
 
@@ -20,6 +21,8 @@ class CprSmsServer
 {
 public:
     explicit CprSmsServer(bool withUsers = false);
+    // The same, with the service's settings changed by `adjust` before it starts.
+    CprSmsServer(bool withUsers, const std::function<void(local::CprSmsServiceSettings &)> &adjust);
     ~CprSmsServer();
     CprSmsServer(const CprSmsServer &) = delete;
     CprSmsServer &operator=(const CprSmsServer &) = delete;
@@ -29,6 +32,8 @@ public:
     void signInWith(const QString &password);
 
     local::CprSmsService &service() { return *server; }
+    // A file in the service's own temporary folder.
+    QString file(const QString &name) const { return dir.file(name); }
     QList<local::CprSmsRequest> received() const { return server->received(); }
 
 private:
