@@ -32,8 +32,6 @@ public:
     void signInWith(const QString &password);
 
     local::CprSmsService &service() { return *server; }
-    // A file in the service's own temporary folder.
-    QString file(const QString &name) const { return dir.file(name); }
     QList<local::CprSmsRequest> received() const { return server->received(); }
 
 private:
