@@ -38,6 +38,9 @@ QString gradeSheet(QByteArrayView input);
 // A reply of the KMD pupil-data service read into the import's memory tables: usable data or
 // a reason, never both missing.
 QString kmdElevdata(QByteArrayView input);
+// A reply of the feedback service read into the feedback wizard's table: refused whole with a
+// reason, or rows of which only the readable ones can be chosen.
+QString feedbackReply(QByteArrayView input);
 // A person's picture key encoded for the picture service's address and the cache file.
 QString pictureKey(QByteArrayView input);
 // A candidate's stored picture decoded as the election window and printouts decode it; what

@@ -130,6 +130,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbBrugere", Opens::Window, "frmBrugerAdministration"},
         {"bbGendanVinduer", Opens::Question, "Vil du gendanne vinduernes oprindelige placeringer?"},
         {"bbGrundkalender", Opens::Window, "frmGrundkalender"},
+        {"bbImporterfratilbagemeldingdk", Opens::Window, "OvreloForm"},
         {"bbSkoleEtablering", Opens::Window, "frmSkoleIndskrivning"},
         {"bbCPRabonnementer", Opens::Window, "frmTPRAbonnementer"},
         {"bbSkoleGrupper", Opens::Window, "frmGrupper"},

@@ -1,7 +1,6 @@
 #include "exports/feedback/feedback_rules.h"
 
 #include "core/db/db_helper.h"
-#include "core/memtable/memtable.h"
 #include "util/registry.h"
 
 QString SporAfKlasse(const QString &Klasse)
@@ -26,51 +25,6 @@ QDate StandardFraDato(int Skoleaar)
 QDate StandardTilDato(int Skoleaar)
 {
     return SchoolYearEndDate(Skoleaar);
-}
-
-namespace {
-
-bool feedbackRowValid(const memtable::MemTable &Table, int Row)
-{
-    return Table.value(Row, Table.fieldIndex(QStringLiteral("Valid"))).toBool();
-}
-
-} // namespace
-
-int SaetValgtIRaekker(memtable::MemTable &Table, const QList<int> &Rows, int Value)
-{
-    QList<int> rows = Rows;
-    if (rows.isEmpty()) {
-        for (int row = 0; row < Table.recordCount(); ++row)
-            rows << row;
-    }
-    const int keep = Table.recNo();
-    int set = 0;
-    for (const int row : rows) {
-        if (row < 0 || row >= Table.recordCount() || !feedbackRowValid(Table, row))
-            continue;
-        Table.setRecNo(row);
-        Table.edit();
-        Table.setFieldValue(QStringLiteral("CHECKED"), Value);
-        Table.post();
-        ++set;
-    }
-    if (keep >= 0 && keep < Table.recordCount())
-        Table.setRecNo(keep);
-    return set;
-}
-
-int AntalValgte(const memtable::MemTable &Table)
-{
-    if (!Table.active())
-        return 0;
-    const int checked = Table.fieldIndex(QStringLiteral("CHECKED"));
-    int count = 0;
-    for (int row = 0; row < Table.recordCount(); ++row) {
-        if (Table.value(row, checked).toInt() == 1 && feedbackRowValid(Table, row))
-            ++count;
-    }
-    return count;
 }
 
 QString TilbagemeldingTjenesteNavn()

@@ -1,16 +1,12 @@
 #pragma once
 
 // The rules of the feedback import that need no window: the track of a class name, the school
-// year of a record, the wizard's default period, which rows may be chosen and the texts shown.
+// year of a record, the wizard's default period and the texts shown.
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-namespace memtable {
-class MemTable;
-}
 
 // The first letter A-Z or a-z of the class name, "A" when it has none.
 QString SporAfKlasse(const QString &Klasse);
@@ -21,12 +17,6 @@ int SkoleaarAfFradato(const QDate &Fradato);
 // The wizard's period when nothing is saved: 1 August of the school year to 31 July after it.
 QDate StandardFraDato(int Skoleaar);
 QDate StandardTilDato(int Skoleaar);
-
-// CHECKED := Value in the rows (all rows when Rows is empty) whose Valid is true; an invalid row
-// is never chosen. Returns how many rows were set.
-int SaetValgtIRaekker(memtable::MemTable &Table, const QList<int> &Rows, int Value);
-// The rows chosen for the import: CHECKED 1 and Valid.
-int AntalValgte(const memtable::MemTable &Table);
 
 // The feedback service's name in the wizard's caption and summary: the settings value
 // "Tilbagemelding/Navn", "Tilbagemeldinger" when none is set.

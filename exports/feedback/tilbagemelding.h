@@ -3,25 +3,10 @@
 // The feedback records of a period, fetched from the maker's REST service with the school's login
 // at the feedback service, and read into the wizard's memory table.
 
-#include <QByteArray>
+#include "exports/feedback/tilbagemelding_svar.h"
+
 #include <QDate>
 #include <QString>
-
-namespace memtable {
-class MemTable;
-}
-
-// The fields of dsTilbagemelding, made on the (closed) table; Fornavn and Efternavn may be
-// missing from a record.
-void OpretTilbagemeldingFelter(memtable::MemTable &Table);
-
-// The reply into the table (given its fields by OpretTilbagemeldingFelter when it has none). A
-// reply that is no list of records raises std::runtime_error with a Danish text and leaves the
-// table empty. A record whose members are missing, of the wrong type or too long for their field
-// is loaded with Valid false (what could be read is shown). Every row gets CHECKED 0 and
-// SLET_FREMTIDIG_HISTORIK 1.
-void LaesTilbagemeldinger(int Status, const QString &ErrorText, const QByteArray &Body,
-                          memtable::MemTable &Table);
 
 class TUVData_Ovrelo_WStoDS
 {

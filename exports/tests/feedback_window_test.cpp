@@ -4,6 +4,7 @@
 #include "core/user/bruger.h"
 #include "exports/feedback/feedback_rules.h"
 #include "exports/feedback/ovrelo_form.h"
+#include "exports/feedback/tilbagemelding_svar.h"
 #include "localserver/tilbagemelding_store.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
