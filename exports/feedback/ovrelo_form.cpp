@@ -576,8 +576,8 @@ void TOvreloForm::Indlaes()
                     ovreloExec(*write, "RELEASE SAVEPOINT TILBAGEMELDING_ELEV ONLY");
                     fejl << value(row, "Cprnr").toString();
                 }
+                pbProgress->setValue(pbProgress->value() + 1);
             }
-            pbProgress->setValue(pbProgress->value() + 1);
             QApplication::processEvents();
         }
         if (write->active()) {

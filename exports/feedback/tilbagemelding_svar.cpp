@@ -7,6 +7,8 @@
 
 #include <limits>
 #include <memory>
+#include <QDate>
+#include <QDateTime>
 #include <stdexcept>
 
 namespace {
