@@ -143,7 +143,7 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
     makePrivateFile(files.passwordsFile);
     const std::vector<DemoUser> users = giveDemoUsersPasswords(shared);
     // The school's login at the feedback service, typed into the feedback import wizard.
-    const QString feedbackUser = QStringLiteral("fjordby");
+    const QString feedbackUser = QStringLiteral("skovbakke");
     const QString feedbackPassword = newDemoPassword();
     {
         QSaveFile out(files.passwordsFile);

@@ -29,8 +29,8 @@ QJsonObject demoRecord(int personId, const char *cpr, const char *fornavn, const
                        const QString &klasse, int trin, const QDate &fra, const QDate &til,
                        bool valid, bool behandlet)
 {
-    return {{"Skolekode", 280101},
-            {"Skolenavn", "Fjordby Skole"},
+    return {{"Skolekode", 751001},
+            {"Skolenavn", "Skovbakkeskolen"},
             {"Klasse", klasse},
             {"Klassetrin", trin},
             {"Fradato", fra.toString(u"yyyy-MM-dd")},

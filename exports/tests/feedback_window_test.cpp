@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString feedbackUser = QStringLiteral("fjordby");
+const QString feedbackUser = QStringLiteral("skovbakke");
 // A password whose "&" and "#" change the request unless they are encoded.
 const QString feedbackPassword = QStringLiteral("a&b#c");
 
@@ -46,9 +46,9 @@ protected:
         school.attach(dm.pFIBDatabase);
         TBruger &bruger = Bruger();
         bruger.AktuelSkoleId = 1;
-        bruger.AktuelSkoleKode = QStringLiteral("280101");
+        bruger.AktuelSkoleKode = QStringLiteral("751001");
         bruger.Skole->Id = 1;
-        bruger.Skole->Skolekode = 280101;
+        bruger.Skole->Skolekode = 751001;
         bruger.SkoleaarId = 102;
         bruger.Skoleaar = 2026;
         bruger.Arbejdsdato = tests::workDate;
@@ -141,9 +141,10 @@ TEST_F(FeedbackWizardTest, MarkingAtTheFetchLeavesFewerUnprocessedRecordsForTheN
     const QStringList requests = feedbackRequests();
     ASSERT_EQ(requests.size(), 2);
     for (const QString &r : requests) {
-        EXPECT_TRUE(r.startsWith("200 /REST/280101/Tilbagemelding/?brugernavn=fjordby&kodeord=*****"
-                                 "&fradato=2026-08-01&tildato=2027-07-31&behandlingstype=2"
-                                 "&handling=1"))
+        EXPECT_TRUE(
+            r.startsWith("200 /REST/751001/Tilbagemelding/?brugernavn=skovbakke&kodeord=*****"
+                         "&fradato=2026-08-01&tildato=2027-07-31&behandlingstype=2"
+                         "&handling=1"))
             << r.toStdString();
         EXPECT_FALSE(r.contains("a&b") || r.contains("a%26b")) << r.toStdString();
     }
@@ -235,8 +236,8 @@ TEST_F(FeedbackWizardTest, ChoosingAllLeavesTheInvalidRowsOutAndTheImportFillsTh
 TEST_F(FeedbackWizardTest, APupilThatCannotBeImportedIsListedAndLeavesNothingBehind)
 {
     // Oliver's record ends before it begins: his new class is made before the history refuses it.
-    writeRecords({QJsonObject{{"Skolekode", 280101},
-                              {"Skolenavn", "Fjordby Skole"},
+    writeRecords({QJsonObject{{"Skolekode", 751001},
+                              {"Skolenavn", "Skovbakkeskolen"},
                               {"Klasse", "5C"},
                               {"Klassetrin", 5},
                               {"Fradato", "2027-03-01"},
