@@ -25,6 +25,9 @@ QDate feedbackDate(const QString &text)
     return text.size() == 10 ? QDate::fromString(text, u"yyyy-MM-dd") : QDate();
 }
 
+// The demo municipality's administration, which receives the moves of its schools' pupils.
+constexpr int demoModtager = 751900;
+
 QJsonObject demoRecord(int personId, const char *cpr, const char *fornavn, const char *efternavn,
                        const QString &klasse, int trin, const QDate &fra, const QDate &til,
                        bool valid, bool behandlet)
@@ -42,6 +45,7 @@ QJsonObject demoRecord(int personId, const char *cpr, const char *fornavn, const
             {"SkoletypeBetegnelse", "Folkeskole"},
             {"Fornavn", fornavn},
             {"Efternavn", efternavn},
+            {"Modtager", demoModtager},
             {"Behandlet", behandlet}};
 }
 
@@ -103,7 +107,7 @@ TilbagemeldingReply TilbagemeldingStore::hent(int skolekode, const QString &frad
     for (qsizetype i = 0; i < records.size(); ++i) {
         QJsonObject record = records[i].toObject();
         const QDate date = feedbackDate(record["Fradato"].toString().left(10));
-        if (record["Skolekode"].toInt() != skolekode || !date.isValid() || date < fra ||
+        if (record["Modtager"].toInt() != skolekode || !date.isValid() || date < fra ||
             date > til || record["Behandlet"].toBool() != behandlede)
             continue;
         if (handling == u"1" && !behandlede) {
@@ -112,6 +116,7 @@ TilbagemeldingReply TilbagemeldingStore::hent(int skolekode, const QString &frad
             changed = true;
         }
         record.remove(QStringLiteral("Behandlet"));
+        record.remove(QStringLiteral("Modtager"));
         answer.append(record);
     }
     if (changed) {

@@ -16,9 +16,10 @@ struct TilbagemeldingReply
     bool json = true;
 };
 
-// The records the feedback service reports back to the schools, kept as a JSON list in one file
-// (each record with the service's own member "Behandlet"). A missing file is made with the demo
-// records of the present school year.
+// The records the feedback service reports back, kept as a JSON list in one file; each record
+// carries the service's own members "Modtager" (the code of the school or administration it is
+// reported to) and "Behandlet". A missing file is made with the demo records of the present
+// school year, reported to the demo municipality's administration (751900).
 class TilbagemeldingStore
 {
 public:
@@ -26,7 +27,8 @@ public:
         QString file, std::function<QDate()> today = [] { return QDate::currentDate(); });
 
     // GET /REST/<school code>/Tilbagemelding/?brugernavn=&kodeord=&fradato=&tildato=
-    // &behandlingstype=&handling= once the caller and the login are checked: the school's records
+    // &behandlingstype=&handling= once the caller and the login are checked: the records reported
+    // to the school
     // whose Fradato lies in the period, processed (behandlingstype 1) or not (2); with handling 1
     // they are marked processed. 400 for a malformed request.
     TilbagemeldingReply hent(int skolekode, const QString &fradato, const QString &tildato,
@@ -34,8 +36,8 @@ public:
 
     QString file() const { return path; }
 
-    // The demo school's records of the school year: valid ones in the classes "7B", "9" and none,
-    // an invalid one, one of 15 July 2010 and one already processed.
+    // The demo school's pupils' records of the school year: valid ones in the classes "7B", "9" and
+    // none, an invalid one, one of 15 July 2010 and one already processed.
     static QByteArray DemoRecords(int schoolYear);
 
 private:

@@ -45,10 +45,11 @@ protected:
     {
         school.attach(dm.pFIBDatabase);
         TBruger &bruger = Bruger();
-        bruger.AktuelSkoleId = 1;
-        bruger.AktuelSkoleKode = QStringLiteral("751001");
-        bruger.Skole->Id = 1;
-        bruger.Skole->Skolekode = 751001;
+        // The demo municipality's administration, to which the moves are reported.
+        bruger.AktuelSkoleId = 9;
+        bruger.AktuelSkoleKode = QStringLiteral("751900");
+        bruger.Skole->Id = 9;
+        bruger.Skole->Skolekode = 751900;
         bruger.SkoleaarId = 102;
         bruger.Skoleaar = 2026;
         bruger.Arbejdsdato = tests::workDate;
@@ -142,7 +143,7 @@ TEST_F(FeedbackWizardTest, MarkingAtTheFetchLeavesFewerUnprocessedRecordsForTheN
     ASSERT_EQ(requests.size(), 2);
     for (const QString &r : requests) {
         EXPECT_TRUE(
-            r.startsWith("200 /REST/751001/Tilbagemelding/?brugernavn=skovbakke&kodeord=*****"
+            r.startsWith("200 /REST/751900/Tilbagemelding/?brugernavn=skovbakke&kodeord=*****"
                          "&fradato=2026-08-01&tildato=2027-07-31&behandlingstype=2"
                          "&handling=1"))
             << r.toStdString();
@@ -236,7 +237,8 @@ TEST_F(FeedbackWizardTest, ChoosingAllLeavesTheInvalidRowsOutAndTheImportFillsTh
 TEST_F(FeedbackWizardTest, APupilThatCannotBeImportedIsListedAndLeavesNothingBehind)
 {
     // Oliver's record ends before it begins: his new class is made before the history refuses it.
-    writeRecords({QJsonObject{{"Skolekode", 751001},
+    writeRecords({QJsonObject{{"Modtager", 751900},
+                              {"Skolekode", 751001},
                               {"Skolenavn", "Skovbakkeskolen"},
                               {"Klasse", "5C"},
                               {"Klassetrin", 5},
@@ -310,7 +312,7 @@ TEST_F(FeedbackWizardTest, TheLoginIsKeptWithThePasswordEnciphered)
         w.btnNaeste->click();
     }
     const auto setting = [this](const char *key) {
-        return scalar(QStringLiteral("SELECT KEYVALUE FROM TSCHOOLSETTINGS WHERE SCHOOLID = 1 AND "
+        return scalar(QStringLiteral("SELECT KEYVALUE FROM TSCHOOLSETTINGS WHERE SCHOOLID = 9 AND "
                                      "KEYNAME = '%1'")
                           .arg(QLatin1String(key)))
             .toString();
