@@ -260,8 +260,10 @@ TEST(FeedbackPassword, StoredEncipheredAndOpenedOnlyWithTheUsersKey)
     // The key lies in the user's settings, not beside the value.
     EXPECT_FALSE(settings.registry()->value("Ovrelo/Noegle").toString().isEmpty());
 
-    QString tampered = stored;
-    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == u'A' ? u'B' : u'A';
+    // One byte of the enciphered text changed (the text form's padding bits would change none).
+    QByteArray bytes = QByteArray::fromBase64(stored.mid(3).toLatin1());
+    bytes[14] = char(bytes[14] ^ 0x01);
+    const QString tampered = "v1:" + QString::fromLatin1(bytes.toBase64());
     for (const QString &bad :
          {tampered, QString("a&b#c"), QString("v1:"), QString("v1:%%%"), stored.left(20)})
         EXPECT_EQ(AabnKodeord(bad), "") << bad.toStdString();
