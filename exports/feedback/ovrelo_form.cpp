@@ -42,7 +42,10 @@ namespace {
 
 enum { ovreloIntro = 0, ovreloData = 1, ovreloUdfor = 2 };
 
+// Each pupil is written whole or not at all.
 const char *const ovreloSavepoint = "SAVEPOINT TILBAGEMELDING_ELEV";
+const char *const ovreloRollbackToSavepoint = "ROLLBACK TO SAVEPOINT TILBAGEMELDING_ELEV";
+const char *const ovreloReleaseSavepoint = "RELEASE SAVEPOINT TILBAGEMELDING_ELEV ONLY";
 
 // Invalid records are drawn red, and their "Valgt" cannot be ticked.
 class TTilbagemeldingModel : public memtable::MemTableModel
@@ -563,17 +566,16 @@ void TOvreloForm::Indlaes()
     try {
         for (int row = 0; row < t.recordCount() && !annulleret; ++row) {
             if (value(row, "CHECKED").toInt() == 1 && value(row, "Valid").toBool()) {
-                // Each pupil is written whole or not at all.
                 ovreloExec(*write, ovreloSavepoint);
                 try {
                     IndlaesElev(value(row, "PersonId").toInt(), value(row, "SkoleId").toInt(),
                                 value(row, "SLET_FREMTIDIG_HISTORIK").toInt() == 1,
                                 value(row, "Tildato"), value(row, "Fradato").toDate(),
                                 value(row, "Klassetrin"), value(row, "Klasse").toString());
-                    ovreloExec(*write, "RELEASE SAVEPOINT TILBAGEMELDING_ELEV ONLY");
+                    ovreloExec(*write, ovreloReleaseSavepoint);
                 } catch (const std::exception &) {
-                    ovreloExec(*write, "ROLLBACK TO SAVEPOINT TILBAGEMELDING_ELEV");
-                    ovreloExec(*write, "RELEASE SAVEPOINT TILBAGEMELDING_ELEV ONLY");
+                    ovreloExec(*write, ovreloRollbackToSavepoint);
+                    ovreloExec(*write, ovreloReleaseSavepoint);
                     fejl << value(row, "Cprnr").toString();
                 }
                 pbProgress->setValue(pbProgress->value() + 1);

@@ -81,6 +81,8 @@ TEST(MakerServices, PathsRefuseValuesThatDoNotFit)
     EXPECT_EQ(maker::BuildPath(Call::UnicKontaktoplysninger, {280, "2026-12-01"}),
               "/REST/280/UnicKontaktoplysningerImport?dato=2026-12-01");
     EXPECT_THROW(maker::BuildPath(Call::UnicKontaktoplysninger, {280}), std::invalid_argument);
+    EXPECT_THROW(maker::BuildPath(Call::UnicKontaktoplysninger, {280.5, "2026-12-01"}),
+                 std::invalid_argument);
     EXPECT_THROW(maker::BuildPath(Call::UnicKontaktoplysninger, {280, "x", 1}),
                  std::invalid_argument);
     // A school code typed as text could carry a path of its own.

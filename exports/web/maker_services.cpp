@@ -57,7 +57,10 @@ QString BuildPath(Call call, const QVariantList &values)
         if (kind == u'd') {
             bool whole = false;
             const qlonglong number = value.toLongLong(&whole);
-            if (!whole || value.typeId() == QMetaType::QString)
+            const bool fraction =
+                (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float) &&
+                value.toDouble() != double(number);
+            if (!whole || fraction || value.typeId() == QMetaType::QString)
                 throw std::invalid_argument("stiens tal er ikke et helt tal");
             result += QString::number(number);
         } else {
