@@ -270,6 +270,42 @@ TEST_F(FeedbackWizardTest, APupilThatCannotBeImportedIsListedAndLeavesNothingBeh
     EXPECT_TRUE(w.lblArbejder->isHidden());
 }
 
+TEST_F(FeedbackWizardTest, ARecordOfJuly2010GoesIntoTheSchoolYear2009)
+{
+    TOvreloForm w(nullptr);
+    w.edtPeriodeFra->setValue(QDate(2010, 7, 1));
+    w.edtPeriodeTil->setValue(QDate(2010, 7, 31));
+    chooseAllAndGoToUdfor(w);
+    ASSERT_EQ(rows(w), 1);
+    w.btnUdfor->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(scalar("SELECT SA.SKOLEAR || '/' || H.KLASSESPOR || '/' || E.ELEVKLASSETRIN FROM "
+                     "TELEVTILHOLD E JOIN THOLD H ON H.ID = E.HOLDID JOIN TSKOLEAR SA ON SA.ID = "
+                     "H.SKOLEARID WHERE E.ELEVID = 2005 AND E.FRA_DATO = '2010-07-15'")
+                  .toString(),
+              "2009/B/6");
+}
+
+TEST_F(FeedbackWizardTest, WithoutDeletingTheFutureAnOverlappingMoveIsRefused)
+{
+    TOvreloForm w(nullptr);
+    logIn(w);
+    w.btnNaeste->click();
+    w.btnVaelgAlle->click();
+    memtable::MemTable &t = w.Tilbagemeldinger();
+    const QModelIndex sletEmma = w.grdTilbagemelding->sourceModel()->index(
+        rowOf(w, 2001), t.fieldIndex("SLET_FREMTIDIG_HISTORIK"));
+    ASSERT_TRUE(w.grdTilbagemelding->sourceModel()->setData(sletEmma, 0, Qt::EditRole));
+    w.btnNaeste->click();
+    w.btnUdfor->click();
+
+    EXPECT_EQ(dialogs.messageTexts(),
+              QStringList{"Følgende elever kunne ikke indlæses: \r1403134038"});
+    // Her line in 7.B stays open; Karl and Clara moved.
+    EXPECT_FALSE(scalar("SELECT TIL_DATO FROM TELEVTILHOLD WHERE ID = 101").isValid());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE FRA_DATO = '2027-01-04'"), 2);
+}
+
 TEST_F(FeedbackWizardTest, CancellingTheImportRollsBackAndPointsToTheProcessedRecords)
 {
     TOvreloForm w(nullptr);
