@@ -48,6 +48,7 @@
 #include "exports/boarding/boarding_printouts.h"
 #include "exports/boarding/course_calendar.h"
 #include "exports/boarding/reporting.h"
+#include "exports/feedback/ovrelo_form.h"
 #include "exports/file_export.h"
 #include "exports/flexible_export.h"
 #include "exports/novax_export.h"
@@ -129,6 +130,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbGendanVinduer", &TMainForm::bbGendanVinduerClick},
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
+        {"bbImporterfratilbagemeldingdk", &TMainForm::bbImporterfratilbagemeldingdkClick},
         {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
         {"bbDesignIndskrivningslister", &TMainForm::bbDesignIndskrivningslisterClick},
         {"bbDesignEtiketterIndskrivning", &TMainForm::bbDesignEtiketterIndskrivningClick},
@@ -787,6 +789,11 @@ void TMainForm::bbAfslutClick()
 void TMainForm::bbGrundkalenderClick()
 {
     ShowGrundkalender(this);
+}
+
+void TMainForm::bbImporterfratilbagemeldingdkClick()
+{
+    ShowOvrelo(this);
 }
 
 void TMainForm::bbSkoleEtableringClick()

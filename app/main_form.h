@@ -125,6 +125,7 @@ public:
     void bbGendanVinduerClick();
     void bbAfslutClick();
     void bbGrundkalenderClick();
+    void bbImporterfratilbagemeldingdkClick();
     void bbSkoleEtableringClick();
     void bbDesignIndskrivningslisterClick();
     void bbDesignEtiketterIndskrivningClick();

@@ -11,6 +11,7 @@
 #include "enrolment/election/candidate_picture.h"
 #include "exams/proevebevis_json.h"
 #include "exams/tekstopgivelse_svar.h"
+#include "exports/feedback/tilbagemelding_svar.h"
 #include "grades/karakter_blad_2002.h"
 #include "printing/engine/expression.h"
 #include "printing/engine/page_builder.h"
@@ -428,6 +429,39 @@ QString cprDirekteSvar(QByteArrayView input)
     return {};
 }
 
+QString feedbackReply(QByteArrayView input)
+{
+    memtable::MemTable table(true);
+    try {
+        LaesTilbagemeldinger(200, {}, input.toByteArray(), table);
+    } catch (const std::runtime_error &) {
+        return table.recordCount() == 0 ? QString() : QStringLiteral("a refused reply left rows");
+    }
+    const auto value = [&table](int row, const char *field) {
+        return table.value(row, table.fieldIndex(QLatin1String(field)));
+    };
+    for (int row = 0; row < table.recordCount(); ++row) {
+        if (value(row, "CHECKED").toInt() != 0 ||
+            value(row, "SLET_FREMTIDIG_HISTORIK").toInt() != 1)
+            return QStringLiteral("row %1 does not start unchosen").arg(row + 1);
+        if (value(row, "Skolenavn").toString().size() > 50 ||
+            value(row, "Klasse").toString().size() > 50 ||
+            value(row, "Cprnr").toString().size() > 20)
+            return QStringLiteral("row %1 holds a text longer than its field").arg(row + 1);
+        if (value(row, "Valid").toBool() &&
+            (!value(row, "PersonId").isValid() || !value(row, "SkoleId").isValid() ||
+             !value(row, "Fradato").toDate().isValid() || !value(row, "Cprnr").isValid()))
+            return QStringLiteral("row %1 can be chosen without what the import needs")
+                .arg(row + 1);
+    }
+    // Everything that can be chosen is chosen; nothing else.
+    SaetValgtIRaekker(table, {}, 1);
+    for (int row = 0; row < table.recordCount(); ++row)
+        if ((value(row, "CHECKED").toInt() == 1) != value(row, "Valid").toBool())
+            return QStringLiteral("row %1 chosen against its Valid").arg(row + 1);
+    return {};
+}
+
 QString gradeSheet(QByteArrayView input)
 {
     UKarakter2002::TKarakterBlad2002 sheet(QStringLiteral("fuzz"));
@@ -491,6 +525,7 @@ const std::vector<Target> &targets()
         {"grade_sheet", gradeSheet},
         {"kmd_elevdata", kmdElevdata},
         {"cpr_direkte", cprDirekteSvar},
+        {"feedback_reply", feedbackReply},
         {"picture_key", pictureKey},
         {"candidate_picture", candidatePicture},
     };

@@ -12,6 +12,7 @@
 #include "localserver/local_paths.h"
 #include "localserver/plovi_hold.h"
 #include "localserver/proevebevis_store.h"
+#include "localserver/tilbagemelding_store.h"
 #include "util/cpr_number.h"
 
 #include <cstdio>
@@ -49,6 +50,9 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
     s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
     s.schoolDatabase = config.value(QStringLiteral("school/database"));
     s.schoolDatabaseParams = servicesDatabaseParams(config, QStringLiteral("school/params"));
+    s.feedbackUser = config.value(QStringLiteral("tilbagemelding/brugernavn"));
+    s.feedbackPassword = config.value(QStringLiteral("tilbagemelding/kodeord"));
+    s.feedbackFile = config.path(QStringLiteral("tilbagemelding/fil"));
     return s;
 }
 
@@ -93,6 +97,7 @@ struct CprSmsService::Impl
     HttpsListener listener;
     GrundkalenderStore calendars;
     std::unique_ptr<ProeveBevisStore> certificates;
+    std::unique_ptr<TilbagemeldingStore> feedback;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
     std::mutex pictureMutex;  // the picture files
     QList<CprSmsRequest> requests;
@@ -111,8 +116,8 @@ struct CprSmsService::Impl
         for (const auto &[name, value] : request.params)
             query += (query.isEmpty() ? u'?' : u'&') + QString::fromStdString(name) + u'=' +
                      QString::fromStdString(value);
-        r.path = QString::fromStdString(request.path) + query;
-        r.target = QString::fromStdString(request.target);
+        r.path = MaskKodeord(QString::fromStdString(request.path) + query);
+        r.target = MaskKodeord(QString::fromStdString(request.target));
         r.user = user;
         r.body = QByteArray(request.body.data(), qsizetype(request.body.size()));
         r.status = status;
@@ -421,6 +426,22 @@ struct CprSmsService::Impl
                    : settings.ploviFolder;
     }
 
+    // The feedback login stands in the query, as the service takes it.
+    void tilbagemelding(const httplib::Request &rq, httplib::Response &rs)
+    {
+        if (settings.feedbackUser.isEmpty() || param(rq, "brugernavn") != settings.feedbackUser ||
+            param(rq, "kodeord") != settings.feedbackPassword)
+            return answerText(rs, 401,
+                              QStringLiteral("Forkert brugernavn eller kodeord til "
+                                             "tilbagemeldingerne"));
+        const TilbagemeldingReply reply = feedback->hent(
+            QString::fromStdString(rq.matches[1].str()).toInt(), param(rq, "fradato"),
+            param(rq, "tildato"), param(rq, "behandlingstype"), param(rq, "handling"));
+        rs.status = reply.status;
+        rs.set_content(reply.body.toStdString(), reply.json ? "application/json; charset=utf-8"
+                                                            : "text/plain; charset=utf-8");
+    }
+
     void ploviHold(const httplib::Request &request, httplib::Response &response) const
     {
         const PloviHoldAnswer answer =
@@ -475,6 +496,14 @@ void CprSmsService::start()
     Impl *impl = d.get();
     impl->certificates =
         std::make_unique<ProeveBevisStore>(s.folder, s.schoolDatabase, s.schoolDatabaseParams);
+    impl->feedback = std::make_unique<TilbagemeldingStore>(
+        s.feedbackFile.isEmpty() ? QDir(s.folder).filePath(QStringLiteral("tilbagemeldinger.json"))
+                                 : s.feedbackFile);
+    server.Get(R"(/REST/(\d+)/Tilbagemelding/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->tilbagemelding(rq, rs); });
+               });
     server.Get("/api/ProeveBevisMetadata/?", [impl](const httplib::Request &request,
                                                     httplib::Response &response) {
         impl->serveCaller(request, response, [impl](const auto &rq, auto &rs, auto &) {

@@ -34,12 +34,17 @@ struct CprSmsServiceSettings
     // login).
     QString schoolDatabase;
     QStringList schoolDatabaseParams;
+    // The schools' login at the feedback service, and its records (see TilbagemeldingStore);
+    // empty file: <folder>/tilbagemeldinger.json. With no user set every login is refused.
+    QString feedbackUser;
+    QString feedbackPassword;
+    QString feedbackFile;
 
     // Keys: rest/listen, rest/port (default 8445), rest/folder (default <folder>/rest),
     // rest/certificate and rest/key (default the ticket service's), rest/plovi-folder,
     // rest/picture-folder, rest/cpr-register, users/database, users/params, school/database,
     // school/params, logins/services-password (the databases are opened as servicesDatabaseParams
-    // says).
+    // says), tilbagemelding/brugernavn, tilbagemelding/kodeord, tilbagemelding/fil.
     static CprSmsServiceSettings fromConfig(const LocalConfig &config);
 };
 
@@ -72,6 +77,10 @@ struct CprSmsRequest
 //   POST /REST/<school code>/Grundkalender?arbejdsdato=..  a new calendar: 201 with its Id;
 //   PUT  /REST/<school code>/Grundkalender/<id>?arbejdsdato=..  changes the mask of the school's
 //        own calendar; a read-only one is refused with 403 (see GrundkalenderStore);
+//   GET  /REST/<school code>/Tilbagemelding/?brugernavn=&kodeord=&fradato=&tildato=
+//        &behandlingstype=&handling=  the feedback records of the period (see
+//        TilbagemeldingStore), after the feedback login is checked (401 otherwise); the
+//        password is masked in the records of the requests;
 //   GET  /elevdata/GetKmdElevdata/<ten digits>  the pupil's KMD history and grades (see
 //        AnswerKmdElevdata), for any identified caller;
 //   GET  /REST/<school code>/PloviHold/?arbejdsdato=yyyy-mm-dd the planning system's teams of the

@@ -142,6 +142,9 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
 
     makePrivateFile(files.passwordsFile);
     const std::vector<DemoUser> users = giveDemoUsersPasswords(shared);
+    // The school's login at the feedback service, typed into the feedback import wizard.
+    const QString feedbackUser = QStringLiteral("skovbakke");
+    const QString feedbackPassword = newDemoPassword();
     {
         QSaveFile out(files.passwordsFile);
         if (!out.open(QIODevice::WriteOnly))
@@ -149,6 +152,9 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         out.write("# Demobrugere i den lokale Zop (niveau: brugernavn adgangskode)\n");
         for (const DemoUser &u : users)
             out.write(QStringLiteral("%1: %2 %3\n").arg(u.level).arg(u.name, u.password).toUtf8());
+        out.write(QStringLiteral("# Tilbagemeldinger (UVData-login i guiden): %1 %2\n")
+                      .arg(feedbackUser, feedbackPassword)
+                      .toUtf8());
         if (!out.commit())
             fail(QStringLiteral("Kan ikke skrive %1").arg(files.passwordsFile));
         QFile::setPermissions(files.passwordsFile, ownerOnly);
@@ -211,6 +217,8 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         // The demo administrator plays the maker's support as well, so that the templates common
         // to all schools can be edited in the local run.
         ini.setValue("support/user-ids", 1);
+        ini.setValue("tilbagemelding/brugernavn", feedbackUser);
+        ini.setValue("tilbagemelding/kodeord", feedbackPassword);
         ini.setValue("version/major", 3);
         ini.setValue("version/minor", 28);
         ini.setValue("version/release", 5);

@@ -132,6 +132,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbBrugere", Opens::Window, "frmBrugerAdministration"},
         {"bbGendanVinduer", Opens::Question, "Vil du gendanne vinduernes oprindelige placeringer?"},
         {"bbGrundkalender", Opens::Window, "frmGrundkalender"},
+        {"bbImporterfratilbagemeldingdk", Opens::Window, "OvreloForm"},
         {"bbSkoleEtablering", Opens::Window, "frmSkoleIndskrivning"},
         {"bbSkolefritidsordning", Opens::Window, "frmSFOAdmin"},
         {"bbDesignIndskrivningslister", Opens::Chooser, ""},

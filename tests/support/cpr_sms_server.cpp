@@ -8,6 +8,11 @@
 namespace tests {
 
 CprSmsServer::CprSmsServer(bool withUsers)
+    : CprSmsServer(withUsers, {})
+{}
+
+CprSmsServer::CprSmsServer(bool withUsers,
+                           const std::function<void(local::CprSmsServiceSettings &)> &adjust)
 {
     local::CprSmsServiceSettings s;
     s.folder = dir.file("rest");
@@ -24,6 +29,8 @@ CprSmsServer::CprSmsServer(bool withUsers)
         s.usersDatabase = users->path();
         s.usersDatabaseParams = TestDatabase::paramsOf(local::servicesLogin);
     }
+    if (adjust)
+        adjust(s);
     server = std::make_unique<local::CprSmsService>(s);
     server->start();
     settings.registry()->setValue(QStringLiteral("TRUSTEDCAFILE"), s.certificateFile);

@@ -4,6 +4,7 @@
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
 
+#include <functional>
 #include <memory>
 #include <QString>
 
@@ -20,6 +21,8 @@ class CprSmsServer
 {
 public:
     explicit CprSmsServer(bool withUsers = false);
+    // The same, with the service's settings changed by `adjust` before it starts.
+    CprSmsServer(bool withUsers, const std::function<void(local::CprSmsServiceSettings &)> &adjust);
     ~CprSmsServer();
     CprSmsServer(const CprSmsServer &) = delete;
     CprSmsServer &operator=(const CprSmsServer &) = delete;

@@ -53,7 +53,7 @@ END^
 
 -- SP_ELEV_HISTORIK: the pupil's base-class lines of every school year, newest first. AKTUEL is 1
 -- for the line covering the work date; BESKRIVELSE names the school and the class. ASKOLEARID is
--- the caller's school year: lines of all years are listed.
+-- the caller's school year: lines of all years are listed. FOEDDTO is the pupil's birth date.
 CREATE PROCEDURE SP_ELEV_HISTORIK (
     AELEVID INTEGER,
     ASKOLEARID INTEGER,
@@ -76,7 +76,8 @@ RETURNS (
     ZOPBRUGER SMALLINT,
     HAR_PERSONLIGT_TRIN SMALLINT,
     SKOLEID INTEGER,
-    SKOLEARID INTEGER)
+    SKOLEARID INTEGER,
+    FOEDDTO DATE)
 AS
 BEGIN
     FOR SELECT EH.ID, EH.HOLDID, EH.ELEVID, EH.FRA_DATO, EH.TIL_DATO, SA.SKOLEAR, H.KLASSETRIN,
@@ -86,17 +87,18 @@ BEGIN
                    CAST((SA.SKOLEAR + 1) || '-07-31' AS DATE)) >= :AWORKDATE, 1, 0),
                LEFT(COALESCE(S.SKOLENAVN, '') || ', ' || COALESCE(H.BETEGNELSE, ''), 221),
                EH.SPECIAL_TIMER, COALESCE(S.ZOPBRUGER, 0), COALESCE(KT.HAR_PERSONLIGT_TRIN, 0),
-               SA.SKOLEID, SA.ID
+               SA.SKOLEID, SA.ID, P.FOEDDTO
         FROM TELEVTILHOLD EH
         INNER JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1
         INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
         LEFT JOIN TSKOLE S ON S.ID = SA.SKOLEID
         LEFT JOIN TKLASSETYPE KT ON KT.ID = H.KLASSETYPEID
+        LEFT JOIN TPERSON P ON P.ID = EH.ELEVID
         WHERE EH.ELEVID = :AELEVID
         ORDER BY EH.FRA_DATO DESC, EH.ID DESC
         INTO :ID, :HOLDID, :ELEVID, :FRA_DATO, :TIL_DATO, :SKOLEAR, :KLASSETRIN, :ELEVKLASSETRIN,
              :KLASSETYPEID, :KLASSESUBTYPEID, :STANDARDKLASSE, :AKTUEL, :BESKRIVELSE,
-             :SPECIAL_TIMER, :ZOPBRUGER, :HAR_PERSONLIGT_TRIN, :SKOLEID, :SKOLEARID
+             :SPECIAL_TIMER, :ZOPBRUGER, :HAR_PERSONLIGT_TRIN, :SKOLEID, :SKOLEARID, :FOEDDTO
     DO
         SUSPEND;
 END^
@@ -106,7 +108,9 @@ END^
 -- STATUS 0 with the line's id; 1 unknown pupil or not a base class, 2 a broken period or one
 -- outside the class's school year, 3 the period overlaps another line of the pupil's history.
 -- ADATO stamps the change (now when NULL). A roll-forward (AER_FREMSKRIVNING 1) only adds lines:
--- a line the pupil already has in that year is never moved to another class.
+-- a line the pupil already has in that year is never moved to another class. ASLET_FREMTIDIG 1
+-- gives the new line the pupil's history from its first day on: base-class lines starting then or
+-- later are deleted, and one running into it ends the day before.
 CREATE OR ALTER PROCEDURE SP_HISTORIK_INDSAET (
     AELEVID INTEGER,
     AHOLDID INTEGER,
@@ -115,7 +119,8 @@ CREATE OR ALTER PROCEDURE SP_HISTORIK_INDSAET (
     AELEVTYPE INTEGER,
     ASPECIAL_TIMER DOUBLE PRECISION,
     ADATO DATE = NULL,
-    AER_FREMSKRIVNING SMALLINT = 0)
+    AER_FREMSKRIVNING SMALLINT = 0,
+    ASLET_FREMTIDIG SMALLINT = 0)
 RETURNS (
     STATUS INTEGER,
     NY_HISTORIK_ID INTEGER)
@@ -152,6 +157,21 @@ BEGIN
         STATUS = 2;
         SUSPEND;
         EXIT;
+    END
+
+    IF (COALESCE(ASLET_FREMTIDIG, 0) = 1) THEN
+    BEGIN
+        DELETE FROM TELEVTILHOLD E
+        WHERE E.ELEVID = :AELEVID AND E.FRA_DATO >= :AFRA_DATO
+          AND EXISTS (SELECT 1 FROM THOLD EH WHERE EH.ID = E.HOLDID AND EH.STAMKLASSE = 1);
+        UPDATE TELEVTILHOLD E SET E.TIL_DATO = DATEADD(-1 DAY TO :AFRA_DATO),
+            E.LAST_UPDATE = COALESCE(CAST(:ADATO AS TIMESTAMP), CURRENT_TIMESTAMP)
+        WHERE E.ELEVID = :AELEVID AND E.FRA_DATO < :AFRA_DATO
+          AND EXISTS (SELECT 1 FROM THOLD EH
+                      INNER JOIN TSKOLEAR ESA ON ESA.ID = EH.SKOLEARID
+                      WHERE EH.ID = E.HOLDID AND EH.STAMKLASSE = 1
+                        AND COALESCE(E.TIL_DATO, ESA.SLUTDATO,
+                                     CAST((ESA.SKOLEAR + 1) || '-07-31' AS DATE)) >= :AFRA_DATO);
     END
 
     FLYTTES = NULL;
