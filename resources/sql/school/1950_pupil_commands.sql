@@ -196,8 +196,8 @@ END^
 
 -- Moves each pupil's base-class membership covering the work date to the class TILHOLDID as of
 -- that date (the old line ends the day before). Returns the pupils whose history would break (no
--- base class at the date, later base-class lines, or a line the history refuses), with the reason,
--- and changes nothing for them.
+-- base class at the date, later base-class lines in the class's school year, or a line the
+-- history refuses), with the reason, and changes nothing for them.
 CREATE PROCEDURE SP_FLYT_ELEVER (
     ELEVLISTE VARCHAR(32000),
     WORKDATE DATE,
@@ -215,10 +215,14 @@ DECLARE ELEVSUBTYPE INTEGER;
 DECLARE ELEVNUMMER INTEGER;
 DECLARE TRIN INTEGER;
 DECLARE NYT_TRIN INTEGER;
+DECLARE AARSSLUT DATE;
 BEGIN
     NYT_TRIN = NULL;
-    SELECT H.KLASSETRIN FROM THOLD H WHERE H.ID = :TILHOLDID AND H.STAMKLASSE = 1
-    INTO :NYT_TRIN;
+    AARSSLUT = NULL;
+    SELECT H.KLASSETRIN, COALESCE(SA.SLUTDATO, CAST((SA.SKOLEAR + 1) || '-07-31' AS DATE))
+    FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+    WHERE H.ID = :TILHOLDID AND H.STAMKLASSE = 1
+    INTO :NYT_TRIN, :AARSSLUT;
     FOR SELECT ID FROM SPLIT_ID_LISTE(:ELEVLISTE) ORDER BY NR INTO :ELEVID DO
     BEGIN
         LINJE = NULL;
@@ -242,9 +246,9 @@ BEGIN
         END
         ELSE IF (EXISTS (SELECT 1 FROM SP_HISTORIK_CHECK_ELEVER(:ELEVID,
                                                                 DATEADD(1 DAY TO :WORKDATE),
-                                                                NULL, 1))) THEN
+                                                                :AARSSLUT, 1))) THEN
         BEGIN
-            FEJL = 'Eleven har senere historik';
+            FEJL = 'Eleven har senere historik i skoleåret';
             SUSPEND;
         END
         ELSE IF (HOLD <> TILHOLDID) THEN
