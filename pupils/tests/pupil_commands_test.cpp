@@ -6,6 +6,7 @@
 #include "pupils/mass_change_dialogs.h"
 #include "pupils/period_dialogs.h"
 #include "pupils/pupil_window.h"
+#include "pupils/transfer_wizard.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
@@ -416,6 +417,10 @@ TEST_F(PupilCommandsTest, AFreeChoiceTextGoesToEverySelectedPupil)
     expectInside("frmFritvalgMassetildel", [](QDialog &d) {
         auto &f = static_cast<TfrmFritvalgMassetildel &>(d);
         EXPECT_FALSE(f.btnOK->isEnabled());
+        // The school's fields and the administration's, not another school's.
+        EXPECT_GE(f.cbFelt->findData(1201), 0);
+        EXPECT_GE(f.cbFelt->findData(1203), 0);
+        EXPECT_LT(f.cbFelt->findData(5301), 0);
         const int klub = f.cbFelt->findData(29001);
         ASSERT_GE(klub, 0);
         f.cbFelt->setCurrentIndex(klub);
@@ -598,4 +603,50 @@ TEST_F(PupilCommandsTest, ADatabaseRefusalOfTheTeamsRollsTheWholeMoveBack)
     });
     EXPECT_EQ(classOf(2001), 103);
     EXPECT_TRUE(teamEnd(2001, 104).isNull());
+}
+
+TEST_F(PupilCommandsTest, SplittingTheSelectionByPayerKeepsTheNamesOfThoseWithout)
+{
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1001, "
+                "2009, 1, 1)");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1002, "
+                "2011, 0, 1)");
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2011", "2002"});
+        EXPECT_EQ(w.SplitByPayer(), "2009");
+        EXPECT_EQ(w.NoPayerIds, (QStringList{"2011", "2002"}));
+        ASSERT_EQ(w.NoPayerNames.size(), 2);
+        EXPECT_EQ(w.NoPayerNames[1], "Oliver Hansen");
+    });
+}
+
+TEST_F(PupilCommandsTest, TheAdministrationEnrolsIntoTheStandardClassOfASchoolThatDoesNotUseZop)
+{
+    TBruger &bruger = Bruger();
+    bruger.AktuelSkoleId = 9;
+    bruger.Skole->Id = 9;
+    bruger.Skole->Forvaltning = true;
+    bruger.SkoleaarId = 2;
+    int klasse = -1;
+    expectInside("OverfoerElev", [&](QDialog &d) {
+        // The school year and its standard class were made for the enrolment.
+        klasse = value("SELECT H.ID FROM THOLD H INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID "
+                       "WHERE SA.SKOLEID = 1753 AND SA.SKOLEAR = 2026 AND H.STANDARDKLASSE = 1")
+                     .toInt();
+        EXPECT_GT(klasse, 0);
+        EXPECT_EQ(static_cast<TOverfoerElev &>(d).KlasseId(), klasse);
+        d.reject();
+    });
+    open([&](TFPupils &w) {
+        choose(w, "Skovbakkeskolen");
+        w.pmKlasserPopup();
+        EXPECT_FALSE(w.miIndskrivElev->isVisible()); // it enrols its own pupils
+        choose(w, "Pileskolen");
+        w.pmKlasserPopup();
+        ASSERT_TRUE(w.miIndskrivElev->isVisible());
+        EXPECT_FALSE(w.miRedigerKlasser->isVisible());
+        EXPECT_TRUE(w.miForvKlasseliste->isVisible());
+        w.miIndskrivElev->trigger();
+    });
+    EXPECT_GT(klasse, 0);
 }
