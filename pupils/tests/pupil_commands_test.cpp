@@ -1,3 +1,4 @@
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
@@ -451,18 +452,34 @@ TEST_F(PupilCommandsTest, TheSupportCommandsNeedTheSupportRole)
     });
     EXPECT_EQ(value("SELECT KOMKOD_SEP_5 FROM TPERSON WHERE ID = 2009").toInt(), 751);
 
-    // A support session (the role the ticket hands in-house users) may open the field.
-    db::Database support;
-    support.setDatabaseName(school.path());
-    support.setParams(tests::TestDatabase::params() << "sql_role_name=ZOP_SUPPORT");
-    support.connect();
-    db::Transaction tr(support);
-    db::TransactionGuard guard(tr);
-    db::Query q(&support, &tr, "EXECUTE PROCEDURE SUPPORT_AABEN_5SEP_KOMMUNE(:CPRNR)");
-    q.setParam("CPRNR", value("SELECT CPRNR FROM TPERSON WHERE ID = 2009"));
-    q.execQuery();
-    guard.commit();
-    EXPECT_TRUE(value("SELECT KOMKOD_SEP_5 FROM TPERSON WHERE ID = 2009").isNull());
+    // Only the support login may take the role the ticket hands in-house users, and only a
+    // session with it may open the field.
+    const struct
+    {
+        QString login;
+        bool opens;
+    } cases[] = {{local::clientLogin, false}, {local::supportLogin, true}};
+    for (const auto &c : cases) {
+        db::Database session;
+        session.setDatabaseName(school.path());
+        session.setParams(tests::TestDatabase::paramsOf(c.login) +
+                          QStringList{"sql_role_name=ZOP_SUPPORT"});
+        session.connect();
+        db::Transaction tr(session);
+        db::TransactionGuard guard(tr);
+        db::Query q(&session, &tr, "EXECUTE PROCEDURE SUPPORT_AABEN_5SEP_KOMMUNE(:CPRNR)");
+        q.setParam("CPRNR", value("SELECT CPRNR FROM TPERSON WHERE ID = 2009"));
+        bool refused = false;
+        try {
+            q.execQuery();
+            guard.commit();
+        } catch (const EDBException &e) {
+            refused = e.Message == "Kun support har adgang til denne funktion";
+        }
+        EXPECT_EQ(refused, !c.opens) << c.login.toStdString();
+        EXPECT_EQ(value("SELECT KOMKOD_SEP_5 FROM TPERSON WHERE ID = 2009").isNull(), c.opens)
+            << c.login.toStdString();
+    }
     UserContext()->SetInHouseAppAccess(0);
 }
 
