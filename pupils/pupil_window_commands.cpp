@@ -24,6 +24,7 @@
 #include "util/cpr_number.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -188,6 +189,8 @@ void TFPupils::buildCommandMenus()
     run(sep5, &TFPupils::miAaben5SepClick);
     run(uniLogin, &TFPupils::miAabenUniLoginClick);
 
+    connect(cxgEleverdbtv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { UpdateTransferButtons(); });
     cxgEleverdbtv->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxgEleverdbtv, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         shell::showErrorsOf([this] { pmEleverPopup(); });

@@ -27,7 +27,7 @@ bool transferForvaltning()
 void TFPupils::UpdateTransferButtons()
 {
     btnIndskrivElev->setEnabled(CategoryParam(1) == 5);
-    btnUdmeldElev->setEnabled(srcPupils->active() && !srcPupils->isEmpty());
+    btnUdmeldElev->setEnabled(!cxgEleverdbtv->selectedIds().isEmpty());
 }
 
 void TFPupils::btnIndskrivElevClick()

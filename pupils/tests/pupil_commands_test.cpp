@@ -187,8 +187,13 @@ TEST_F(PupilCommandsTest, EnrolAndUnenrolRefuseWithoutAClassOrASelection)
                 w.Categories().setRecNo(row);
         w.TimerCategoriesTimer();
         ASSERT_EQ(w.CategoryParam(1), 3); // a year group
+        EXPECT_FALSE(w.btnIndskrivElev->isEnabled());
         w.btnIndskrivElevClick();
-        choose(w, "3.A");
+        choose(w, "3.A", {"2009"});
+        EXPECT_TRUE(w.btnIndskrivElev->isEnabled());
+        EXPECT_TRUE(w.btnUdmeldElev->isEnabled());
+        w.cxgEleverdbtv->clearSelectedRows();
+        EXPECT_FALSE(w.btnUdmeldElev->isEnabled());
         w.btnUdmeldElevClick();
     });
     ASSERT_EQ(dialogs.shown().size(), 2u);
