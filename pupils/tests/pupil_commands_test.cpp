@@ -672,3 +672,23 @@ TEST_F(PupilCommandsTest, TheAdministrationEnrolsIntoTheStandardClassOfASchoolTh
     });
     EXPECT_GT(klasse, 0);
 }
+
+TEST_F(PupilCommandsTest, AnSFOPeriodEndingBeforeItBeginsIsRefusedWithItsReason)
+{
+    dialogs.expectError("SFO perioden slutter før den begynder");
+    expectInside("frmSFOMassetildeling", [](QDialog &d) {
+        auto &s = static_cast<TfrmSFOMassetildeling &>(d);
+        s.cbSFO->setCurrentIndex(s.cbSFO->findData(1700));
+        s.SFOChosen();
+        s.cbModul->setCurrentIndex(s.cbModul->findData(1700));
+        s.deFra->setValue(QDate(2026, 12, 1));
+        s.deTil->setValue(QDate(2026, 11, 1));
+        tests::clickButton(d, "btnOK");
+    });
+    const QVariant before = value("SELECT LIST(ELEVID || ':' || MODULID) FROM TSFOOPLYSNINGER");
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009"});
+        w.miSFO->trigger();
+    });
+    EXPECT_EQ(value("SELECT LIST(ELEVID || ':' || MODULID) FROM TSFOOPLYSNINGER"), before);
+}

@@ -11,6 +11,8 @@ CREATE EXCEPTION E_KUN_SUPPORT 'Kun support har adgang til denne funktion';
 
 CREATE EXCEPTION E_SFO_MODUL 'SFO modulet findes ikke';
 
+CREATE EXCEPTION E_SFO_PERIODE 'SFO perioden slutter før den begynder';
+
 SET TERM ^ ;
 
 -- ID: the school year's class with the given designation, standard flag, level, track and class
@@ -298,6 +300,8 @@ BEGIN
     END
     IF (NOT EXISTS (SELECT 1 FROM TSFOMODUL M WHERE M.ID = :AMODUL_ID)) THEN
         EXCEPTION E_SFO_MODUL;
+    IF (ATIL_DATO < AFRA_DATO) THEN
+        EXCEPTION E_SFO_PERIODE;
     -- A pupil's free place and weekly hours outlast the change of module.
     FOR SELECT ID FROM SPLIT_ID_LISTE(:AELEV_ID_LISTE) INTO :ELEV DO
     BEGIN
