@@ -18,7 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace {
@@ -405,12 +407,23 @@ void TfrmFritvalgMassetildel::FormShow()
                                "HENT_FRITVALGSFELTER_SKOLE_KOM(:KOMMUNE_ID, :SKOLE_ID)"));
     q.setParam(QStringLiteral("KOMMUNE_ID"), kommuneId);
     q.setParam(QStringLiteral("SKOLE_ID"), skoleId);
-    for (q.execQuery(); !q.eof(); q.next())
-        cbFelt->addItem(q.fieldByName(QStringLiteral("FELTNAVN")).asString() +
-                            QStringLiteral("  (") +
-                            q.fieldByName(QStringLiteral("EJER")).asString() + QStringLiteral(")"),
-                        q.fieldByName(QStringLiteral("FRITVALGSFELT_ID")).asInteger());
+    // A fixed list of two columns without a header: the field's name and its owner.
+    auto *model = new QStandardItemModel(0, 2, cbFelt);
+    for (q.execQuery(); !q.eof(); q.next()) {
+        auto *navn = new QStandardItem(q.fieldByName(QStringLiteral("FELTNAVN")).asString());
+        navn->setData(q.fieldByName(QStringLiteral("FRITVALGSFELT_ID")).asInteger(), Qt::UserRole);
+        model->appendRow(
+            {navn, new QStandardItem(q.fieldByName(QStringLiteral("EJER")).asString())});
+    }
     q.close();
+    auto *view = new QTreeView(cbFelt);
+    view->setHeaderHidden(true);
+    view->setRootIsDecorated(false);
+    view->setAllColumnsShowFocus(true);
+    cbFelt->setModel(model);
+    cbFelt->setView(view);
+    view->setColumnWidth(0, 200);
+    view->setMinimumWidth(360);
     cbFelt->setCurrentIndex(-1);
     updateOK();
 }

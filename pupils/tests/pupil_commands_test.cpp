@@ -427,6 +427,8 @@ TEST_F(PupilCommandsTest, AFreeChoiceTextGoesToEverySelectedPupil)
         EXPECT_GE(f.cbFelt->findData(1201), 0);
         EXPECT_GE(f.cbFelt->findData(1203), 0);
         EXPECT_LT(f.cbFelt->findData(5301), 0);
+        EXPECT_EQ(f.cbFelt->model()->index(f.cbFelt->findData(1201), 1).data().toString(),
+                  "Aarhus Kommune, Børn og Unge");
         const int klub = f.cbFelt->findData(29001);
         ASSERT_GE(klub, 0);
         f.cbFelt->setCurrentIndex(klub);
