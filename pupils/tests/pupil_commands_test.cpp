@@ -694,3 +694,17 @@ TEST_F(PupilCommandsTest, AnSFOPeriodEndingBeforeItBeginsIsRefusedWithItsReason)
     });
     EXPECT_EQ(value("SELECT LIST(ELEVID || ':' || MODULID) FROM TSFOOPLYSNINGER"), before);
 }
+
+TEST_F(PupilCommandsTest, TheFlexibleExportOpensForTheSelection)
+{
+    bool shown = false;
+    expectInside("frmFleksibelExportPupils", [&](QDialog &d) {
+        shown = true;
+        d.reject();
+    });
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2002"});
+        w.findChild<QAction *>("miFleksibelEksport")->trigger();
+    });
+    EXPECT_TRUE(shown);
+}
