@@ -62,7 +62,7 @@ const MarkeringDef markeringDefs[] = {
     {"1.-7.", "", "Fag på 1.-7. klasse", nullptr, "FAG_PAA_1_TIL_7_KLASSE"},
 };
 
-QHBoxLayout *okCancelRow(QPushButton *ok, QPushButton *cancel)
+QHBoxLayout *masseOkCancelRow(QPushButton *ok, QPushButton *cancel)
 {
     auto *row = new QHBoxLayout;
     row->addStretch();
@@ -158,7 +158,7 @@ TfrmElevMasseaendring::TfrmElevMasseaendring(QWidget *Owner, const QStringList &
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblForklaring);
     layout->addWidget(pcMarkeringer, 1);
-    layout->addLayout(okCancelRow(btnOK, btnAnnuller));
+    layout->addLayout(masseOkCancelRow(btnOK, btnAnnuller));
 }
 
 TfrmElevMasseaendring::~TfrmElevMasseaendring() = default;
@@ -270,7 +270,7 @@ TfrmSFOMassetildeling::TfrmSFOMassetildeling(QWidget *Owner, db::Database &Datab
     grid->addWidget(deTil, 3, 1);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    auto *row = okCancelRow(btnOK, btnAnnuller);
+    auto *row = masseOkCancelRow(btnOK, btnAnnuller);
     row->insertWidget(0, btnFjern);
     layout->addLayout(row);
 }
@@ -384,7 +384,7 @@ TfrmFritvalgMassetildel::TfrmFritvalgMassetildel(QWidget *Owner)
     layout->addWidget(cbFelt);
     layout->addWidget(new QLabel(QStringLiteral("Indast tekst"), this));
     layout->addWidget(edTekst);
-    layout->addLayout(okCancelRow(btnOK, btnAnnuller));
+    layout->addLayout(masseOkCancelRow(btnOK, btnAnnuller));
     updateOK();
 }
 

@@ -60,7 +60,7 @@ QMenu *commandMenu(QMenu *Parent, const char *Name, const char *Caption)
 }
 
 // Items whose commands come with the printouts, messages and exports.
-void placeOnly(std::initializer_list<QAction *> Items)
+void placeUnwired(std::initializer_list<QAction *> Items)
 {
     for (QAction *item : Items)
         item->setEnabled(false);
@@ -90,7 +90,7 @@ void TFPupils::buildCommandMenus()
     miProevetilmelding = commandItem(udskriv, "miProevetilmelding", "Prøvetilmeldingsblanketter");
     miForvKlasseliste = commandItem(udskriv, "miForvKlasseliste", "Klasseliste");
     miForvPersonliste = commandItem(udskriv, "miForvPersonliste", "Personliste");
-    placeOnly({miKlasseliste, miProevetilmelding, miForvKlasseliste, miForvPersonliste});
+    placeUnwired({miKlasseliste, miProevetilmelding, miForvKlasseliste, miForvPersonliste});
     miRedigerKlasser = commandItem(pmKlasser, "miRedigerKlasser", "Rediger klasser...");
     connect(miRedigerKlasser, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { miRedigerKlasserClick(); }); });
@@ -146,16 +146,16 @@ void TFPupils::buildCommandMenus()
     miFjernAbonnement = commandItem(pmElever, "miFjernAbonnement", "Fjern abonnement");
     miAabnDebitoroversigt = commandItem(pmElever, "miAabnDebitoroversigt", "Åbn debitoroversigt");
     // The customer card and the subscriptions come with the economy's customers.
-    placeOnly({miVisBetaler, miTildelAbonnement, miFjernAbonnement, miAabnDebitoroversigt});
+    placeUnwired({miVisBetaler, miTildelAbonnement, miFjernAbonnement, miAabnDebitoroversigt});
     QMenu *email = commandMenu(pmElever, "mnuSendEmail", "Send email");
     QMenu *sms = commandMenu(pmElever, "mnuSendSMS", "Send SMS");
     mnuSendSMS = sms;
-    placeOnly({commandItem(email, "miEmailElever", "Elever..."),
-               commandItem(email, "miEmailRelationer", "Relationer som modtager post..."),
-               commandItem(sms, "miSMSElever", "Elever"),
-               commandItem(sms, "miSMSRelationer", "Relationer som modtager SMS..."),
-               commandItem(pmElever, "miBrevflet", "Brevflet..."),
-               commandItem(pmElever, "miKarakterer", "Karakterer... (dobbeltklik)")});
+    placeUnwired({commandItem(email, "miEmailElever", "Elever..."),
+                  commandItem(email, "miEmailRelationer", "Relationer som modtager post..."),
+                  commandItem(sms, "miSMSElever", "Elever"),
+                  commandItem(sms, "miSMSRelationer", "Relationer som modtager SMS..."),
+                  commandItem(pmElever, "miBrevflet", "Brevflet..."),
+                  commandItem(pmElever, "miKarakterer", "Karakterer... (dobbeltklik)")});
     QMenu *masse = commandMenu(pmElever, "mnuMasseaendring", "Masseændring");
     miProevebevisMarkeringer =
         commandItem(masse, "miProevebevisMarkeringer", "Prøvebevis markeringer...");
@@ -164,7 +164,7 @@ void TFPupils::buildCommandMenus()
     miTildelTiltag = commandItem(masse, "miTildelTiltag", "Tildel tiltag...");
     QAction *soeg = commandItem(pmElever, "miSoeg", "Søg(F3)...");
     QAction *eksporter = commandItem(pmElever, "miEksporter", "Eksportér...");
-    placeOnly({eksporter});
+    placeUnwired({eksporter});
     QAction *fleksibel = commandItem(pmElever, "miFleksibelEksport", "Fleksibel eksport...");
     QAction *kolonner =
         commandItem(pmElever, "miAutoKolonnejustering", "Automatisk kolonnejustering");
