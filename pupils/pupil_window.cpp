@@ -201,6 +201,7 @@ TFPupils::TFPupils(QWidget *Owner)
     moveToLastCategory = isForvaltning();
     SkoleaarId = Bruger().GetSkoleaarId();
     SkoleId = Bruger().GetAktuelSkoleId();
+    shell::showErrorsOf([this] { BuildFlytMenu(); });
 }
 
 TFPupils::~TFPupils()
@@ -233,12 +234,6 @@ void TFPupils::buildWindow()
     cxtCategories->setHeaderHidden(true);
     cxtCategories->setMouseTracking(true);
     cxtCategories->viewport()->installEventFilter(this);
-    pmKlasser = new QMenu(this);
-    pmKlasser->setObjectName(QStringLiteral("pmKlasser"));
-    miRedigerKlasser = pmKlasser->addAction(QStringLiteral("Rediger klasser..."));
-    miRedigerKlasser->setObjectName(QStringLiteral("miRedigerKlasser"));
-    connect(miRedigerKlasser, &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { miRedigerKlasserClick(); }); });
     cxtCategories->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxtCategories, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
         pmKlasserPopup();
@@ -382,6 +377,7 @@ void TFPupils::buildWindow()
     StatusBar->addPermanentWidget(StatusPanel3);
     outer->addWidget(StatusBar);
     resize(1100, 700);
+    buildCommandMenus();
 }
 
 void TFPupils::buildTabs()
@@ -1771,11 +1767,6 @@ bool TFPupils::eventFilter(QObject *Watched, QEvent *Event)
 }
 
 // ---------------------------------------------------------------------------------------------
-
-void TFPupils::pmKlasserPopup()
-{
-    miRedigerKlasser->setVisible(CountrySettings().IsGreenland() || !isForvaltning());
-}
 
 void TFPupils::miRedigerKlasserClick()
 {

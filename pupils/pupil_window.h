@@ -113,6 +113,26 @@ public:
     // The category menu's items for the current node and school, before it opens.
     void pmKlasserPopup();
     void miRedigerKlasserClick();
+    // The commands of the two pop-up menus (pupil_window_commands.cpp).
+    void pmEleverPopup();
+    void BuildFlytMenu();
+    // Moves the selected pupils to the class, with the teams when the user agrees, in one
+    // transaction that a refused pupil rolls back whole.
+    void FlytElever(int KlasseId);
+    void miIndskrivElevClick();
+    void miTilknytElevClick();
+    void miProevebevisMarkeringerClick();
+    void miFritvalgsfeltClick();
+    void miSFOClick();
+    void miTildelTiltagClick();
+    void miAaben5SepClick();
+    void miAabenUniLoginClick();
+    void miSoegClick();
+    void miFleksibelEksportClick();
+    void miAutoKolonnejusteringClick();
+    // The selected pupils with a payer as a comma list; those without one go to NoPayerNames and
+    // NoPayerIds.
+    QString SplitByPayer();
 
     // The shown list: the category list or the search and person list.
     db::DataSet &Pupils() const { return *srcPupils; }
@@ -162,7 +182,31 @@ public:
     QTabWidget *pcMain;
     QMenu *pmPageControl;
     QMenu *pmKlasser;
+    QAction *miKlasseliste;
+    QAction *miProevetilmelding;
+    QAction *miForvKlasseliste;
+    QAction *miForvPersonliste;
     QAction *miRedigerKlasser;
+    QAction *miRegistrerFravaer;
+    QAction *miTilknytElev;
+    QAction *miIndskrivElev;
+    QMenu *pmElever;
+    QAction *miVisBetaler;
+    QAction *miUdskrivKlasseliste;
+    QAction *miAfgangsbevisGL;
+    QAction *miAfgangsbevisDK;
+    QAction *miProevebevis;
+    QMenu *mnuFlyt;
+    QAction *N10;
+    QAction *miTildelAbonnement;
+    QAction *miFjernAbonnement;
+    QAction *miAabnDebitoroversigt;
+    QMenu *mnuSendSMS;
+    QAction *miProevebevisMarkeringer;
+    QAction *miFritvalgsfelt;
+    QAction *miSFO;
+    QAction *miTildelTiltag;
+    QMenu *mnuSupport;
     QList<QAction *> TabChooserItems; // by page index
     TStamkortPage *Stamkort;
     TCprPage *Cpr;
@@ -207,7 +251,11 @@ private:
     QList<TZopBaseFrame *> frames() const;
 
     void buildWindow();
+    void buildCommandMenus();
     void buildTabs();
+    // Enrols a new pupil into the class through the transfer wizard and finds the pupil after.
+    void indskrivIKlasse(int KlasseId, bool MedHovedskole);
+    void runSupport(const QString &Question, const QString &Procedure);
     void srcCategoriesDataChange();
     void srcPupilsDataChange();
     void categoriesOpened();

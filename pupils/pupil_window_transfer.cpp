@@ -27,7 +27,7 @@ bool transferForvaltning()
 void TFPupils::UpdateTransferButtons()
 {
     btnIndskrivElev->setEnabled(CategoryParam(1) == 5);
-    btnUdmeldElev->setEnabled(srcPupils->active() && !srcPupils->isEmpty());
+    btnUdmeldElev->setEnabled(!cxgEleverdbtv->selectedIds().isEmpty());
 }
 
 void TFPupils::btnIndskrivElevClick()
@@ -38,16 +38,20 @@ void TFPupils::btnIndskrivElevClick()
                               QStringLiteral("Indmelding"));
         return;
     }
+    indskrivIKlasse(CategoryParam(2), true);
+}
+
+void TFPupils::indskrivIKlasse(int KlasseId, bool MedHovedskole)
+{
     TOverfoerElev wizard(this, TOverfoerElev::Indskriv);
-    const int klasseId = CategoryParam(2);
-    wizard.SetKlasseId(klasseId);
+    wizard.SetKlasseId(KlasseId);
     wizard.SetKlasseSkoleId(-1);
-    if (Bruger().Skole && Bruger().Skole->Hovedskole) {
+    if (MedHovedskole && Bruger().Skole && Bruger().Skole->Hovedskole) {
         db::Query q(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
                     QStringLiteral("SELECT H.SKOLEID, SA.ID AS SKOLEAAR_ID FROM THOLD H INNER JOIN "
                                    "TSKOLEAR SA ON SA.SKOLEID = H.SKOLEID WHERE H.ID = :KLASSE_ID "
                                    "AND SA.SKOLEAR = :SKOLEAAR"));
-        q.setParam(QStringLiteral("KLASSE_ID"), klasseId);
+        q.setParam(QStringLiteral("KLASSE_ID"), KlasseId);
         q.setParam(QStringLiteral("SKOLEAAR"), SchoolYearOf(Bruger().Arbejdsdato));
         q.execQuery();
         if (!q.eof()) {
@@ -64,6 +68,41 @@ void TFPupils::btnIndskrivElevClick()
     UpdateTotals();
 }
 
+// The administration enrols into a school that does not use the program itself: into the class
+// chosen, or into the school's standard class of the current school year.
+void TFPupils::miIndskrivElevClick()
+{
+    int klasseId = 0;
+    if (CategoryParam(1) == 5) {
+        klasseId = CategoryParam(2);
+    } else if (CategoryParam(1) == 4) {
+        db::Transaction tr(DM().pFIBDatabase, db::Transaction::writeParams);
+        int skoleaarId = 0;
+        {
+            db::TransactionGuard guard(tr);
+            db::Query q(&DM().pFIBDatabase, &tr,
+                        QStringLiteral("SELECT ID FROM SP_HENT_SKOLEAR(:SKOLEAR, :SKOLEID)"));
+            q.setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
+            q.setParam(QStringLiteral("SKOLEID"), CategoryParam(2));
+            q.execQuery();
+            skoleaarId = q.fieldByName(QStringLiteral("ID")).asInteger();
+            q.close();
+            guard.commit();
+        }
+        db::TransactionGuard guard(tr);
+        db::Query q(&DM().pFIBDatabase, &tr,
+                    QStringLiteral("SELECT ID FROM SP_HENT_KLASSE_GENERIC(:SKOLEARID, NULL, 1, "
+                                   "NULL,  NULL, NULL)"));
+        q.setParam(QStringLiteral("SKOLEARID"), skoleaarId);
+        q.execQuery();
+        klasseId = q.eof() ? 0 : q.fieldByName(QStringLiteral("ID")).asInteger();
+        q.close();
+        guard.commit();
+    }
+    if (klasseId > 0)
+        indskrivIKlasse(klasseId, false);
+}
+
 void TFPupils::btnUdmeldElevClick()
 {
     if (pSearch->isVisible()) {
@@ -73,11 +112,14 @@ void TFPupils::btnUdmeldElevClick()
                               QStringLiteral("Udmelding"));
         return;
     }
+    if (cxgEleverdbtv->selectedIds().isEmpty()) {
+        Dialogs().error(QStringLiteral("Du skal vælge en eller flere elever."),
+                        QStringLiteral("Zop"));
+        return;
+    }
     if (transferForvaltning()) {
         TFMasseFlyt2 flyt;
         flyt.ElevIds = cxgEleverdbtv->selectedIds();
-        if (flyt.ElevIds.isEmpty() && CurrentPupilId() > 0)
-            flyt.ElevIds << QString::number(CurrentPupilId());
         if (shell::runModal(flyt) == QDialog::Accepted)
             ReloadPupilsKeepSelection();
         return;
