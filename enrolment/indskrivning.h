@@ -3,6 +3,7 @@
 #include "core/dataobjects/data_object.h"
 #include "core/dataobjects/data_object_props.h"
 #include "core/dataobjects/skole_objects.h"
+#include "enrolment/person.h"
 
 #include <optional>
 #include <QDate>
@@ -11,7 +12,6 @@
 class TIndskrivningsonske;
 class TIndskrivningsonskeListe;
 class TKlasseHistorik;
-class TPerson;
 class TSoskendeRelationListe;
 
 // Column INDSKRIVNINGSTYPE.

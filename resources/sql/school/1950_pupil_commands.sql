@@ -15,8 +15,10 @@ CREATE EXCEPTION E_SFO_PERIODE 'SFO perioden slutter før den begynder';
 
 SET TERM ^ ;
 
--- ID: the school year's class with the given designation, standard flag, level, track and class
--- type (a null argument matches any), made when the school year has none.
+-- ID: a base class of the school year, made when missing. With STANDARD 1 it is the year's
+-- standard class (made under BETEGNELSE, or "STD"); given a level or track, the ordinary class of
+-- that level and track (no track matches a class without one; tracks ignore case); otherwise the
+-- class of that designation. TYPEID only types a class that is made. Empty without the school year.
 CREATE PROCEDURE SP_HENT_KLASSE_GENERIC (
     SKOLEAR_ID INTEGER,
     BETEGNELSE VARCHAR(100),
@@ -29,24 +31,40 @@ RETURNS (
 AS
 BEGIN
     ID = NULL;
-    SELECT FIRST 1 H.ID FROM THOLD H
-    WHERE H.SKOLEARID = :SKOLEAR_ID AND H.STAMKLASSE = 1 AND H.DELETED = 0
-      AND COALESCE(H.STANDARDKLASSE, 0) = COALESCE(:STANDARD, 0)
-      AND (:BETEGNELSE IS NULL OR H.BETEGNELSE = :BETEGNELSE)
-      AND (:TRIN IS NULL OR H.KLASSETRIN = :TRIN)
-      AND (:SPOR IS NULL OR H.KLASSESPOR = :SPOR)
-      AND (:TYPEID IS NULL OR H.KLASSETYPEID = :TYPEID)
-    ORDER BY H.ID
-    INTO :ID;
-    IF (ID IS NULL AND EXISTS (SELECT 1 FROM TSKOLEAR SA WHERE SA.ID = :SKOLEAR_ID)) THEN
+    IF (NOT EXISTS (SELECT 1 FROM TSKOLEAR SA WHERE SA.ID = :SKOLEAR_ID)) THEN
+    BEGIN
+        SUSPEND;
+        EXIT;
+    END
+    IF (COALESCE(STANDARD, 0) = 1) THEN
+        SELECT FIRST 1 H.ID FROM THOLD H
+        WHERE H.SKOLEARID = :SKOLEAR_ID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+          AND H.STANDARDKLASSE = 1
+        ORDER BY H.ID
+        INTO :ID;
+    ELSE IF (TRIN IS NOT NULL OR SPOR IS NOT NULL) THEN
+        SELECT FIRST 1 H.ID FROM THOLD H
+        WHERE H.SKOLEARID = :SKOLEAR_ID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+          AND COALESCE(H.STANDARDKLASSE, 0) = 0
+          AND H.KLASSETRIN IS NOT DISTINCT FROM :TRIN
+          AND UPPER(COALESCE(H.KLASSESPOR, '')) = UPPER(COALESCE(:SPOR, ''))
+        ORDER BY H.ID
+        INTO :ID;
+    ELSE
+        SELECT FIRST 1 H.ID FROM THOLD H
+        WHERE H.SKOLEARID = :SKOLEAR_ID AND H.STAMKLASSE = 1 AND H.DELETED = 0
+          AND COALESCE(H.STANDARDKLASSE, 0) = 0 AND H.BETEGNELSE = :BETEGNELSE
+        ORDER BY H.ID
+        INTO :ID;
+    IF (ID IS NULL) THEN
     BEGIN
         ID = NEXT VALUE FOR THOLD_ID_GEN;
         INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, KLASSETRIN,
-                           FRA_KLASSETRIN, KLASSESPOR, KLASSETYPEID)
+                           FRA_KLASSETRIN, TIL_KLASSETRIN, KLASSESPOR, KLASSETYPEID)
         VALUES (:ID, :SKOLEAR_ID,
                 COALESCE(:BETEGNELSE, IIF(COALESCE(:STANDARD, 0) = 1, 'STD',
-                         TRIM(COALESCE(:TRIN, '') || COALESCE('.' || :SPOR, '')))),
-                1, COALESCE(:STANDARD, 0), :TRIN, :TRIN, :SPOR, :TYPEID);
+                         TRIM(COALESCE(:TRIN, '') || COALESCE('.' || UPPER(:SPOR), '')))),
+                1, COALESCE(:STANDARD, 0), :TRIN, :TRIN, :TRIN, UPPER(:SPOR), :TYPEID);
     END
     SUSPEND;
 END^
