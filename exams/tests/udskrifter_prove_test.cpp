@@ -218,6 +218,12 @@ TEST_F(ExamPrintoutsTest, TheSelectedPathFollowsTheGridAndTheFilterPathTheDate)
     printFromDialog(0, {"2001", "60000", "1450", "2002"});
     EXPECT_EQ(values(engines.last().rows(), "Betegnelse"),
               QStringList({"Engelsk 4-6", "9.A mundtlig", "9.A", "10.A"}));
+    // The computed columns by their names: censors first absent, then most pupils, then date.
+    Bruger().GridSortOrder = "CensorAngivet:0;ANTAL_ELEVER:1;DATO:0";
+    printDialogs.answerOptions(2);
+    printFromDialog(0, {"2001", "60000", "1450", "2002"});
+    EXPECT_EQ(values(engines.last().rows(), "Betegnelse"),
+              QStringList({"10.A", "Engelsk 4-6", "9.A", "9.A mundtlig"}));
 
     // The filter path by date, whatever the grid; nothing ticked is no condition.
     printDialogs.answerOptions(2);
@@ -357,8 +363,8 @@ TEST_F(ExamOverviewPdfTest, TheOverviewListPrintedToPdfReadsBack)
     p.start("pdftotext", {"-layout", pdf, "-"});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
-    ASSERT_TRUE(text.contains("Udvalgte prøver")) << text.toStdString() << " "
-                                                  << dialogs.messageTexts().join(" ").toStdString();
+    ASSERT_TRUE(text.contains("Udvalgte prøver"))
+        << text.toStdString() << " " << dialogs.messageTexts().join(" ").toStdString();
     EXPECT_TRUE(text.contains("9.A mundtlig")) << text.toStdString();
     EXPECT_TRUE(text.contains("FP9"));
     EXPECT_TRUE(text.contains("Anne Holm"));
