@@ -99,14 +99,18 @@ TTekstopgivelseEditBox::TTekstopgivelseEditBox(QWidget *Parent, TTekstopgivelse 
         left->addStretch();
         grid->addLayout(left, 0, 0);
         grid->addWidget(meTekst, 0, 1);
-        auto *right = new QGridLayout;
+        // A column of its own width, so that every memo is as wide, pages shown or not.
+        auto *column = new QWidget(this);
+        column->setFixedWidth(210);
+        auto *right = new QGridLayout(column);
+        right->setContentsMargins(0, 0, 0, 0);
         right->addWidget(lblNormalsider, 0, 0);
         right->addWidget(edNormalsider, 0, 1);
         right->addWidget(btnOp, 1, 0);
         right->addWidget(btnNed, 1, 1);
         right->addWidget(btnSlet, 2, 0, 1, 2);
         right->setRowStretch(3, 1);
-        grid->addLayout(right, 0, 2);
+        grid->addWidget(column, 0, 2);
         grid->setColumnStretch(1, 1);
     }
     setTabOrder(cbLinjetype, meTekst);
