@@ -203,8 +203,7 @@ void TTekstopgivelseListe::Remove(int Index)
         return;
     std::unique_ptr<TTekstopgivelse> line = std::move(lines[size_t(Index)]);
     lines.erase(lines.begin() + Index);
-    if (line->Id() > 0)
-        removed.push_back(std::move(line));
+    (line->Id() > 0 ? removed : dropped).push_back(std::move(line));
 }
 
 double TTekstopgivelseListe::Total() const
@@ -252,9 +251,14 @@ void TTekstopgivelseListe::Save(db::Transaction &Transaction, bool Godkendt,
     q.close();
     Commit();
 
+    for (auto &l : removed)
+        dropped.push_back(std::move(l));
     removed.clear();
-    for (TTekstopgivelse *l : blank)
-        lines.erase(lines.begin() + IndexOf(l));
+    for (TTekstopgivelse *l : blank) {
+        const auto at = lines.begin() + IndexOf(l);
+        dropped.push_back(std::move(*at));
+        lines.erase(at);
+    }
     for (size_t i = 0; i < kept.size(); ++i) {
         kept[i]->SetId(ids[i]);
         kept[i]->SetSortOrder(int(i) + 1);

@@ -98,4 +98,6 @@ private:
     int proveId;
     std::vector<std::unique_ptr<TTekstopgivelse>> lines;
     std::vector<std::unique_ptr<TTekstopgivelse>> removed;
+    // Lines no longer shown or waiting, kept while the list lives: a panel may still hold one.
+    std::vector<std::unique_ptr<TTekstopgivelse>> dropped;
 };

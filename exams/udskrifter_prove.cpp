@@ -651,6 +651,9 @@ void TUdskrifterProve::PrintTekstopgivelser(const QStringList &ExamIds,
             break;
         db::DataSet prove;
         openProve(prove, id);
+        // An exam gone meanwhile gets no sheets rather than the one before it's values.
+        if (prove.isEmpty())
+            continue;
         db::DataSet linjer(&DM().pFIBDatabase, &DM().pFIBTransactionRead);
         linjer.setSelectSQL(QStringLiteral("SELECT NORMALSIDER, TEKST, LINIETYPE FROM "
                                            "TPROVEOPGIVELSER WHERE PROVEID = :ID ORDER BY "
@@ -667,8 +670,7 @@ void TUdskrifterProve::PrintTekstopgivelser(const QStringList &ExamIds,
                 printing::ProgressPercent(k, int(fordeling.size())));
             DefineLaererVariables(&LL, false);
             DefineCensorVariables(&LL, false);
-            if (!prove.isEmpty())
-                SetTekstopgivelseVariables(prove, &LL);
+            SetTekstopgivelseVariables(prove, &LL);
             laerere.first();
             SetLaererVariables(&LL, laerere, id);
             censorer.first();

@@ -340,6 +340,8 @@ TEST_F(TekstopgivelsePrintTest, AStopLetsTheSheetsBeforeItOut)
         // 2002 has no teacher: the run ends there.
         {{"60000", "2002", "60000"}, {"Lærer"}, {"lærer: Anne Holm"}},
         {{"60000", "x", "60000"}, {"Censor"}, {"censor: Karen Lind", "censor: Peter Dahl"}},
+        // An exam that is not there gives no sheet of another exam's values.
+        {{"99999", "60000"}, {"Skole"}, {"skole: Demoskolen"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ids.join(',').toStdString());
