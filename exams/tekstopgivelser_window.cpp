@@ -31,7 +31,7 @@ namespace {
 // The list's items stand for these line types, in this order.
 constexpr quint8 tekstLinjetyper[] = {2, 4, 8};
 
-int indexOfType(quint8 type)
+int tekstIndexOfType(quint8 type)
 {
     for (int i = 0; i < 3; ++i)
         if (tekstLinjetyper[i] == type)
@@ -44,7 +44,7 @@ QChar tekstDecimalPoint()
     return QLocale().decimalPoint().at(0);
 }
 
-const QString changedQuestion =
+const QString tekstopgivelseChangedQuestion =
     QStringLiteral("Der er data som er ændret.\r\rSkal ændringerne gemmes?");
 
 } // namespace
@@ -64,7 +64,7 @@ TTekstopgivelseEditBox::TTekstopgivelseEditBox(QWidget *Parent, TTekstopgivelse 
     cbLinjetype->setObjectName(QStringLiteral("cbLinjetype"));
     cbLinjetype->addItems({QStringLiteral("Overskrift"), QStringLiteral("Emnebeskrivelse"),
                            QStringLiteral("Tekstopgivelse")});
-    cbLinjetype->setCurrentIndex(indexOfType(line.LinieType()));
+    cbLinjetype->setCurrentIndex(tekstIndexOfType(line.LinieType()));
     meTekst = new QPlainTextEdit(this);
     meTekst->setObjectName(QStringLiteral("meTekst"));
     meTekst->setPlainText(line.Tekst());
@@ -371,7 +371,7 @@ bool TfrmTekstopgivelser::askToSave()
 {
     if (!HasChanges())
         return true;
-    switch (Dialogs().askYesNoCancel(changedQuestion, QStringLiteral("Advarsel"),
+    switch (Dialogs().askYesNoCancel(tekstopgivelseChangedQuestion, QStringLiteral("Advarsel"),
                                      shell::MessageKind::Warning)) {
     case shell::Answer::Yes:
         return Save();

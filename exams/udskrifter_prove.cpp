@@ -65,28 +65,29 @@ struct ProveNavn
     const char *eksempel;
 };
 
-bool greenland()
+bool proveGreenland()
 {
     return CountrySettings().IsGreenland();
 }
 
-int proveart(const db::DataSet &prove)
+int proveartAf(const db::DataSet &prove)
 {
     return prove.fieldByName(QStringLiteral("PROVEART")).asInteger();
 }
 
-enum class Som { Variabel, Felt };
+enum class ProveSom { Variabel, Felt };
 
-void defineNavn(report::Engine &LL, Som som, const QString &navn, const QString &vaerdi, int type)
+void defineProveNavn(report::Engine &LL, ProveSom som, const QString &navn, const QString &vaerdi,
+                     int type)
 {
-    if (som == Som::Variabel)
+    if (som == ProveSom::Variabel)
         LL.LlDefineVariableExt(navn, vaerdi, type);
     else
         LL.LlDefineFieldExt(navn, vaerdi, type);
 }
 
 // The names of a set with their samples, or with the row's values; "Prøveart" from the kind.
-void defineProveNavne(report::Engine &LL, Som som, const std::vector<ProveNavn> &navne,
+void defineProveNavne(report::Engine &LL, ProveSom som, const std::vector<ProveNavn> &navne,
                       const db::DataSet *prove)
 {
     for (const ProveNavn &n : navne) {
@@ -95,10 +96,10 @@ void defineProveNavne(report::Engine &LL, Som som, const std::vector<ProveNavn> 
         if (!prove)
             v = QString::fromUtf8(n.eksempel);
         else if (navn == u"Prøveart")
-            v = Proveart(greenland(), proveart(*prove));
+            v = Proveart(proveGreenland(), proveartAf(*prove));
         else
             v = proveTekst(prove->fieldByName(QString::fromLatin1(n.kolonne)), n.type);
-        defineNavn(LL, som, navn, v, n.type);
+        defineProveNavn(LL, som, navn, v, n.type);
     }
 }
 
@@ -170,18 +171,18 @@ const std::vector<ProveNavn> &tekstopgivelseVariabler()
     return s;
 }
 
-QString arbejdsdato()
+QString proveArbejdsdato()
 {
     return Bruger().Arbejdsdato.toString(QStringLiteral("yyyyMMdd"));
 }
 
 // The addressed censor and the other one: name, school, address and contact.
-struct Modtager
+struct CensorModtager
 {
     QString navn, skolenavn, skolekode, adresse1, adresse2, tlfnr, email;
 };
 
-void defineModtager(report::Engine &LL, const QString &prefix, const Modtager &m)
+void defineModtager(report::Engine &LL, const QString &prefix, const CensorModtager &m)
 {
     const std::pair<const char *, const QString *> members[] = {
         {"Navn", &m.navn},         {"Skolenavn", &m.skolenavn}, {"Skolekode", &m.skolekode},
@@ -192,7 +193,7 @@ void defineModtager(report::Engine &LL, const QString &prefix, const Modtager &m
         LL.LlDefineVariableExt(prefix + QString::fromLatin1(name), *value, PT);
 }
 
-Modtager modtagerEksempel()
+CensorModtager modtagerEksempel()
 {
     return {QStringLiteral("Karen Lind"),
             QStringLiteral("Vestergårdsskolen"),
@@ -203,20 +204,20 @@ Modtager modtagerEksempel()
             QStringLiteral("karen.lind@example.dk")};
 }
 
-Modtager modtagerAf(const db::DataSet &ds)
+CensorModtager modtagerAf(const db::DataSet &ds)
 {
     const auto t = [&](const char *c) { return ds.fieldByName(QString::fromLatin1(c)).asString(); };
     return {t("FORNAVN") + u' ' + t("EFTERNAVN"), t("SKOLENAVN"), t("SKOLEKODE"), t("ADRESSE1"),
             t("POSTNR") + u' ' + t("BYNAVN"),     t("TLF"),       t("EMAIL")};
 }
 
-QWidget *parentOrMain(QWidget *parent)
+QWidget *provePrintParent(QWidget *parent)
 {
     return printing::PrintParent(parent);
 }
 
 // The exam of the id with the announcement, subject and counts, in the read transaction.
-void openProve(db::DataSet &prove, int examId)
+void openProveRow(db::DataSet &prove, int examId)
 {
     TDM &dm = DM();
     prove.setDatabase(&dm.pFIBDatabase);
@@ -226,7 +227,7 @@ void openProve(db::DataSet &prove, int examId)
     prove.open();
 }
 
-QStringList personNavne(const QString &sql, int examId)
+QStringList provePersonNavne(const QString &sql, int examId)
 {
     TDM &dm = DM();
     db::Query q(dm.pFIBDatabase, dm.pFIBTransactionRead, sql);
@@ -240,7 +241,7 @@ QStringList personNavne(const QString &sql, int examId)
 }
 
 // Ends the job and lets the controller finish; the controller goes in every case.
-void endRun(TUdskriftController &controller)
+void endProveRun(TUdskriftController &controller)
 {
     controller.Job->LlPrintEnd(0);
     controller.FinishPrint();
@@ -334,20 +335,20 @@ void TUdskrifterProve::DefineProveoversigtSampleHeader(report::Engine *LL)
 void TUdskrifterProve::DefineProveoversigtSampleFields(report::Engine *LL)
 {
     if (LL)
-        defineProveNavne(*LL, Som::Felt, oversigtFelter(), nullptr);
+        defineProveNavne(*LL, ProveSom::Felt, oversigtFelter(), nullptr);
 }
 
 void TUdskrifterProve::SetProveoversigtFields(const db::DataSet &Prove, report::Engine *LL)
 {
     if (LL)
-        defineProveNavne(*LL, Som::Felt, oversigtFelter(), &Prove);
+        defineProveNavne(*LL, ProveSom::Felt, oversigtFelter(), &Prove);
 }
 
 void TUdskrifterProve::PrintProveoversigt(db::DataSet &Prover, db::DataSet &Censorer,
                                           db::DataSet &Laerere, QWidget *Parent)
 {
     shell::BusyCursor cursor;
-    TUdskriftController controller(parentOrMain(Parent), UdskriftProveoversigt);
+    TUdskriftController controller(provePrintParent(Parent), UdskriftProveoversigt);
     report::Engine &LL = *controller.Job;
     LL.LlSetOption(report::OptionPageBreaks, 1);
     LL.LlDefineVariableStart();
@@ -374,7 +375,7 @@ void TUdskrifterProve::PrintProveoversigt(db::DataSet &Prover, db::DataSet &Cens
         Censorer.first();
     }
     printing::PrintFieldsEnd(LL);
-    endRun(controller);
+    endProveRun(controller);
 }
 
 void TUdskrifterProve::DefineCensorbrevVariables(report::Engine *LL, bool WithSamples)
@@ -382,11 +383,11 @@ void TUdskrifterProve::DefineCensorbrevVariables(report::Engine *LL, bool WithSa
     if (!LL)
         return;
     DefineSkoleVariables(LL);
-    defineProveNavne(*LL, Som::Variabel, censorbrevProveVariabler(), nullptr);
+    defineProveNavne(*LL, ProveSom::Variabel, censorbrevProveVariabler(), nullptr);
     DefineLaererVariables(LL, WithSamples);
     DefineCensorVariables(LL, WithSamples);
     defineModtager(*LL, QStringLiteral("Censor.Modtager."), modtagerEksempel());
-    Modtager anden = modtagerEksempel();
+    CensorModtager anden = modtagerEksempel();
     anden.navn = QStringLiteral("Peter Dahl");
     defineModtager(*LL, QStringLiteral("Censor.Anden."), anden);
 }
@@ -396,7 +397,7 @@ void TUdskrifterProve::SetCensorbrevProveVariables(const db::DataSet &Prove, rep
     if (!LL)
         return;
     DefineSkoleVariables(LL);
-    defineProveNavne(*LL, Som::Variabel, censorbrevProveVariabler(), &Prove);
+    defineProveNavne(*LL, ProveSom::Variabel, censorbrevProveVariabler(), &Prove);
 }
 
 void TUdskrifterProve::SetCensorbrevCensorVariables(db::DataSet &Censorer, int ExamId,
@@ -405,7 +406,7 @@ void TUdskrifterProve::SetCensorbrevCensorVariables(db::DataSet &Censorer, int E
     if (!LL)
         return;
     const int start = Censorer.recNo();
-    Modtager modtagere[2];
+    CensorModtager modtagere[2];
     int found = 0;
     for (; !Censorer.eof() && found < 2; Censorer.next())
         if (Censorer.fieldByName(QStringLiteral("PROVE_ID")).asInteger() == ExamId)
@@ -422,7 +423,7 @@ void TUdskrifterProve::PrintCensorbreve(db::DataSet &Prover, db::DataSet &Censor
                                         db::DataSet &Laerere, QWidget *Parent)
 {
     shell::BusyCursor cursor;
-    TUdskriftController controller(parentOrMain(Parent), UdskriftCensorbreve);
+    TUdskriftController controller(provePrintParent(Parent), UdskriftCensorbreve);
     report::Engine &LL = *controller.Job;
     LL.LlSetOption(report::OptionPageBreaks, 1);
     LL.LlDefineVariableStart();
@@ -448,7 +449,7 @@ void TUdskrifterProve::PrintCensorbreve(db::DataSet &Prover, db::DataSet &Censor
         Laerere.first();
         Censorer.first();
     }
-    endRun(controller);
+    endProveRun(controller);
 }
 
 void TUdskrifterProve::DefineDeltagerEtiketVariables(report::Engine *LL, bool WithSamples)
@@ -456,7 +457,7 @@ void TUdskrifterProve::DefineDeltagerEtiketVariables(report::Engine *LL, bool Wi
     if (!LL)
         return;
     report::Engine &E = *LL;
-    defineProveNavne(E, Som::Variabel, etiketVariabler(), nullptr);
+    defineProveNavne(E, ProveSom::Variabel, etiketVariabler(), nullptr);
     E.LlDefineVariableExt(QStringLiteral("Prøvebeskrivelse"), QStringLiteral("Folkeskolens prøve"),
                           PT);
     E.LlDefineVariableExt(QStringLiteral("Udskrivningsdato"), QStringLiteral("20030604"), PD);
@@ -480,16 +481,16 @@ void TUdskrifterProve::PrintDeltagerEtiketter(int ExamId, report::Engine *LL,
         return;
     report::Engine &E = *LL;
     db::DataSet prove;
-    openProve(prove, ExamId);
+    openProveRow(prove, ExamId);
     if (prove.isEmpty()) {
         Dialogs().error(QStringLiteral("Prøven kunne ikke findes"));
         return;
     }
-    const bool gl = greenland();
-    defineProveNavne(E, Som::Variabel, etiketVariabler(), &prove);
+    const bool gl = proveGreenland();
+    defineProveNavne(E, ProveSom::Variabel, etiketVariabler(), &prove);
     E.LlDefineVariableExt(QStringLiteral("Prøvebeskrivelse"),
-                          ProvebeskrivelseEtiket(gl, proveart(prove)), PT);
-    E.LlDefineVariableExt(QStringLiteral("Udskrivningsdato"), arbejdsdato(), PD);
+                          ProvebeskrivelseEtiket(gl, proveartAf(prove)), PT);
+    E.LlDefineVariableExt(QStringLiteral("Udskrivningsdato"), proveArbejdsdato(), PD);
 
     db::DataSet censorer;
     db::DataSet laerere;
@@ -544,7 +545,7 @@ void TUdskrifterProve::PrintDeltageretiketter(const QStringList &ExamIds, QWidge
 {
     const QStringList ids = printing::CheckedIdList(ExamIds).split(u',', Qt::SkipEmptyParts);
     shell::BusyCursor cursor;
-    TUdskriftController controller(parentOrMain(Parent), UdskriftDeltageretiketter);
+    TUdskriftController controller(provePrintParent(Parent), UdskriftDeltageretiketter);
     report::Engine &LL = *controller.Job;
     LL.LlDefineVariableStart();
     DefineDeltagerEtiketVariables(&LL, false);
@@ -556,7 +557,7 @@ void TUdskrifterProve::PrintDeltageretiketter(const QStringList &ExamIds, QWidge
                              printing::ProgressPercent(i, int(ids.size())));
         PrintDeltagerEtiketter(ids[i].toInt(), &LL, orderBy);
     }
-    endRun(controller);
+    endProveRun(controller);
 }
 
 void TUdskrifterProve::DefineTekstopgivelseSampleVariables(report::Engine *LL)
@@ -564,7 +565,7 @@ void TUdskrifterProve::DefineTekstopgivelseSampleVariables(report::Engine *LL)
     if (!LL)
         return;
     report::Engine &E = *LL;
-    defineProveNavne(E, Som::Variabel, tekstopgivelseVariabler(), nullptr);
+    defineProveNavne(E, ProveSom::Variabel, tekstopgivelseVariabler(), nullptr);
     E.LlDefineVariableExt(QStringLiteral("Prøvebeskrivelse"), QStringLiteral("Folkeskolens prøve"),
                           PT);
     E.LlDefineVariableExt(QStringLiteral("Udskrivningsdato"), QStringLiteral("20030604"), PD);
@@ -587,10 +588,10 @@ void TUdskrifterProve::SetTekstopgivelseVariables(const db::DataSet &Prove, repo
     if (!LL)
         return;
     report::Engine &E = *LL;
-    defineProveNavne(E, Som::Variabel, tekstopgivelseVariabler(), &Prove);
+    defineProveNavne(E, ProveSom::Variabel, tekstopgivelseVariabler(), &Prove);
     E.LlDefineVariableExt(QStringLiteral("Prøvebeskrivelse"),
-                          ProvebeskrivelseTekstopgivelse(greenland(), proveart(Prove)), PT);
-    E.LlDefineVariableExt(QStringLiteral("Udskrivningsdato"), arbejdsdato(), PD);
+                          ProvebeskrivelseTekstopgivelse(proveGreenland(), proveartAf(Prove)), PT);
+    E.LlDefineVariableExt(QStringLiteral("Udskrivningsdato"), proveArbejdsdato(), PD);
     DefineSkoleVariables(LL);
 }
 
@@ -615,23 +616,23 @@ QStringList TUdskrifterProve::BuildFordelingsliste(int ExamId, const QStringList
         "SELECT FORNAVN, EFTERNAVN FROM TPROVE_TILFORORDNET WHERE PROVE_ID = :ID AND "
         "TILFORORDNET_TYPE_ID = %1 ORDER BY SORTERING, ID");
     TFordelingsPersoner personer;
-    personer.laerere = personNavne(tilforordnet.arg(2), ExamId);
-    personer.censorer = personNavne(tilforordnet.arg(1), ExamId);
-    personer.elever = personNavne(
+    personer.laerere = provePersonNavne(tilforordnet.arg(2), ExamId);
+    personer.censorer = provePersonNavne(tilforordnet.arg(1), ExamId);
+    personer.elever = provePersonNavne(
         QStringLiteral("SELECT P.FORNAVN, P.EFTERNAVN FROM TPROVETILMELDING T INNER JOIN TPERSON "
                        "P ON P.ID = T.ELEVID WHERE T.PROVEID = :ID ORDER BY P.EFTERNAVN, "
                        "P.FORNAVN, P.ID"),
         ExamId);
     if (Bruger().Skole)
         personer.skolenavn = Bruger().Skole->Skolenavn;
-    return Fordelingsliste(Modtagere, personer, greenland());
+    return Fordelingsliste(Modtagere, personer, proveGreenland());
 }
 
 void TUdskrifterProve::PrintTekstopgivelser(const QStringList &ExamIds,
                                             const QStringList &Modtagere)
 {
     shell::BusyCursor cursor;
-    TUdskriftController controller(parentOrMain(nullptr), UdskriftTekstopgivelser);
+    TUdskriftController controller(provePrintParent(nullptr), UdskriftTekstopgivelser);
     report::Engine &LL = *controller.Job;
     LL.LlDefineVariableStart();
     LL.LlDefineFieldStart();
@@ -650,7 +651,7 @@ void TUdskrifterProve::PrintTekstopgivelser(const QStringList &ExamIds,
         if (fordeling.isEmpty())
             break;
         db::DataSet prove;
-        openProve(prove, id);
+        openProveRow(prove, id);
         // An exam gone meanwhile gets no sheets rather than the one before it's values.
         if (prove.isEmpty())
             continue;
@@ -686,5 +687,5 @@ void TUdskrifterProve::PrintTekstopgivelser(const QStringList &ExamIds,
         }
     }
     // Also after a stop, so that the sheets made before it are printed or previewed.
-    endRun(controller);
+    endProveRun(controller);
 }

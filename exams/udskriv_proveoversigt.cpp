@@ -22,7 +22,7 @@
 
 namespace {
 
-QStringList tickedIds(const QListWidget &list)
+QStringList proveTickedIds(const QListWidget &list)
 {
     QStringList ids;
     for (int i = 0; i < list.count(); ++i)
@@ -31,7 +31,7 @@ QStringList tickedIds(const QListWidget &list)
     return ids;
 }
 
-QListWidget *checkList(QWidget *parent, const char *name)
+QListWidget *proveCheckList(QWidget *parent, const char *name)
 {
     auto *list = new QListWidget(parent);
     list->setObjectName(QLatin1String(name));
@@ -79,11 +79,11 @@ TFUdskrivProveoversigt::TFUdskrivProveoversigt(QWidget *Owner, int PrintType,
     auto *lists = new QHBoxLayout;
     auto *fag = new QGroupBox(QStringLiteral("Vælg fag"), pnlFilter);
     auto *fagLayout = new QVBoxLayout(fag);
-    clbFag = checkList(fag, "clbFag");
+    clbFag = proveCheckList(fag, "clbFag");
     fagLayout->addWidget(clbFag);
     auto *typer = new QGroupBox(QStringLiteral("Vælg prøvetyper"), pnlFilter);
     auto *typerLayout = new QVBoxLayout(typer);
-    clbProvetyper = checkList(typer, "clbProvetyper");
+    clbProvetyper = proveCheckList(typer, "clbProvetyper");
     typerLayout->addWidget(clbProvetyper);
     lists->addWidget(fag);
     lists->addWidget(typer);
@@ -191,7 +191,8 @@ void TFUdskrivProveoversigt::udskriv()
         qryProver.open();
     } else {
         const bool medDato = cbEfterDato->isChecked();
-        qryProver.setSelectSQL(FilterSql(tickedIds(*clbProvetyper), tickedIds(*clbFag), medDato));
+        qryProver.setSelectSQL(
+            FilterSql(proveTickedIds(*clbProvetyper), proveTickedIds(*clbFag), medDato));
         qryProver.setParam(QStringLiteral("SKOLEARID"), Bruger().GetSkoleaarId());
         if (medDato)
             qryProver.setParam(QStringLiteral("WORKDATE"), deDato->value());
