@@ -18,7 +18,6 @@
 #include "shell/busy_cursor.h"
 
 #include <algorithm>
-#include <functional>
 #include <QDate>
 #include <QTime>
 #include <vector>
