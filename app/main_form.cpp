@@ -44,6 +44,7 @@
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/proevebevis_windows.h"
+#include "exams/udskrifter_prove.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
 #include "exports/boarding/course_calendar.h"
@@ -267,6 +268,10 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignStandpunktsprotokol", &TMainForm::bbDesignStandpunktsprotokolClick},
         {"bbDesignTerminsproeveprotokol", &TMainForm::bbDesignTerminsproeveprotokolClick},
         {"bbDesignUdtalelser", &TMainForm::bbDesignUdtalelserClick},
+        {"bbDesignTekstopgivelser", &TMainForm::bbDesignTekstopgivelserClick},
+        {"bbDesignProeveoversigt", &TMainForm::bbDesignProeveoversigtClick},
+        {"bbDesignCensorbreve", &TMainForm::bbDesignCensorbreveClick},
+        {"bbDesignDeltageretiketter", &TMainForm::bbDesignDeltageretiketterClick},
     };
     return wired;
 }
@@ -1239,6 +1244,42 @@ void TMainForm::bbDesignTerminsproeveprotokolClick()
 void TMainForm::bbDesignUdtalelserClick()
 {
     gradePrintouts().DesignUdtalelser();
+}
+
+void TMainForm::bbDesignTekstopgivelserClick()
+{
+    designTemplate(TUdskrifterProve::UdskriftTekstopgivelser, TDesignClear::Nothing,
+                   [](report::Engine &LL) {
+                       TUdskrifterProve::DefineTekstopgivelseSampleVariables(&LL);
+                       TUdskrifterProve::DefineCensorVariables(&LL, true);
+                       TUdskrifterProve::DefineLaererVariables(&LL, true);
+                       TUdskrifterProve::DefineTekstopgivelseSampleFields(&LL);
+                   });
+}
+
+void TMainForm::bbDesignProeveoversigtClick()
+{
+    designTemplate(TUdskrifterProve::UdskriftProveoversigt, TDesignClear::Nothing,
+                   [](report::Engine &LL) {
+                       TUdskrifterProve::DefineProveoversigtSampleHeader(&LL);
+                       TUdskrifterProve::DefineCensorFields(&LL, true);
+                       TUdskrifterProve::DefineLaererFields(&LL, true);
+                       TUdskrifterProve::DefineProveoversigtSampleFields(&LL);
+                   });
+}
+
+void TMainForm::bbDesignCensorbreveClick()
+{
+    designTemplate(
+        TUdskrifterProve::UdskriftCensorbreve, TDesignClear::Variables,
+        [](report::Engine &LL) { TUdskrifterProve::DefineCensorbrevVariables(&LL, true); });
+}
+
+void TMainForm::bbDesignDeltageretiketterClick()
+{
+    designTemplate(
+        TUdskrifterProve::UdskriftDeltageretiketter, TDesignClear::Variables,
+        [](report::Engine &LL) { TUdskrifterProve::DefineDeltagerEtiketVariables(&LL, true); });
 }
 
 void TMainForm::bbDesignProevebevisClick()

@@ -229,6 +229,11 @@ public:
     void bbDesignStandpunktsprotokolClick();
     void bbDesignTerminsproeveprotokolClick();
     void bbDesignUdtalelserClick();
+    // ... and the exam printouts' designers.
+    void bbDesignTekstopgivelserClick();
+    void bbDesignProeveoversigtClick();
+    void bbDesignCensorbreveClick();
+    void bbDesignDeltageretiketterClick();
     // The "&Web" menu: the web application opened in the browser, signed in by a one-time token.
     void OpenWebModule(const QString &ModuleName);
     void mniFravaerClick() { OpenWebModule(QStringLiteral("fravaer")); }

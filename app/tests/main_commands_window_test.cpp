@@ -272,6 +272,10 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignStandpunktsprotokol", Opens::Chooser, ""},
         {"bbDesignTerminsproeveprotokol", Opens::Chooser, ""},
         {"bbDesignUdtalelser", Opens::Chooser, ""},
+        {"bbDesignTekstopgivelser", Opens::Chooser, ""},
+        {"bbDesignProeveoversigt", Opens::Chooser, ""},
+        {"bbDesignCensorbreve", Opens::Chooser, ""},
+        {"bbDesignDeltageretiketter", Opens::Chooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
@@ -784,6 +788,12 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
         {"bbDesignKodebrev", {"Brugernavn", "Adgangskode"}},
         {"bbDesignDagfravaer", {"Sidehoved.KlasselærerInitialer", "Elevnummer", "D31", "E31"}},
         {"bbDesignLektionsfravaer", {"Sidehoved.Klassebetegnelse", "Lektion.8"}},
+        {"bbDesignTekstopgivelser",
+         {"Attention", "Prøvebeskrivelse", "Censor2.Navn", "Lærer.Navn", "AntalNormalsider"}},
+        {"bbDesignProeveoversigt",
+         {"Udskrift.Typeoverskrift", "Skole.Navn", "AntalEgenComputer", "Lærer2.Navn"}},
+        {"bbDesignCensorbreve", {"Censor.Modtager.Navn", "Censor.Anden.Email", "Prøveart"}},
+        {"bbDesignDeltageretiketter", {"Elev.CPRnr", "UNI.LOGIN_IS_FIXED", "Prøvebeskrivelse"}},
     };
     // A template common to all schools for each of the printouts.
     int id = 9600;

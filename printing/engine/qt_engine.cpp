@@ -200,6 +200,10 @@ int QtEngine::LlPrintSetOption(int option, int value)
 {
     if (!jobOpen)
         return LL_ERR_BAD_JOBHANDLE;
+    if (option == PrintOptionCopies) {
+        copies = std::max(1, value);
+        return Ok;
+    }
     printOptions.insert(option, value);
     return Ok;
 }
@@ -210,6 +214,8 @@ int QtEngine::LlPrintGetOption(int option)
         return LL_ERR_BAD_JOBHANDLE;
     if (option == PrintOptionDestination)
         return printOptions.value(option, DestinationPreview);
+    if (option == PrintOptionCopies)
+        return copies;
     return printOptions.value(option, 0);
 }
 

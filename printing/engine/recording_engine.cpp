@@ -2,6 +2,7 @@
 
 #include "printing/print_dialogs.h"
 
+#include <algorithm>
 #include <exception>
 #include <QFile>
 #include <QFileInfo>
@@ -268,7 +269,10 @@ int RecordingEngine::LlPrintGetOption(int option)
 {
     if (!jobOpen)
         return LL_ERR_BAD_JOBHANDLE;
-    return printOptions.value(option, option == PrintOptionDestination ? DestinationPreview : 0);
+    const int standard = option == PrintOptionDestination ? DestinationPreview
+                         : option == PrintOptionCopies    ? 1
+                                                          : 0;
+    return printOptions.value(option, standard);
 }
 
 int RecordingEngine::LlPrintOptionsDialog(QWidget *parent, const QString &dialogTitle)
@@ -277,10 +281,13 @@ int RecordingEngine::LlPrintOptionsDialog(QWidget *parent, const QString &dialog
         return state;
     printing::PrintOptions options;
     options.destination = LlPrintGetOption(PrintOptionDestination);
+    options.copies = LlPrintGetOption(PrintOptionCopies);
     const int code =
         PrintDialogs().printOptions(options, dialogTitle, parent) == Ok ? Ok : Cancelled;
-    if (code == Ok)
+    if (code == Ok) {
         printOptions.insert(PrintOptionDestination, options.destination);
+        printOptions.insert(PrintOptionCopies, std::max(1, options.copies));
+    }
     record(QStringLiteral("options dialog \"%1\" -> %2").arg(dialogTitle).arg(code));
     return code;
 }

@@ -34,6 +34,9 @@ inline constexpr int LabelProject = 1;
 inline constexpr int ListProject = 2;
 
 // Options of LlSetOption and LlPrintSetOption / LlPrintGetOption.
+// Print option 0: the copies asked for in the options dialog; a printout that makes its copies
+// itself reads it and sets it to 1.
+inline constexpr int PrintOptionCopies = 0;
 inline constexpr int OptionPageBreaks = 10;
 inline constexpr int PrintOptionDestination = 13;
 

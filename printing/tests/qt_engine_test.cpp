@@ -268,6 +268,23 @@ TEST_F(QtEngineTest, CancelInTheOptionsDialogOrTheProgressBoxPrintsNothing)
     EXPECT_EQ(printDialogs.progressTexts(), (QStringList{"Udskriver.. 10%", "Udskriver.. 20%"}));
 }
 
+TEST_F(QtEngineTest, TheCopiesOfTheOptionsDialogAreReadAndSetAsPrintOptionZero)
+{
+    defineClassList();
+    const QString file = writeFile(dir.file("skabelon.lst"), "");
+    ASSERT_EQ(engine.LlPrintWithBoxStart(ListProject, file, 0x800, 2, nullptr, "Liste"), 0);
+    EXPECT_EQ(engine.LlPrintGetOption(PrintOptionCopies), 1);
+    printDialogs.answerOptions(DestinationPreview, QString(), 3);
+    ASSERT_EQ(engine.LlPrintOptionsDialog(nullptr, "Opsætning"), 0);
+    EXPECT_EQ(engine.LlPrintGetOption(PrintOptionCopies), 3);
+    // A printout that repeats its pages itself leaves the engine one copy.
+    EXPECT_EQ(engine.LlPrintSetOption(PrintOptionCopies, 1), 0);
+    EXPECT_EQ(engine.LlPrintGetOption(PrintOptionCopies), 1);
+    EXPECT_EQ(engine.LlPrintSetOption(PrintOptionCopies, 0), 0);
+    EXPECT_EQ(engine.LlPrintGetOption(PrintOptionCopies), 1) << "never fewer than one";
+    engine.LlPrintEnd(0);
+}
+
 TEST_F(QtEngineTest, PdfThatCannotBeWrittenIsReportedAndLosesNothingElse)
 {
     defineClassList();

@@ -62,12 +62,13 @@ void ScriptedPrintDialogs::closeTemplateChooser()
     script.push_back(a);
 }
 
-void ScriptedPrintDialogs::answerOptions(int destination, const QString &pdfFile)
+void ScriptedPrintDialogs::answerOptions(int destination, const QString &pdfFile, int copies)
 {
     Answer a;
     a.dialog = Answer::Dialog::Options;
     a.number = destination;
     a.text = pdfFile;
+    a.copies = copies;
     script.push_back(a);
 }
 
@@ -164,6 +165,7 @@ int ScriptedPrintDialogs::printOptions(printing::PrintOptions &options, const QS
     if (!a || !a->ok)
         return report::Cancelled;
     options.destination = a->number;
+    options.copies = a->copies;
     if (!a->text.isEmpty())
         options.fileName = a->text;
     return report::Ok;

@@ -25,8 +25,8 @@ public:
     // The chooser closes with OK on the template with that `ID` (0: the proposed one).
     void chooseTemplate(int templateId = 0, int siblingFilter = 0, bool includeProtected = false);
     void closeTemplateChooser();
-    // The options dialog closes with OK on this destination (and PDF file).
-    void answerOptions(int destination, const QString &pdfFile = QString());
+    // The options dialog closes with OK on this destination (and PDF file, and copies).
+    void answerOptions(int destination, const QString &pdfFile = QString(), int copies = 1);
     void cancelOptions();
     void answerLabelOffset(int offset);
     void cancelLabelOffset();
@@ -67,6 +67,7 @@ private:
         Dialog dialog = Dialog::Chooser;
         bool ok = true;
         int number = 0; // template id, destination or offset
+        int copies = 1;
         int siblingFilter = 0;
         bool includeProtected = false;
         QString text; // PDF file or project file
