@@ -11,6 +11,7 @@
 #include "grades/karakterer_for_prove.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
@@ -109,7 +110,7 @@ TEST_F(KarakterHoldWindowTest, TabsFollowTheTeamsLevels)
         QString caption;
     } cases[] = {
         {56001, false, "Folkeskolens prøve (FP9)", "Karakterer for Dansk 9. årgang Dansk (da)"},
-        {56002, false, "Karakterer", "Karakterer for Dansk 7. årgang Dansk (da)"},
+        {56002, false, "Karakterer", "Karakterer for Dansk læsehold Dansk (da)"},
         {2013, true, "Karakterer", "Karakterer for Dansk 10.A Dansk (da)"},
     };
     for (const auto &c : cases) {
@@ -333,6 +334,54 @@ TEST_F(KarakterHoldWindowTest, OverviewHidesTheSecondTermAndStoresATickAtOnce)
     ASSERT_TRUE(g.gridModel()->setData(sps, Qt::Checked, Qt::CheckStateRole));
     w.reject();
     EXPECT_EQ(value("SELECT SPS_FAERDIG FROM KARAKTER_FAERDIG_HOLD WHERE HOLD_ID = 2012"), 1);
+}
+
+TEST_F(KarakterHoldWindowTest, OverviewOpensTheTeamsGradesInLoadOrderAndRereadsTheRow)
+{
+    TfrmKarakterHoldKontrol w(nullptr, *karakter);
+    w.cxgHold->sortByField("LARER_NAVN", Qt::DescendingOrder);
+    ASSERT_TRUE(w.cxgHold->locateId(2011));
+    const QStringList loaded = w.HoldIds();
+    const int at = loaded.indexOf("2011");
+    ASSERT_GE(at, 0);
+    tests::ScriptedModals modals;
+    modals.expect("frmKaraktererForHold", [&](QDialog &d) {
+        auto &grades = static_cast<TfrmKaraktererForHold &>(d);
+        EXPECT_EQ(grades.CurrentId(), 2011);
+        EXPECT_EQ(grades.btnNaeste->isEnabled(), at < loaded.size() - 1);
+        ASSERT_TRUE(post(grades, lukas, daSkriftlig9, "SP2_KARAKTER", "7"));
+        tests::clickButton(d, "btnOK");
+    });
+    QTest::mouseClick(w.btnVisKarakterer, Qt::LeftButton);
+    EXPECT_EQ(modals.windowsShown(), 1);
+    EXPECT_EQ(value(grade(lukas, daSkriftlig9, "SP2_KARAKTER")), "7");
+    EXPECT_EQ(w.dsHold.fieldByName("HOLD_ID").asInteger(), 2011);
+}
+
+TEST_F(KarakterHoldWindowTest, MunicipalityDistributionExportsOnlyWhatWasComputedForTheYear)
+{
+    TfrmKarakterFordelingKommune w(nullptr, *karakter);
+    w.tcSkoleaar->setCurrentIndex(w.tcSkoleaar->count() - 1 - (2026 - 2007));
+    EXPECT_TRUE(w.cxg9->isHidden());
+    EXPECT_FALSE(w.btnBeregn9->isHidden());
+    QTest::mouseClick(w.btnBeregn9, Qt::LeftButton);
+    EXPECT_FALSE(w.cxg9->isHidden());
+    EXPECT_TRUE(w.btnBeregn9->isHidden());
+    EXPECT_GT(w.mdFordeling9.recordCount(), 0);
+
+    tests::TempDir dir;
+    tests::ScriptedSaveDialogs saves;
+    saves.choose(dir.path() + "/kommune.txt", 4);
+    w.Eksporter();
+    EXPECT_TRUE(QFileInfo::exists(dir.path() + "/kommune-9kl.txt"));
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/kommune-10kl.txt"));
+
+    w.tcSkoleaar->setCurrentIndex(w.tcSkoleaar->currentIndex() + 1);
+    EXPECT_TRUE(w.cxg9->isHidden());
+    EXPECT_FALSE(w.btnBeregn9->isHidden());
+    saves.choose(dir.path() + "/igen.txt", 4);
+    w.Eksporter();
+    EXPECT_FALSE(QFileInfo::exists(dir.path() + "/igen-9kl.txt"));
 }
 
 TEST_F(KarakterHoldWindowTest, AveragesOfATenthClassAndTheThreePupilBox)
