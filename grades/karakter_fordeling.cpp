@@ -165,9 +165,7 @@ void TfrmKarakterFordelingKommune::Beregn(int klassetrin)
                                                   Nuancering(), 0);
     Bind(klassetrin);
     (klassetrin == 9 ? beregnet9 : beregnet10) = true;
-    (klassetrin == 9 ? cxg9 : cxg10)->show();
-    (klassetrin == 9 ? btnBeregn9 : btnBeregn10)->hide();
-    (klassetrin == 9 ? pnlTom9 : pnlTom10)->hide();
+    ShowComputed(klassetrin);
 }
 
 QString TfrmKarakterFordelingKommune::FilMidte(int klassetrin) const

@@ -262,6 +262,13 @@ int TKarakterStatistikVindue::KlassetrinOf(int holdId) const
     return query.eof() ? 0 : query.fieldByName("KLASSETRIN").asInteger();
 }
 
+void TKarakterStatistikVindue::ShowComputed(int klassetrin)
+{
+    (klassetrin == 9 ? cxg9 : cxg10)->show();
+    (klassetrin == 9 ? btnBeregn9 : btnBeregn10)->hide();
+    (klassetrin == 9 ? pnlTom9 : pnlTom10)->hide();
+}
+
 void TKarakterStatistikVindue::ResetView()
 {
     cxg9->hide();
@@ -274,16 +281,15 @@ void TKarakterStatistikVindue::ResetView()
     }
 }
 
-// --- The school's averages ----------------------------------------------------------------------
+// --- The averages -------------------------------------------------------------------------------
 
-TfrmKarakterGennemsnit::TfrmKarakterGennemsnit(QWidget *Owner, TKarakter &Karakter)
-    : TKarakterStatistikVindue(Owner, Karakter, true, QStringLiteral("Karaktergennemsnit"))
+TKarakterGennemsnitVindue::TKarakterGennemsnitVindue(QWidget *Owner, TKarakter &Karakter,
+                                                     bool Skole)
+    : TKarakterStatistikVindue(Owner, Karakter, Skole, QStringLiteral("Karaktergennemsnit"))
 {
-    setObjectName(QStringLiteral("frmKarakterGennemsnit"));
     cbMin3Elever =
         new QCheckBox(QStringLiteral("Vis kun gennemsnit baseret på 3 eller flere elever"), this);
     cbMin3Elever->setObjectName(QStringLiteral("cbMin3Elever"));
-    cbMin3Elever->setChecked(DM().GetSchoolSetting(KarakterGnsMin3Elever) != QLatin1String("0"));
     static_cast<QBoxLayout *>(layout())->insertWidget(2, cbMin3Elever);
     connect(cbMin3Elever, &QCheckBox::toggled, this, [this] {
         if (!loading)
@@ -295,7 +301,6 @@ TfrmKarakterGennemsnit::TfrmKarakterGennemsnit(QWidget *Owner, TKarakter &Karakt
         row->insertWidget(1, btnUdskriv);
     connect(btnUdskriv, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { Udskriv(); }); });
-
     model9 = new db::DataSetModel(&ds9, this);
     model10 = new db::DataSetModel(&ds10, this);
     cxg9->setSourceModel(model9);
@@ -304,7 +309,47 @@ TfrmKarakterGennemsnit::TfrmKarakterGennemsnit(QWidget *Owner, TKarakter &Karakt
     cxg10->setColumns(gns10Columns());
     lbl9->setText(QStringLiteral("Karaktergennemsnit for 9. kl"));
     lbl10->setText(QStringLiteral("Karaktergennemsnit for 10. kl"));
+}
+
+void TKarakterGennemsnitVindue::Setup()
+{
+    cbMin3Elever->setChecked(ReadMin3() != QLatin1String("0"));
     Start();
+}
+
+int TKarakterGennemsnitVindue::Min3Elever() const
+{
+    return cbMin3Elever->isChecked() ? 1 : 0;
+}
+
+void TKarakterGennemsnitVindue::Udskriv()
+{
+    karakter.Udskrifter().PrintKaraktergennemsnit(
+        ds9.active() ? &ds9 : nullptr, ds10.active() ? &ds10 : nullptr, Skoleaar(),
+        UdskriftSkoleId(), Nuancering(), UdskriftHoldId());
+}
+
+void TKarakterGennemsnitVindue::done(int result)
+{
+    shell::showErrorsOf([this] { WriteMin3(QString::number(Min3Elever())); });
+    TKarakterStatistikVindue::done(result);
+}
+
+TfrmKarakterGennemsnit::TfrmKarakterGennemsnit(QWidget *Owner, TKarakter &Karakter)
+    : TKarakterGennemsnitVindue(Owner, Karakter, true)
+{
+    setObjectName(QStringLiteral("frmKarakterGennemsnit"));
+    Setup();
+}
+
+QString TfrmKarakterGennemsnit::ReadMin3()
+{
+    return DM().GetSchoolSetting(KarakterGnsMin3Elever);
+}
+
+void TfrmKarakterGennemsnit::WriteMin3(const QString &value)
+{
+    DM().SetSchoolSetting(KarakterGnsMin3Elever, value);
 }
 
 void TfrmKarakterGennemsnit::Reload()
@@ -314,80 +359,44 @@ void TfrmKarakterGennemsnit::Reload()
     StatistikWait wait(this);
     pnl9->show();
     pnl10->show();
-    const int min3 = cbMin3Elever->isChecked() ? 1 : 0;
     const int klasse = KlasseId();
     if (klasse != 0) {
-        if (KlassetrinOf(klasse) == 10) {
-            lbl10->setText(QStringLiteral("Karaktergennemsnit for ") + KlasseTekst());
-            karakter.Data().OpenGennemsnitForHold(ds10, Skoleaar(), skoleId, 0, Nuancering(),
-                                                  klasse, min3);
-            ds9.close();
-            pnl9->hide();
-        } else {
-            lbl9->setText(QStringLiteral("Karaktergennemsnit for ") + KlasseTekst());
-            karakter.Data().OpenGennemsnitForHold(ds9, Skoleaar(), skoleId, 0, Nuancering(), klasse,
-                                                  min3);
-            ds10.close();
-            pnl10->hide();
-        }
+        const bool tiende = KlassetrinOf(klasse) == 10;
+        (tiende ? lbl10 : lbl9)->setText(QStringLiteral("Karaktergennemsnit for ") + KlasseTekst());
+        karakter.Data().OpenGennemsnitForHold(tiende ? ds10 : ds9, Skoleaar(), skoleId, 0,
+                                              Nuancering(), klasse, Min3Elever());
+        (tiende ? ds9 : ds10).close();
+        (tiende ? pnl9 : pnl10)->hide();
         return;
     }
     lbl9->setText(QStringLiteral("Karaktergennemsnit for 9. kl"));
     lbl10->setText(QStringLiteral("Karaktergennemsnit for 10. kl"));
-    karakter.Data().OpenGennemsnit(ds9, Skoleaar(), skoleId, 9, Nuancering(), min3);
-    karakter.Data().OpenGennemsnit(ds10, Skoleaar(), skoleId, 10, Nuancering(), min3);
+    karakter.Data().OpenGennemsnit(ds9, Skoleaar(), skoleId, 9, Nuancering(), Min3Elever());
+    karakter.Data().OpenGennemsnit(ds10, Skoleaar(), skoleId, 10, Nuancering(), Min3Elever());
 }
-
-void TfrmKarakterGennemsnit::Udskriv()
-{
-    karakter.Udskrifter().PrintKaraktergennemsnit(ds9.active() ? &ds9 : nullptr,
-                                                  ds10.active() ? &ds10 : nullptr, Skoleaar(),
-                                                  skoleId, Nuancering(), KlasseId());
-}
-
-void TfrmKarakterGennemsnit::done(int result)
-{
-    shell::showErrorsOf([this] {
-        DM().SetSchoolSetting(KarakterGnsMin3Elever, cbMin3Elever->isChecked()
-                                                         ? QStringLiteral("1")
-                                                         : QStringLiteral("0"));
-    });
-    TKarakterStatistikVindue::done(result);
-}
-
-// --- The municipality's averages ----------------------------------------------------------------
 
 TfrmKarakterGennemsnitKommune::TfrmKarakterGennemsnitKommune(QWidget *Owner, TKarakter &Karakter)
-    : TKarakterStatistikVindue(Owner, Karakter, false, QStringLiteral("Karaktergennemsnit"))
+    : TKarakterGennemsnitVindue(Owner, Karakter, false)
 {
     setObjectName(QStringLiteral("frmKarakterGennemsnitKommune"));
-    cbMin3Elever =
-        new QCheckBox(QStringLiteral("Vis kun gennemsnit baseret på 3 eller flere elever"), this);
-    cbMin3Elever->setObjectName(QStringLiteral("cbMin3Elever"));
-    cbMin3Elever->setChecked(DM().GetUserSetting(KarakterGnsMin3Elever, QStringLiteral("1")) !=
-                             QLatin1String("0"));
-    static_cast<QBoxLayout *>(layout())->insertWidget(2, cbMin3Elever);
-    connect(cbMin3Elever, &QCheckBox::toggled, this, [this] {
-        if (!loading)
-            ResetView();
-    });
-    btnUdskriv = new QPushButton(QStringLiteral("Udskriv"), this);
-    btnUdskriv->setObjectName(QStringLiteral("btnUdskriv"));
-    if (auto *row = findChild<QHBoxLayout *>(QStringLiteral("buttonRow")))
-        row->insertWidget(1, btnUdskriv);
-    connect(btnUdskriv, &QPushButton::clicked, this,
-            [this] { shell::showErrorsOf([this] { Udskriv(); }); });
     btnBeregn9->setText(QStringLiteral("Beregn gennemsnit for 9. kl"));
     btnBeregn10->setText(QStringLiteral("Beregn gennemsnit for 10. kl"));
-    lbl9->setText(QStringLiteral("Karaktergennemsnit for 9. kl"));
-    lbl10->setText(QStringLiteral("Karaktergennemsnit for 10. kl"));
-    model9 = new db::DataSetModel(&ds9, this);
-    model10 = new db::DataSetModel(&ds10, this);
-    cxg9->setSourceModel(model9);
-    cxg9->setColumns(gns9Columns());
-    cxg10->setSourceModel(model10);
-    cxg10->setColumns(gns10Columns());
-    Start();
+    Setup();
+}
+
+QString TfrmKarakterGennemsnitKommune::ReadMin3()
+{
+    return DM().GetUserSetting(KarakterGnsMin3Elever, QStringLiteral("1"));
+}
+
+void TfrmKarakterGennemsnitKommune::WriteMin3(const QString &value)
+{
+    DM().SetUserSetting(KarakterGnsMin3Elever, value);
+}
+
+int TfrmKarakterGennemsnitKommune::UdskriftSkoleId() const
+{
+    return Bruger().AktuelSkoleId;
 }
 
 void TfrmKarakterGennemsnitKommune::ResetView()
@@ -402,26 +411,8 @@ void TfrmKarakterGennemsnitKommune::Beregn(int klassetrin)
     db::DataSet &ds = klassetrin == 9 ? ds9 : ds10;
     const int kommune = Bruger().Skole ? Bruger().Skole->KommuneId : 0;
     karakter.Data().OpenGennemsnitKommune(ds, Skoleaar(), kommune, klassetrin, Nuancering(),
-                                          cbMin3Elever->isChecked() ? 1 : 0);
-    (klassetrin == 9 ? cxg9 : cxg10)->show();
-    (klassetrin == 9 ? btnBeregn9 : btnBeregn10)->hide();
-    (klassetrin == 9 ? pnlTom9 : pnlTom10)->hide();
-}
-
-void TfrmKarakterGennemsnitKommune::Udskriv()
-{
-    karakter.Udskrifter().PrintKaraktergennemsnit(ds9.active() ? &ds9 : nullptr,
-                                                  ds10.active() ? &ds10 : nullptr, Skoleaar(),
-                                                  Bruger().AktuelSkoleId, Nuancering(), 0);
-}
-
-void TfrmKarakterGennemsnitKommune::done(int result)
-{
-    shell::showErrorsOf([this] {
-        DM().SetUserSetting(KarakterGnsMin3Elever,
-                            cbMin3Elever->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
-    });
-    TKarakterStatistikVindue::done(result);
+                                          Min3Elever());
+    ShowComputed(klassetrin);
 }
 
 void ShowKarakterGennemsnitKommune(QWidget *Owner, TKarakter &Karakter)

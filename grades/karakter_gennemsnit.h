@@ -60,6 +60,8 @@ protected:
     void Start();
     // The municipality windows' reset: grids hidden, the "Beregn" buttons and frames shown.
     virtual void ResetView();
+    // Municipality windows: the grade's grid in place of its button and frame.
+    void ShowComputed(int klassetrin);
     void FillKlasser();
     // The class level of a team, 0 when it is missing.
     int KlassetrinOf(int holdId) const;
@@ -75,54 +77,72 @@ private:
     void TabChanged();
 };
 
-// "Karaktergennemsnit" of the school (or a department), optionally of one class.
-class TfrmKarakterGennemsnit : public TKarakterStatistikVindue
+// The averages windows: the 3-pupil box (stored under KARAKTER_GNS_MIN_3_ELEVER when the window
+// closes), the two grids over the procedure's rows and the printout.
+class TKarakterGennemsnitVindue : public TKarakterStatistikVindue
 {
     Q_OBJECT
 
 public:
-    TfrmKarakterGennemsnit(QWidget *Owner, TKarakter &Karakter);
+    TKarakterGennemsnitVindue(QWidget *Owner, TKarakter &Karakter, bool Skole);
 
     QCheckBox *cbMin3Elever;
     QPushButton *btnUdskriv;
     db::DataSet ds9;
     db::DataSet ds10;
 
+    // Prints the grids computed (a closed one prints no rows).
     void Udskriv();
     void done(int result) override;
 
 protected:
-    void Reload() override;
+    int Min3Elever() const;
+    // The school and the class the printout names.
+    virtual int UdskriftSkoleId() const = 0;
+    virtual int UdskriftHoldId() const = 0;
+    // The stored state of the box: the school's setting, or the user's own.
+    virtual QString ReadMin3() = 0;
+    virtual void WriteMin3(const QString &value) = 0;
+    // Called from the derived constructor, when the virtual members answer.
+    void Setup();
 
 private:
     db::DataSetModel *model9;
     db::DataSetModel *model10;
 };
 
-// "Karaktergennemsnit" of every school of the current school's municipality.
-class TfrmKarakterGennemsnitKommune : public TKarakterStatistikVindue
+// "Karaktergennemsnit" of the school (or a department), optionally of one class.
+class TfrmKarakterGennemsnit : public TKarakterGennemsnitVindue
 {
     Q_OBJECT
 
 public:
-    explicit TfrmKarakterGennemsnitKommune(QWidget *Owner, TKarakter &Karakter);
+    TfrmKarakterGennemsnit(QWidget *Owner, TKarakter &Karakter);
 
-    QCheckBox *cbMin3Elever;
-    QPushButton *btnUdskriv;
-    db::DataSet ds9;
-    db::DataSet ds10;
+protected:
+    void Reload() override;
+    int UdskriftSkoleId() const override { return skoleId; }
+    int UdskriftHoldId() const override { return KlasseId(); }
+    QString ReadMin3() override;
+    void WriteMin3(const QString &value) override;
+};
 
-    void Udskriv();
-    void done(int result) override;
+// "Karaktergennemsnit" of every school of the current school's municipality.
+class TfrmKarakterGennemsnitKommune : public TKarakterGennemsnitVindue
+{
+    Q_OBJECT
+
+public:
+    TfrmKarakterGennemsnitKommune(QWidget *Owner, TKarakter &Karakter);
 
 protected:
     void Reload() override { ResetView(); }
     void Beregn(int klassetrin) override;
     void ResetView() override;
-
-private:
-    db::DataSetModel *model9;
-    db::DataSetModel *model10;
+    int UdskriftSkoleId() const override;
+    int UdskriftHoldId() const override { return 0; }
+    QString ReadMin3() override;
+    void WriteMin3(const QString &value) override;
 };
 
 // The setting of the 3-pupil box; "1" unless it reads "0".
