@@ -410,6 +410,23 @@ TEST_F(KarakterHoldWindowTest, AveragesOfATenthClassAndTheThreePupilBox)
     Bruger().BrugerId -= 1;
 }
 
+TEST_F(KarakterHoldWindowTest, AMainSchoolShowsItsFirstDepartmentAtOnceAndFollowsTheChoice)
+{
+    Bruger().Skole->Hovedskole = true;
+    TfrmKarakterGennemsnit w(nullptr, *karakter);
+    ASSERT_NE(w.cxgAfdeling, nullptr);
+    ASSERT_GE(w.dsAfdeling.recordCount(), 2);
+    EXPECT_EQ(w.SkoleId(), 1);
+    EXPECT_TRUE(w.ds9.active());
+    EXPECT_GT(w.cbKlasse->count(), 1);
+    w.dsAfdeling.setRecNo(1);
+    EXPECT_EQ(w.SkoleId(), w.dsAfdeling.fieldByName("SKOLE_ID").asInteger());
+    EXPECT_NE(w.SkoleId(), 1);
+    EXPECT_TRUE(w.ds9.active());
+    EXPECT_EQ(w.cbKlasse->count(), 1); // the department has no classes of its own
+    w.reject();
+}
+
 TEST_F(KarakterHoldWindowTest, DistributionCountsSingleGradesAndExportsEachPanel)
 {
     // Danish written of 9.A: standpoint 7, 7 and 4; Lukas's exam 10.
