@@ -249,19 +249,55 @@ TEST_F(KarakterHoldWindowTest, ACompleteScaleValuePostsAndMovesDownOthersAreNeve
     EXPECT_EQ(value(grade(lukas, daSkriftlig9, "SPS_KARAKTER")), "");
 }
 
-TEST_F(KarakterHoldWindowTest, NullCellsAreClosedAndSkipped)
+TEST_F(KarakterHoldWindowTest, NullCellsAreClosedAndTheFocusPassesThem)
 {
+    // Alma (8th grade, no exam grades: her PRØ cells are NULL) before Lukas (9th grade).
+    TfrmKaraktererForHold w(nullptr, *karakter, {"56004"}, 56004);
+    w.show();
+    grid::GridView &g = *w.cxgKarakterer;
+    const int prv = g.columnOfField("PRV_KARAKTER");
+    const QModelIndex alma = cell(w, 2201, 2026401, "PRV_KARAKTER");
+    const QModelIndex lukasPrv = cell(w, lukas, daSkriftlig9, "PRV_KARAKTER");
+    EXPECT_TRUE(g.gridModel()->isClosedCell(alma));
+    EXPECT_FALSE(alma.flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(g.gridModel()->setData(alma, "7"));
+    EXPECT_TRUE(g.gridModel()->isClosedCell(alma.siblingAtRow(alma.row() + 1)));
+    EXPECT_FALSE(g.gridModel()->isClosedCell(lukasPrv));
+    EXPECT_TRUE(lukasPrv.flags() & Qt::ItemIsEditable);
+
+    // Up from Lukas's first row finds only closed cells: the focus stays.
+    ASSERT_EQ(lukasPrv.column(), prv);
+    g.setCurrentIndex(lukasPrv);
+    QTest::keyClick(&g, Qt::Key_Up);
+    EXPECT_EQ(g.currentIndex(), lukasPrv);
+    EXPECT_FALSE(w.Modified);
+}
+
+TEST_F(KarakterHoldWindowTest, MovingUpOrDownPassesOverClosedCells)
+{
+    // Danish oral takes no exam grade: its PRØ cell lies closed between written and spelling.
+    school.exec("UPDATE TKARAKTER_MASK SET PRV_KARAKTER = 0 WHERE ID = 2026452");
     TfrmKaraktererForHold w(nullptr, *karakter, {"2011"}, 2011);
     w.show();
-    // Danish oral (452) takes an exam grade; the level-9 "Samlet" rows of other subjects do not
-    // belong to this team. Every row here is open for SP1; no PRØ cell of a row without an exam.
-    for (int row = 0; row < w.cxgKarakterer->model()->rowCount(); ++row) {
-        const int column = w.cxgKarakterer->columnOfField("PRV_KARAKTER");
-        const QModelIndex index = w.cxgKarakterer->model()->index(row, column);
-        const bool closed = index.data(Qt::EditRole).isNull();
-        EXPECT_EQ(w.cxgKarakterer->gridModel()->isClosedCell(index), closed);
-        EXPECT_EQ(bool(index.flags() & Qt::ItemIsEditable), !closed);
-    }
+    grid::GridView &g = *w.cxgKarakterer;
+    const QModelIndex skriftlig = cell(w, lukas, daSkriftlig9, "PRV_KARAKTER");
+    const QModelIndex mundtlig = cell(w, lukas, 2026452, "PRV_KARAKTER");
+    const QModelIndex retskrivning = cell(w, lukas, 2026453, "PRV_KARAKTER");
+    ASSERT_EQ(mundtlig.row(), skriftlig.row() + 1);
+    ASSERT_EQ(retskrivning.row(), skriftlig.row() + 2);
+    EXPECT_TRUE(g.gridModel()->isClosedCell(mundtlig));
+    g.setCurrentIndex(skriftlig);
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.currentIndex(), retskrivning);
+    QTest::keyClick(&g, Qt::Key_Up);
+    EXPECT_EQ(g.currentIndex(), skriftlig);
+    // Enter moves the same way.
+    QTest::keyClick(&g, Qt::Key_Return);
+    EXPECT_EQ(g.currentIndex(), retskrivning);
+    // The SP1 column has no closed cell there: one row at a time.
+    g.setCurrentIndex(skriftlig.siblingAtColumn(g.columnOfField("SP1_KARAKTER")));
+    QTest::keyClick(&g, Qt::Key_Down);
+    EXPECT_EQ(g.currentIndex().row(), mundtlig.row());
 }
 
 TEST_F(KarakterHoldWindowTest, ExamWindowMarksASickExamAndNamesTheKind)
