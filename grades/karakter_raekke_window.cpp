@@ -8,6 +8,7 @@
 #include "shell/grid/grid_view.h"
 #include "shell/grid/memtable_model.h"
 
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -69,6 +70,8 @@ TfrmKarakterRaekker::TfrmKarakterRaekker(QWidget *Owner, TKarakter &Karakter,
     cxgKarakterer->setSourceModel(model);
     connect(cxgKarakterer->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this] { UpdateScaleLine(); });
+    connect(cxgKarakterer->horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this] { AlignBand(); });
 
     lblIngenRaekker = new QLabel(this);
     lblIngenRaekker->setObjectName(QStringLiteral("lblIngenRaekker"));
@@ -182,9 +185,38 @@ void TfrmKarakterRaekker::BuildBand()
     }
     cxgGennemsnit->setSourceModel(bandModel);
     cxgGennemsnit->setColumns(columns);
+    AlignBand();
     const int height = mdGennemsnit.recordCount() * (20 + 1);
     cxgGennemsnit->verticalHeader()->setDefaultSectionSize(20);
     cxgGennemsnit->setFixedHeight(height + 2);
+}
+
+void TfrmKarakterRaekker::AlignBand()
+{
+    if (!cxgGennemsnit->sourceModel())
+        return;
+    // Where each grid column starts, so that a band average stands under its grade column.
+    QHash<QString, int> start, width;
+    int x = 0;
+    for (int logical : cxgKarakterer->visibleColumnsInOrder()) {
+        const QString field = cxgKarakterer->gridModel()->fieldOf(logical).toUpper();
+        start.insert(field, x);
+        width.insert(field, cxgKarakterer->columnWidth(logical));
+        x += cxgKarakterer->columnWidth(logical);
+    }
+    const auto kolonner = BandKolonner();
+    QList<int> at;
+    for (const auto &[band, field] : kolonner)
+        at << start.value(field.toUpper(), -1);
+    if (at.isEmpty() || at.contains(-1))
+        return;
+    cxgGennemsnit->setColumnWidth(cxgGennemsnit->columnOfField(QStringLiteral("Titel")), at[0]);
+    for (int i = 0; i < kolonner.size(); ++i) {
+        const int end =
+            i + 1 < at.size() ? at[i + 1] : at[i] + width.value(kolonner[i].second.toUpper());
+        cxgGennemsnit->setColumnWidth(cxgGennemsnit->columnOfField(kolonner[i].first),
+                                      std::max(i + 1 < at.size() ? 20 : 40, end - at[i]));
+    }
 }
 
 void TfrmKarakterRaekker::Recalculate()

@@ -84,6 +84,8 @@ protected:
     // The content shown or hidden, and OK and the print enabled with it.
     void ShowContent(bool on);
     void BuildBand();
+    // Lines the band's averages up under the grid's grade columns.
+    void AlignBand();
     void Recalculate();
     void ShowRows();
     // Saves first; false (the message shown) when the save failed.
