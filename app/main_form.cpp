@@ -56,6 +56,8 @@
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
 #include "grades/karakter.h"
+#include "grades/karakter_fordeling.h"
+#include "grades/karakter_gennemsnit.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/code_letter.h"
 #include "printing/controller/udskrift_controller.h"
@@ -260,6 +262,12 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignAfgangsbevisBilag", &TMainForm::bbDesignAfgangsbevisBilagClick},
         {"bbDesignKarakterblad", &TMainForm::bbDesignKarakterbladClick},
         {"bbDesignKaraktergennemsnit", &TMainForm::bbDesignKaraktergennemsnitClick},
+        {"bbiOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
+        {"bbProverOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
+        {"bbKaraktergennemsnit", &TMainForm::bbKaraktergennemsnitClick},
+        {"bbKaraktergennemsnitForvaltning", &TMainForm::bbKaraktergennemsnitForvaltningClick},
+        {"bbKarakterFordeling", &TMainForm::bbKarakterFordelingClick},
+        {"bbKarakterFordelingForvaltning", &TMainForm::bbKarakterFordelingForvaltningClick},
         {"bbDesignKarakterprotokol", &TMainForm::bbDesignKarakterprotokolClick},
         {"bbDesignKarakterlister", &TMainForm::bbDesignKarakterlisterClick},
         {"bbDesignMoedelister", &TMainForm::bbDesignMoedelisterClick},
@@ -1184,11 +1192,41 @@ void TMainForm::bbDesignKlassekvotienterClick()
     TUdskriftKlasserkvotienter(this).Design();
 }
 
-TKarakterUdskrifter &TMainForm::gradePrintouts()
+TKarakter &TMainForm::gradeModule()
 {
     if (!karakter)
         karakter = std::make_unique<TKarakter>(DM().pFIBDatabase);
-    return karakter->Udskrifter();
+    return *karakter;
+}
+
+TKarakterUdskrifter &TMainForm::gradePrintouts()
+{
+    return gradeModule().Udskrifter();
+}
+
+void TMainForm::bbiOversigtoverkaraktergivningClick()
+{
+    gradeModule().ShowKarakterHoldKontrol(this);
+}
+
+void TMainForm::bbKaraktergennemsnitClick()
+{
+    gradeModule().ShowKarakterGennemsnit(this);
+}
+
+void TMainForm::bbKaraktergennemsnitForvaltningClick()
+{
+    ShowKarakterGennemsnitKommune(this, gradeModule());
+}
+
+void TMainForm::bbKarakterFordelingClick()
+{
+    gradeModule().ShowKarakterFordeling(this);
+}
+
+void TMainForm::bbKarakterFordelingForvaltningClick()
+{
+    ShowKarakterFordelingKommune(this, gradeModule());
 }
 
 void TMainForm::bbDesignAfgangsbevisBilagClick()

@@ -221,6 +221,11 @@ public:
     void bbDesignAfgangsbevisBilagClick();
     void bbDesignKarakterbladClick();
     void bbDesignKaraktergennemsnitClick();
+    void bbiOversigtoverkaraktergivningClick();
+    void bbKaraktergennemsnitClick();
+    void bbKaraktergennemsnitForvaltningClick();
+    void bbKarakterFordelingClick();
+    void bbKarakterFordelingForvaltningClick();
     void bbDesignKarakterprotokolClick();
     void bbDesignKarakterlisterClick();
     void bbDesignMoedelisterClick();
@@ -282,6 +287,7 @@ private:
     static const QList<TWiredItem> &wiredItems();
     // The grade printouts of the facade, which the start-up makes (made here when it has not).
     TKarakterUdskrifter &gradePrintouts();
+    TKarakter &gradeModule();
     // The template designer of one printout: the lists named are emptied first, then `define`
     // names the samples.
     enum class TDesignClear { Nothing, Variables, Both };

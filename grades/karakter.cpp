@@ -3,9 +3,14 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "grades/karakter_data.h"
+#include "grades/karakter_fordeling.h"
+#include "grades/karakter_gennemsnit.h"
+#include "grades/karakter_hold_kontrol.h"
 #include "grades/karakter_mask_dialogs.h"
 #include "grades/karakter_mask_window.h"
 #include "grades/karakter_udskrifter.h"
+#include "grades/karakterer_for_hold.h"
+#include "grades/karakterer_for_prove.h"
 #include "shell/modal_runner.h"
 
 TKarakter *TKarakter::current = nullptr;
@@ -71,4 +76,34 @@ int TKarakter::PickFag(QWidget *owner, const QString &caption, int skoleaar, int
     if (medDisciplin)
         disciplinId = window.DisciplinId();
     return result;
+}
+
+int TKarakter::ShowKaraktererForHold(QWidget *owner, int holdId, const QStringList &holdIds)
+{
+    TfrmKaraktererForHold window(owner, *this, holdIds, holdId);
+    return shell::runModal(window);
+}
+
+int TKarakter::ShowKaraktererForProve(QWidget *owner, int proveId, const QStringList &proveIds)
+{
+    TfrmKaraktererForProve window(owner, *this, proveIds, proveId);
+    return shell::runModal(window);
+}
+
+int TKarakter::ShowKarakterHoldKontrol(QWidget *owner)
+{
+    TfrmKarakterHoldKontrol window(owner, *this);
+    return shell::runModal(window);
+}
+
+void TKarakter::ShowKarakterGennemsnit(QWidget *owner)
+{
+    TfrmKarakterGennemsnit window(owner, *this);
+    shell::runModal(window);
+}
+
+void TKarakter::ShowKarakterFordeling(QWidget *owner)
+{
+    TfrmKarakterFordeling window(owner, *this);
+    shell::runModal(window);
 }

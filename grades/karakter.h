@@ -49,6 +49,15 @@ public:
     int PickFag(QWidget *owner, const QString &caption, int skoleaar, int skoleId, bool medFag,
                 bool medDisciplin, QVariant &fagId, QVariant &disciplinId);
 
+    // The grade windows of a team, an exam and the office's overview: the team (exam) shown first
+    // and the caller's list, through which "<" and ">" step. Each returns the modal result.
+    int ShowKaraktererForHold(QWidget *owner, int holdId, const QStringList &holdIds);
+    int ShowKaraktererForProve(QWidget *owner, int proveId, const QStringList &proveIds);
+    int ShowKarakterHoldKontrol(QWidget *owner);
+    // The school's grade averages and grade distributions.
+    void ShowKarakterGennemsnit(QWidget *owner);
+    void ShowKarakterFordeling(QWidget *owner);
+
 private:
     static TKarakter *current;
     db::Database *database;

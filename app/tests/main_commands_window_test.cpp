@@ -264,6 +264,12 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignAfgangsbevisBilag", Opens::Chooser, ""},
         {"bbDesignKarakterblad", Opens::Chooser, ""},
         {"bbDesignKaraktergennemsnit", Opens::Chooser, ""},
+        {"bbiOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
+        {"bbProverOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
+        {"bbKaraktergennemsnit", Opens::Window, "frmKarakterGennemsnit"},
+        {"bbKaraktergennemsnitForvaltning", Opens::Window, "frmKarakterGennemsnitKommune"},
+        {"bbKarakterFordeling", Opens::Window, "frmKarakterFordeling"},
+        {"bbKarakterFordelingForvaltning", Opens::Window, "frmKarakterFordelingKommune"},
         {"bbDesignKarakterprotokol", Opens::Chooser, ""},
         {"bbDesignKarakterlister", Opens::Chooser, ""},
         {"bbDesignMoedelister", Opens::Chooser, ""},
@@ -300,14 +306,16 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
     EXPECT_EQ(QSet<QString>(wired.begin(), wired.end()),
               QSet<QString>(inCases.begin(), inCases.end()));
 
-    // A disabled item, by click or by its key, does nothing.
+    // A disabled item, by click or by its key, does nothing. An item of a hidden menu (the
+    // exams menu of a main school) is hidden and so disabled too.
     for (const TMainMenuEntry &e : MainMenuTree()) {
         if (e.SubMenu || e.Name.isEmpty())
             continue;
         QAction *action = item(e.Name.toLatin1().constData());
         ASSERT_NE(action, nullptr);
-        EXPECT_EQ(action->isEnabled(), wired.contains(e.Name)) << e.Name.toStdString();
-        if (!action->isEnabled())
+        EXPECT_EQ(action->isEnabled(), wired.contains(e.Name) && action->isVisible())
+            << e.Name.toStdString();
+        if (!wired.contains(e.Name))
             action->trigger();
     }
     EXPECT_EQ(modals.windowsShown(), 0);

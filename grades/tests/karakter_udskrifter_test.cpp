@@ -8,8 +8,10 @@
 #include "grades/afgangsbevis_bilag_dialog.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
+#include "grades/karakter_gennemsnit.h"
 #include "grades/karakter_skole_indstillinger.h"
 #include "grades/karakter_udskrifter.h"
+#include "grades/karakterer_for_hold.h"
 #include "localserver/cpr_sms_service.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/recording_engine.h"
@@ -25,6 +27,9 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QProcess>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
 #include <stdexcept>
 
 namespace {
@@ -369,6 +374,41 @@ TEST_F(KarakterUdskrifterTest, AveragesRowsCarryTheLevelOfTheirSet)
         EXPECT_EQ(prints(r)[0].value("Nuancering"), "Alle elever");
         EXPECT_EQ(prints(r)[0].value("Overskrift.Kolonne1"), "2026/27");
     }
+}
+
+TEST_F(KarakterUdskrifterTest, TheMunicipalityPrintsOnlyTheAveragesItComputed)
+{
+    Bruger().Skole->KommuneId = 751;
+    TfrmKarakterGennemsnitKommune w(nullptr, *karakter);
+    w.tcSkoleaar->setCurrentIndex(w.tcSkoleaar->count() - 1 - (2026 - 2007));
+    print();
+    QTest::mouseClick(w.btnUdskriv, Qt::LeftButton);
+    EXPECT_TRUE(engines.last().rows().isEmpty());
+
+    QTest::mouseClick(w.btnBeregn9, Qt::LeftButton);
+    ASSERT_GT(w.ds9.recordCount(), 0);
+    print();
+    QTest::mouseClick(w.btnUdskriv, Qt::LeftButton);
+    EXPECT_EQ(engines.last().rows().size(), w.ds9.recordCount());
+    w.reject();
+}
+
+TEST_F(KarakterUdskrifterTest, TheTeamGradesPrintTheirStandpointListAfterSaving)
+{
+    TfrmKaraktererForHold w(nullptr, *karakter, {"2011"}, 2011);
+    ASSERT_TRUE(w.dsKarakterer.locate("PERSON_ID;KARAKTER_MASK_ID", {2204, 2026451}));
+    w.dsKarakterer.edit();
+    w.dsKarakterer.setFieldValue("SPS_KARAKTER", "10");
+    w.dsKarakterer.post();
+    w.Modified = true;
+    print();
+    QTest::mouseClick(w.btnUdskriv, Qt::LeftButton);
+    EXPECT_FALSE(w.Modified);
+    EXPECT_EQ(school.scalar("SELECT SPS_KARAKTER FROM TKARAKTER WHERE PERSON_ID = 2204 AND "
+                            "KARAKTER_MASK_ID = 2026451"),
+              "10");
+    ASSERT_FALSE(engines.recordings().isEmpty());
+    EXPECT_FALSE(engines.last().rows().isEmpty());
 }
 
 TEST_F(KarakterUdskrifterTest, TheAnnexArchivesEachPupilInTheGradeModulesOwnTransaction)

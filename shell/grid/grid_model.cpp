@@ -5,6 +5,8 @@
 #include "shell/grid/display_format.h"
 #include "shell/sort_helper.h"
 
+#include <QBrush>
+
 namespace grid {
 
 QString fieldNameOf(const QAbstractItemModel *model, int column)
@@ -129,6 +131,9 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         }
         return QString();
     }
+    if (boxed && boxed->nullClosed && role == Qt::BackgroundRole &&
+        QSortFilterProxyModel::data(index, Qt::EditRole).isNull())
+        return QBrush(closedCellColor());
     if (role == Qt::DisplayRole) {
         const Column *col = columnOf(index.column());
         if (col && col->displayText)
@@ -141,9 +146,24 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     return QSortFilterProxyModel::data(index, role);
 }
 
+QColor closedCellColor()
+{
+    return QColor(192, 192, 192);
+}
+
+bool GridModel::isClosedCell(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return false;
+    const Column *col = columnOf(mapToSource(index).column());
+    return col && col->nullClosed && QSortFilterProxyModel::data(index, Qt::EditRole).isNull();
+}
+
 bool GridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     const Column *col = columnOf(mapToSource(index).column());
+    if (isClosedCell(index))
+        return false;
     if (col && col->checkBox && role == Qt::CheckStateRole)
         return QSortFilterProxyModel::setData(
             index, Qt::CheckState(value.toInt()) == Qt::Checked ? 1 : 0, Qt::EditRole);
@@ -160,6 +180,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         f |= Qt::ItemIsUserCheckable;
     if (col && col->lookup)
         f |= Qt::ItemIsEditable;
+    if (col && col->nullClosed && isClosedCell(index))
+        f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     if (draggable && index.isValid())
         f |= Qt::ItemIsDragEnabled;
     return f;

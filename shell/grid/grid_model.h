@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <QColor>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -50,6 +51,11 @@ struct Column
     bool filterable = true;
     // The cell's text made from its value, before the display format.
     std::function<QString(const QVariant &)> displayText;
+    // A NULL cell cannot be given: read only, shaded, and passed over by the focus moving up or
+    // down.
+    bool nullClosed = false;
+    // Consecutive rows with equal values of this field show the column as one cell; empty: none.
+    QString mergeBy;
 };
 
 // One condition on the rows shown: the field's value as text equals the value's text. Set from
@@ -64,6 +70,9 @@ struct ColumnFilter
 
 // Orders two values of a field: negative, 0 or positive.
 using CompareHook = std::function<int(const QVariant &, const QVariant &, const QString &field)>;
+
+// The shade of closed cells.
+QColor closedCellColor();
 
 // The name of a column of any model, as columns bind to it.
 QString fieldNameOf(const QAbstractItemModel *model, int column);
@@ -97,6 +106,9 @@ public:
     // The rows shown are those that meet the filter while it is active; no filter shows all.
     void setColumnFilter(const std::optional<ColumnFilter> &filter);
     const std::optional<ColumnFilter> &columnFilter() const { return rowFilter; }
+
+    // A NULL cell of a nullClosed column (a grid index).
+    bool isClosedCell(const QModelIndex &index) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,

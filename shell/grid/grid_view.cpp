@@ -3,9 +3,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 
@@ -129,6 +131,70 @@ private:
     int maxLength;
 };
 
+// The line editor of a cell on a pattern (a grade scale): partial values may be typed, a complete
+// one is written and the grid moves on at once, any other text is never written.
+class PatternDelegate : public QStyledItemDelegate
+{
+public:
+    PatternDelegate(const QRegularExpression &pattern, grid::GridView *grid)
+        : QStyledItemDelegate(grid)
+        , pattern(pattern)
+        , grid(grid)
+    {}
+    void setPattern(const QRegularExpression &p) { pattern = p; }
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *line = new QLineEdit(parent);
+        line->setObjectName(QStringLiteral("patternEditor"));
+        line->setFrame(false);
+        line->setValidator(new QRegularExpressionValidator(pattern, line));
+        auto *self = const_cast<PatternDelegate *>(this);
+        connect(line, &QLineEdit::textEdited, line, [self, line] {
+            if (self->complete(line->text()))
+                self->postAndMove(line);
+        });
+        return line;
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        const QString text = static_cast<QLineEdit *>(editor)->text();
+        if (text == index.data(Qt::EditRole).toString())
+            return;
+        if (text.isEmpty() || complete(text))
+            model->setData(index, text, Qt::EditRole);
+    }
+    bool complete(const QString &text) const { return pattern.match(text).hasMatch(); }
+
+    // TGridHelper.PostMaskEditValue: the typed value is stored at once and the focus goes on.
+    void postAndMove(QLineEdit *line)
+    {
+        Q_EMIT commitData(line);
+        Q_EMIT closeEditor(line, QAbstractItemDelegate::NoHint);
+        grid->moveFocusRow(1);
+    }
+
+protected:
+    bool eventFilter(QObject *object, QEvent *event) override
+    {
+        auto *line = qobject_cast<QLineEdit *>(object);
+        if (line && event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                postAndMove(line);
+                return true;
+            }
+        }
+        return QStyledItemDelegate::eventFilter(object, event);
+    }
+
+private:
+    QRegularExpression pattern;
+    grid::GridView *grid;
+};
+
 } // namespace
 
 namespace {
@@ -205,6 +271,18 @@ GridView::GridView(QWidget *parent)
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
     connect(proxy, &QAbstractItemModel::modelReset, this, [this] { selectionOrder.clear(); });
+    const auto remerge = [this] {
+        for (const Column &col : proxy->columns()) {
+            if (!col.mergeBy.isEmpty()) {
+                updateMergedCells();
+                return;
+            }
+        }
+    };
+    connect(proxy, &QAbstractItemModel::modelReset, this, remerge);
+    connect(proxy, &QAbstractItemModel::rowsInserted, this, remerge);
+    connect(proxy, &QAbstractItemModel::rowsRemoved, this, remerge);
+    connect(proxy, &QAbstractItemModel::layoutChanged, this, remerge);
     const auto refreshFooter = [this] { footer->update(); };
     connect(proxy, &QAbstractItemModel::rowsInserted, footer, refreshFooter);
     connect(proxy, &QAbstractItemModel::rowsRemoved, footer, refreshFooter);
@@ -230,6 +308,98 @@ GridView::GridView(QWidget *parent)
 }
 
 GridView::~GridView() = default;
+
+void GridView::setCellPattern(const QString &field, const QRegularExpression &pattern)
+{
+    patterns.insert(field.toUpper(), pattern);
+    const int logical = proxy->sourceColumnOf(field);
+    if (logical >= 0)
+        applyPatternDelegate(logical);
+}
+
+void GridView::applyPatternDelegate(int logical)
+{
+    const Column *col = proxy->columnOf(logical);
+    if (!col)
+        return;
+    const QRegularExpression pattern = patterns.value(col->field.toUpper());
+    if (auto *existing = dynamic_cast<PatternDelegate *>(itemDelegateForColumn(logical))) {
+        existing->setPattern(pattern);
+        return;
+    }
+    QAbstractItemDelegate *old = itemDelegateForColumn(logical);
+    setItemDelegateForColumn(logical, new PatternDelegate(pattern, this));
+    if (old)
+        old->deleteLater();
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+}
+
+bool GridView::moveFocusRow(int step)
+{
+    const QModelIndex at = currentIndex();
+    if (!at.isValid())
+        return false;
+    for (int row = at.row() + step; row >= 0 && row < proxy->rowCount(); row += step) {
+        const QModelIndex next = proxy->index(row, at.column());
+        if (!proxy->isClosedCell(next)) {
+            setCurrentIndex(next);
+            return true;
+        }
+    }
+    return false;
+}
+
+QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    const int step = cursorAction == MoveDown || cursorAction == MovePageDown ? 1
+                     : cursorAction == MoveUp || cursorAction == MovePageUp   ? -1
+                                                                              : 0;
+    if (step == 0 || !to.isValid() || !proxy->isClosedCell(to))
+        return to;
+    for (int row = to.row() + step; row >= 0 && row < proxy->rowCount(); row += step) {
+        const QModelIndex next = proxy->index(row, to.column());
+        if (!proxy->isClosedCell(next))
+            return next;
+    }
+    return currentIndex();
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (enterDown && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        state() != EditingState) {
+        moveFocusRow(1);
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::updateMergedCells()
+{
+    clearSpans();
+    const int rows = proxy->rowCount();
+    for (const Column &col : proxy->columns()) {
+        if (col.mergeBy.isEmpty())
+            continue;
+        const int logical = proxy->sourceColumnOf(col.field);
+        const int by = proxy->sourceColumnOf(col.mergeBy);
+        if (logical < 0 || by < 0)
+            continue;
+        int start = 0;
+        for (int row = 1; row <= rows; ++row) {
+            const bool ends = row == rows || proxy->index(row, by).data(Qt::EditRole) !=
+                                                 proxy->index(start, by).data(Qt::EditRole);
+            if (!ends)
+                continue;
+            if (row - start > 1)
+                setSpan(start, logical, row - start, 1);
+            start = row;
+        }
+    }
+}
 
 void GridView::setSourceModel(QAbstractItemModel *model)
 {
@@ -287,6 +457,10 @@ void GridView::applyColumnSetup()
         QAbstractItemDelegate *old = itemDelegateForColumn(c);
         if (col && col->lookup) {
             setItemDelegateForColumn(c, new LookupDelegate(col->lookup, this));
+            lookups = true;
+        } else if (col && patterns.contains(col->field.toUpper())) {
+            setItemDelegateForColumn(
+                c, new PatternDelegate(patterns.value(col->field.toUpper()), this));
             lookups = true;
         } else if (col && col->editable && col->maxLength > 0) {
             setItemDelegateForColumn(c, new MaxLengthDelegate(col->maxLength, this));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <QPersistentModelIndex>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QTableView>
 
 class QCheckBox;
@@ -117,6 +118,18 @@ public:
     QVariant summaryValue(const QString &field) const;
     QString summaryText(const QString &field) const;
 
+    // The cells of the field take exactly one value of the pattern (or an empty text): a text
+    // that is no complete value is never written, and one that is complete is posted at once and
+    // moves the focus to the next row (PostMaskEditValue). An invalid pattern removes the editor.
+    void setCellPattern(const QString &field, const QRegularExpression &pattern);
+    // Enter moves the focus to the same column of the next row (an open editor is posted first).
+    void setEnterMovesDown(bool on) { enterDown = on; }
+    // Moves the focus one row down (or up) in the focused column, past closed cells; false when
+    // there is no open cell that way.
+    bool moveFocusRow(int step);
+    // Spans the cells of the merged columns again (after the rows or their order changed).
+    void updateMergedCells();
+
     GridLayoutState layoutState() const;
     // Applies a layout made for these columns; false (and nothing changed) for one that no longer
     // matches them. Before the model has columns the layout waits for them.
@@ -135,6 +148,8 @@ Q_SIGNALS:
 
 protected:
     void keyboardSearch(const QString &search) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -170,7 +185,10 @@ private:
     bool autoWidth = false;
     bool syncing = false;
     std::optional<GridLayoutState> pending;
-    QHash<QString, int> knownWidths; // by upper-case field: widths survive hiding
+    QHash<QString, int> knownWidths;             // by upper-case field: widths survive hiding
+    QHash<QString, QRegularExpression> patterns; // by upper-case field
+    bool enterDown = false;
+    void applyPatternDelegate(int logical);
     QList<QPersistentModelIndex> selectionOrder;
     QList<QMetaObject::Connection> sourceConnections;
 };
