@@ -404,6 +404,7 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
 
     connect(cxspedSkoleAar, &QSpinBox::valueChanged, this,
             [this](int year) { dialogs::showErrorsOf([this, year] { SetSkoleAar(year); }); });
+    qApp->installEventFilter(this);
     resize(1300, 800);
 }
 
@@ -427,11 +428,18 @@ QWidget *TfrmVenteListe::buildStamkortTab()
     auto *tab = new QWidget(this);
     tab->setObjectName(QStringLiteral("tbsPersonData"));
     auto *f = new QFormLayout(tab);
-    auto edit = [&](const char *name, const char *caption, int max) {
+    auto edit = [&](const char *name, const char *caption, int max, QWidget *beside = nullptr) {
         auto *e = new QLineEdit(tab);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(max);
-        f->addRow(QString::fromUtf8(caption), e);
+        if (beside) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(e);
+            row->addWidget(beside, 1);
+            f->addRow(QString::fromUtf8(caption), row);
+        } else {
+            f->addRow(QString::fromUtf8(caption), e);
+        }
         connect(e, &QLineEdit::textEdited, this, [this] { setStamkortDirty(true); });
         return e;
     };
@@ -446,8 +454,17 @@ QWidget *TfrmVenteListe::buildStamkortTab()
     edKaldenavn = edit("edKaldenavn", "Kaldenavn:", 100);
     edAdresse1 = edit("edAdresse1", "Adresse:", 100);
     edAdresse2 = edit("edAdresse2", "", 100);
-    edPostnr = edit("edPostnr", "Postnr./by:", 4);
+    lblBy = new QLabel(tab);
+    lblBy->setObjectName(QStringLiteral("lblBy"));
+    edPostnr = edit("edPostnr", "Postnr./by:", 4, lblBy);
     edPostnr->setValidator(new QIntValidator(0, 9999, edPostnr));
+    connect(edPostnr, &QLineEdit::textChanged, this, [this](const QString &postnr) {
+        db::DataSet &postnumre = DM().dsluPostnr;
+        lblBy->setText(!postnr.isEmpty() && postnumre.active() &&
+                               postnumre.locate(QStringLiteral("POSTNR"), postnr.toInt())
+                           ? postnumre.fieldByName(QStringLiteral("BYNAVN")).asString()
+                           : QString());
+    });
     edEmail = edit("edEmail", "Email:", 255);
     for (QLineEdit *e : {edFornavn, edAdresse1, edAdresse2})
         connect(e, &QLineEdit::textEdited, this, [this] { ApplyStamkortPresentation(); });
@@ -870,6 +887,8 @@ QVariant TfrmVenteListe::felt(int Row, const QString &Field) const
 
 void TfrmVenteListe::Open()
 {
+    if (!DM().dsluPostnr.active())
+        DM().dsluPostnr.open();
     skoleAar = Bruger().Skoleaar > 1900 ? Bruger().Skoleaar : SchoolYearOf(Bruger().Arbejdsdato);
     lblSkoleaar->setText(VentelisteAarTekst(skoleAar));
     {
@@ -1531,6 +1550,23 @@ void TfrmVenteListe::actVentelisteGemExecute()
             cxgVenteliste->setCurrentSourceRow(rows.first());
     }
     tabToRow();
+}
+
+bool TfrmVenteListe::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Ctrl+Left and Ctrl+Right page through the tabs wherever the focus is in the window.
+    if (Event->type() == QEvent::KeyPress) {
+        auto *widget = qobject_cast<QWidget *>(Watched);
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (widget && widget->window() == this && key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && pcMain->isEnabled()) {
+            const int n = pcMain->count();
+            pcMain->setCurrentIndex(
+                (pcMain->currentIndex() + (key->key() == Qt::Key_Left ? -1 : 1) + n) % n);
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(Watched, Event);
 }
 
 void TfrmVenteListe::keyPressEvent(QKeyEvent *Event)

@@ -170,6 +170,7 @@ public:
     QLineEdit *edAdresse1 = nullptr;
     QLineEdit *edAdresse2 = nullptr;
     QLineEdit *edPostnr = nullptr;
+    QLabel *lblBy = nullptr;
     QLineEdit *edEmail = nullptr;
     QPlainTextEdit *mmKommentar = nullptr;
     QPushButton *btnStamkortGem = nullptr;
@@ -199,6 +200,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     QVariant felt(int Row, const QString &Field) const;

@@ -33,6 +33,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -466,6 +467,12 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
         w->pcMain->setCurrentWidget(page); // loads without a message
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
     EXPECT_EQ(w->frNotat->ElevId, 6054);
+
+    // Ctrl+Right and Ctrl+Left page through the tabs from wherever the focus is, round the ends.
+    QTest::keyClick(w->cxgVenteliste, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(w->pcMain->currentIndex(), 0);
+    QTest::keyClick(w->edSogFornavn, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w->pcMain->currentWidget(), w->frNotat);
 }
 
 // The CPR service on: a school database of its own that is a PDB. Alma (6050) and Bjørn (6051)
@@ -589,17 +596,18 @@ TEST_F(VentelisteCprTest, TheStamkortShowsTheRegisterStatusAndTheProtectedAddres
     const QString blue = dm.Styles.value("cxsAttentionBlue").Color.name();
     const struct
     {
-        const char *id, *status;
+        const char *id, *status, *by;
         bool cprValid;
         QString style; // of the address lines: empty, the hidden style or the attention colour
     } cases[] = {
-        {"6050", "AKTIV", true, {}},
-        {"6055", "AKTIV", true, blue}, // Lise at Eva's address is protected
-        {"6052", "INAKTIV", true, hidden},
-        {"6054", "INAKTIV", false, {}},
+        {"6050", "AKTIV", "Fjordby", true, {}},
+        {"6055", "AKTIV", "Fjordby", true, blue}, // Lise at Eva's address is protected
+        {"6052", "INAKTIV", "Fjordby Øst", true, hidden},
+        {"6054", "INAKTIV", "Fjordby", false, {}},
     };
     for (const auto &c : cases) {
         select({c.id});
+        EXPECT_EQ(w->lblBy->text(), c.by) << c.id;
         EXPECT_EQ(w->lblCprStatus->text(), c.status) << c.id;
         EXPECT_EQ(w->edCprnr->palette().color(QPalette::Base) != InvalidCprColour(), c.cprValid)
             << c.id;
