@@ -445,6 +445,7 @@ QWidget *TfrmVenteListe::buildStamkortTab()
     };
     edCprnr = edit("edCprnr", "CPR-nr.", 11);
     edCprnr->setReadOnly(true);
+    edCprnr->setInputMask(QStringLiteral("999999-9999"));
     lblCprStatus = new QLabel(tab);
     lblCprStatus->setObjectName(QStringLiteral("lblCprStatus"));
     lblCprStatus->setToolTip(QStringLiteral("CPR-abonnementstatus pr. dags dato"));

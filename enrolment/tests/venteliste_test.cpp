@@ -608,6 +608,7 @@ TEST_F(VentelisteCprTest, TheStamkortShowsTheRegisterStatusAndTheProtectedAddres
     for (const auto &c : cases) {
         select({c.id});
         EXPECT_EQ(w->lblBy->text(), c.by) << c.id;
+        EXPECT_EQ(w->edCprnr->text().size(), 11) << c.id; // with the dash of the mask
         EXPECT_EQ(w->lblCprStatus->text(), c.status) << c.id;
         EXPECT_EQ(w->edCprnr->palette().color(QPalette::Base) != InvalidCprColour(), c.cprValid)
             << c.id;
