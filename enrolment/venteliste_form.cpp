@@ -30,6 +30,7 @@
 #include "pupils/pupil_rules.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
+#include "shell/control_hints.h"
 #include "shell/date_dialogs.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
@@ -825,9 +826,17 @@ void TfrmVenteListe::LogTabView()
     loggedTabs << page->objectName();
 }
 
+void TfrmVenteListe::showEvent(QShowEvent *Event)
+{
+    TBaseForm::showEvent(Event);
+    if (!hints)
+        hints = std::make_unique<TControlHints>(this);
+}
+
 void TfrmVenteListe::closeEvent(QCloseEvent *Event)
 {
     AskSavePending();
+    hints.reset();
     TBaseForm::closeEvent(Event);
 }
 
@@ -1555,11 +1564,21 @@ void TfrmVenteListe::actVentelisteGemExecute()
 
 bool TfrmVenteListe::eventFilter(QObject *Watched, QEvent *Event)
 {
-    // Ctrl+Left and Ctrl+Right page through the tabs wherever the focus is in the window.
-    if (Event->type() == QEvent::KeyPress) {
-        auto *widget = qobject_cast<QWidget *>(Watched);
+    // The window sees its keys first: the jump hints, and Ctrl+Left and Ctrl+Right through the
+    // tabs wherever the focus is.
+    const QEvent::Type type = Event->type();
+    auto *widget = qobject_cast<QWidget *>(Watched);
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && widget &&
+        widget->window() == this) {
         const auto *key = static_cast<QKeyEvent *>(Event);
-        if (widget && widget->window() == this && key->modifiers() == Qt::ControlModifier &&
+        if (type == QEvent::KeyRelease) {
+            if (hints)
+                hints->KeyUp(key->key(), key->modifiers());
+            return TBaseForm::eventFilter(Watched, Event);
+        }
+        if (hints && hints->KeyDown(key->key(), key->modifiers()))
+            return true;
+        if (key->modifiers() == Qt::ControlModifier &&
             (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && pcMain->isEnabled()) {
             const int n = pcMain->count();
             pcMain->setCurrentIndex(

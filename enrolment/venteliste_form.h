@@ -43,6 +43,7 @@ class TfrInformation;
 class TfrNotat;
 class TfrTelefon;
 class TZopBaseFrame;
+class TControlHints;
 
 class TfrmVenteListe : public TBaseForm
 {
@@ -201,6 +202,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     QVariant felt(int Row, const QString &Field) const;
@@ -243,6 +245,7 @@ private:
     QHash<int, std::pair<bool, bool>> andenHemmCache;
     QSet<QString> loggedTabs;
     TVentelisteTotaler totaler;
+    std::unique_ptr<TControlHints> hints;
 };
 
 // "Venteliste" of the main window.

@@ -14,6 +14,7 @@
 #include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
 #include "pupils/pupil_rules.h"
+#include "shell/control_hints.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "shell/mail/send_email_window.h"
@@ -473,6 +474,14 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
     EXPECT_EQ(w->pcMain->currentIndex(), 0);
     QTest::keyClick(w->edSogFornavn, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(w->pcMain->currentWidget(), w->frNotat);
+
+    // Ctrl and Shift held show the jump hints of the window's controls.
+    w->show();
+    QTest::keyPress(w->cxgVenteliste, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    const QList<THint *> hints = w->findChildren<THint *>();
+    EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [](THint *h) { return h->isVisible(); }));
+    QTest::keyRelease(w->cxgVenteliste, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(std::none_of(hints.begin(), hints.end(), [](THint *h) { return h->isVisible(); }));
 }
 
 // The CPR service on: a school database of its own that is a PDB. Alma (6050) and Bjørn (6051)
