@@ -484,6 +484,27 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
     EXPECT_TRUE(std::none_of(hints.begin(), hints.end(), [](THint *h) { return h->isVisible(); }));
 }
 
+TEST_F(VentelisteTest, APendingNoteAsksOnLeavingItsTabOrChild)
+{
+    select({"6050"});
+    w->pcMain->setCurrentWidget(w->frNotat);
+    w->frNotat->OpretNotat();
+    w->frNotat->KategoriEntered("Samtale");
+    w->frNotat->IndholdEntered("Ringede om skolestart");
+    ASSERT_TRUE(w->frNotat->HasPendingEdits());
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Cancel);
+    w->pcMain->setCurrentIndex(0);
+    EXPECT_EQ(w->pcMain->currentWidget(), w->frNotat);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVNOTAT WHERE ELEVID = 6050"), 0);
+
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    select({"6054"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVNOTAT WHERE ELEVID = 6050 AND INDHOLD = 'Ringede "
+                    "om skolestart'"),
+              1);
+    EXPECT_EQ(w->frNotat->ElevId, 6054);
+}
+
 // The CPR service on: a school database of its own that is a PDB. Alma (6050) and Bjørn (6051)
 // share their mother Mette; Eva (6055) has her father Per and her mother Lise. Each of them has
 // an open register subscription.
