@@ -1,5 +1,6 @@
 #include "enrolment/venteliste_form.h"
 
+#include "core/cpr/cpr_service.h"
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
@@ -7,29 +8,38 @@
 #include "core/db/query.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
+#include "core/mail/mail_rules.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "economy/customers/uvo_integration.h"
 #include "enrolment/venteliste_opskriv_form.h"
 #include "enrolment/venteliste_oversigt.h"
+#include "printing/letters/udskrift_post.h"
+#include "printing/letters/udskriv_hold.h"
 #include "printing/library/dagslister.h"
 #include "printing/library/lister.h"
 #include "printing/library/stamkort.h"
+#include "pupils/cpr_frame.h"
 #include "pupils/family_frame.h"
 #include "pupils/fritvalgsfelter_frames.h"
 #include "pupils/information_frame.h"
+#include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
 #include "pupils/pupil_rules.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
+#include "shell/control_hints.h"
 #include "shell/date_dialogs.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
+#include "shell/mail/send_email_window.h"
 #include "shell/modal_runner.h"
 #include "shell/validator.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -104,6 +114,9 @@ public:
         if (field != QLatin1String("MARKERET_OPTAGET") && field != QLatin1String("PASSIV"))
             return false;
         dataSet()->setRecNo(index.row());
+        if (field == QLatin1String("PASSIV") &&
+            dataSet()->fieldByName(field).variant().toInt() != value.toInt())
+            form.SetPassivChanged();
         dataSet()->edit();
         dataSet()->setFieldValue(field, value);
         return form.PostRow();
@@ -305,6 +318,7 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     frFamilie->setObjectName(QStringLiteral("tbsFamilie"));
     frFamilie->SetGrupperTabVisible(false);
     pcMain->addTab(frFamilie, QStringLiteral("Familie"));
+    pcMain->addTab(buildCprTab(), QStringLiteral("CPR"));
     frTelefon = new TfrTelefon(pcMain);
     frTelefon->setObjectName(QStringLiteral("tbsTelefon"));
     frTelefon->SetWorkDate(Bruger().Arbejdsdato);
@@ -318,13 +332,16 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     frFritvalgsfelter = new TfrFritvalgsfelter(pcMain);
     frFritvalgsfelter->setObjectName(QStringLiteral("tbsFritvalgsfelter"));
     pcMain->addTab(frFritvalgsfelter, QStringLiteral("Fritvalgsfelter"));
+    frNotat = new TfrNotat(pcMain);
+    frNotat->setObjectName(QStringLiteral("tbsNotat"));
+    frNotat->ResetLoaded();
+    pcMain->addTab(frNotat, QStringLiteral("Notat"));
     connect(pcMain, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == lastTab)
             return;
         const int from = lastTab;
         lastTab = index;
-        if (stamkortDirty && pcMain->widget(from)->objectName() == QLatin1String("tbsPersonData") &&
-            !AskSavePending(true)) {
+        if (QWidget *left = pcMain->widget(from); pagePending(left) && !leavePage(left, true)) {
             lastTab = from;
             pcMain->setCurrentIndex(from);
             return;
@@ -355,6 +372,18 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
                              [this] { VisIElevvindue(); }));
     QMenu *udskriv = pmGrid->addMenu(QStringLiteral("Udskriv"));
     udskriv->setObjectName(QStringLiteral("miUdskriv"));
+    QMenu *etiket = udskriv->addMenu(QStringLiteral("Etiket"));
+    etiket->addAction(action(QStringLiteral("actEtiketElev"), QStringLiteral("Elevadresseret..."),
+                             [this] { PrintEtiket(false); }));
+    etiket->addAction(action(QStringLiteral("actEtiketForaeldre"),
+                             QString::fromUtf8("Forældreadresseret..."),
+                             [this] { PrintEtiket(true); }));
+    QMenu *brev = udskriv->addMenu(QStringLiteral("Brev"));
+    brev->addAction(action(QStringLiteral("actBrevElev"), QStringLiteral("Elevadresseret..."),
+                           [this] { PrintBrev(false); }));
+    brev->addAction(action(QStringLiteral("actBrevForaeldre"),
+                           QString::fromUtf8("Forældreadresseret..."),
+                           [this] { PrintBrev(true); }));
     udskriv->addAction(action(QStringLiteral("actPersonliste"), QStringLiteral("Personliste.."),
                               [this] { PrintPersonliste(); }));
     udskriv->addAction(action(QStringLiteral("actVenteliste"), QStringLiteral("Venteliste.."),
@@ -365,6 +394,9 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     udskriv->addAction(action(QStringLiteral("actVentelisteStamkort"),
                               QStringLiteral("Venteliste stamkort .."),
                               [this] { PrintVentelisteStamkort(); }));
+    pmGrid->addAction(action(QStringLiteral("actEmailRelationer"),
+                             QStringLiteral("Send email til relationer som modtager post"),
+                             [this] { SendEmailTilRelationer(); }));
     cxgVenteliste->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxgVenteliste, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
         dialogs::showErrorsOf([this] { FillIndskrivMenu(); });
@@ -373,6 +405,7 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
 
     connect(cxspedSkoleAar, &QSpinBox::valueChanged, this,
             [this](int year) { dialogs::showErrorsOf([this, year] { SetSkoleAar(year); }); });
+    qApp->installEventFilter(this);
     resize(1300, 800);
 }
 
@@ -396,24 +429,47 @@ QWidget *TfrmVenteListe::buildStamkortTab()
     auto *tab = new QWidget(this);
     tab->setObjectName(QStringLiteral("tbsPersonData"));
     auto *f = new QFormLayout(tab);
-    auto edit = [&](const char *name, const char *caption, int max) {
+    auto edit = [&](const char *name, const char *caption, int max, QWidget *beside = nullptr) {
         auto *e = new QLineEdit(tab);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(max);
-        f->addRow(QString::fromUtf8(caption), e);
+        if (beside) {
+            auto *row = new QHBoxLayout;
+            row->addWidget(e);
+            row->addWidget(beside, 1);
+            f->addRow(QString::fromUtf8(caption), row);
+        } else {
+            f->addRow(QString::fromUtf8(caption), e);
+        }
         connect(e, &QLineEdit::textEdited, this, [this] { setStamkortDirty(true); });
         return e;
     };
     edCprnr = edit("edCprnr", "CPR-nr.", 11);
     edCprnr->setReadOnly(true);
+    edCprnr->setInputMask(QStringLiteral("999999-9999"));
+    lblCprStatus = new QLabel(tab);
+    lblCprStatus->setObjectName(QStringLiteral("lblCprStatus"));
+    lblCprStatus->setToolTip(QStringLiteral("CPR-abonnementstatus pr. dags dato"));
+    f->addRow(QStringLiteral("CPR-status:"), lblCprStatus);
     edFornavn = edit("edFornavn", "Fornavn(e):", 100);
     edEfternavn = edit("edEfternavn", "Efternavn:", 100);
     edKaldenavn = edit("edKaldenavn", "Kaldenavn:", 100);
     edAdresse1 = edit("edAdresse1", "Adresse:", 100);
     edAdresse2 = edit("edAdresse2", "", 100);
-    edPostnr = edit("edPostnr", "Postnr./by:", 4);
+    lblBy = new QLabel(tab);
+    lblBy->setObjectName(QStringLiteral("lblBy"));
+    edPostnr = edit("edPostnr", "Postnr./by:", 4, lblBy);
     edPostnr->setValidator(new QIntValidator(0, 9999, edPostnr));
+    connect(edPostnr, &QLineEdit::textChanged, this, [this](const QString &postnr) {
+        db::DataSet &postnumre = DM().dsluPostnr;
+        lblBy->setText(!postnr.isEmpty() && postnumre.active() &&
+                               postnumre.locate(QStringLiteral("POSTNR"), postnr.toInt())
+                           ? postnumre.fieldByName(QStringLiteral("BYNAVN")).asString()
+                           : QString());
+    });
     edEmail = edit("edEmail", "Email:", 255);
+    for (QLineEdit *e : {edFornavn, edAdresse1, edAdresse2})
+        connect(e, &QLineEdit::textEdited, this, [this] { ApplyStamkortPresentation(); });
     mmKommentar = new QPlainTextEdit(tab);
     mmKommentar->setObjectName(QStringLiteral("mmKommentar"));
     f->addRow(QString::fromUtf8("Bemærkning"), mmKommentar);
@@ -454,8 +510,9 @@ void TfrmVenteListe::LoadTab()
     if (person > 0) {
         db::Query q(*database, *database->defaultTransaction(),
                     QStringLiteral("SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.KALDENAVN, "
-                                   "P.ADRESSE1, P.ADRESSE2, P.POSTNR, P.EMAIL, P.KOMMENTAR FROM "
-                                   "SP_PERSON_STAMDATA_HENT(:ID, 1) P"));
+                                   "P.ADRESSE1, P.ADRESSE2, P.POSTNR, P.TLFNRBESK, P.EMAIL, "
+                                   "P.TPR_ABO_AKTIVT, P.NVNADRBESKHAENSTART, P.KOMMENTAR, "
+                                   "P.CPR_AUTOUPDATE FROM SP_PERSON_STAMDATA_HENT(:ID, 1) P"));
         q.setParam(QStringLiteral("ID"), person);
         q.execQuery();
         if (!q.eof())
@@ -472,8 +529,18 @@ void TfrmVenteListe::LoadTab()
     stamkortEmail = v.value(QStringLiteral("EMAIL")).toString();
     edEmail->setText(stamkortEmail);
     mmKommentar->setPlainText(v.value(QStringLiteral("KOMMENTAR")).toString());
+    stamkortTprAbo = v.value(QStringLiteral("TPR_ABO_AKTIVT"));
+    stamkortBeskyttelse = v.value(QStringLiteral("NVNADRBESKHAENSTART"));
+    dsCPR->close();
+    cprAutoUpdateChanged = false;
+    if (person > 0) {
+        dsCPR->setParam(QStringLiteral("ID"), person);
+        dsCPR->open();
+    }
     loadingTab = false;
     setStamkortDirty(false);
+    updateCprButtons();
+    ApplyStamkortPresentation();
     // The frames of the other tabs load their child when shown.
     if (person > 0) {
         QWidget *page = pcMain->currentWidget();
@@ -485,6 +552,10 @@ void TfrmVenteListe::LoadTab()
             frInformation->LoadPerson(person);
         else if (page == frFritvalgsfelter)
             frFritvalgsfelter->LoadPerson(person);
+        else if (page == frNotat) {
+            frNotat->ShowNotatColumn();
+            frNotat->LoadPerson(person);
+        }
     }
 }
 
@@ -536,18 +607,206 @@ void TfrmVenteListe::CancelTab()
 
 bool TfrmVenteListe::AskSavePending(bool AllowCancel)
 {
-    if (!stamkortDirty)
-        return true;
+    QList<QWidget *> pages{pcMain->findChild<QWidget *>(QStringLiteral("tbsPersonData")),
+                           pcMain->findChild<QWidget *>(QStringLiteral("tbsCPR"))};
+    if (!pages.contains(pcMain->currentWidget()))
+        pages << pcMain->currentWidget();
+    for (QWidget *page : pages)
+        if (pagePending(page) && !leavePage(page, AllowCancel))
+            return false;
+    return true;
+}
+
+TZopBaseFrame *TfrmVenteListe::frameOf(QWidget *Page) const
+{
+    return Page == frFamilie           ? static_cast<TZopBaseFrame *>(frFamilie)
+           : Page == frTelefon         ? static_cast<TZopBaseFrame *>(frTelefon)
+           : Page == frInformation     ? static_cast<TZopBaseFrame *>(frInformation)
+           : Page == frFritvalgsfelter ? static_cast<TZopBaseFrame *>(frFritvalgsfelter)
+           : Page == frNotat           ? static_cast<TZopBaseFrame *>(frNotat)
+                                       : nullptr;
+}
+
+bool TfrmVenteListe::pagePending(QWidget *Page) const
+{
+    if (!Page)
+        return false;
+    if (Page->objectName() == QLatin1String("tbsPersonData"))
+        return stamkortDirty;
+    if (Page->objectName() == QLatin1String("tbsCPR"))
+        return CprChanged();
+    const TZopBaseFrame *frame = frameOf(Page);
+    return frame && frame->HasPendingEdits();
+}
+
+bool TfrmVenteListe::leavePage(QWidget *Page, bool AllowCancel)
+{
     const dialogs::Answer a = Dialogs().ask(
         QString::fromUtf8("Der er ændringer, vil du gemme?"), QString::fromUtf8("Data er ændret"),
         AllowCancel ? dialogs::Buttons::YesNoCancel : dialogs::Buttons::YesNo,
         dialogs::MessageKind::Question);
     if (a == dialogs::Answer::Cancel)
         return false;
-    if (a == dialogs::Answer::Yes)
-        return SaveTab() || !AllowCancel;
-    CancelTab();
+    const bool stamkort = Page->objectName() == QLatin1String("tbsPersonData");
+    const bool cpr = Page->objectName() == QLatin1String("tbsCPR");
+    TZopBaseFrame *frame = frameOf(Page);
+    if (a == dialogs::Answer::Yes) {
+        const bool saved = stamkort ? SaveTab() : cpr ? SaveCprTab() : frame->SavePendingEdits();
+        return saved || !AllowCancel;
+    }
+    if (stamkort)
+        CancelTab();
+    else if (cpr)
+        CancelCprTab();
+    else
+        frame->DiscardPendingEdits();
     return true;
+}
+
+QWidget *TfrmVenteListe::buildCprTab()
+{
+    auto *tab = new QWidget(this);
+    tab->setObjectName(QStringLiteral("tbsCPR"));
+    auto *l = new QVBoxLayout(tab);
+    frCPR = new TCPRFrme(tab);
+    frCPR->SetPostAtOnce(false);
+    frCPR->SetHemmeligtTlfEnabled(false);
+    frCPR->SetHemmeligtTlfListerEnabled(false);
+    l->addWidget(frCPR);
+    l->addStretch();
+    btnCprGem = new QPushButton(QStringLiteral("&Gem"), tab);
+    btnCprGem->setObjectName(QStringLiteral("btnCprGem"));
+    btnCprFortryd = new QPushButton(QStringLiteral("&Fortryd"), tab);
+    btnCprFortryd->setObjectName(QStringLiteral("btnCprFortryd"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnCprGem);
+    buttons->addWidget(btnCprFortryd);
+    l->addLayout(buttons);
+    connect(btnCprGem, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { SaveCprTab(); }); });
+    connect(btnCprFortryd, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { CancelCprTab(); }); });
+
+    dsCPR = std::make_unique<db::DataSet>(database, database->defaultTransaction(),
+                                          database->defaultUpdateTransaction());
+    dsCPR->setSelectSQL(QStringLiteral(
+        "SELECT CPR_AUTOUPDATE, LAST_UPDATE, NVNADRBESK_LISTER, ID, UPDATE_BIT_VECTOR, "
+        "NVNADRBESKHAENSTART, KOMKOD, TILFLYTDTO, TLFNRBESK_LISTER, TLFNRBESK, CPRNR FROM TPERSON "
+        "WHERE ID = :ID"));
+    dsCPR->setUpdateSQL(QStringLiteral(
+        "UPDATE TPERSON SET CPR_AUTOUPDATE = :CPR_AUTOUPDATE, NVNADRBESK_LISTER = "
+        ":NVNADRBESK_LISTER, UPDATE_BIT_VECTOR = :UPDATE_BIT_VECTOR, NVNADRBESKHAENSTART = "
+        ":NVNADRBESKHAENSTART, KOMKOD = :KOMKOD, TLFNRBESK = :TLFNRBESK, TLFNRBESK_LISTER = "
+        ":TLFNRBESK_LISTER WHERE ID = :OLD_ID"));
+    frCPR->SetPersonDataSet(dsCPR.get());
+    connect(dsCPR.get(), &db::DataSet::stateChanged, this, [this] { updateCprButtons(); });
+    // clicked, not toggled: showing another child sets the box without changing anything.
+    connect(frCPR->cbCPR_AUTOUPDATE, &QCheckBox::clicked, this, [this] {
+        cprAutoUpdateChanged = true;
+        ApplyStamkortPresentation();
+    });
+    updateCprButtons();
+    return tab;
+}
+
+bool TfrmVenteListe::CprChanged() const
+{
+    return dsCPR && (dsCPR->state() == db::DataSet::State::Edit ||
+                     dsCPR->state() == db::DataSet::State::Insert);
+}
+
+void TfrmVenteListe::updateCprButtons()
+{
+    const bool on = CprChanged();
+    btnCprGem->setEnabled(on);
+    btnCprFortryd->setEnabled(on);
+}
+
+bool TfrmVenteListe::SaveCprTab()
+{
+    if (!CprChanged())
+        return true;
+    const int person = dsCPR->fieldByName(QStringLiteral("ID")).asInteger();
+    const QString cpr = dsCPR->fieldByName(QStringLiteral("CPRNR")).asString();
+    db::Transaction &tr = *database->defaultUpdateTransaction();
+    try {
+        db::TransactionGuard guard(tr);
+        dsCPR->post();
+        guard.commit();
+    } catch (const std::exception &e) {
+        // The edit stays in the tab for another try or "&Fortryd".
+        Dialogs().error(QString::fromUtf8("Ændringen blev ikke gemt:\n") +
+                        QString::fromUtf8(e.what()));
+        return false;
+    }
+    if (cprAutoUpdateChanged) {
+        cprAutoUpdateChanged = false;
+        PupilPrintData().CreateCprService()->OpdaterAbonnement(frCPR->cbCPR_AUTOUPDATE->isChecked(),
+                                                               person, cpr, cpr);
+    }
+    if (dsCurrent->active() && !dsCurrent->isEmpty())
+        dsCurrent->refreshRecord();
+    ApplyStamkortPresentation();
+    return true;
+}
+
+void TfrmVenteListe::CancelCprTab()
+{
+    if (CprChanged())
+        dsCPR->cancel();
+    cprAutoUpdateChanged = false;
+    frCPR->ShowRow();
+    updateCprButtons();
+    ApplyStamkortPresentation();
+}
+
+std::pair<bool, bool> TfrmVenteListe::andenHemm(int Person)
+{
+    if (const auto it = andenHemmCache.constFind(Person); it != andenHemmCache.cend())
+        return *it;
+    db::Query q(*database, *database->defaultTransaction(),
+                QStringLiteral("SELECT REL_ANDENHEMMADR, REL_ANDENHEMMTLF FROM "
+                               "SP_FIND_ANDENHEMMADR(:ELEVID)"));
+    q.setParam(QStringLiteral("ELEVID"), Person);
+    q.execQuery();
+    const std::pair<bool, bool> flags =
+        q.eof() ? std::pair{false, false}
+                : std::pair{q.fieldByName(QStringLiteral("REL_ANDENHEMMADR")).asInteger() == 1,
+                            q.fieldByName(QStringLiteral("REL_ANDENHEMMTLF")).asInteger() == 1};
+    andenHemmCache.insert(Person, flags);
+    return flags;
+}
+
+void TfrmVenteListe::ApplyStamkortPresentation()
+{
+    const bool has = stamkortPerson > 0;
+    const TSkole *skole = Bruger().Skole.get();
+    const TStamkortFlags flags{frCPR->cbCPR_AUTOUPDATE->isChecked(), stamkortTprAbo.toInt() == 1,
+                               skole && skole->HarEgenDatabase()};
+    const bool aktiv = CprStatusActive(flags);
+    lblCprStatus->setText(!has    ? QString()
+                          : aktiv ? QStringLiteral("AKTIV")
+                                  : QStringLiteral("INAKTIV"));
+    lblCprStatus->setStyleSheet(aktiv ? QStringLiteral("color: green;")
+                                      : QStringLiteral("color: red;"));
+    QPalette palette = edCprnr->palette();
+    palette.setColor(QPalette::Base, !has || CprTextValid(edCprnr->text())
+                                         ? QApplication::palette().color(QPalette::Base)
+                                         : InvalidCprColour());
+    edCprnr->setPalette(palette);
+
+    for (QLineEdit *e : {edFornavn, edEfternavn, edAdresse1, edAdresse2, edPostnr})
+        e->setReadOnly(has && NamesAndAddressReadOnly(flags));
+    const QDate start = stamkortBeskyttelse.toDate();
+    QString style;
+    if (has && start.isValid() && start.startOfDay() < QDateTime::currentDateTime())
+        style = DM().HiddenStyleSheet();
+    else if (has && andenHemm(stamkortPerson).first)
+        style = QStringLiteral("QLineEdit { background-color: %1; }")
+                    .arg(ventelisteFarve("cxsAttentionBlue").name());
+    for (QLineEdit *e : {edAdresse1, edAdresse2, edPostnr})
+        e->setStyleSheet(style);
 }
 
 void TfrmVenteListe::LogTabView()
@@ -567,9 +826,17 @@ void TfrmVenteListe::LogTabView()
     loggedTabs << page->objectName();
 }
 
+void TfrmVenteListe::showEvent(QShowEvent *Event)
+{
+    TBaseForm::showEvent(Event);
+    if (!hints)
+        hints = std::make_unique<TControlHints>(this);
+}
+
 void TfrmVenteListe::closeEvent(QCloseEvent *Event)
 {
     AskSavePending();
+    hints.reset();
     TBaseForm::closeEvent(Event);
 }
 
@@ -630,6 +897,8 @@ QVariant TfrmVenteListe::felt(int Row, const QString &Field) const
 
 void TfrmVenteListe::Open()
 {
+    if (!DM().dsluPostnr.active())
+        DM().dsluPostnr.open();
     skoleAar = Bruger().Skoleaar > 1900 ? Bruger().Skoleaar : SchoolYearOf(Bruger().Arbejdsdato);
     lblSkoleaar->setText(VentelisteAarTekst(skoleAar));
     {
@@ -1066,6 +1335,62 @@ void TfrmVenteListe::VisIElevvindue()
         ShowElever(this, &ids);
 }
 
+namespace {
+
+// "Forbereder udskrift" in the main window's status bar while a label or letter is prepared.
+class VentelisteUdskriftStatus
+{
+public:
+    VentelisteUdskriftStatus()
+        : common(TDMCommon::Instance())
+    {
+        if (common)
+            common->ShowStatusBarMessage(QStringLiteral("Forbereder udskrift"), -1);
+    }
+    ~VentelisteUdskriftStatus()
+    {
+        if (common)
+            common->tiStatusbarTimer();
+    }
+    VentelisteUdskriftStatus(const VentelisteUdskriftStatus &) = delete;
+    VentelisteUdskriftStatus &operator=(const VentelisteUdskriftStatus &) = delete;
+
+private:
+    TDMCommon *common;
+};
+
+} // namespace
+
+void TfrmVenteListe::PrintEtiket(bool TilForaeldre)
+{
+    const QStringList ids = SelectedElevIds();
+    if (ids.isEmpty())
+        return;
+    const VentelisteUdskriftStatus status;
+    TUdskriftPost::CreateForPersons<TUdskriftEtiket>(this, ids, TilForaeldre)->Print();
+}
+
+void TfrmVenteListe::PrintBrev(bool TilForaeldre)
+{
+    const QStringList ids = SelectedElevIds();
+    if (ids.isEmpty())
+        return;
+    const VentelisteUdskriftStatus status;
+    ShowUdskrivHold(this, ids, TilForaeldre);
+}
+
+void TfrmVenteListe::SendEmailTilRelationer()
+{
+    const QStringList ids = SelectedElevIds();
+    if (ids.isEmpty())
+        return;
+    QStringList navne;
+    QString relationer;
+    CollectRelationsForEmail(*database, *database->defaultTransaction(), ids.join(u','), navne,
+                             relationer);
+    SendEmailToRelations(relationer, this, navne);
+}
+
 void TfrmVenteListe::PrintPersonliste()
 {
     const QStringList ids = SelectedElevIds();
@@ -1155,13 +1480,8 @@ bool TfrmVenteListe::PostRow()
         const QVariant cpr = dsCurrent->fieldByName(QStringLiteral("CPRNR")).variant();
         const QVariant passiv = dsCurrent->fieldByName(QStringLiteral("PASSIV")).variant();
         dsCurrent->post();
-        if (aar && passivChanged) {
-            const QVariant now = QDateTime::currentDateTime();
-            const bool p = passiv.toInt() == 1;
-            PupilPrintData().CprSubscribeInTransaction(
-                cpr.toString(), now, tr,
-                p ? QVariant(QDateTime::currentDateTime().addDays(-1)) : QVariant());
-        }
+        if (aar && passivChanged)
+            UpdatePassivCpr(cpr.toString(), passiv.toInt() == 1, tr);
         passivChanged = false;
         guard.commit();
     } catch (const std::exception &e) {
@@ -1176,6 +1496,33 @@ bool TfrmVenteListe::PostRow()
     UpdateTotals();
     tabToRow();
     return true;
+}
+
+void TfrmVenteListe::UpdatePassivCpr(const QString &Cpr, bool Passive, db::Transaction &Tr)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QVariant til = Passive ? QVariant(now.addDays(-1)) : QVariant();
+    TPupilPrintData &cpr = PupilPrintData();
+    cpr.CprSubscribeInTransaction(Cpr, now, Tr, til);
+    db::Query q(
+        *database, Tr,
+        QStringLiteral("SELECT R.CPRNR, (SELECT TPR_BERETTIGET FROM "
+                       "ER_PERSON_TPR_BERETTIGET(R.CPRNR)) AS TPR_BERETTIGET FROM TPERSON C "
+                       "INNER JOIN TPERSONRELATION PR ON PR.HOVEDPERSONID = C.ID INNER JOIN "
+                       "TPERSON R ON PR.AFLEDTPERSONID = R.ID INNER JOIN TVENTELISTE V ON "
+                       "V.ELEV_ID = C.ID WHERE C.CPRNR = :CPRNR AND R.CPRNR LIKE "
+                       "'__________'"));
+    q.setParam(QStringLiteral("CPRNR"), Cpr);
+    QStringList relationer;
+    for (q.execQuery(); !q.eof(); q.next())
+        // A relation who keeps a right of its own (another child, a pupil) keeps its
+        // subscription when this child goes passive.
+        if (!Passive || q.fieldByName(QStringLiteral("TPR_BERETTIGET")).asInteger() != 1)
+            relationer << q.fieldByName(QStringLiteral("CPRNR")).asString();
+    q.close();
+    relationer.removeDuplicates();
+    for (const QString &r : relationer)
+        cpr.CprSubscribeInTransaction(r, now, Tr, til);
 }
 
 void TfrmVenteListe::actVentelisteGemExecute()
@@ -1213,6 +1560,33 @@ void TfrmVenteListe::actVentelisteGemExecute()
             cxgVenteliste->setCurrentSourceRow(rows.first());
     }
     tabToRow();
+}
+
+bool TfrmVenteListe::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // The window sees its keys first: the jump hints, and Ctrl+Left and Ctrl+Right through the
+    // tabs wherever the focus is.
+    const QEvent::Type type = Event->type();
+    auto *widget = qobject_cast<QWidget *>(Watched);
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && widget &&
+        widget->window() == this) {
+        const auto *key = static_cast<QKeyEvent *>(Event);
+        if (type == QEvent::KeyRelease) {
+            if (hints)
+                hints->KeyUp(key->key(), key->modifiers());
+            return TBaseForm::eventFilter(Watched, Event);
+        }
+        if (hints && hints->KeyDown(key->key(), key->modifiers()))
+            return true;
+        if (key->modifiers() == Qt::ControlModifier &&
+            (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right) && pcMain->isEnabled()) {
+            const int n = pcMain->count();
+            pcMain->setCurrentIndex(
+                (pcMain->currentIndex() + (key->key() == Qt::Key_Left ? -1 : 1) + n) % n);
+            return true;
+        }
+    }
+    return TBaseForm::eventFilter(Watched, Event);
 }
 
 void TfrmVenteListe::keyPressEvent(QKeyEvent *Event)

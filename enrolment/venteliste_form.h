@@ -24,6 +24,7 @@ namespace db {
 class Database;
 class DataSet;
 class DataSetModel;
+class Transaction;
 } // namespace db
 namespace grid {
 class GridView;
@@ -35,10 +36,14 @@ class DateEdit;
 // "Venteliste": the school's waiting list of a school year or found across the years, the marks
 // admitted and passive, the entry's own tab, and the commands that enrol children into a class,
 // take them off the list, set when the family was last contacted and print the list.
+class TCPRFrme;
 class TfrFamilie;
 class TfrFritvalgsfelter;
 class TfrInformation;
+class TfrNotat;
 class TfrTelefon;
+class TZopBaseFrame;
+class TControlHints;
 
 class TfrmVenteListe : public TBaseForm
 {
@@ -93,19 +98,38 @@ public:
     // "Venteliste oversigt ..": printout 121 of the spin edit's year and the two hide boxes.
     void PrintOversigt();
     void PrintPersonliste();
+    // "Etiket" and "Brev" to the selected children or their custodians; nothing without a
+    // selection.
+    void PrintEtiket(bool TilForaeldre);
+    void PrintBrev(bool TilForaeldre);
+    // "Send email til relationer som modtager post".
+    void SendEmailTilRelationer();
 
     // The grid's check boxes and the "Venteliste" tab post through here: on an error the write
     // is rolled back, the message shown and the row's edit kept.
     bool PostRow();
+    // The CPR-register subscriptions of a child gone passive (ended yesterday) or active again
+    // (open from now), and of its related persons, in the transaction of the post.
+    // A change of the year list's PASSIV, acted on by the next post.
+    void SetPassivChanged() { passivChanged = true; }
+    void UpdatePassivCpr(const QString &Cpr, bool Passive, db::Transaction &Tr);
     // The tabs: the person's data on "Stamkort", the entry on "Venteliste".
     void LoadTab();
     // "&Gem" of "Stamkort": false when the e-mail is refused (the tab stays in edit).
     bool SaveTab();
     void CancelTab();
     bool StamkortChanged() const { return stamkortDirty; }
-    // Unsaved "Stamkort" edits: asks "Der er ændringer, vil du gemme?"; false on Cancel when
-    // AllowCancel (the caller stays).
+    // "&Gem" and "&Fortryd" of "CPR"; a changed register update (re)starts or ends the child's
+    // subscription after the save.
+    bool SaveCprTab();
+    void CancelCprTab();
+    bool CprChanged() const;
+    // Unsaved edits of "Stamkort", "CPR" and the frame of the active tab: asks "Der er
+    // ændringer, vil du gemme?" for each; false on Cancel when AllowCancel (the caller stays).
     bool AskSavePending(bool AllowCancel = false);
+    // "CPR-status:", the CPR number's colour, and the names and address locked by the register
+    // or styled by a protection.
+    void ApplyStamkortPresentation();
     void LogTabView();
 
     // "&Gem" of the "Venteliste" tab.
@@ -140,12 +164,14 @@ public:
 
     // "Stamkort" tab.
     QLineEdit *edCprnr = nullptr;
+    QLabel *lblCprStatus = nullptr;
     QLineEdit *edFornavn = nullptr;
     QLineEdit *edEfternavn = nullptr;
     QLineEdit *edKaldenavn = nullptr;
     QLineEdit *edAdresse1 = nullptr;
     QLineEdit *edAdresse2 = nullptr;
     QLineEdit *edPostnr = nullptr;
+    QLabel *lblBy = nullptr;
     QLineEdit *edEmail = nullptr;
     QPlainTextEdit *mmKommentar = nullptr;
     QPushButton *btnStamkortGem = nullptr;
@@ -156,6 +182,12 @@ public:
     TfrTelefon *frTelefon = nullptr;
     TfrInformation *frInformation = nullptr;
     TfrFritvalgsfelter *frFritvalgsfelter = nullptr;
+    TfrNotat *frNotat = nullptr;
+
+    // "CPR" tab.
+    TCPRFrme *frCPR = nullptr;
+    QPushButton *btnCprGem = nullptr;
+    QPushButton *btnCprFortryd = nullptr;
 
     // "Venteliste" tab.
     shell::DateEdit *deOprettet = nullptr;
@@ -169,6 +201,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *Event) override;
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void showEvent(QShowEvent *Event) override;
 
 private:
     QVariant felt(int Row, const QString &Field) const;
@@ -181,24 +215,37 @@ private:
                     const std::function<void()> &Handler);
     QWidget *buildVentelisteTab();
     QWidget *buildStamkortTab();
+    QWidget *buildCprTab();
+    void updateCprButtons();
+    bool pagePending(QWidget *Page) const;
+    bool leavePage(QWidget *Page, bool AllowCancel);
+    TZopBaseFrame *frameOf(QWidget *Page) const;
+    // The child's REL_ANDENHEMMADR and REL_ANDENHEMMTLF, read once per child.
+    std::pair<bool, bool> andenHemm(int Person);
     void setStamkortDirty(bool Dirty);
     void closeEvent(QCloseEvent *Event) override;
 
     db::Database *database;
     std::unique_ptr<db::DataSet> dsVenteliste;
     std::unique_ptr<db::DataSet> dsSog;
+    std::unique_ptr<db::DataSet> dsCPR;
     db::DataSet *dsCurrent = nullptr;
     std::unique_ptr<db::DataSetModel> model;
     int skoleAar = 0;
     int lastLoaded = 0;
     bool passivChanged = false;
+    bool cprAutoUpdateChanged = false;
     bool loadingTab = false;
     bool stamkortDirty = false;
     int stamkortPerson = 0;
     int lastTab = 0;
     QString stamkortEmail;
+    QVariant stamkortTprAbo;
+    QVariant stamkortBeskyttelse; // NVNADRBESKHAENSTART
+    QHash<int, std::pair<bool, bool>> andenHemmCache;
     QSet<QString> loggedTabs;
     TVentelisteTotaler totaler;
+    std::unique_ptr<TControlHints> hints;
 };
 
 // "Venteliste" of the main window.

@@ -191,6 +191,7 @@ void TDM::setUpStyles()
         {"cxsLink", style(QColor(0x00, 0x00, 0xEE))},
         {"cxsKarakterSelection", style(QColor(0x9D, 0xC5, 0xE1))},
         {"cxsGridReadOnly", style(QColor(0xBF, 0xD6, 0xE3))},
+        {"cxsAttentionBlue", style(QColor(0xA6, 0xCA, 0xF0))},
     };
 }
 

@@ -5,15 +5,24 @@
 #include "enrolment/tests/indskrivning_fixture.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_regler.h"
+#include "printing/engine/recording_engine.h"
+#include "printing/letters/udskriv_hold.h"
+#include "pupils/cpr_frame.h"
 #include "pupils/family_frame.h"
 #include "pupils/fritvalgsfelter_frames.h"
 #include "pupils/information_frame.h"
+#include "pupils/notes_frame.h"
 #include "pupils/phone_frame.h"
+#include "pupils/pupil_rules.h"
+#include "shell/control_hints.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
+#include "shell/mail/send_email_window.h"
 #include "tests/support/log_test_service.h"
+#include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +34,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 
 namespace {
 
@@ -439,8 +449,8 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
     QStringList tabs;
     for (int i = 0; i < w->pcMain->count(); ++i)
         tabs << w->pcMain->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "Telefonnumre", "Venteliste", "Information",
-                                 "Fritvalgsfelter"}));
+    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "CPR", "Telefonnumre", "Venteliste",
+                                 "Information", "Fritvalgsfelter", "Notat"}));
     select({"6050"});
     w->pcMain->setCurrentWidget(w->frFamilie);
     EXPECT_EQ(w->frFamilie->ElevId, 6050);
@@ -453,9 +463,310 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
     select({"6054"});
     EXPECT_EQ(w->frFamilie->ElevId, 6054);
     EXPECT_EQ(w->frFamilie->dsRelationer.recordCount(), 0);
-    for (QWidget *page :
-         std::initializer_list<QWidget *>{w->frTelefon, w->frInformation, w->frFritvalgsfelter})
+    for (QWidget *page : std::initializer_list<QWidget *>{w->frTelefon, w->frInformation,
+                                                          w->frFritvalgsfelter, w->frNotat})
         w->pcMain->setCurrentWidget(page); // loads without a message
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
+    EXPECT_EQ(w->frNotat->ElevId, 6054);
+
+    // Ctrl+Right and Ctrl+Left page through the tabs from wherever the focus is, round the ends.
+    QTest::keyClick(w->cxgVenteliste, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(w->pcMain->currentIndex(), 0);
+    QTest::keyClick(w->edSogFornavn, Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(w->pcMain->currentWidget(), w->frNotat);
+
+    // Ctrl and Shift held show the jump hints of the window's controls.
+    w->show();
+    QTest::keyPress(w->cxgVenteliste, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+    const QList<THint *> hints = w->findChildren<THint *>();
+    EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [](THint *h) { return h->isVisible(); }));
+    QTest::keyRelease(w->cxgVenteliste, Qt::Key_Shift, Qt::ControlModifier);
+    EXPECT_TRUE(std::none_of(hints.begin(), hints.end(), [](THint *h) { return h->isVisible(); }));
+}
+
+TEST_F(VentelisteTest, APendingNoteAsksOnLeavingItsTabOrChild)
+{
+    select({"6050"});
+    w->pcMain->setCurrentWidget(w->frNotat);
+    w->frNotat->OpretNotat();
+    w->frNotat->KategoriEntered("Samtale");
+    w->frNotat->IndholdEntered("Ringede om skolestart");
+    ASSERT_TRUE(w->frNotat->HasPendingEdits());
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Cancel);
+    w->pcMain->setCurrentIndex(0);
+    EXPECT_EQ(w->pcMain->currentWidget(), w->frNotat);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVNOTAT WHERE ELEVID = 6050"), 0);
+
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    select({"6054"});
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVNOTAT WHERE ELEVID = 6050 AND INDHOLD = 'Ringede "
+                    "om skolestart'"),
+              1);
+    EXPECT_EQ(w->frNotat->ElevId, 6054);
+}
+
+// The CPR service on: a school database of its own that is a PDB. Alma (6050) and Bjørn (6051)
+// share their mother Mette; Eva (6055) has her father Per and her mother Lise. Each of them has
+// an open register subscription.
+class VentelisteCprTest : public VentelisteTest
+{
+protected:
+    void SetUp() override
+    {
+        school.exec("UPDATE OR INSERT INTO TDATABASESETTINGS (KEYNAME, KEYVALUE) VALUES "
+                    "('DB_IS_PDB', '1') MATCHING (KEYNAME)");
+        int id = 72000;
+        for (const char *cpr :
+             {"0502214004", "1203904068", "3001214038", "1403854049", "0207874000"})
+            school.exec(QStringLiteral("INSERT INTO TTPR_ABONNEMENT (ID, CPRNR, FRA_DATO) VALUES "
+                                       "(%1, '%2', '2025-01-01')")
+                            .arg(id++)
+                            .arg(QLatin1String(cpr)));
+        VentelisteTest::SetUp();
+        Bruger().Skole->DbEjerId = 10001234;
+    }
+    // Whether the number's subscription is open today.
+    bool open(const char *cpr)
+    {
+        return school
+                   .scalar(QStringLiteral("SELECT COUNT(*) FROM TTPR_ABONNEMENT WHERE CPRNR = '%1' "
+                                          "AND (TIL_DATO IS NULL OR TIL_DATO >= CURRENT_DATE)")
+                               .arg(QLatin1String(cpr)))
+                   .toInt() == 1;
+    }
+    bool tickPassiv(int id, bool on)
+    {
+        for (int r : w->cxgVenteliste->sourceRowsInViewOrder())
+            if (w->cxgVenteliste->value(r, "ID").toInt() == id) {
+                const QModelIndex i = w->cxgVenteliste->sourceModel()->index(
+                    r, w->cxgVenteliste->columnOfField("PASSIV"));
+                return w->cxgVenteliste->sourceModel()->setData(i, on ? 1 : 0, Qt::EditRole);
+            }
+        return false;
+    }
+};
+
+TEST_F(VentelisteCprTest, APassiveChildEndsTheSubscriptionsOfRelationsWithoutOtherRight)
+{
+    const char *const alle[] = {"0502214004", "1203904068", "3001214038", "1403854049",
+                                "0207874000"};
+    const struct
+    {
+        int id;
+        bool passiv;
+        QList<bool> open; // in the order of alle
+    } cases[] = {
+        // Mette keeps hers for Bjørn, who is still active on the list.
+        {6050, true, {false, true, true, true, true}},
+        {6055, true, {false, true, false, false, false}},
+        {6055, false, {false, true, true, true, true}},
+        {6050, false, {true, true, true, true, true}},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(tickPassiv(c.id, c.passiv)) << c.id;
+        QList<bool> open;
+        for (const char *cpr : alle)
+            open << this->open(cpr);
+        EXPECT_EQ(open, c.open) << c.id << ' ' << c.passiv;
+    }
+
+    // The tab's "Passiv på venteliste" does the same.
+    select({"6055"});
+    w->cbPassiv->setChecked(true);
+    w->actVentelisteGemExecute();
+    EXPECT_FALSE(open("1403854049"));
+
+    // A change in a search result leaves the register alone.
+    w->ToggleSearch();
+    w->edSogFornavn->setText("Alma");
+    w->SearchAllYears();
+    ASSERT_TRUE(tickPassiv(6050, true));
+    EXPECT_EQ(count("SELECT PASSIV FROM TVENTELISTE WHERE ID = 6050"), 1);
+    EXPECT_TRUE(open("0502214004"));
+}
+
+TEST_F(VentelisteCprTest, ARightToASubscriptionComesFromAnActiveChildOrAPupil)
+{
+    school.exec("UPDATE TVENTELISTE SET PASSIV = 1 WHERE ID = 6055");
+    const struct
+    {
+        const char *cpr;
+        int berettiget;
+    } cases[] = {
+        {"1203904068", 1},  // Mette: mother of Bjørn and Alma, active on the list
+        {"1403854049", 0},  // Per: only Eva, passive
+        {"0502214004", 1},  // Alma herself
+        {"3001214038", 0},  // Eva herself, passive
+        {"140385-4049", 0}, // with a dash
+        {"1111111118", 0},  // nobody
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(school
+                      .scalar(QStringLiteral("SELECT TPR_BERETTIGET FROM "
+                                             "ER_PERSON_TPR_BERETTIGET('%1')")
+                                  .arg(QLatin1String(c.cpr)))
+                      .toInt(),
+                  c.berettiget)
+            << c.cpr;
+    // Per's right comes back once he is the parent of a pupil with a class.
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, FORALDRE) VALUES "
+                "(72010, 6054, 72000, 1)");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO) VALUES (72010, 6054, "
+                "6050, '2025-08-01')");
+    EXPECT_EQ(
+        school.scalar("SELECT TPR_BERETTIGET FROM ER_PERSON_TPR_BERETTIGET('1403854049')").toInt(),
+        1);
+}
+
+TEST_F(VentelisteCprTest, TheStamkortShowsTheRegisterStatusAndTheProtectedAddresses)
+{
+    school.exec("UPDATE TPERSON SET CPRNR = '1510214029' WHERE ID = 6054");
+    school.exec("UPDATE TPERSON SET NVNADRBESKHAENSTART = '2025-01-01' WHERE ID = 6052");
+    const QString hidden = dm.HiddenStyleSheet();
+    const QString blue = dm.Styles.value("cxsAttentionBlue").Color.name();
+    const struct
+    {
+        const char *id, *status, *by;
+        bool cprValid;
+        QString style; // of the address lines: empty, the hidden style or the attention colour
+    } cases[] = {
+        {"6050", "AKTIV", "Fjordby", true, {}},
+        {"6055", "AKTIV", "Fjordby", true, blue}, // Lise at Eva's address is protected
+        {"6052", "INAKTIV", "Fjordby Øst", true, hidden},
+        {"6054", "INAKTIV", "Fjordby", false, {}},
+    };
+    for (const auto &c : cases) {
+        select({c.id});
+        EXPECT_EQ(w->lblBy->text(), c.by) << c.id;
+        EXPECT_EQ(w->edCprnr->text().size(), 11) << c.id; // with the dash of the mask
+        EXPECT_EQ(w->lblCprStatus->text(), c.status) << c.id;
+        EXPECT_EQ(w->edCprnr->palette().color(QPalette::Base) != InvalidCprColour(), c.cprValid)
+            << c.id;
+        if (c.style.startsWith('#'))
+            EXPECT_TRUE(w->edAdresse1->styleSheet().contains(c.style)) << c.id;
+        else
+            EXPECT_EQ(w->edAdresse1->styleSheet(), c.style) << c.id;
+        EXPECT_EQ(w->edPostnr->styleSheet(), w->edAdresse1->styleSheet()) << c.id;
+    }
+
+    // Without a database of its own the status follows the register update box.
+    Bruger().Skole->DbEjerId = 0;
+    select({"6050"});
+    EXPECT_EQ(w->lblCprStatus->text(), "INAKTIV");
+    EXPECT_FALSE(w->edFornavn->isReadOnly());
+    w->frCPR->cbCPR_AUTOUPDATE->click();
+    EXPECT_EQ(w->lblCprStatus->text(), "AKTIV");
+    for (QLineEdit *e : {w->edFornavn, w->edEfternavn, w->edAdresse1, w->edAdresse2, w->edPostnr})
+        EXPECT_TRUE(e->isReadOnly()) << e->objectName().toStdString();
+    EXPECT_FALSE(w->edKaldenavn->isReadOnly());
+}
+
+TEST_F(VentelisteCprTest, TheCprTabSavesTheRegisterUpdateAndStartsTheSubscription)
+{
+    school.exec("DELETE FROM TTPR_ABONNEMENT WHERE CPRNR = '0502214004'");
+    select({"6050"});
+    const int cprTab = w->pcMain->indexOf(w->pcMain->findChild<QWidget *>("tbsCPR"));
+    w->pcMain->setCurrentIndex(cprTab);
+    EXPECT_FALSE(w->frCPR->cbTLFNRBESK->isEnabled());
+    EXPECT_FALSE(w->frCPR->cbTLFNRBESK_LISTER->isEnabled());
+    EXPECT_FALSE(w->btnCprGem->isEnabled());
+
+    w->frCPR->cbCPR_AUTOUPDATE->click();
+    ASSERT_TRUE(w->CprChanged());
+    EXPECT_TRUE(w->btnCprGem->isEnabled());
+    // Fortryd forgets the box; leaving with an edit asks, and Cancel stays.
+    w->CancelCprTab();
+    EXPECT_FALSE(w->frCPR->cbCPR_AUTOUPDATE->isChecked());
+    w->frCPR->cbCPR_AUTOUPDATE->click();
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Cancel);
+    w->pcMain->setCurrentIndex(0);
+    EXPECT_EQ(w->pcMain->currentIndex(), cprTab);
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    w->pcMain->setCurrentIndex(0);
+    EXPECT_EQ(w->pcMain->currentIndex(), 0);
+    EXPECT_EQ(count("SELECT CPR_AUTOUPDATE FROM TPERSON WHERE ID = 6050"), 1);
+    EXPECT_TRUE(open("0502214004"));
+    EXPECT_FALSE(w->CprChanged());
+}
+
+// The label, letter and e-mail commands with the shared database's printouts.
+class VentelistePostTest : public VentelisteTest
+{
+protected:
+    void SetUp() override
+    {
+        VentelisteTest::SetUp();
+        shared.attach(dm.dbZOPShared);
+        dm.AcquireSharedDb();
+        Bruger().UdskriftDestination = -1;
+    }
+    void TearDown() override
+    {
+        dm.ReleaseSharedDb();
+        VentelisteTest::TearDown();
+    }
+    void trigger(const char *action) { w->Actions.value(QLatin1String(action))->trigger(); }
+
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    tests::RecordingEngines engines;
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::ScriptedModals modals;
+};
+
+TEST_F(VentelistePostTest, LabelsLettersAndMailGoToTheSelectedChildrenOrTheirFamilies)
+{
+    const struct
+    {
+        const char *action;
+        QStringList names;
+    } labels[] = {
+        {"actEtiketElev", {"Alma", "Eva"}},
+        {"actEtiketForaeldre", {"Alma", "Eva", "Eva"}}, // Eva's father lives elsewhere
+    };
+    select({"6050", "6055"});
+    for (const auto &c : labels) {
+        printDialogs.chooseTemplate();
+        printDialogs.answerOptions(2);
+        trigger(c.action);
+        QStringList names;
+        for (const report::RecordedEvent &e : engines.last().labels())
+            names << e.value("Modtager.Fornavn");
+        names.sort();
+        EXPECT_EQ(names, c.names) << c.action;
+    }
+
+    for (const bool tilForaeldre : {false, true}) {
+        modals.expect("FormUdskrivHold", [&](QDialog &d) {
+            auto &brev = static_cast<TFormUdskrivHold &>(d);
+            QStringList ids = brev.PersonIds;
+            ids.sort();
+            EXPECT_EQ(ids, (QStringList{"6050", "6055"}));
+            EXPECT_EQ(brev.TilForaeldre, tilForaeldre);
+            d.reject();
+        });
+        trigger(tilForaeldre ? "actBrevForaeldre" : "actBrevElev");
+    }
+
+    modals.expect("frmSendEmail", [](QDialog &d) {
+        auto &mail = static_cast<TfrmSendEmail &>(d);
+        QStringList names;
+        for (const TMailPerson &p : mail.Persons().rows())
+            names << p.Name + '|' + p.Email;
+        names.sort();
+        // Lise gets no post; Mette has no address to write to.
+        EXPECT_EQ(names,
+                  (QStringList{"Mette Skov (Elev: Alma Skov)|",
+                               "Per Lund (Elev: Eva Lund)|per.lund@skovbrynet.demo.invalid"}));
+        d.reject();
+    });
+    trigger("actEmailRelationer");
+
+    // Without a selection nothing is printed or opened.
+    const int printed = engines.recordings().size();
+    w->cxgVenteliste->clearSelectedRows();
+    for (const char *a : {"actEtiketElev", "actBrevElev", "actEmailRelationer"})
+        trigger(a);
+    EXPECT_EQ(engines.recordings().size(), printed);
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join('|').toStdString();
 }
 
