@@ -2,6 +2,7 @@
 
 #include "core/db/dataset.h"
 #include "core/db/query.h"
+#include "core/dialogs/dialog_service.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
