@@ -243,6 +243,32 @@ TEST_F(SkoleIndskrivningTest, ListsTheDemoChildrenWithColoursCountersAndTheAcces
                                                 "1107214018", "1504214008", "2006214005"}));
 }
 
+TEST_F(SkoleIndskrivningTest, TheAnswerColumnsShowTheFirstThreeActiveQuestionsAndTheAnswers)
+{
+    auto w = open();
+    QStringList captions;
+    for (int n = 1; n <= 3; ++n)
+        for (const grid::Column &c : w->cxgIndskrivning->columns())
+            if (c.field == QStringLiteral("FRITVALGS%1_SPOERGSMAAL_SVAR").arg(n))
+                captions << c.caption;
+    // The inactive, the deleted and the private school's questions are left out.
+    EXPECT_EQ(captions, (QStringList{"Søskende", "Fritid", "Skolebus"}));
+
+    const struct
+    {
+        int person;
+        const char *svar1, *svar2, *svar3;
+    } answers[] = {
+        {6101, "Ja", "Fodbold og spejder", ""}, // a yes/no and a text answer, one unanswered
+        {6102, "", "", ""},
+    };
+    for (const auto &a : answers) {
+        EXPECT_EQ(value(*w, a.person, "FRITVALGS1_SPOERGSMAAL_SVAR").toString(), a.svar1);
+        EXPECT_EQ(value(*w, a.person, "FRITVALGS2_SPOERGSMAAL_SVAR").toString(), a.svar2);
+        EXPECT_EQ(value(*w, a.person, "FRITVALGS3_SPOERGSMAAL_SVAR").toString(), a.svar3);
+    }
+}
+
 TEST_F(SkoleIndskrivningTest, ASavedIntervalIsReadAndAMalformedOneGivesTheDefaults)
 {
     Bruger().BrugerId = 4711;

@@ -72,6 +72,21 @@ END^
 -- One child's row of the overview. ID is null while the child has no enrolment of the school
 -- year with the municipality. COLORSTATUS: 10 established, 1 not begun (no enrolment or not
 -- opened), 5 special offer, 4 an accepted school, 3 a first wish, 2 no wish.
+-- The titles of the municipality's first three questions of the school year and the enrolment's
+-- answers to them; empty here, given its body by the script that makes the questions.
+CREATE PROCEDURE INDSKRIVNING_SVAR_KOLONNER (
+    AID INTEGER,
+    AKOMMUNE_ID INTEGER,
+    ASKOLEAR INTEGER)
+RETURNS (
+    TITEL1 VARCHAR(100), SVAR1 VARCHAR(50),
+    TITEL2 VARCHAR(100), SVAR2 VARCHAR(50),
+    TITEL3 VARCHAR(100), SVAR3 VARCHAR(50))
+AS
+BEGIN
+    SUSPEND;
+END^
+
 CREATE PROCEDURE INDSKRIVNING_REFRESH (
     APERSON_ID INTEGER,
     AKOMMUNE_ID INTEGER,
@@ -283,6 +298,12 @@ BEGIN
         COLORSTATUS = 3;
     ELSE
         COLORSTATUS = 2;
+
+    SELECT TITEL1, SVAR1, TITEL2, SVAR2, TITEL3, SVAR3
+        FROM INDSKRIVNING_SVAR_KOLONNER(:ID, :AKOMMUNE_ID, :ASKOLEAR)
+        INTO :FRITVALGS1_SPOERGSMAAL_TITEL, :FRITVALGS1_SPOERGSMAAL_SVAR,
+             :FRITVALGS2_SPOERGSMAAL_TITEL, :FRITVALGS2_SPOERGSMAAL_SVAR,
+             :FRITVALGS3_SPOERGSMAAL_TITEL, :FRITVALGS3_SPOERGSMAAL_SVAR;
     SUSPEND;
 END^
 
