@@ -7,6 +7,7 @@
 #include "core/user/bruger.h"
 #include "printing/base/print_loop.h"
 #include "printing/engine/engine.h"
+#include "printing/engine/value.h"
 #include "printing/library/skole_udskrift.h"
 #include "printing/variables/global_preferences.h"
 #include "shell/dialog_service.h"
