@@ -2,6 +2,7 @@
 
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "grades/afgangsbevis_windows.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_mask_dialogs.h"
 #include "grades/karakter_mask_window.h"
@@ -70,5 +71,31 @@ int TKarakter::PickFag(QWidget *owner, const QString &caption, int skoleaar, int
         fagId = window.FagId();
     if (medDisciplin)
         disciplinId = window.DisciplinId();
+    return result;
+}
+
+int TKarakter::ShowAfgangsbevisUdskriv(QWidget *owner, const QStringList &elevIds)
+{
+    TfrmAfgangsbevisUdskriv window(owner, elevIds, *this);
+    return shell::runModal(window);
+}
+
+int TKarakter::ShowAfgangsbevisKalibrering(QWidget *owner)
+{
+    TfrmAfgangsbevisKalibrering window(owner, *this);
+    return shell::runModal(window);
+}
+
+int TKarakter::PickUdstedendeSkole(QWidget *owner, int &skoleId, QString &skoleleder,
+                                   QString &skoleNavnAdresse)
+{
+    TfrmAfgangsbevisVaelgSkole window(owner, *this);
+    window.SetSkoleId(skoleId);
+    const int result = shell::runModal(window);
+    if (result != QDialog::Accepted)
+        return result;
+    skoleId = window.GetSkoleId();
+    skoleleder = window.GetSkoleleder();
+    skoleNavnAdresse = window.GetSkoleNavnAdresse();
     return result;
 }

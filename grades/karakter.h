@@ -49,6 +49,14 @@ public:
     int PickFag(QWidget *owner, const QString &caption, int skoleaar, int skoleId, bool medFag,
                 bool medDisciplin, QVariant &fagId, QVariant &disciplinId);
 
+    // "Udskriv afgangsbevis" for the pupils; the modal result.
+    int ShowAfgangsbevisUdskriv(QWidget *owner, const QStringList &elevIds);
+    int ShowAfgangsbevisKalibrering(QWidget *owner);
+    // "Vælg skole" preset to the school; on OK the chosen school's id and the (edited) texts of
+    // its leader and of its name and address. Returns the modal result.
+    int PickUdstedendeSkole(QWidget *owner, int &skoleId, QString &skoleleder,
+                            QString &skoleNavnAdresse);
+
 private:
     static TKarakter *current;
     db::Database *database;
