@@ -52,6 +52,7 @@
 #include "exports/novax_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
+#include "grades/afgangsbevis_arkivering.h"
 #include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/code_letter.h"
@@ -145,6 +146,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbCPRndringsrapport", &TMainForm::bbCPRndringsrapportClick},
         {"bbDesignKlassekvotienter", &TMainForm::bbDesignKlassekvotienterClick},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
+        {"bbAfgangsbevisarkivering", &TMainForm::bbAfgangsbevisarkiveringClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
         {"bbUdskrivAfgaaendeElever", &TMainForm::bbUdskrivAfgaaendeEleverClick},
@@ -1170,6 +1172,11 @@ void TMainForm::bbDesignTerminsproeveprotokolClick()
 void TMainForm::bbDesignUdtalelserClick()
 {
     gradePrintouts().DesignUdtalelser();
+}
+
+void TMainForm::bbAfgangsbevisarkiveringClick()
+{
+    ShowAfgangsbevisArkivering(this);
 }
 
 void TMainForm::bbDesignProevebevisClick()

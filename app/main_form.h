@@ -136,6 +136,7 @@ public:
     void bbSendelevbilledertilskoleintraClick();
     void bbCPRndringsrapportClick();
     void bbDesignKlassekvotienterClick();
+    void bbAfgangsbevisarkiveringClick();
     void bbDesignProevebevisClick();
     void bbDesignBeskederClick();
     void bbDesignStamkortClick();

@@ -20,12 +20,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QIdentityProxyModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -57,17 +57,28 @@ QTableView *afgangsbevisGrid(QWidget *parent, const char *name, QAbstractItemMod
     return grid;
 }
 
-// The time of printing as "dd.mm.yyyy hh:mm".
-class UdskrevetDelegate : public QStyledItemDelegate
+// The earlier certificates with the time of printing as "dd.mm.yyyy hh:mm".
+class TidligereModel : public QIdentityProxyModel
 {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QString displayText(const QVariant &value, const QLocale &locale) const override
+    TidligereModel(db::DataSetModel *source, int oprettetColumn, QObject *parent)
+        : QIdentityProxyModel(parent)
+        , oprettet(oprettetColumn)
     {
-        if (value.typeId() == QMetaType::QDateTime)
-            return value.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
-        return QStyledItemDelegate::displayText(value, locale);
+        setSourceModel(source);
     }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::DisplayRole && index.column() == oprettet) {
+            const QVariant v = QIdentityProxyModel::data(index, Qt::EditRole);
+            if (v.typeId() == QMetaType::QDateTime)
+                return v.toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm"));
+        }
+        return QIdentityProxyModel::data(index, role);
+    }
+
+private:
+    int oprettet;
 };
 
 // The data set row of the grid's current row; -1 without one.
@@ -149,8 +160,8 @@ TfrmAfgangsbevisUdskriv::TfrmAfgangsbevisUdskriv(QWidget *Owner, const QStringLi
     (new QVBoxLayout(tsNytAfgangsbevis))->addWidget(cxgTyper);
     pcUdskriv->addTab(tsNytAfgangsbevis, QStringLiteral("Udskriv nyt afgangsbevis"));
     tsTidligereAfgangsbeviser = named(new QWidget(pcUdskriv), "tsTidligereAfgangsbeviser");
-    cxgTidligere = afgangsbevisGrid(tsTidligereAfgangsbeviser, "cxgTidligere", tidligereModel);
-    cxgTidligere->setItemDelegateForColumn(3, new UdskrevetDelegate(cxgTidligere));
+    cxgTidligere = afgangsbevisGrid(tsTidligereAfgangsbeviser, "cxgTidligere",
+                                    new TidligereModel(tidligereModel, 3, this));
     (new QVBoxLayout(tsTidligereAfgangsbeviser))->addWidget(cxgTidligere);
     // Earlier certificates are those of one pupil only.
     if (elevIds.size() == 1)

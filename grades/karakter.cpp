@@ -2,6 +2,7 @@
 
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/dm/dm.h"
 #include "grades/afgangsbevis_windows.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_mask_dialogs.h"
@@ -98,4 +99,14 @@ int TKarakter::PickUdstedendeSkole(QWidget *owner, int &skoleId, QString &skolel
     skoleleder = window.GetSkoleleder();
     skoleNavnAdresse = window.GetSkoleNavnAdresse();
     return result;
+}
+
+void WithKarakter(const std::function<void(TKarakter &)> &Call)
+{
+    if (TKarakter *facade = TKarakter::Instance()) {
+        Call(*facade);
+        return;
+    }
+    TKarakter own(DM().pFIBDatabase);
+    Call(own);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QDate>
 #include <QStringList>
@@ -63,3 +64,7 @@ private:
     std::unique_ptr<TKarakterData> data;
     std::unique_ptr<TKarakterUdskrifter> udskrifter;
 };
+
+// Runs the call on the grade facade of the run; without one (a window opened on its own) on a
+// facade made for the call over the school database.
+void WithKarakter(const std::function<void(TKarakter &)> &Call);

@@ -1193,10 +1193,5 @@ void TKarakterUdskrifter::PrintKalibreringsside()
 
 void WithKarakterUdskrifter(const std::function<void(TKarakterUdskrifter &)> &Call)
 {
-    if (TKarakter *facade = TKarakter::Instance()) {
-        Call(facade->Udskrifter());
-        return;
-    }
-    TKarakter own(DM().pFIBDatabase);
-    Call(own.Udskrifter());
+    WithKarakter([&](TKarakter &k) { Call(k.Udskrifter()); });
 }
