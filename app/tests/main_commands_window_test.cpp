@@ -156,6 +156,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbCPRndringsrapport", Opens::Window, "FormUdskrivAendringsrapport"},
         {"bbDesignKlassekvotienter", Opens::Chooser, ""},
         {"bbDesignProevebevis", Opens::Window, "frmDesignProevebevisValgForm"},
+        {"bbAfgangsbevisarkivering", Opens::Window, "frmAfgangsbevisArkivering"},
         {"bbDesignBeskeder", Opens::Chooser, ""},
         {"bbDesignStamkort", Opens::Chooser, ""},
         {"bbUdskrivAfgaaendeElever", Opens::PeriodThenChooser, ""},

@@ -664,7 +664,7 @@ TEST_F(KarakterDataTest, PrintVariablesTeamAveragesAndCertificateLookUps)
     QStringList numbers;
     for (ds.first(); !ds.eof(); ds.next())
         numbers << ds.fieldByName("BESTILLINGSNUMMER").asString();
-    EXPECT_EQ(numbers, QStringList({"9001", "1001", "0059"}));
+    EXPECT_EQ(numbers, QStringList({"9001", "58001", "1001", "0059", "0001-181"}));
     data().OpenUdstedendeSkoler(ds);
     EXPECT_TRUE(ds.locate("SKOLENAVN", "Skovbakkeskolen"));
     EXPECT_EQ(ds.fieldByName("BYNAVN").asString(), "Aarhus V");

@@ -26,6 +26,7 @@
 #include <QDateEdit>
 #include <QDialog>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -780,6 +781,45 @@ TEST_F(KarakterUdskrifterTest, AnAdministrationPrintsTheIssuingSchoolAsTheUserEd
     EXPECT_TRUE(texts.contains("Ida Leder"));
     EXPECT_EQ(value("SELECT SKOLE_ID FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203"), 1);
     Bruger().Skole->Forvaltning = false;
+}
+
+TEST_F(KarakterUdskrifterTest, ALeavingCertificateAndTheCalibrationCrossPrintToPdf)
+{
+    const printing::PrintOptions before = report::ApplicationPageDestination();
+    printing::PrintOptions pdf;
+    pdf.destination = 1;
+    pdf.fileName = dir.file("afgangsbevis.pdf");
+    report::SetApplicationPageDestination(pdf);
+    udskrifter().PrintAfgangsbeviser({"2203"}, 58001, QVariant(), 1, false,
+                                     "Skovbakkeskolen\nSkovbakkevej 12", "Birgitte Holm",
+                                     QDate(2026, 12, 1), QDate(2027, 6, 30), QDate(2027, 6, 20));
+    pdf.fileName = dir.file("kalibrering.pdf");
+    report::SetApplicationPageDestination(pdf);
+    udskrifter().PrintKalibreringsside();
+    report::SetApplicationPageDestination(before);
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", dir.file("afgangsbevis.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString certificate = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *expected : {"Lukas Frost", "1502114049", "Skovbakkeskolen", "Birgitte Holm"})
+        EXPECT_TRUE(certificate.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                       << certificate.toStdString();
+    EXPECT_FALSE(certificate.contains("20.06.2027")) << "its box is drawn backwards";
+
+    // At 100 dots per inch the cross's lines lie 100 x 0.0393 x 100 = 393 dots from the edges.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "100", "-gray", "-singlefile", dir.file("kalibrering.pdf"),
+                              dir.file("kryds")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage cross(dir.file("kryds.pgm"));
+    ASSERT_FALSE(cross.isNull());
+    const auto black = [&](int x, int y) { return qGray(cross.pixel(x, y)) < 128; };
+    EXPECT_TRUE(black(394, 300));
+    EXPECT_TRUE(black(300, 394));
+    EXPECT_FALSE(black(385, 300));
+    EXPECT_FALSE(black(300, 385));
+    EXPECT_FALSE(black(394, 600)) << "the bar ends at 150 mm";
 }
 
 } // namespace

@@ -93,6 +93,7 @@ struct QtPagePrinter::Job
 QtPagePrinter::QtPagePrinter()
 {
     chosen.destination = 0;
+    chosen.offerPreview = false;
 }
 
 QtPagePrinter::~QtPagePrinter()
@@ -103,6 +104,7 @@ QtPagePrinter::~QtPagePrinter()
 void QtPagePrinter::setDestination(const printing::PrintOptions &destination)
 {
     chosen = destination;
+    chosen.offerPreview = false;
     // The page printer has no preview; a preview answer means the printer.
     if (chosen.destination != 1)
         chosen.destination = 0;

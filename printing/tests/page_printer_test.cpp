@@ -1,3 +1,4 @@
+#include "printing/engine/engine_dialogs.h"
 #include "printing/engine/page_printer.h"
 #include "tests/support/qt_printers.h"
 #include "tests/support/temp_dir.h"
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <QPrinterInfo>
 #include <QProcess>
+#include <QRadioButton>
 
 namespace {
 
@@ -95,6 +97,23 @@ TEST(PagePrinter, ADestinationThatCannotStartSaysWhy)
     printer.setDestination({});
     EXPECT_FALSE(printer.begin("x", &error));
     EXPECT_EQ(error, "Der er ingen printer at udskrive på.");
+}
+
+TEST(PagePrinter, ThePrinterDialogOffersNoPreviewForIt)
+{
+    QtPagePrinter printer;
+    printing::PrintOptions chosen;
+    chosen.destination = 2;
+    printer.setDestination(chosen);
+    EXPECT_EQ(printer.destination().destination, 0) << "a preview answer is the printer";
+
+    PrintOptionsDialog dialog("Vælg printer");
+    dialog.setOptions(printer.destination());
+    EXPECT_TRUE(dialog.findChild<QRadioButton *>("rbPreview")->isHidden());
+    EXPECT_TRUE(dialog.findChild<QRadioButton *>("rbPrinter")->isChecked());
+    EXPECT_FALSE(dialog.options().offerPreview);
+    dialog.setOptions({});
+    EXPECT_FALSE(dialog.findChild<QRadioButton *>("rbPreview")->isHidden());
 }
 
 } // namespace
