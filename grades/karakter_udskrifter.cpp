@@ -1136,6 +1136,7 @@ void TKarakterUdskrifter::PrintAfgangsbeviser(const QStringList &ElevIds, int Af
 {
     const QStringList ids = karakterudskrift::Ids(ElevIds);
     report::PagePrinter &printer = BeginAfgangsbevisPrinter();
+    bool drawn = false;
     try {
         LogPersonIdsParagraf19InTransaction(
             ids.join(u','), 1, *logRepository,
@@ -1146,9 +1147,12 @@ void TKarakterUdskrifter::PrintAfgangsbeviser(const QStringList &ElevIds, int Af
             data.OpenAfgangsbevisPerson(query, ids[i].toInt(), AfgangsbevisTypeId, FagId, SkoleId,
                                         GemIArkiv, SkoleAdresse, SkoleLeder, WorkDate,
                                         UdskrevetDato, UnderskriftDato, false);
-            DrawAfgangsbevisFelter(query, printer);
-            if (i < ids.size() - 1)
+            // The next page only once the pupil's fields are there: a pupil whose procedure
+            // fails leaves no blank sheet behind the pages already printed.
+            if (i > 0)
                 printer.newPage();
+            drawn = true;
+            DrawAfgangsbevisFelter(query, printer);
             query.close();
             // The grade module's own write transaction: never what another window has pending.
             if (data.WriteTransaction().active())
@@ -1156,8 +1160,12 @@ void TKarakterUdskrifter::PrintAfgangsbeviser(const QStringList &ElevIds, int Af
         }
     } catch (...) {
         // The pages of the pupils archived so far go out at once instead of waiting in an open
-        // job for the next certificate job to throw them away.
-        EndAfgangsbevisPrinter(printer);
+        // job for the next certificate job to throw them away; a job with nothing on it is
+        // thrown away.
+        if (drawn)
+            EndAfgangsbevisPrinter(printer);
+        else
+            printer.abort();
         throw;
     }
     EndAfgangsbevisPrinter(printer);

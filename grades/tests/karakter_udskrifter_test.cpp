@@ -536,11 +536,22 @@ TEST_F(KarakterUdskrifterTest, ALeavingCertificateJobEndsAtOnceWhenALaterPupilFa
                  EDBException);
     EXPECT_EQ(page.printer.lines().last(), "end") << "the first pupil's page goes out";
     EXPECT_FALSE(page.printer.lines().contains("abort"));
+    EXPECT_FALSE(page.printer.lines().contains("page")) << "no blank sheet for the second";
     EXPECT_FALSE(page.printer.printing());
     EXPECT_FALSE(karakter->Data().WriteTransaction().active());
     EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203").toInt(), 1);
 
+    // A first pupil that fails leaves nothing to print: the job is thrown away.
+    page.printer.clear();
+    EXPECT_THROW(udskrifter().PrintAfgangsbeviser({"999999"}, 1, QVariant(), 1, true, QString(),
+                                                  QString(), QDate(2026, 12, 1), QDate(2027, 6, 30),
+                                                  QDate(2027, 6, 20)),
+                 EDBException);
+    EXPECT_EQ(page.printer.lines().last(), "abort");
+    EXPECT_FALSE(page.printer.printing());
+
     // A printer that cannot start: the message, no record, nothing archived.
+    const qsizetype records = p19("Udskriver afgangsbevis").size();
     page.printer.clear();
     page.printer.beginError = "Printeren \"Testprinter\" kunne ikke starte udskriften.";
     try {
@@ -553,7 +564,7 @@ TEST_F(KarakterUdskrifterTest, ALeavingCertificateJobEndsAtOnceWhenALaterPupilFa
     }
     EXPECT_TRUE(page.printer.lines().isEmpty());
     EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2204").toInt(), 0);
-    EXPECT_EQ(p19("Udskriver afgangsbevis").size(), 1);
+    EXPECT_EQ(p19("Udskriver afgangsbevis").size(), records);
 }
 
 TEST_F(KarakterUdskrifterTest, CertificateFieldsAreNarrowedAlignedAndPlacedAtTheUsersOffsets)
