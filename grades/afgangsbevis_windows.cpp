@@ -9,6 +9,7 @@
 #include "grades/karakter_udskrifter.h"
 #include "printing/engine/page_printer.h"
 #include "printing/print_dialogs.h"
+#include "shell/button_row.h"
 #include "shell/dialog_service.h"
 #include "shell/widget_names.h"
 
@@ -86,15 +87,6 @@ int currentRow(const QTableView *grid)
 {
     const QModelIndex index = grid->currentIndex();
     return index.isValid() ? index.row() : -1;
-}
-
-QHBoxLayout *okCancelRow(QPushButton *ok, QPushButton *cancel)
-{
-    auto *row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    return row;
 }
 
 } // namespace
@@ -180,7 +172,7 @@ TfrmAfgangsbevisUdskriv::TfrmAfgangsbevisUdskriv(QWidget *Owner, const QStringLi
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(pcUdskriv, 1);
-    layout->addLayout(okCancelRow(btnUdskriv, btnAnnuller));
+    layout->addLayout(shell::OkCancelRow(btnUdskriv, btnAnnuller));
     resize(640, 420);
 
     connect(btnVaelgPrinter, &QPushButton::clicked, this, [this] { VaelgPrinter(); });
@@ -333,7 +325,7 @@ TfrmAfgangsbevisKalibrering::TfrmAfgangsbevisKalibrering(QWidget *Owner, TKarakt
     layout->addWidget(lblForklaring);
     layout->addLayout(form);
     layout->addLayout(actions);
-    layout->addLayout(okCancelRow(btnOK, btnAnnuller));
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAnnuller));
     resize(520, 240);
 
     connect(btnUdskrivKalibreringsside, &QPushButton::clicked, this, [this] {
@@ -410,7 +402,7 @@ TfrmAfgangsbevisVaelgSkole::TfrmAfgangsbevisVaelgSkole(QWidget *Owner, TKarakter
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lblForklaring);
     layout->addLayout(form);
-    layout->addLayout(okCancelRow(btnOK, btnAnnuller));
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAnnuller));
     resize(480, 320);
 
     connect(lcbSkole, &QComboBox::currentIndexChanged, this, [this] { SkoleValgt(); });
