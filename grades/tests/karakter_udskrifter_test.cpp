@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -831,6 +832,22 @@ TEST_F(KarakterUdskrifterTest, ALeavingCertificateAndTheCalibrationCrossPrintToP
     EXPECT_FALSE(black(385, 300));
     EXPECT_FALSE(black(300, 385));
     EXPECT_FALSE(black(394, 600)) << "the bar ends at 150 mm";
+}
+
+TEST_F(KarakterUdskrifterTest, ThePrinterChosenInThePrintDialogGetsTheCertificate)
+{
+    const printing::PrintOptions before = report::ApplicationPageDestination();
+    const QString file = dir.file("valgt.pdf");
+    TfrmAfgangsbevisUdskriv w(nullptr, {"2203"}, *karakter);
+    printDialogs.answerOptions(1, file);
+    w.btnVaelgPrinter->click();
+    EXPECT_EQ(w.lblPrinter->text(), "PDF-fil " + file);
+    EXPECT_EQ(printDialogs.shown().last(), "options Vælg printer");
+    selectRow(w.cxgTyper, "9001");
+    w.btnUdskriv->click();
+    report::SetApplicationPageDestination(before);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
 }
 
 } // namespace
