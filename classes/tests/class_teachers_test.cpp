@@ -29,10 +29,10 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTabWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
