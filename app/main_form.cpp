@@ -55,6 +55,7 @@
 #include "exports/novax_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
+#include "grades/afgangsbevis_arkivering.h"
 #include "grades/karakter.h"
 #include "grades/karakter_fordeling.h"
 #include "grades/karakter_gennemsnit.h"
@@ -191,6 +192,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignSkemaB", &TMainForm::RunLibraryEntry<&DesignSkemaB>},
         {"bbDesignSkemaC", &TMainForm::RunLibraryEntry<&DesignSkemaC>},
         {"bbDesignProevebevis", &TMainForm::bbDesignProevebevisClick},
+        {"bbAfgangsbevisarkivering", &TMainForm::bbAfgangsbevisarkiveringClick},
         {"bbDesignBeskeder", &TMainForm::bbDesignBeskederClick},
         {"bbDesignStamkort", &TMainForm::bbDesignStamkortClick},
         {"bbUdskrivAfgaaendeElever", &TMainForm::bbUdskrivAfgaaendeEleverClick},
@@ -1318,6 +1320,11 @@ void TMainForm::bbDesignDeltageretiketterClick()
     designTemplate(
         TUdskrifterProve::UdskriftDeltageretiketter, TDesignClear::Variables,
         [](report::Engine &LL) { TUdskrifterProve::DefineDeltagerEtiketVariables(&LL, true); });
+}
+
+void TMainForm::bbAfgangsbevisarkiveringClick()
+{
+    ShowAfgangsbevisArkivering(this);
 }
 
 void TMainForm::bbDesignProevebevisClick()

@@ -149,6 +149,7 @@ public:
     void bbSendelevbilledertilskoleintraClick();
     void bbCPRndringsrapportClick();
     void bbDesignKlassekvotienterClick();
+    void bbAfgangsbevisarkiveringClick();
     void bbDesignProevebevisClick();
     void bbDesignBeskederClick();
     void bbDesignStamkortClick();

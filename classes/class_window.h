@@ -86,6 +86,7 @@ public:
     QStringList GetEleverIValgteKlasser() const;
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
+    void actAfgangsbevisExecute();
     void actProevebevisExecute();
     // The grade printouts of the pupils of the selected classes; nothing when there are none.
     void actBilagTilProevebevisetExecute();

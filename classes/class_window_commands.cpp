@@ -13,6 +13,7 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/letters/udskrift_post.h"
 #include "printing/library/lister.h"
@@ -67,7 +68,8 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(pmUdskrifter, actProevefordeling, "actProevefordeling",
           QStringLiteral("Prøvefordeling pr. klasse"));
     sepKarakterer = pmUdskrifter->addSeparator();
-    entry(pmUdskrifter, actAfgangsbevis, "actAfgangsbevis", QStringLiteral("Afgangsbevis"));
+    entry(pmUdskrifter, actAfgangsbevis, "actAfgangsbevis", QStringLiteral("Afgangsbevis"),
+          &TfrmKlasser::actAfgangsbevisExecute);
     entry(pmUdskrifter, actProevebevis, "actProevebevis", QStringLiteral("Prøvebevis"),
           &TfrmKlasser::actProevebevisExecute);
     entry(pmUdskrifter, actBilagTilProevebeviset, "actBilagTilProevebeviset",
@@ -181,6 +183,13 @@ void TfrmKlasser::actEksporterTilSkoleformaterExecute()
     const QStringList elever = GetEleverIValgteKlasser();
     TPupilPrintData printData(DM());
     ShowEksportForPupils(this, elever, printData.IBDElever);
+}
+
+void TfrmKlasser::actAfgangsbevisExecute()
+{
+    const QStringList elever = GetEleverIValgteKlasser();
+    if (!elever.isEmpty())
+        WithKarakter([&](TKarakter &k) { k.ShowAfgangsbevisUdskriv(this, elever); });
 }
 
 void TfrmKlasser::actProevebevisExecute()

@@ -2,6 +2,8 @@
 
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "grades/afgangsbevis_windows.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_fordeling.h"
 #include "grades/karakter_gennemsnit.h"
@@ -106,4 +108,40 @@ void TKarakter::ShowKarakterFordeling(QWidget *owner)
 {
     TfrmKarakterFordeling window(owner, *this);
     shell::runModal(window);
+}
+
+int TKarakter::ShowAfgangsbevisUdskriv(QWidget *owner, const QStringList &elevIds)
+{
+    TfrmAfgangsbevisUdskriv window(owner, elevIds, *this);
+    return shell::runModal(window);
+}
+
+int TKarakter::ShowAfgangsbevisKalibrering(QWidget *owner)
+{
+    TfrmAfgangsbevisKalibrering window(owner, *this);
+    return shell::runModal(window);
+}
+
+int TKarakter::PickUdstedendeSkole(QWidget *owner, int &skoleId, QString &skoleleder,
+                                   QString &skoleNavnAdresse)
+{
+    TfrmAfgangsbevisVaelgSkole window(owner, *this);
+    window.SetSkoleId(skoleId);
+    const int result = shell::runModal(window);
+    if (result != QDialog::Accepted)
+        return result;
+    skoleId = window.GetSkoleId();
+    skoleleder = window.GetSkoleleder();
+    skoleNavnAdresse = window.GetSkoleNavnAdresse();
+    return result;
+}
+
+void WithKarakter(const std::function<void(TKarakter &)> &Call)
+{
+    if (TKarakter *facade = TKarakter::Instance()) {
+        Call(*facade);
+        return;
+    }
+    TKarakter own(DM().pFIBDatabase);
+    Call(own);
 }

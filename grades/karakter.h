@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QDate>
 #include <QStringList>
@@ -57,6 +58,13 @@ public:
     // The school's grade averages and grade distributions.
     void ShowKarakterGennemsnit(QWidget *owner);
     void ShowKarakterFordeling(QWidget *owner);
+    // "Udskriv afgangsbevis" for the pupils; the modal result.
+    int ShowAfgangsbevisUdskriv(QWidget *owner, const QStringList &elevIds);
+    int ShowAfgangsbevisKalibrering(QWidget *owner);
+    // "Vælg skole" preset to the school; on OK the chosen school's id and the (edited) texts of
+    // its leader and of its name and address. Returns the modal result.
+    int PickUdstedendeSkole(QWidget *owner, int &skoleId, QString &skoleleder,
+                            QString &skoleNavnAdresse);
 
 private:
     static TKarakter *current;
@@ -64,3 +72,7 @@ private:
     std::unique_ptr<TKarakterData> data;
     std::unique_ptr<TKarakterUdskrifter> udskrifter;
 };
+
+// Runs the call on the grade facade of the run; without one (a window opened on its own) on a
+// facade made for the call over the school database.
+void WithKarakter(const std::function<void(TKarakter &)> &Call);

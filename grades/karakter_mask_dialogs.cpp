@@ -4,6 +4,7 @@
 #include "core/user/bruger.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
+#include "shell/button_row.h"
 #include "shell/dialog_service.h"
 #include "shell/widget_names.h"
 
@@ -39,15 +40,6 @@ void fill(QComboBox *combo, db::DataSet &ds, const QString &textField)
     combo->clear();
     for (ds.first(); !ds.eof(); ds.next())
         combo->addItem(ds.fieldByName(textField).asString(), ds.fieldByName("ID").variant());
-}
-
-QHBoxLayout *okCancel(QPushButton *ok, QPushButton *cancel)
-{
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    return buttons;
 }
 
 } // namespace
@@ -89,7 +81,7 @@ TfrmKarakterFagPick::TfrmKarakterFagPick(QWidget *Owner, TKarakter &Karakter, in
                        static_cast<QWidget *>(lblDisciplin), static_cast<QWidget *>(lcbDisciplin)})
         layout->addWidget(w);
     layout->addStretch();
-    layout->addLayout(okCancel(btnOK, btnAnnuller));
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAnnuller));
     resize(320, 180);
 }
 
@@ -184,7 +176,7 @@ TfrmKarakterEnkeltfagOpret::TfrmKarakterEnkeltfagOpret(QWidget *Owner, TKarakter
     form->addRow(QString(), proeve);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(okCancel(btnOK, btnAnnuller));
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAnnuller));
 }
 
 void TfrmKarakterEnkeltfagOpret::KlassetrinChanged(bool opening)
@@ -289,7 +281,7 @@ TfrmKarakterMaskKopier::TfrmKarakterMaskKopier(QWidget *Owner, TKarakter &Karakt
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(pcKopier);
-    layout->addLayout(okCancel(btnOK, btnAnnuller));
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAnnuller));
 }
 
 void TfrmKarakterMaskKopier::btnOKClick()

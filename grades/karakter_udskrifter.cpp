@@ -15,6 +15,7 @@
 #include "exams/udskrift_helper.h"
 #include "exams/vaelg_laerer.h"
 #include "grades/afgangsbevis_bilag_dialog.h"
+#include "grades/afgangsbevis_rules.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_udskrift_rules.h"
@@ -22,6 +23,7 @@
 #include "printing/controller/udskrift_controller.h"
 #include "printing/controller/udskrift_sortering.h"
 #include "printing/engine/engine.h"
+#include "printing/engine/page_printer.h"
 #include "printing/engine/value.h"
 #include "printing/library/skole_udskrift.h"
 
@@ -1069,12 +1071,135 @@ void TKarakterUdskrifter::PrintKaraktergennemsnit(db::DataSet *Gennemsnit9,
     EndPrint();
 }
 
+report::PagePrinter &TKarakterUdskrifter::BeginAfgangsbevisPrinter()
+{
+    report::PagePrinter &printer = report::ApplicationPagePrinter();
+    if (printer.printing())
+        printer.abort();
+    QString error;
+    if (!printer.begin(afgangsbevis::JobTitel(CountrySettings().IsGreenland()), &error))
+        throw std::runtime_error(error.toStdString());
+    resolutionX = printer.resolutionX();
+    resolutionY = printer.resolutionY();
+    physicalOffsetX = printer.physicalOffsetX();
+    physicalOffsetY = printer.physicalOffsetY();
+    offsetX = data.BrugerIndstillinger().GetAfgangsbevisOffsetX();
+    offsetY = data.BrugerIndstillinger().GetAfgangsbevisOffsetY();
+    printer.setFont(10, true);
+    return printer;
+}
+
+void TKarakterUdskrifter::EndAfgangsbevisPrinter(report::PagePrinter &Printer)
+{
+    if (Printer.printing())
+        Printer.end();
+}
+
+int TKarakterUdskrifter::MmToDeviceX(double Mm) const
+{
+    return afgangsbevis::MmToDevice(Mm, offsetX, resolutionX, physicalOffsetX);
+}
+
+int TKarakterUdskrifter::MmToDeviceY(double Mm) const
+{
+    return afgangsbevis::MmToDevice(Mm, offsetY, resolutionY, physicalOffsetY);
+}
+
+void TKarakterUdskrifter::DrawAfgangsbevisFelter(db::Query &Query, report::PagePrinter &Canvas)
+{
+    for (; !Query.eof(); Query.next()) {
+        const auto real = [&](const char *name) {
+            return Query.fieldByName(QLatin1String(name)).asDouble();
+        };
+        const auto whole = [&](const char *name) {
+            return Query.fieldByName(QLatin1String(name)).asInteger();
+        };
+        const int horz = whole("JUSTERING_HORZ");
+        const int vert = whole("JUSTERING_VERT");
+        const afgangsbevis::Boks boks = afgangsbevis::SmalBoks(
+            {real("POSITION_X"), real("POSITION_Y"), real("POSITION_X2"), real("POSITION_Y2")},
+            horz, vert);
+        Canvas.setFont(whole("SKRIFTSTORRELSE"), true);
+        Canvas.drawText(report::PageBox(MmToDeviceX(boks.x), MmToDeviceY(boks.y),
+                                        MmToDeviceX(boks.x2), MmToDeviceY(boks.y2)),
+                        Query.fieldByName(QStringLiteral("VARDI")).asString(),
+                        afgangsbevis::TekstFlag(horz, vert));
+    }
+}
+
+void TKarakterUdskrifter::PrintAfgangsbeviser(const QStringList &ElevIds, int AfgangsbevisTypeId,
+                                              const QVariant &FagId, int SkoleId, bool GemIArkiv,
+                                              const QString &SkoleAdresse,
+                                              const QString &SkoleLeder, const QDate &WorkDate,
+                                              const QDate &UdskrevetDato,
+                                              const QDate &UnderskriftDato)
+{
+    const QStringList ids = karakterudskrift::Ids(ElevIds);
+    report::PagePrinter &printer = BeginAfgangsbevisPrinter();
+    bool drawn = false;
+    try {
+        LogPersonIdsParagraf19InTransaction(
+            ids.join(u','), 1, *logRepository,
+            CreatePrintParagraf19LogFull(QStringLiteral("Udskriver afgangsbevis"), QString()),
+            data.Database(), nullptr);
+        for (int i = 0; i < ids.size(); ++i) {
+            db::Query query;
+            data.OpenAfgangsbevisPerson(query, ids[i].toInt(), AfgangsbevisTypeId, FagId, SkoleId,
+                                        GemIArkiv, SkoleAdresse, SkoleLeder, WorkDate,
+                                        UdskrevetDato, UnderskriftDato, false);
+            // The next page only once the pupil's fields are there: a pupil whose procedure
+            // fails leaves no blank sheet behind the pages already printed.
+            if (i > 0)
+                printer.newPage();
+            drawn = true;
+            DrawAfgangsbevisFelter(query, printer);
+            query.close();
+            // The grade module's own write transaction: never what another window has pending.
+            if (data.WriteTransaction().active())
+                data.WriteTransaction().commit();
+        }
+    } catch (...) {
+        // The pages of the pupils archived so far go out at once instead of waiting in an open
+        // job for the next certificate job to throw them away; a job with nothing on it is
+        // thrown away.
+        if (drawn)
+            EndAfgangsbevisPrinter(printer);
+        else
+            printer.abort();
+        throw;
+    }
+    EndAfgangsbevisPrinter(printer);
+}
+
+void TKarakterUdskrifter::PrintArkiveretAfgangsbevis(int ArkivId)
+{
+    db::Query query;
+    data.OpenArkiveretAfgangsbevis(query, ArkivId);
+    report::PagePrinter &printer = BeginAfgangsbevisPrinter();
+    try {
+        DrawAfgangsbevisFelter(query, printer);
+    } catch (...) {
+        EndAfgangsbevisPrinter(printer);
+        throw;
+    }
+    EndAfgangsbevisPrinter(printer);
+}
+
+void TKarakterUdskrifter::PrintKalibreringsside()
+{
+    report::PagePrinter &printer = BeginAfgangsbevisPrinter();
+    offsetX = 0;
+    offsetY = 0;
+    printer.fillRect(
+        report::PageBox(MmToDeviceX(50), MmToDeviceY(100), MmToDeviceX(150), MmToDeviceY(100.5)),
+        Qt::black);
+    printer.fillRect(
+        report::PageBox(MmToDeviceX(100), MmToDeviceY(50), MmToDeviceX(100.5), MmToDeviceY(150)),
+        Qt::black);
+    EndAfgangsbevisPrinter(printer);
+}
+
 void WithKarakterUdskrifter(const std::function<void(TKarakterUdskrifter &)> &Call)
 {
-    if (TKarakter *facade = TKarakter::Instance()) {
-        Call(facade->Udskrifter());
-        return;
-    }
-    TKarakter own(DM().pFIBDatabase);
-    Call(own.Udskrifter());
+    WithKarakter([&](TKarakter &k) { Call(k.Udskrifter()); });
 }

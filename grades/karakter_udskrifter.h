@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 class TFieldKalender;
 class TKarakterData;
@@ -17,7 +18,8 @@ class Query;
 } // namespace db
 namespace report {
 class Engine;
-}
+class PagePrinter;
+} // namespace report
 
 // The grade printouts of the school (protocols, grade sheet, standpoint and exam lists, averages,
 // the annex to the certificate) and their designers. Each print operation prints one job for a
@@ -82,6 +84,25 @@ public:
     // The annex's statement records of a pupil, each printed.
     void DefineBilagFields(const db::DataSet &Vars, db::DataSet &Udtalelser);
 
+    // Leaving certificates, drawn field by field on the application's page printer at the user's
+    // offsets, one page a pupil. Each pupil's archive entry is committed after the pupil's page.
+    void PrintAfgangsbeviser(const QStringList &ElevIds, int AfgangsbevisTypeId,
+                             const QVariant &FagId, int SkoleId, bool GemIArkiv,
+                             const QString &SkoleAdresse, const QString &SkoleLeder,
+                             const QDate &WorkDate, const QDate &UdskrevetDato,
+                             const QDate &UnderskriftDato);
+    void PrintArkiveretAfgangsbevis(int ArkivId);
+    // The cross at 100 mm from the left and top edge, at offsets 0 (the stored ones stay).
+    void PrintKalibreringsside();
+    // Starts the certificate job (aborting one still running) and reads the printer state;
+    // raises with a Danish message when the printer cannot start.
+    report::PagePrinter &BeginAfgangsbevisPrinter();
+    void EndAfgangsbevisPrinter(report::PagePrinter &Printer);
+    // Draws every row from the query's current one to its end.
+    void DrawAfgangsbevisFelter(db::Query &Query, report::PagePrinter &Canvas);
+    int MmToDeviceX(double Mm) const;
+    int MmToDeviceY(double Mm) const;
+
     // The job of the running print or design; null outside one.
     report::Engine *Job() const { return job; }
 
@@ -97,6 +118,11 @@ private:
     std::unique_ptr<TLogRepository> logRepository;
     std::unique_ptr<TUdskriftController> controller;
     report::Engine *job = nullptr;
+
+    // The certificate printer's state, read at the start of each certificate job.
+    int offsetX = 0, offsetY = 0;
+    int resolutionX = 0, resolutionY = 0;
+    int physicalOffsetX = 0, physicalOffsetY = 0;
 };
 
 // Runs the call on the grade facade's printouts; without a facade (a window opened on its own)

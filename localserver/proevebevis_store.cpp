@@ -245,6 +245,12 @@ ProeveBevisReply ProeveBevisStore::bevisData(const QString &controllerNavn,
                 if (!design)
                     entries.append(QJsonObject{
                         {"ArkiveringId", arkivId},
+                        {"Id", arkivId},
+                        {"Cprnr", cpr},
+                        {"BevisNavn", controllerNavn == u"Proevebevis9"
+                                          ? QStringLiteral("Prøvebevis 9. klasse")
+                                          : QStringLiteral("Prøvebevis 10. klasse")},
+                        {"Foedselsdato", foedt.toString(Qt::ISODate)},
                         {"SkoleKode", skoleKode},
                         {"SkoleAar", skoleAar},
                         {"ElevId", id},

@@ -29,6 +29,7 @@ struct PrintOptions
     QString printerName; // empty: the default printer
     QString fileName;    // of the PDF file
     int copies = 1;
+    bool offerPreview = true; // false for destinations that have no preview
 };
 
 // The template chooser of a print or design run: the controller's templates, current row on the

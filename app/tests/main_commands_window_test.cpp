@@ -190,6 +190,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignSkemaB", Opens::Chooser, ""},
         {"bbDesignSkemaC", Opens::Chooser, ""},
         {"bbDesignProevebevis", Opens::Window, "frmDesignProevebevisValgForm"},
+        {"bbAfgangsbevisarkivering", Opens::Window, "frmAfgangsbevisArkivering"},
         {"bbDesignBeskeder", Opens::Chooser, ""},
         {"bbDesignStamkort", Opens::Chooser, ""},
         {"bbUdskrivAfgaaendeElever", Opens::PeriodThenChooser, ""},

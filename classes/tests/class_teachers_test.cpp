@@ -9,6 +9,7 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/afgangsbevis_windows.h"
 #include "printing/engine/recording_engine.h"
 #include "shell/check_combo_box.h"
 #include "shell/grid/grid_view.h"
@@ -31,6 +32,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -324,6 +326,13 @@ TEST_F(ClassTeachersTest, TheCertificateEntryOpensThePrintWindowForThePupils)
             d.reject();
         });
         w.actProevebevis->trigger();
+        // The forms of before 2014, through the grade module's facade.
+        modals.expect("frmAfgangsbevisUdskriv", [&](QDialog &d) {
+            auto &print = static_cast<TfrmAfgangsbevisUdskriv &>(d);
+            EXPECT_EQ(print.pcUdskriv->count(), 1) << "earlier certificates are for one pupil";
+            d.reject();
+        });
+        w.actAfgangsbevis->trigger();
     });
     ASSERT_GE(personIds.size(), 3);
     EXPECT_EQ(personIds.mid(0, 3), QStringList({"2002", "2006", "2009"}));

@@ -471,11 +471,17 @@ TEST_F(KarakterDataTest, CertificatesAreArchivedOnlyWhenTheProcedureSucceeds)
                                    "Birgitte Holm", "20.06.2027"}));
     q.close();
     commit();
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV_FELT"), 7);
+    // The demo school's archive holds other pupils' certificates; these counts are Lukas's.
+    const QString felter = "SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV_FELT WHERE "
+                           "AFGANGSBEVIS_ARKIV_ID IN (SELECT ID FROM TAFGANGSBEVIS_ARKIV WHERE "
+                           "PERSON_ID = 2203)";
+    const QString beviser = "SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203";
+    const QVariant alleFelter = value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV_FELT");
+    EXPECT_EQ(value(felter), 7);
 
     db::DataSet archive;
     data().OpenAfgangsbevisArkiveringListe(archive, 1, 2026);
-    ASSERT_EQ(archive.recordCount(), 1);
+    ASSERT_TRUE(archive.locate("PERSON_ID", 2203));
     const QString id = archive.fieldByName("AFGANGSBEVIS_ID").asString();
     data().OpenTidligereAfgangsbeviser(archive, 2203);
     ASSERT_EQ(archive.recordCount(), 1);
@@ -486,18 +492,21 @@ TEST_F(KarakterDataTest, CertificatesAreArchivedOnlyWhenTheProcedureSucceeds)
 
     data().MarkArkiveringsklar({id});
     commit();
-    EXPECT_EQ(value("SELECT ARKIVERINGSKLAR FROM TAFGANGSBEVIS_ARKIV"), 1);
+    EXPECT_EQ(value("SELECT ARKIVERINGSKLAR FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203"), 1);
 
     EXPECT_THROW(data().OpenAfgangsbevisPerson(q, 2203, 999, QVariant(), 1, true, "", "",
                                                QDate(2026, 12, 1), QDate(), QDate(), false),
                  EDBException);
     EXPECT_FALSE(data().WriteTransaction().active());
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV"), 1);
+    EXPECT_EQ(value(beviser), 1);
 
     data().DeleteArkiverede({id});
     commit();
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV"), 0);
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV_FELT"), 0);
+    EXPECT_EQ(value(beviser), 0);
+    EXPECT_EQ(value(felter), 0);
+    // The other pupils' stored fields stay.
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV_FELT").toInt(),
+              alleFelter.toInt() - 7);
 }
 
 TEST_F(KarakterDataTest, CertificateOffsetsAreSignedTextsOfTheUser)
@@ -655,7 +664,7 @@ TEST_F(KarakterDataTest, PrintVariablesTeamAveragesAndCertificateLookUps)
     QStringList numbers;
     for (ds.first(); !ds.eof(); ds.next())
         numbers << ds.fieldByName("BESTILLINGSNUMMER").asString();
-    EXPECT_EQ(numbers, QStringList({"9001", "1001", "0059"}));
+    EXPECT_EQ(numbers, QStringList({"9001", "58001", "1001", "0059", "0001-181"}));
     data().OpenUdstedendeSkoler(ds);
     EXPECT_TRUE(ds.locate("SKOLENAVN", "Skovbakkeskolen"));
     EXPECT_EQ(ds.fieldByName("BYNAVN").asString(), "Aarhus V");

@@ -1,4 +1,5 @@
 #include "core/db/dataset.h"
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/memtable/memtable.h"
@@ -6,6 +7,7 @@
 #include "core/user/bruger.h"
 #include "enrolment/grundkalender_service.h"
 #include "grades/afgangsbevis_bilag_dialog.h"
+#include "grades/afgangsbevis_windows.h"
 #include "grades/karakter.h"
 #include "grades/karakter_data.h"
 #include "grades/karakter_gennemsnit.h"
@@ -14,6 +16,7 @@
 #include "grades/karakterer_for_hold.h"
 #include "localserver/cpr_sms_service.h"
 #include "printing/engine/engine.h"
+#include "printing/engine/page_printer.h"
 #include "printing/engine/recording_engine.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recording_engines.h"
@@ -23,12 +26,22 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
+#include <QTableView>
+#include <QTabWidget>
 #include <QTest>
 #include <stdexcept>
 
@@ -546,6 +559,379 @@ TEST_F(KarakterUdskrifterTest, AGradeProtocolPrintedToPdfReadsBack)
     for (const char *expected : {"Lukas", "Frost", "9.A", "Skovbakkeskolen", "Dansk", "Skriftlig"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
+}
+
+// The recording page printer in the application printer's place while it lives.
+class InstalledPagePrinter
+{
+public:
+    InstalledPagePrinter() { previous = report::SetApplicationPagePrinter(&printer); }
+    ~InstalledPagePrinter() { report::SetApplicationPagePrinter(previous); }
+    report::RecordingPagePrinter printer;
+
+private:
+    report::PagePrinter *previous = nullptr;
+};
+
+QStringList certificateTexts(const QStringList &lines)
+{
+    QStringList texts;
+    for (const QString &line : lines)
+        if (line.startsWith("text "))
+            texts << line.section(' ', 3);
+    return texts;
+}
+
+TEST_F(KarakterUdskrifterTest, LeavingCertificatesPrintOnePageAPupilEachArchived)
+{
+    InstalledPagePrinter page;
+    udskrifter().PrintAfgangsbeviser({"2203", "2204", "2205"}, 1, QVariant(), 1, true, QString(),
+                                     "Birgitte Holm", QDate(2026, 12, 1), QDate(2027, 6, 30),
+                                     QDate(2027, 6, 20));
+    const QStringList &lines = page.printer.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_EQ(lines.first(), "begin Prøvebevis fra Vindrop Zop");
+    EXPECT_EQ(lines.count("page"), 2) << "three pages, no trailing one";
+    EXPECT_EQ(lines.last(), "end");
+    EXPECT_FALSE(page.printer.printing());
+    // Left and top aligned, so 1 mm in from each side: 31 mm is 31 x 0.0393 x 600 = 731 dots.
+    EXPECT_TRUE(lines.contains("text 731,967,3513,1061 07 Lukas Frost"))
+        << lines.join("\n").toStdString();
+    const QStringList texts = certificateTexts(lines);
+    EXPECT_EQ(texts.filter("Birgitte Holm").size(), 3);
+    EXPECT_TRUE(texts.contains("Nanna Gade"));
+
+    // Each pupil's entry is committed in the grade module's own transaction.
+    dm.pFIBTransactionWrite.rollback();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE AFGANGSBEVIS_ARKIV_TYPE_ID = 1 "
+                    "AND PERSON_ID IN (2203, 2204, 2205)")
+                  .toInt(),
+              3);
+    const QList<QJsonObject> records = p19("Udskriver afgangsbevis");
+    ASSERT_EQ(records.size(), 1);
+    EXPECT_EQ(persons(records[0]), QStringList({"0101114007", "1502114049", "2209114006"}));
+}
+
+TEST_F(KarakterUdskrifterTest, ALeavingCertificateJobEndsAtOnceWhenALaterPupilFails)
+{
+    InstalledPagePrinter page;
+    EXPECT_THROW(udskrifter().PrintAfgangsbeviser({"2203", "999999"}, 1, QVariant(), 1, true,
+                                                  QString(), QString(), QDate(2026, 12, 1),
+                                                  QDate(2027, 6, 30), QDate(2027, 6, 20)),
+                 EDBException);
+    EXPECT_EQ(page.printer.lines().last(), "end") << "the first pupil's page goes out";
+    EXPECT_FALSE(page.printer.lines().contains("abort"));
+    EXPECT_FALSE(page.printer.lines().contains("page")) << "no blank sheet for the second";
+    EXPECT_FALSE(page.printer.printing());
+    EXPECT_FALSE(karakter->Data().WriteTransaction().active());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203").toInt(), 1);
+
+    // A first pupil that fails leaves nothing to print: the job is thrown away.
+    page.printer.clear();
+    EXPECT_THROW(udskrifter().PrintAfgangsbeviser({"999999"}, 1, QVariant(), 1, true, QString(),
+                                                  QString(), QDate(2026, 12, 1), QDate(2027, 6, 30),
+                                                  QDate(2027, 6, 20)),
+                 EDBException);
+    EXPECT_EQ(page.printer.lines().last(), "abort");
+    EXPECT_FALSE(page.printer.printing());
+
+    // A printer that cannot start: the message, no record, nothing archived.
+    const qsizetype records = p19("Udskriver afgangsbevis").size();
+    page.printer.clear();
+    page.printer.beginError = "Printeren \"Testprinter\" kunne ikke starte udskriften.";
+    try {
+        udskrifter().PrintAfgangsbeviser({"2204"}, 1, QVariant(), 1, true, QString(), QString(),
+                                         QDate(2026, 12, 1), QDate(2027, 6, 30),
+                                         QDate(2027, 6, 20));
+        ADD_FAILURE() << "printed without a printer";
+    } catch (const std::runtime_error &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), page.printer.beginError);
+    }
+    EXPECT_TRUE(page.printer.lines().isEmpty());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2204").toInt(), 0);
+    EXPECT_EQ(p19("Udskriver afgangsbevis").size(), records);
+}
+
+TEST_F(KarakterUdskrifterTest, CertificateFieldsAreNarrowedAlignedAndPlacedAtTheUsersOffsets)
+{
+    InstalledPagePrinter page;
+    const auto print = [&] {
+        page.printer.clear();
+        udskrifter().PrintAfgangsbeviser({"2203"}, 58001, QVariant(), 1, false,
+                                         "Skovbakkeskolen\nSkovbakkevej 12\n8210 Aarhus V",
+                                         "Birgitte Holm", QDate(2026, 12, 1), QDate(2027, 6, 30),
+                                         QDate(2027, 6, 20));
+        return page.printer.lines();
+    };
+    EXPECT_EQ(print(), QStringList({
+                           "begin Prøvebevis fra Vindrop Zop",
+                           "font 10 bold",
+                           "font 12 bold",
+                           "text 495,731,2806,920 07 Lukas Frost",
+                           "font 12 bold",
+                           // Right and bottom: one line.
+                           "text 3089,731,4457,920 af 1502114049",
+                           "font 14 bold",
+                           // Centred boxes keep their edges.
+                           "text 472,1179,4480,1415 d7 Skovbakkeskolen",
+                           "font 10 bold",
+                           // A box of 2 mm is not narrowed.
+                           "text 2358,1651,2405,1698 07 10",
+                           "font 10 bold",
+                           "text 495,5683,2806,5871 a7 Skovbakkeskolen\nSkovbakkevej 12\n8210 "
+                           "Aarhus V",
+                           "font 10 bold",
+                           // Unknown alignments are left and top, but never narrowed.
+                           "text 472,6013,2830,6249 07 Birgitte Holm",
+                           // The box drawn backwards prints nothing.
+                           "font 10 bold",
+                           "end",
+                       }));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203").toInt(), 0);
+
+    // A positive offset moves everything towards the left or top edge.
+    karakter->Data().BrugerIndstillinger().SetAfgangsbevisOffsetX(3);
+    karakter->Data().BrugerIndstillinger().SetAfgangsbevisOffsetY(-2);
+    page.printer.offsetX = 10;
+    EXPECT_EQ(print().value(3), "text 414,778,2725,967 07 Lukas Frost");
+}
+
+TEST_F(KarakterUdskrifterTest, TheCalibrationPageIgnoresTheStoredOffsets)
+{
+    InstalledPagePrinter page;
+    karakter->Data().BrugerIndstillinger().SetAfgangsbevisOffsetX(5);
+    karakter->Data().BrugerIndstillinger().SetAfgangsbevisOffsetY(-7);
+    const QStringList cross = {
+        "begin Prøvebevis fra Vindrop Zop", "font 10 bold", "fill 1179,2358,3537,2370 0,0,0",
+        "fill 2358,1179,2370,3537 0,0,0",   "end",
+    };
+    udskrifter().PrintKalibreringsside();
+    EXPECT_EQ(page.printer.lines(), cross);
+    page.printer.clear();
+    udskrifter().PrintKalibreringsside();
+    EXPECT_EQ(page.printer.lines(), cross);
+    EXPECT_EQ(karakter->Data().BrugerIndstillinger().GetAfgangsbevisOffsetX(), 5);
+    EXPECT_EQ(karakter->Data().BrugerIndstillinger().GetAfgangsbevisOffsetY(), -7);
+
+    // An archived certificate prints again as stored, with no record and no new entry.
+    page.printer.clear();
+    karakter->Data().BrugerIndstillinger().SetAfgangsbevisOffsetX(0);
+    karakter->Data().BrugerIndstillinger().SetAfgangsbevisOffsetY(0);
+    udskrifter().PrintArkiveretAfgangsbevis(58001);
+    EXPECT_EQ(certificateTexts(page.printer.lines()),
+              QStringList({"Rasmus Iversen", "3005104059"}));
+    EXPECT_TRUE(page.printer.lines().contains("text 3561,967,4457,1061 0f 3005104059"));
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2206").toInt(), 3);
+    EXPECT_TRUE(p19("Udskriver afgangsbevis").isEmpty());
+}
+
+TEST_F(KarakterUdskrifterTest, TheCalibrationDialogStoresTheMeasuredDistancesAsOffsets)
+{
+    InstalledPagePrinter page;
+    TKarakterBrugerIndstillinger &u = karakter->Data().BrugerIndstillinger();
+    const struct
+    {
+        int x, y;
+        int expectedX, expectedY;
+    } cases[] = {
+        {100, 97, 0, -3},
+        {0, -5, 4, -6}, // 0 or less keeps the stored offset
+        {1, 200, -99, 100},
+    };
+    for (const auto &c : cases) {
+        u.SetAfgangsbevisOffsetX(4);
+        u.SetAfgangsbevisOffsetY(-6);
+        TfrmAfgangsbevisKalibrering d(nullptr, *karakter);
+        EXPECT_EQ(d.seOffsetX->value(), 104);
+        EXPECT_EQ(d.seOffsetY->value(), 94);
+        d.seOffsetX->setValue(c.x);
+        d.seOffsetY->setValue(c.y);
+        d.btnOK->click();
+        EXPECT_EQ(d.result(), QDialog::Accepted);
+        EXPECT_EQ(u.GetAfgangsbevisOffsetX(), c.expectedX) << c.x;
+        EXPECT_EQ(u.GetAfgangsbevisOffsetY(), c.expectedY) << c.y;
+    }
+
+    TfrmAfgangsbevisKalibrering d(nullptr, *karakter);
+    EXPECT_EQ(d.windowTitle(), "Kalibrering af afgangsbevis");
+    EXPECT_TRUE(d.lblForklaring->text().contains("'Udskriv kalibreringsside'"));
+    EXPECT_TRUE(d.lblForklaring->text().contains("printeren 'Testprinter'"));
+    EXPECT_EQ(d.seOffsetX->minimum(), -200);
+    EXPECT_EQ(d.seOffsetX->maximum(), 200);
+    d.btnStandardvaerdi->click();
+    EXPECT_EQ(d.seOffsetX->value(), 100);
+    EXPECT_EQ(d.seOffsetY->value(), 100);
+    d.btnUdskrivKalibreringsside->click();
+    EXPECT_TRUE(page.printer.lines().contains("fill 1179,2358,3537,2370 0,0,0"));
+    d.btnAnnuller->click();
+    EXPECT_EQ(u.GetAfgangsbevisOffsetX(), -99) << "cancel stores nothing";
+}
+
+QStringList columnTexts(const QTableView *grid, int column)
+{
+    QStringList texts;
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        texts << grid->model()->index(r, column).data().toString();
+    return texts;
+}
+
+void selectRow(QTableView *grid, const QString &firstColumn)
+{
+    const int row = int(columnTexts(grid, 0).indexOf(firstColumn));
+    ASSERT_GE(row, 0) << firstColumn.toStdString();
+    grid->setCurrentIndex(grid->model()->index(row, 0));
+}
+
+TEST_F(KarakterUdskrifterTest, ThePrintDialogOffersFormsAndForOnePupilItsEarlierCertificates)
+{
+    InstalledPagePrinter page;
+    for (const QStringList &ids : {QStringList{}, QStringList{"2203", "2206"}}) {
+        TfrmAfgangsbevisUdskriv w(nullptr, ids, *karakter);
+        EXPECT_EQ(w.pcUdskriv->count(), 1);
+    }
+    TfrmAfgangsbevisUdskriv w(nullptr, {"2206"}, *karakter);
+    EXPECT_EQ(w.windowTitle(), "Udskriv afgangsbevis");
+    EXPECT_EQ(w.lblPrinter->text(), "Testprinter");
+    EXPECT_EQ(w.deUnderskriftsdato->date(), QDate(2026, 12, 1));
+    EXPECT_EQ(w.deUdskrevetDato->date(), QDate(2027, 7, 31));
+    ASSERT_EQ(w.pcUdskriv->count(), 2);
+    EXPECT_EQ(columnTexts(w.cxgTyper, 0),
+              QStringList({"9001", "58001", "1001", "0059", "0001-181"}));
+
+    w.pcUdskriv->setCurrentIndex(1);
+    EXPECT_TRUE(w.gbDatoer->isHidden());
+    EXPECT_EQ(columnTexts(w.cxgTidligere, 0), QStringList({"0001-181", "0000-100", "9001"}));
+    EXPECT_EQ(columnTexts(w.cxgTidligere, 3).first(), "21.06.2027 09:30");
+    EXPECT_EQ(columnTexts(w.cxgTidligere, 4).first(), "751001 Skovbakkeskolen");
+    EXPECT_EQ(columnTexts(w.cxgTidligere, 2).first(), "Matematik");
+
+    w.cxgTidligere->setCurrentIndex(w.cxgTidligere->model()->index(0, 0));
+    w.btnUdskriv->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(certificateTexts(page.printer.lines()), QStringList({"Rasmus Iversen", "Matematik"}));
+}
+
+TEST_F(KarakterUdskrifterTest, AFormIssuedPerSubjectAsksForTheSubjectFirst)
+{
+    InstalledPagePrinter page;
+    {
+        TfrmAfgangsbevisUdskriv w(nullptr, {"2203"}, *karakter);
+        selectRow(w.cxgTyper, "0001-181");
+        modals.expect("frmKarakterFagPick", [](QDialog &d) {
+            EXPECT_EQ(d.windowTitle(), "Vælg fag");
+            auto *fag = d.findChild<QComboBox *>("lcbFag");
+            fag->setCurrentIndex(fag->findText("Matematik"));
+            tests::clickButton(d, "btnOK");
+        });
+        w.btnUdskriv->click();
+        EXPECT_EQ(w.result(), QDialog::Accepted);
+        EXPECT_TRUE(certificateTexts(page.printer.lines()).contains("Matematik"));
+        EXPECT_EQ(value("SELECT FAGKODE FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203 AND "
+                        "AFGANGSBEVIS_ARKIV_TYPE_ID = 58002"),
+                  "MA");
+    }
+    // Without a subject the dialog closes and nothing is printed.
+    page.printer.clear();
+    TfrmAfgangsbevisUdskriv w(nullptr, {"2204"}, *karakter);
+    selectRow(w.cxgTyper, "0001-181");
+    modals.expect("frmKarakterFagPick", [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+    w.btnUdskriv->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(page.printer.lines().isEmpty());
+    // A short order number never asks: the form prints at once.
+    TfrmAfgangsbevisUdskriv other(nullptr, {"2204"}, *karakter);
+    selectRow(other.cxgTyper, "1001");
+    other.btnUdskriv->click();
+    EXPECT_EQ(other.result(), QDialog::Accepted);
+    EXPECT_TRUE(certificateTexts(page.printer.lines()).contains("Nanna Gade"));
+}
+
+TEST_F(KarakterUdskrifterTest, AnAdministrationPrintsTheIssuingSchoolAsTheUserEditedIt)
+{
+    InstalledPagePrinter page;
+    Bruger().Skole->Forvaltning = true;
+    TfrmAfgangsbevisUdskriv w(nullptr, {"2203"}, *karakter);
+    selectRow(w.cxgTyper, "58001");
+    // Cancelling the picker prints nothing and leaves the dialog open.
+    modals.expect("frmAfgangsbevisVaelgSkole",
+                  [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+    w.btnUdskriv->click();
+    EXPECT_NE(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(page.printer.lines().isEmpty());
+
+    modals.expect("frmAfgangsbevisVaelgSkole", [](QDialog &d) {
+        auto &picker = static_cast<TfrmAfgangsbevisVaelgSkole &>(d);
+        EXPECT_EQ(picker.GetSkoleId(), 1);
+        EXPECT_TRUE(picker.btnOK->isEnabled());
+        EXPECT_TRUE(picker.lblForklaring->text().endsWith("i bunden af prøvebeviset."));
+        EXPECT_TRUE(picker.GetSkoleNavnAdresse().startsWith("Skovbakkeskolen\n"))
+            << picker.GetSkoleNavnAdresse().toStdString();
+        picker.mmSkolenavn->setPlainText("Egen skole\nVej 1");
+        picker.mmSkoleleder->setPlainText("Ida Leder");
+        tests::clickButton(d, "btnOK");
+    });
+    w.btnUdskriv->click();
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    const QStringList texts = certificateTexts(page.printer.lines());
+    EXPECT_TRUE(texts.contains("Egen skole\nVej 1")) << texts.join("|").toStdString();
+    EXPECT_TRUE(texts.contains("Ida Leder"));
+    EXPECT_EQ(value("SELECT SKOLE_ID FROM TAFGANGSBEVIS_ARKIV WHERE PERSON_ID = 2203"), 1);
+    Bruger().Skole->Forvaltning = false;
+}
+
+TEST_F(KarakterUdskrifterTest, ALeavingCertificateAndTheCalibrationCrossPrintToPdf)
+{
+    const printing::PrintOptions before = report::ApplicationPageDestination();
+    printing::PrintOptions pdf;
+    pdf.destination = 1;
+    pdf.fileName = dir.file("afgangsbevis.pdf");
+    report::SetApplicationPageDestination(pdf);
+    udskrifter().PrintAfgangsbeviser({"2203"}, 58001, QVariant(), 1, false,
+                                     "Skovbakkeskolen\nSkovbakkevej 12", "Birgitte Holm",
+                                     QDate(2026, 12, 1), QDate(2027, 6, 30), QDate(2027, 6, 20));
+    pdf.fileName = dir.file("kalibrering.pdf");
+    report::SetApplicationPageDestination(pdf);
+    udskrifter().PrintKalibreringsside();
+    report::SetApplicationPageDestination(before);
+
+    QProcess text;
+    text.start("pdftotext", {"-layout", dir.file("afgangsbevis.pdf"), "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString certificate = QString::fromUtf8(text.readAllStandardOutput());
+    for (const char *expected : {"Lukas Frost", "1502114049", "Skovbakkeskolen", "Birgitte Holm"})
+        EXPECT_TRUE(certificate.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                       << certificate.toStdString();
+    EXPECT_FALSE(certificate.contains("20.06.2027")) << "its box is drawn backwards";
+
+    // At 100 dots per inch the cross's lines lie 100 x 0.0393 x 100 = 393 dots from the edges.
+    QProcess render;
+    render.start("pdftoppm", {"-r", "100", "-gray", "-singlefile", dir.file("kalibrering.pdf"),
+                              dir.file("kryds")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    const QImage cross(dir.file("kryds.pgm"));
+    ASSERT_FALSE(cross.isNull());
+    const auto black = [&](int x, int y) { return qGray(cross.pixel(x, y)) < 128; };
+    EXPECT_TRUE(black(394, 300));
+    EXPECT_TRUE(black(300, 394));
+    EXPECT_FALSE(black(385, 300));
+    EXPECT_FALSE(black(300, 385));
+    EXPECT_FALSE(black(394, 600)) << "the bar ends at 150 mm";
+}
+
+TEST_F(KarakterUdskrifterTest, ThePrinterChosenInThePrintDialogGetsTheCertificate)
+{
+    const printing::PrintOptions before = report::ApplicationPageDestination();
+    const QString file = dir.file("valgt.pdf");
+    TfrmAfgangsbevisUdskriv w(nullptr, {"2203"}, *karakter);
+    printDialogs.answerOptions(1, file);
+    w.btnVaelgPrinter->click();
+    EXPECT_EQ(w.lblPrinter->text(), "PDF-fil " + file);
+    EXPECT_EQ(printDialogs.shown().last(), "options Vælg printer");
+    selectRow(w.cxgTyper, "9001");
+    w.btnUdskriv->click();
+    report::SetApplicationPageDestination(before);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_TRUE(QFileInfo(file).size() > 0);
 }
 
 } // namespace

@@ -96,9 +96,11 @@ PrintOptionsDialog::PrintOptionsDialog(const QString &title, QWidget *parent)
 
 void PrintOptionsDialog::setOptions(const printing::PrintOptions &options)
 {
+    rbPreview->setVisible(options.offerPreview);
     (options.destination == 0   ? rbPrinter
      : options.destination == 1 ? rbPdf
-                                : rbPreview)
+     : options.offerPreview     ? rbPreview
+                                : rbPrinter)
         ->setChecked(true);
     if (!options.printerName.isEmpty())
         cbPrinter->setCurrentText(options.printerName);
@@ -114,6 +116,7 @@ printing::PrintOptions PrintOptionsDialog::options() const
     o.printerName = cbPrinter->currentText();
     o.copies = seCopies->value();
     o.fileName = edPdfFile->text().trimmed();
+    o.offerPreview = !rbPreview->isHidden();
     return o;
 }
 
