@@ -19,6 +19,7 @@
 #include "enrolment/skole_indskrivning_indstillinger_tab.h"
 #include "enrolment/skole_indskrivningsguide_form.h"
 #include "enrolment/skole_sortering.h"
+#include "printing/letters/brevflet_form.h"
 #include "printing/letters/udskriv_hold.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
@@ -403,7 +404,8 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
     menu->addAction(action(QStringLiteral("actOverfoerKommentar"),
                            QString::fromUtf8("Overfør forældrekommentar til elev..."),
                            [this] { OverfoerKommentar(); }));
-    menu->addAction(action(QStringLiteral("actBrevflet"), QStringLiteral("Brevflet..."), nullptr));
+    menu->addAction(action(QStringLiteral("actBrevflet"), QStringLiteral("Brevflet..."),
+                           [this] { Brevflet(); }));
     QMenu *udskriv = menu->addMenu(QStringLiteral("Udskriv"));
     udskriv->addAction(action(QStringLiteral("actUdskrivListe"), QStringLiteral("Liste..."),
                               [this] { UdskrivIndskrivninger(false); }));
@@ -1126,6 +1128,15 @@ void TfrmSkoleIndskrivning::UdskrivIndskrivninger(bool Etiketter)
         TIndskrivningUdskriftEtiket::CreateForList(this, list)->Print();
     else
         TIndskrivningUdskrift::CreateForList(this, list)->Print();
+}
+
+void TfrmSkoleIndskrivning::Brevflet()
+{
+    QStringList ids;
+    for (const Valgt &v : valgte())
+        ids << QString::number(v.PersonId.toInt());
+    if (!ids.isEmpty())
+        ShowBrevflet(this, ids);
 }
 
 void TfrmSkoleIndskrivning::UdskrivBrev(bool TilForaeldre)

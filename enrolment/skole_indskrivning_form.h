@@ -71,6 +71,8 @@ public:
     void VisPersonViaElevvindue();
     // The list or the labels of the selected enrolments, created first where missing.
     void UdskrivIndskrivninger(bool Etiketter);
+    // The mail merge with the chosen children; nothing without a choice.
+    void Brevflet();
     // The letter window for the selected children, or for their custodians.
     void UdskrivBrev(bool TilForaeldre);
     // Support: the children taken off the list for the school year, and putting one back.

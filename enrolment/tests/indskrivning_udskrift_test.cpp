@@ -9,6 +9,7 @@
 #include "enrolment/skole_sortering.h"
 #include "enrolment/tests/indskrivning_fixture.h"
 #include "printing/engine/value.h"
+#include "printing/letters/brevflet_form.h"
 #include "printing/letters/udskriv_hold.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
@@ -507,6 +508,16 @@ TEST_F(IndskrivningUdskriftTest, TheOverviewPrintsTheSelectionInTheGridsOrder)
                           "SKOLEAR = 2027 AND KOMMUNE_ID = 860")
                   .toInt(),
               1);
+
+    // The mail merge gets the chosen children as they are.
+    QStringList flettes;
+    modals.expect("frmBrevflet", [&](QDialog &d) {
+        flettes = static_cast<TfrmBrevflet &>(d).PersonIds;
+        d.reject();
+    });
+    w->findChild<QAction *>("actBrevflet")->trigger();
+    flettes.sort();
+    EXPECT_EQ(flettes, (QStringList{"6105", "71100"}));
 }
 
 // The shipped list template on the real engine: the demo's children read back from the PDF.
