@@ -147,6 +147,7 @@ public:
     void bbDantekBibliomatikClick();
     void bbSendelevbilledertilskoleintraClick();
     void bbCPRndringsrapportClick();
+    void bbElevtalAendringClick();
     void bbDesignKlassekvotienterClick();
     void bbDesignProevebevisClick();
     void bbDesignBeskederClick();
