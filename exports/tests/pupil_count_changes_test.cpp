@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QAction>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -338,6 +339,45 @@ TEST_F(PupilCountChangesWindow, PrintingAllOrTheSelectedSchools)
     window->mniUdskrivOversigtValgte->trigger();
     window->mniUdskrivDetailValgte->trigger();
     EXPECT_EQ(engines.recordings().size(), runs);
+}
+
+TEST_F(PupilCountChangesWindow, AFailedFetchOrDetailPrintLeavesNothingHalfDone)
+{
+    fetch();
+    selectSchools({"482"});
+    school.exec("DROP PROCEDURE SP_AENDRING_DETALJERING");
+    window->mniUdskrivDetailValgte->trigger();
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_EQ(dialogs.shown()[0].kind, shell::MessageKind::Error);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window->dsSkolevisCPRnrDetailed->active());
+    EXPECT_FALSE(window->dsSkolevisCPRnrDetailed->selectSQL().contains("VALGT"));
+    // The grid stays as it was.
+    EXPECT_EQ(window->cxgSkolevis->sourceRowsInViewOrder().size(), 3);
+
+    school.exec("DROP PROCEDURE SP_AENDRING_PR_KLTRIN");
+    window->pcOversigt->setCurrentWidget(window->tsKlassetrinvis);
+    fetch();
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(dialogs.shown()[1].kind, shell::MessageKind::Error);
+    EXPECT_FALSE(window->KlassevisLoaded());
+    EXPECT_FALSE(window->btnEksportTilExcel->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(window->mniUdskrivOversigtAlle->isEnabled());
+}
+
+TEST_F(PupilCountChangesWindow, PrintingPerClassLevelUsesItsListTypeAndKeys)
+{
+    window->pcOversigt->setCurrentWidget(window->tsKlassetrinvis);
+    fetch();
+    window->cxgKlassevis->selectIds({"7"});
+    printDialogs.answerOptions(2);
+    window->mniUdskrivOversigtValgte->trigger();
+    EXPECT_EQ(printed("ListType"), QStringList{"trin"});
+    EXPECT_EQ(printedRows("Ident"), QStringList{"7"});
+    printDialogs.answerOptions(2);
+    window->mniUdskrivDetailValgte->trigger();
+    EXPECT_EQ(printedRows("Fornavn"), (QStringList{"Ida", "David", "Frida", "Hans"}));
 }
 
 } // namespace
