@@ -267,6 +267,10 @@ TfrmForvaltAendringsoversigt::TfrmForvaltAendringsoversigt(QWidget *Owner)
                     pmOversigt->popup(upper->viewport()->mapToGlobal(pos));
                 });
     }
+    cxgSkolevis->setDetailLevel(cxgSkolevisCPRnr, QStringLiteral("SKOLEID"),
+                                QStringLiteral("SKOLEID"));
+    cxgKlassevis->setDetailLevel(cxgKlassevisCPRnr, QStringLiteral("KLASSETRIN"),
+                                 QStringLiteral("KLASSETRIN"));
     for (grid::GridView *lower : {cxgSkolevisCPRnr, cxgKlassevisCPRnr})
         lower->setContextMenuPolicy(Qt::PreventContextMenu);
     connect(cxgSkolevis, &grid::GridView::currentSourceRowChanged, this,

@@ -303,6 +303,24 @@ TEST_F(PupilCountChangesWindow, TheExportWritesTheGridOfTheVisibleTab)
     window->btnEksportTilExcel->click();
     ASSERT_EQ(saves.requests().size(), 1u);
     EXPECT_TRUE(QFile::exists(dir.path() + "/oversigt.xlsx"));
+
+    // Each school with its pupils below it, whichever school the grid shows pupils of.
+    saves.choose(dir.path() + "/oversigt.txt", 4);
+    window->mniExporterGrid->trigger();
+    QFile text(dir.path() + "/oversigt.txt");
+    ASSERT_TRUE(text.open(QIODevice::ReadOnly));
+    QStringList lines;
+    for (const QString &line : QString::fromUtf8(text.readAll()).split("\r\n", Qt::SkipEmptyParts))
+        lines << line.simplified();
+    ASSERT_EQ(lines.size(), 1 + 3 + 3 + 11);
+    EXPECT_TRUE(lines[0].startsWith("Navn Kode udefinerbar anden kommune"))
+        << lines[0].toStdString();
+    EXPECT_EQ(lines[1], "Engskolen 480003 0 0 0 1 1 2 0 0 0 1 0 1");
+    EXPECT_EQ(lines[2],
+              "Kategori CPR-nummer Fornavn Efternavn Klassetrin Klassebetegnelse Elevtype");
+    EXPECT_EQ(lines[3], "Fra privat-/efterskole 0404124005 David Eg 7 7.E 1");
+    EXPECT_EQ(lines[6], "Havbjerg Skole 480001 1 2 1 0 0 4 1 0 0 0 0 1");
+    EXPECT_EQ(lines[10], "Fra anden kommune 0505154002 Emma Aarhus 4 4.A §20.3");
 }
 
 TEST_F(PupilCountChangesWindow, PrintingAllOrTheSelectedSchools)

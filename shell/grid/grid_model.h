@@ -98,6 +98,9 @@ public:
     void setColumnFilter(const std::optional<ColumnFilter> &filter);
     const std::optional<ColumnFilter> &columnFilter() const { return rowFilter; }
 
+    // The text a source cell shows through its column, also while a filter hides its row.
+    QString sourceText(int sourceRow, int sourceColumn) const;
+
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
