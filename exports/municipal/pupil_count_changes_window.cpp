@@ -85,9 +85,9 @@ QList<grid::Column> countColumns(const QString &fifthCaption)
 }
 
 grid::Column textColumn(const QString &field, const QString &caption,
-                        std::function<QString(const QVariant &)> text = {})
+                        std::function<QString(const QVariant &)> text = {}, int width = 0)
 {
-    grid::Column c(field, caption);
+    grid::Column c(field, caption, {}, true, width);
     c.displayText = std::move(text);
     return c;
 }
@@ -201,9 +201,10 @@ TfrmForvaltAendringsoversigt::TfrmForvaltAendringsoversigt(QWidget *Owner)
     cxgSkolevis = makeGrid(tsSkolevis, QStringLiteral("cxgSkolevis"), mSkolevisOversigt.get());
     cxgSkolevis->setKeyField(QStringLiteral("SKOLEID"));
     cxgSkolevis->setColumns(
-        QList<grid::Column>{grid::Column(QStringLiteral("SKOLEID"), {}, {}, false),
-                            textColumn(QStringLiteral("SKOLENAVN"), QStringLiteral("Navn")),
-                            textColumn(QStringLiteral("SKOLEKODE"), QStringLiteral("Kode"))} +
+        QList<grid::Column>{
+            grid::Column(QStringLiteral("SKOLEID"), {}, {}, false),
+            textColumn(QStringLiteral("SKOLENAVN"), QStringLiteral("Navn"), {}, 140),
+            textColumn(QStringLiteral("SKOLEKODE"), QStringLiteral("Kode"))} +
         countColumns(QStringLiteral("anden skole")));
     bhSkolevis = new grid::BandHeader(
         cxgSkolevis,
@@ -215,7 +216,7 @@ TfrmForvaltAendringsoversigt::TfrmForvaltAendringsoversigt(QWidget *Owner)
     cxgSkolevisCPRnr =
         makeGrid(tsSkolevis, QStringLiteral("cxgSkolevisCPRnr"), mSkolevisCPRnr.get());
     cxgSkolevisCPRnr->setColumns(
-        {textColumn(QStringLiteral("KATEGORI"), "Kategori", kategori),
+        {textColumn(QStringLiteral("KATEGORI"), "Kategori", kategori, 170),
          textColumn(QStringLiteral("CPRNR"), "CPR-nummer"),
          textColumn(QStringLiteral("FORNAVN"), "Fornavn"),
          textColumn(QStringLiteral("EFTERNAVN"), "Efternavn"),
@@ -246,7 +247,7 @@ TfrmForvaltAendringsoversigt::TfrmForvaltAendringsoversigt(QWidget *Owner)
     cxgKlassevisCPRnr =
         makeGrid(tsKlassetrinvis, QStringLiteral("cxgKlassevisCPRnr"), mKlassevisCPRnr.get());
     cxgKlassevisCPRnr->setColumns(
-        {textColumn(QStringLiteral("KATEGORI"), "Kategori", kategori),
+        {textColumn(QStringLiteral("KATEGORI"), "Kategori", kategori, 170),
          textColumn(QStringLiteral("CPRNR"), "CPR-nummer"),
          textColumn(QStringLiteral("FORNAVN"), "Fornavn"),
          textColumn(QStringLiteral("EFTERNAVN"), "Efternavn"),

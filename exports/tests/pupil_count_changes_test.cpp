@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -210,6 +211,13 @@ TEST_F(PupilCountChangesWindow, PerSchoolCountsSumsAndThePupilsBehindThem)
     for (const grid::Band &b : window->bhSkolevis->bands())
         bands << b.caption;
     EXPECT_EQ(bands, (QStringList{"Skole...", "Elever kommt fra...", "Elever udmeldt til..."}));
+    // "Elever kommt fra..." spans its five counts and their total, as the grid lays them out.
+    const QHeaderView *header = g.horizontalHeader();
+    const int first = g.columnOfField("FRA_UDEFINERBAR"), last = g.columnOfField("FRASUM");
+    EXPECT_EQ(window->bhSkolevis->bandExtent(1),
+              std::make_pair(header->sectionViewportPosition(first),
+                             header->sectionViewportPosition(last) + header->sectionSize(last)));
+    EXPECT_GT(window->bhSkolevis->height(), 0);
     EXPECT_EQ(g.model()->headerData(g.columnOfField("FRA_ANDEN_SKOLE"), Qt::Horizontal),
               "anden skole");
 
@@ -276,6 +284,12 @@ TEST_F(PupilCountChangesWindow, FetchingAgainRunsTheProceduresOnlyAfterADateChan
     EXPECT_EQ(texts(*window->cxgSkolevis, {"SKOLENAVN", "FRASUM", "TILSUM"}),
               (QStringList{"Engskolen 0 0", "Havbjerg Skole 0 0", "Klitskolen 0 0"}));
     EXPECT_EQ(window->dsSkolevisCPRnrSimple->recordCount(), 0);
+
+    // "I dag" puts today's date in its edit, which needs a new fetch.
+    fetch();
+    window->btnIDagSlut->click();
+    EXPECT_EQ(window->dteIntervalSlut->value(), QDate::currentDate());
+    EXPECT_FALSE(window->SkolevisLoaded());
 
     // An empty date cannot be fetched.
     window->dteIntervalStart->setValue(QDate());

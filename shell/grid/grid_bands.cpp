@@ -42,14 +42,17 @@ std::pair<int, int> BandHeader::bandExtent(int band) const
 
 QSize BandHeader::sizeHint() const
 {
-    return {100, view->horizontalHeader()->sizeHint().height()};
+    // The header's own hint is 0 until the grid has columns.
+    return {100, std::max(view->horizontalHeader()->sizeHint().height(),
+                          fontMetrics().height() + 8)};
 }
 
 void BandHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     // The grid's viewport starts inside its frame.
-    const int offset = view->viewport()->mapTo(this, QPoint(0, 0)).x();
+    const int offset =
+        view->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
     for (int i = 0; i < bandList.size(); ++i) {
         const auto [left, right] = bandExtent(i);
         if (right <= left)
