@@ -52,6 +52,7 @@
 #include "exports/feedback/ovrelo_form.h"
 #include "exports/file_export.h"
 #include "exports/flexible_export.h"
+#include "exports/municipal/pupil_count_changes_window.h"
 #include "exports/novax_export.h"
 #include "exports/quality_report.h"
 #include "exports/school_export.h"
@@ -153,6 +154,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbSendelevbilledertilskoleintra", &TMainForm::bbSendelevbilledertilskoleintraClick},
         {"bbKlassekvotienter", &TMainForm::PrintKlassekvotienter},
         {"bbCPRndringsrapport", &TMainForm::bbCPRndringsrapportClick},
+        {"bbElevtalAendring", &TMainForm::bbElevtalAendringClick},
         {"bbDesignKlassekvotienter", &TMainForm::bbDesignKlassekvotienterClick},
         {"bbUdskrivFordelAlle", &TMainForm::RunLibraryEntry<&PrintFordelingAlleElever>},
         {"bbUdskrivFordelEgneSkoler", &TMainForm::RunLibraryEntry<&PrintEleverIEgneSkoler>},
@@ -1187,6 +1189,11 @@ void TMainForm::PrintEleverIEgneSkolerDetaljeretClick()
 void TMainForm::bbCPRndringsrapportClick()
 {
     ShowUdskrivAendringsrapport(this);
+}
+
+void TMainForm::bbElevtalAendringClick()
+{
+    ShowForvaltAendringsoversigt();
 }
 
 void TMainForm::bbDesignKlassekvotienterClick()

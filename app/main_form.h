@@ -148,6 +148,7 @@ public:
     void bbDantekBibliomatikClick();
     void bbSendelevbilledertilskoleintraClick();
     void bbCPRndringsrapportClick();
+    void bbElevtalAendringClick();
     void bbDesignKlassekvotienterClick();
     void bbAfgangsbevisarkiveringClick();
     void bbDesignProevebevisClick();

@@ -157,6 +157,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbSendelevbilledertilskoleintra", Opens::Question, ""},
         {"bbKlassekvotienter", Opens::Print, ""},
         {"bbCPRndringsrapport", Opens::Window, "FormUdskrivAendringsrapport"},
+        {"bbElevtalAendring", Opens::Window, "frmForvaltAendringsoversigt"},
         {"bbDesignKlassekvotienter", Opens::Chooser, ""},
         {"bbUdskrivFordelAlle", Opens::Print, ""},
         {"bbUdskrivFordelEgneSkoler", Opens::Print, ""},

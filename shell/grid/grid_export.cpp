@@ -111,11 +111,27 @@ TextTable textTable(const GridView &grid, bool selectedOnly)
         table.fields << model->fieldOf(c);
         table.captions << model->headerData(c, Qt::Horizontal).toString();
     }
+    const GridView *detail = grid.detailLevel().grid;
+    const QList<int> detailColumns = detail ? detail->visibleColumnsInOrder() : QList<int>();
     for (int r : exportedRows(grid, selectedOnly)) {
         QStringList texts;
         for (int c : columns)
             texts << grid.displayText(r, c);
         table.rows << texts;
+        // The detail level below its row, one column in, under its own captions.
+        const QList<int> details = grid.detailRowsOf(r);
+        if (details.isEmpty())
+            continue;
+        QStringList captions{QString()};
+        for (int c : detailColumns)
+            captions << detail->gridModel()->headerData(c, Qt::Horizontal).toString();
+        table.rows << captions;
+        for (int d : details) {
+            QStringList cells{QString()};
+            for (int c : detailColumns)
+                cells << detail->gridModel()->sourceText(d, c);
+            table.rows << cells;
+        }
     }
     return table;
 }
@@ -183,8 +199,11 @@ void exportToText(const GridView &grid, const QString &fileName, bool selectedOn
     for (const QString &caption : table.captions)
         widths << caption.size();
     for (const QStringList &row : table.rows) {
-        for (qsizetype c = 0; c < row.size(); ++c)
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (c >= widths.size())
+                widths << 0;
             widths[c] = std::max(widths[c], row[c].size());
+        }
     }
     const auto line = [&](const QStringList &texts) {
         QString text;
@@ -225,8 +244,34 @@ void exportToXlsx(const GridView &grid, const QString &fileName, bool selectedOn
                              nullptr);
     }
 
+    const GridView *detail = grid.detailLevel().grid;
+    const QList<int> detailColumns = detail ? detail->visibleColumnsInOrder() : QList<int>();
+    lxw_row_t next = 1;
+    const auto writeText = [&](lxw_row_t row, lxw_col_t col, const QString &text,
+                               lxw_format *format) {
+        if (const lxw_error e =
+                worksheet_write_string(sheet, row, col, text.toUtf8().constData(), format);
+            e != LXW_NO_ERROR)
+            fail(fileName, QString::fromUtf8(lxw_strerror(e)));
+    };
     for (int r = 0; r < rows.size(); ++r) {
-        const lxw_row_t row = lxw_row_t(r + 1);
+        const lxw_row_t row = next++;
+        // The detail level below its row, one column in, under its own captions.
+        const QList<int> details = grid.detailRowsOf(rows[r]);
+        if (!details.isEmpty()) {
+            const lxw_row_t captions = next++;
+            for (int c = 0; c < detailColumns.size(); ++c)
+                writeText(
+                    captions, lxw_col_t(c + 1),
+                    detail->gridModel()->headerData(detailColumns[c], Qt::Horizontal).toString(),
+                    bold);
+            for (int d : details) {
+                const lxw_row_t line = next++;
+                for (int c = 0; c < detailColumns.size(); ++c)
+                    writeText(line, lxw_col_t(c + 1),
+                              detail->gridModel()->sourceText(d, detailColumns[c]), nullptr);
+            }
+        }
         for (int c = 0; c < columns.size(); ++c) {
             const lxw_col_t col = lxw_col_t(c);
             const int logical = columns[c];

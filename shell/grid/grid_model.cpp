@@ -111,6 +111,33 @@ void GridModel::setCompareHook(CompareHook hook)
     invalidate();
 }
 
+QString GridModel::sourceText(int sourceRow, int sourceColumn) const
+{
+    const QAbstractItemModel *src = sourceModel();
+    if (!src)
+        return {};
+    const QModelIndex source = src->index(sourceRow, sourceColumn);
+    const QModelIndex shown = mapFromSource(source);
+    if (shown.isValid())
+        return data(shown).toString();
+    const Column *col = columnOf(sourceColumn);
+    const QVariant raw = src->data(source, Qt::EditRole);
+    if (col && col->checkBox)
+        return {};
+    if (col && col->lookup) {
+        for (const auto &[k, text] : col->lookup()) {
+            if (!raw.isNull() && raw.isValid() && k == raw)
+                return text;
+        }
+        return {};
+    }
+    if (col && col->displayText)
+        return col->displayText(raw);
+    if (col && !col->displayFormat.isEmpty())
+        return formatValue(raw, col->displayFormat);
+    return src->data(source, Qt::DisplayRole).toString();
+}
+
 QVariant GridModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid())

@@ -109,6 +109,8 @@ public:
 
     // A NULL cell of a nullClosed column (a grid index).
     bool isClosedCell(const QModelIndex &index) const;
+    // The text a source cell shows through its column, also while a filter hides its row.
+    QString sourceText(int sourceRow, int sourceColumn) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation,

@@ -706,6 +706,21 @@ QVariant GridView::value(int sourceRow, const QString &field) const
     return src->data(src->index(sourceRow, column), Qt::EditRole);
 }
 
+QList<int> GridView::detailRowsOf(int sourceRow) const
+{
+    QList<int> rows;
+    const GridView *detail = detailLvl.grid;
+    const QAbstractItemModel *src = detail ? detail->sourceModel() : nullptr;
+    if (!src)
+        return rows;
+    const QString key = value(sourceRow, detailLvl.masterKey).toString();
+    for (int r = 0; r < src->rowCount(); ++r) {
+        if (detail->value(r, detailLvl.detailKey).toString() == key)
+            rows << r;
+    }
+    return rows;
+}
+
 QString GridView::displayText(int sourceRow, int column) const
 {
     const QAbstractItemModel *src = proxy->sourceModel();

@@ -39,6 +39,23 @@ public:
     // The logical column of a bound field, or -1.
     int columnOfField(const QString &field) const { return proxy->sourceColumnOf(field); }
 
+    // A detail level under each row: the rows of the detail grid's model whose detailKey equals
+    // the row's masterKey, all of them whatever the detail grid shows now. The exports write them
+    // under their row.
+    struct DetailLevel
+    {
+        const GridView *grid = nullptr;
+        QString masterKey;
+        QString detailKey;
+    };
+    void setDetailLevel(const GridView *detail, const QString &masterKey, const QString &detailKey)
+    {
+        detailLvl = {detail, masterKey, detailKey};
+    }
+    const DetailLevel &detailLevel() const { return detailLvl; }
+    // The detail level's source rows under the row, in the detail model's order.
+    QList<int> detailRowsOf(int sourceRow) const;
+
     // The field whose values identify rows (selectedIds, locateId).
     void setKeyField(const QString &field) { key = field; }
     QString keyField() const { return key; }
@@ -170,6 +187,7 @@ private:
     int proxyRowOfSource(int sourceRow) const;
 
     GridModel *proxy;
+    DetailLevel detailLvl;
     SummaryFooter *footer;
     QWidget *groupBox;
     QWidget *filterPanel;

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+
+namespace grid {
+
+class GridView;
+
+// A caption over a run of the grid's columns.
+struct Band
+{
+    QString caption;
+    QStringList fields;
+};
+
+// The row of band captions above a grid's column headers: each band spans the visible columns of
+// its fields as the grid shows them now, following resizing, moving and scrolling.
+class BandHeader : public QWidget
+{
+    Q_OBJECT
+
+public:
+    BandHeader(GridView *grid, const QList<Band> &bands, QWidget *parent = nullptr);
+
+    const QList<Band> &bands() const { return bandList; }
+    // The band's extent in the grid's viewport coordinates; empty when none of its columns shows.
+    std::pair<int, int> bandExtent(int band) const;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    GridView *view;
+    QList<Band> bandList;
+};
+
+// Joins the cells of the field into one cell over each run of rows (in the order shown) whose
+// texts are equal; call again after the rows shown changed.
+void mergeEqualCells(GridView &grid, const QString &field);
+
+} // namespace grid
