@@ -1,14 +1,18 @@
 #include "classes/municipal_rollforward.h"
 #include "classes/tests/classes_fixture.h"
 #include "classes/tests/rollforward_rows.h"
+#include "shell/grid/grid_view.h"
+#include "tests/support/scripted_save_dialogs.h"
 
+#include <QAction>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QTableWidget>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +45,7 @@ protected:
     {
         const int r = row(w, name);
         ASSERT_GE(r, 0) << name.toStdString();
-        w.cxgFremskriv->clearSelection();
+        w.cxgFremskriv->clearSelectedRows();
         w.cxgFremskriv->selectRow(r);
         w.SaetMarkerede(type);
     }
@@ -63,16 +67,17 @@ TEST_F(MunicipalRollforwardTest, MaxLevelEndsTheLastLevelAndPlacementsGetTheirNe
     const int lystrup = row(w, "Lystrup Privatskole");
     ASSERT_GE(lystrup, 0);
     EXPECT_EQ(w.Raekker()[lystrup].FremskrivMaxKlassetrin, 8);
-    auto *spin = qobject_cast<QSpinBox *>(w.cxgFremskriv->cellWidget(lystrup, 2));
+    QSpinBox *spin = w.MaxTrinEditor(lystrup);
     ASSERT_NE(spin, nullptr);
     EXPECT_EQ(spin->maximum(), 8);
     EXPECT_FALSE(spin->isReadOnly());
     const int placering = row(w, "Heldagstilbud Syd");
     ASSERT_GE(placering, 0);
-    EXPECT_TRUE(qobject_cast<QSpinBox *>(w.cxgFremskriv->cellWidget(placering, 2))->isReadOnly());
+    ASSERT_NE(w.MaxTrinEditor(placering), nullptr);
+    EXPECT_TRUE(w.MaxTrinEditor(placering)->isReadOnly());
     EXPECT_TRUE(w.lblHjaelp->text().startsWith("Du skal fremskrive skoler der ikke selv har Zop."));
 
-    w.cxgFremskriv->selectAll();
+    w.cxgFremskriv->selectAllRows();
     w.SaetMarkerede(0);
     setType(w, "Lystrup Privatskole", 1);
     setType(w, "Heldagstilbud Syd", 1);
@@ -109,10 +114,42 @@ TEST_F(MunicipalRollforwardTest, MaxLevelEndsTheLastLevelAndPlacementsGetTheirNe
     const int rows = count("SELECT COUNT(*) FROM TELEVTILHOLD");
     TFFremskrivningFV again(nullptr);
     again.FyldGrid();
-    again.cxgFremskriv->selectAll();
+    again.cxgFremskriv->selectAllRows();
     again.SaetMarkerede(1);
     again.UdfoerForvaltningsFremskrivning();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD"), rows);
+}
+
+TEST_F(MunicipalRollforwardTest, ExportOfTheSelectedRowsWritesThemAsTheGridShowsThem)
+{
+    TFFremskrivningFV w(nullptr);
+    w.FyldGrid();
+    w.cxgFremskriv->selectAllRows();
+    w.SaetMarkerede(0);
+    setType(w, "Lystrup Privatskole", 1);
+    w.cxgFremskriv->selectionModel()->select(
+        w.cxgFremskriv->model()->index(row(w, "Heldagstilbud Syd"), 0),
+        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QTemporaryDir dir;
+    const QString file = dir.filePath("fremskrivning.txt");
+    tests::ScriptedSaveDialogs saveDialogs;
+    saveDialogs.choose(file, 4);
+    w.cxgFremskriv->findChild<QAction *>("actExporterMarkerede")->trigger();
+
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(in.readAll()).split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[0].startsWith("Skole / placering"));
+    EXPECT_TRUE(lines[0].contains("Max. oprykning - klassetrin"));
+    EXPECT_TRUE(lines[0].endsWith("Oprykningstype"));
+    // The rows in the order selected, with the type and the level as set in the grid.
+    EXPECT_TRUE(lines[1].startsWith("Lystrup Privatskole"));
+    EXPECT_TRUE(lines[1].contains(" 8 "));
+    EXPECT_TRUE(lines[1].endsWith("Oprykkes"));
+    EXPECT_TRUE(lines[2].startsWith("Heldagstilbud Syd"));
+    EXPECT_TRUE(lines[2].contains(" -1 "));
+    EXPECT_TRUE(lines[2].endsWith("Oprykkes ikke"));
 }
 
 TEST_F(MunicipalRollforwardTest, AFailingPupilIsLoggedAndLeavesNothingWhileTheOthersGoOn)
@@ -122,7 +159,7 @@ TEST_F(MunicipalRollforwardTest, AFailingPupilIsLoggedAndLeavesNothingWhileTheOt
                 "VALUES (18319, 18301, 2027, '2027/28', '2027-08-15', '2028-07-31')");
     TFFremskrivningFV w(nullptr);
     w.FyldGrid();
-    w.cxgFremskriv->selectAll();
+    w.cxgFremskriv->selectAllRows();
     w.SaetMarkerede(0);
     setType(w, "Lystrup Privatskole", 1);
     w.UdfoerForvaltningsFremskrivning();
@@ -139,7 +176,7 @@ TEST_F(MunicipalRollforwardTest, AnEndedRowEndsEveryListedStay)
 {
     TFFremskrivningFV w(nullptr);
     w.FyldGrid();
-    w.cxgFremskriv->selectAll();
+    w.cxgFremskriv->selectAllRows();
     w.SaetMarkerede(0);
     setType(w, "Heldagstilbud Syd", 2);
     w.UdfoerForvaltningsFremskrivning();
