@@ -1,6 +1,5 @@
 #include "classes/municipal_rollforward.h"
-#include "classes/tests/classes_fixture.h"
-#include "classes/tests/rollforward_rows.h"
+#include "classes/tests/rollforward_fixture.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_save_dialogs.h"
 
@@ -18,20 +17,17 @@
 
 namespace {
 
-class MunicipalRollforwardTest : public tests::DemoSchoolWindowTest
+class MunicipalRollforwardTest : public tests::RollforwardSchoolTest
 {
 protected:
     void SetUp() override
     {
-        DemoSchoolWindowTest::SetUp();
-        addRollforwardRows(school);
+        RollforwardSchoolTest::SetUp();
         TBruger &b = Bruger();
-        b.AktuelSkoleId = 9;
-        b.Skole->Id = 9;
+        b.AktuelSkoleId = 38900;
+        b.Skole->Id = 38900;
         b.Skole->Forvaltning = true;
-        b.Skole->KommuneId = 751;
-        b.SkoleaarId =
-            school.scalar("SELECT ID FROM TSKOLEAR WHERE SKOLEID = 9 AND SKOLEAR = 2026").toInt();
+        b.SkoleaarId = 38901;
     }
 
     int row(TFFremskrivningFV &w, const QString &name)
@@ -88,7 +84,7 @@ TEST_F(MunicipalRollforwardTest, MaxLevelEndsTheLastLevelAndPlacementsGetTheirNe
     EXPECT_TRUE(w.btnLuk->isVisibleTo(&w));
 
     const int std = count("SELECT H.ID FROM THOLD H JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID WHERE "
-                          "SA.SKOLEID = 18301 AND SA.SKOLEAR = 2027 AND H.STANDARDKLASSE = 1 AND "
+                          "SA.SKOLEID = 38300 AND SA.SKOLEAR = 2027 AND H.STANDARDKLASSE = 1 AND "
                           "H.BETEGNELSE = 'STD'");
     ASSERT_GT(std, 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = %1 AND "
@@ -96,19 +92,19 @@ TEST_F(MunicipalRollforwardTest, MaxLevelEndsTheLastLevelAndPlacementsGetTheirNe
                         .arg(std)),
               1);
     EXPECT_EQ(count(QStringLiteral("SELECT ELEVID FROM TELEVTILHOLD WHERE HOLDID = %1").arg(std)),
-              18111);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID IN (18021, 18022) AND "
+              38111);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID IN (38031, 38032) AND "
                     "TIL_DATO = '2027-07-31'"),
               3);
     const int naeste = count("SELECT H.ID FROM THOLD H JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID "
-                             "WHERE SA.SKOLEID = 9 AND SA.SKOLEAR = 2027 AND H.BETEGNELSE = "
+                             "WHERE SA.SKOLEID = 38900 AND SA.SKOLEAR = 2027 AND H.BETEGNELSE = "
                              "'Heldagstilbud Syd'");
     ASSERT_GT(naeste, 0);
     EXPECT_EQ(
         count(QStringLiteral("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = %1").arg(naeste)),
         2);
     EXPECT_TRUE(audits().contains("Forvaltnings fremskrivning"));
-    EXPECT_TRUE(audits().contains("fremskrivning (ElevId: 18111)"));
+    EXPECT_TRUE(audits().contains("fremskrivning (ElevId: 38111)"));
 
     // A second run finds no pupil without a class next year and changes nothing.
     const int rows = count("SELECT COUNT(*) FROM TELEVTILHOLD");
@@ -156,7 +152,7 @@ TEST_F(MunicipalRollforwardTest, AFailingPupilIsLoggedAndLeavesNothingWhileTheOt
 {
     // The school's next year starts late: the 1 August line is refused for the pupil moved up.
     school.exec("INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, STARTDATO, SLUTDATO) "
-                "VALUES (18319, 18301, 2027, '2027/28', '2027-08-15', '2028-07-31')");
+                "VALUES (38319, 38300, 2027, '2027/28', '2027-08-15', '2028-07-31')");
     TFFremskrivningFV w(nullptr);
     w.FyldGrid();
     w.cxgFremskriv->selectAllRows();
@@ -164,10 +160,10 @@ TEST_F(MunicipalRollforwardTest, AFailingPupilIsLoggedAndLeavesNothingWhileTheOt
     setType(w, "Lystrup Privatskole", 1);
     w.UdfoerForvaltningsFremskrivning();
 
-    EXPECT_TRUE(audits().contains("Fejl - fremskrivning (ElevId: 18111)"));
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = 18111 AND TIL_DATO IS NULL"),
+    EXPECT_TRUE(audits().contains("Fejl - fremskrivning (ElevId: 38111)"));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID = 38111 AND TIL_DATO IS NULL"),
               1);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID IN (18112, 18113) AND "
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID IN (38112, 38113) AND "
                     "TIL_DATO = '2027-07-31'"),
               2);
 }
@@ -180,10 +176,10 @@ TEST_F(MunicipalRollforwardTest, AnEndedRowEndsEveryListedStay)
     w.SaetMarkerede(0);
     setType(w, "Heldagstilbud Syd", 2);
     w.UdfoerForvaltningsFremskrivning();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 18031 AND TIL_DATO = "
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 38041 AND TIL_DATO = "
                     "'2027-07-31'"),
               2);
-    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID IN (18121, 18122) AND "
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TELEVTILHOLD WHERE ELEVID IN (38121, 38122) AND "
                     "FRA_DATO > '2027-07-31'"),
               0);
 }
