@@ -72,6 +72,7 @@ TEST_F(MunicipalRollforwardTest, MaxLevelEndsTheLastLevelAndPlacementsGetTheirNe
     ASSERT_NE(w.MaxTrinEditor(placering), nullptr);
     EXPECT_TRUE(w.MaxTrinEditor(placering)->isReadOnly());
     EXPECT_TRUE(w.lblHjaelp->text().startsWith("Du skal fremskrive skoler der ikke selv har Zop."));
+    shoot(w, "municipal_rollforward_step2.png");
 
     w.cxgFremskriv->selectAllRows();
     w.SaetMarkerede(0);
