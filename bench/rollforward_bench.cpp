@@ -9,9 +9,9 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/test_database.h"
-#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 #include <QFile>
@@ -194,7 +194,7 @@ void MunicipalRun(benchmark::State &state)
         BenchRun run(3);
         TFFremskrivningFV window(nullptr);
         window.FyldGrid();
-        window.cxgFremskriv->selectAll();
+        window.cxgFremskriv->selectAllRows();
         window.SaetMarkerede(1);
         state.ResumeTiming();
         window.UdfoerForvaltningsFremskrivning();

@@ -6,8 +6,12 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
+#include "core/memtable/memtable.h"
 #include "core/user/bruger.h"
 #include "shell/dialog_service.h"
+#include "shell/grid/grid_data.h"
+#include "shell/grid/grid_view.h"
+#include "shell/grid/memtable_model.h"
 #include "shell/modal_runner.h"
 
 #include <QComboBox>
@@ -21,12 +25,9 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStackedWidget>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
-
-enum FvKolonne { fvNavn, fvKode, fvMaxTrin, fvEjer, fvType, fvAntal, fvOprykning, fvKolonner };
 
 const QStringList &fvTyper()
 {
@@ -52,7 +53,19 @@ QString fvFejltekst(const std::exception &e)
 
 TFFremskrivningFV::TFFremskrivningFV(QWidget *Owner)
     : TBaseForm(Owner)
+    , dsFremskriv(std::make_unique<memtable::MemTable>())
 {
+    using memtable::FieldType;
+    dsFremskriv->setObjectName(QStringLiteral("dsFremskriv"));
+    dsFremskriv->addField(QStringLiteral("SKOLE_PLACERING"), FieldType::String, 100);
+    dsFremskriv->addField(QStringLiteral("SKOLEKODE"), FieldType::String, 20);
+    dsFremskriv->addField(QStringLiteral("FREMSKRIVMAXKLTRIN"), FieldType::Integer);
+    dsFremskriv->addField(QStringLiteral("SKOLEEJERFORHOLD"), FieldType::String, 100);
+    dsFremskriv->addField(QStringLiteral("SKOLETYPE"), FieldType::String, 100);
+    dsFremskriv->addField(QStringLiteral("ELEVANTAL"), FieldType::String, 20);
+    dsFremskriv->addField(QStringLiteral("OPRYKNINGSTEKST"), FieldType::String, 20);
+    dsFremskriv->open();
+    fremskrivModel = std::make_unique<memtable::MemTableModel>(dsFremskriv.get());
     setObjectName(QStringLiteral("FFremskrivningFV"));
     setWindowTitle(QStringLiteral("Guiden Fremskrivning af skoleår"));
     auto *layout = new QVBoxLayout(this);
@@ -105,31 +118,42 @@ QWidget *TFFremskrivningFV::byggTrin2()
     auto *page = new QWidget(this);
     auto *v = new QVBoxLayout(page);
     v->addWidget(new QLabel(QStringLiteral("Trin 2 af 3"), page));
-    cxgFremskriv = new QTableWidget(0, fvKolonner, page);
+    cxgFremskriv = new grid::GridView(page);
     cxgFremskriv->setObjectName(QStringLiteral("cxgFremskriv"));
-    cxgFremskriv->setHorizontalHeaderLabels(
-        {QStringLiteral("Skole / placering"), QStringLiteral("Skolekode"),
-         QStringLiteral("Max. oprykning - klassetrin"), QStringLiteral("Ejerforhold"),
-         QStringLiteral("Skoletype"), QStringLiteral("Elevantal"),
-         QStringLiteral("Oprykningstype")});
-    cxgFremskriv->setSelectionBehavior(QAbstractItemView::SelectRows);
-    cxgFremskriv->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cxgFremskriv->setSourceModel(fremskrivModel.get());
+    grid::Column maxTrin(QStringLiteral("FREMSKRIVMAXKLTRIN"),
+                         QStringLiteral("Max. oprykning - klassetrin"));
+    maxTrin.filterable = false;
+    cxgFremskriv->setColumns(
+        {{QStringLiteral("SKOLE_PLACERING"), QStringLiteral("Skole / placering")},
+         {QStringLiteral("SKOLEKODE"), QStringLiteral("Skolekode")},
+         maxTrin,
+         {QStringLiteral("SKOLEEJERFORHOLD"), QStringLiteral("Ejerforhold")},
+         {QStringLiteral("SKOLETYPE"), QStringLiteral("Skoletype")},
+         {QStringLiteral("ELEVANTAL"), QStringLiteral("Elevantal")},
+         {QStringLiteral("OPRYKNINGSTEKST"), QStringLiteral("Oprykningstype")}});
+    cxgFremskriv->setMultiSelect(true);
     cxgFremskriv->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    cxgFremskriv->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    cxgFremskriv->setAutoColumnWidth(true);
     cxgFremskriv->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *alle = new QAction(QStringLiteral("Marker alle"), cxgFremskriv);
     alle->setObjectName(QStringLiteral("actMarkerAlle"));
     alle->setShortcut(QKeySequence::SelectAll);
-    connect(alle, &QAction::triggered, cxgFremskriv, &QTableWidget::selectAll);
+    connect(alle, &QAction::triggered, cxgFremskriv, &grid::GridView::selectAllRows);
     auto *ingen = new QAction(QStringLiteral("Fjern markering"), cxgFremskriv);
     ingen->setObjectName(QStringLiteral("actFjernMarkering"));
-    connect(ingen, &QAction::triggered, cxgFremskriv, &QTableWidget::clearSelection);
+    connect(ingen, &QAction::triggered, cxgFremskriv, &grid::GridView::clearSelectedRows);
+    auto *eksport = new QAction(QStringLiteral("Exporter markerede"), cxgFremskriv);
+    eksport->setObjectName(QStringLiteral("actExporterMarkerede"));
+    connect(eksport, &QAction::triggered, this,
+            [this] { dialogs::showErrorsOf([this] { ExportGrid(true, *cxgFremskriv); }); });
     auto *saet = new QMenu(QStringLiteral("Sæt markerede til"), cxgFremskriv);
     for (int i = 0; i < fvTyper().size(); ++i)
         connect(saet->addAction(fvTyper()[i]), &QAction::triggered, this,
                 [this, i] { SaetMarkerede(i); });
     cxgFremskriv->addAction(alle);
     cxgFremskriv->addAction(ingen);
+    cxgFremskriv->addAction(eksport);
     cxgFremskriv->addAction(saet->menuAction());
     v->addWidget(cxgFremskriv);
     lblHjaelp = new QLabel(page);
@@ -239,7 +263,7 @@ void TFFremskrivningFV::FyldGrid()
     q.setParam(QStringLiteral("SKOLEARID"), bruger.SkoleaarId);
     q.setParam(QStringLiteral("WORKDATE"), bruger.Arbejdsdato);
     raekker.clear();
-    cxgFremskriv->setRowCount(0);
+    dsFremskriv->emptyTable();
     for (q.execQuery(); !q.eof(); q.next()) {
         Raekke r;
         r.SkolePlacering = q.fieldByName("SKOLE_PLACERING").asString();
@@ -253,10 +277,10 @@ void TFFremskrivningFV::FyldGrid()
         r.Elevantal = q.fieldByName("ELEVANTAL").asString();
         r.Oprykningstype = q.fieldByName("OPRYKNINGSTYPE").asInteger();
         raekker << r;
-        const int row = cxgFremskriv->rowCount();
-        cxgFremskriv->insertRow(row);
-        for (int c = 0; c < fvKolonner; ++c)
-            cxgFremskriv->setItem(row, c, new QTableWidgetItem);
+        const int row = int(raekker.size()) - 1;
+        dsFremskriv->append();
+        dsFremskriv->post();
+        visRaekke(row);
         auto *spin = new QSpinBox(cxgFremskriv);
         spin->setObjectName(QStringLiteral("seMaxTrin"));
         spin->setRange(-1, std::max(-1, r.MaxKlassetrin - 1));
@@ -264,37 +288,57 @@ void TFFremskrivningFV::FyldGrid()
         spin->setReadOnly(r.FremskrivMaxKlassetrin == -1);
         connect(spin, qOverload<int>(&QSpinBox::valueChanged), this,
                 [this, row](int v) { SaetMaxTrin(row, v); });
-        cxgFremskriv->setCellWidget(row, fvMaxTrin, spin);
+        cxgFremskriv->setIndexWidget(celle(row, QStringLiteral("FREMSKRIVMAXKLTRIN")), spin);
         auto *typer = new QComboBox(cxgFremskriv);
         typer->setObjectName(QStringLiteral("cbOprykningstype"));
         typer->addItems(fvTyper());
         typer->setCurrentIndex(r.Oprykningstype);
-        connect(typer, qOverload<int>(&QComboBox::activated), this,
-                [this, row](int i) { raekker[row].Oprykningstype = i; });
-        cxgFremskriv->setCellWidget(row, fvOprykning, typer);
-        visRaekke(row);
+        connect(typer, qOverload<int>(&QComboBox::activated), this, [this, row](int i) {
+            raekker[row].Oprykningstype = i;
+            visRaekke(row);
+        });
+        cxgFremskriv->setIndexWidget(celle(row, QStringLiteral("OPRYKNINGSTEKST")), typer);
         QCoreApplication::processEvents();
     }
     indlaest = true;
 }
 
+QModelIndex TFFremskrivningFV::celle(int Row, const QString &Felt) const
+{
+    return cxgFremskriv->gridModel()->mapFromSource(
+        fremskrivModel->index(Row, dsFremskriv->fieldIndex(Felt)));
+}
+
+QSpinBox *TFFremskrivningFV::MaxTrinEditor(int Row) const
+{
+    return qobject_cast<QSpinBox *>(
+        cxgFremskriv->indexWidget(celle(Row, QStringLiteral("FREMSKRIVMAXKLTRIN"))));
+}
+
 void TFFremskrivningFV::visRaekke(int Row)
 {
     const Raekke &r = raekker[Row];
-    cxgFremskriv->item(Row, fvNavn)->setText(r.SkolePlacering);
-    cxgFremskriv->item(Row, fvKode)->setText(r.Skolekode);
-    cxgFremskriv->item(Row, fvEjer)->setText(r.Ejerforhold);
-    cxgFremskriv->item(Row, fvType)->setText(r.Skoletype);
-    cxgFremskriv->item(Row, fvAntal)->setText(r.Elevantal);
-    if (auto *typer = qobject_cast<QComboBox *>(cxgFremskriv->cellWidget(Row, fvOprykning)))
+    dsFremskriv->setRecNo(Row);
+    dsFremskriv->edit();
+    dsFremskriv->setFieldValue(QStringLiteral("SKOLE_PLACERING"), r.SkolePlacering);
+    dsFremskriv->setFieldValue(QStringLiteral("SKOLEKODE"), r.Skolekode);
+    dsFremskriv->setFieldValue(QStringLiteral("FREMSKRIVMAXKLTRIN"), r.FremskrivMaxKlassetrin);
+    dsFremskriv->setFieldValue(QStringLiteral("SKOLEEJERFORHOLD"), r.Ejerforhold);
+    dsFremskriv->setFieldValue(QStringLiteral("SKOLETYPE"), r.Skoletype);
+    dsFremskriv->setFieldValue(QStringLiteral("ELEVANTAL"), r.Elevantal);
+    dsFremskriv->setFieldValue(QStringLiteral("OPRYKNINGSTEKST"),
+                               fvTyper().value(r.Oprykningstype));
+    dsFremskriv->post();
+    if (auto *typer = qobject_cast<QComboBox *>(
+            cxgFremskriv->indexWidget(celle(Row, QStringLiteral("OPRYKNINGSTEKST")))))
         typer->setCurrentIndex(r.Oprykningstype);
 }
 
 void TFFremskrivningFV::SaetMarkerede(int Oprykningstype)
 {
-    for (const QModelIndex &i : cxgFremskriv->selectionModel()->selectedRows()) {
-        raekker[i.row()].Oprykningstype = Oprykningstype;
-        visRaekke(i.row());
+    for (int row : cxgFremskriv->selectedSourceRows()) {
+        raekker[row].Oprykningstype = Oprykningstype;
+        visRaekke(row);
     }
 }
 
@@ -303,6 +347,7 @@ void TFFremskrivningFV::SaetMaxTrin(int Row, int MaxTrin)
     if (raekker[Row].FremskrivMaxKlassetrin == -1)
         return;
     raekker[Row].FremskrivMaxKlassetrin = MaxTrin;
+    visRaekke(Row);
 }
 
 QStringList TFFremskrivningFV::Omsummering() const
@@ -480,7 +525,8 @@ void TFFremskrivningFV::UdfoerForvaltningsFremskrivning()
     savepoint = 0;
     try {
         const int egetAar = hentSkoleaar(bruger.AktuelSkoleId);
-        for (const Raekke &r : raekker) {
+        for (int row : cxgFremskriv->sourceRowsInViewOrder()) {
+            const Raekke &r = raekker[row];
             if (r.Oprykningstype == 0)
                 continue;
             status(QStringLiteral("Behandler nu %1 ( %2 ) ...").arg(r.SkolePlacering, r.Skolekode));

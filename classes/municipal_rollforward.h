@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QModelIndex>
 #include <QString>
 
 #include <memory>
@@ -14,8 +15,14 @@ class QPlainTextEdit;
 class QPushButton;
 class QSpinBox;
 class QStackedWidget;
-class QTableWidget;
 
+namespace grid {
+class GridView;
+}
+namespace memtable {
+class MemTable;
+class MemTableModel;
+} // namespace memtable
 namespace db {
 class Query;
 class Transaction;
@@ -52,6 +59,8 @@ public:
     // Sets the type of every selected row.
     void SaetMarkerede(int Oprykningstype);
     void SaetMaxTrin(int Row, int MaxTrin);
+    // The spin of a row's "Max. oprykning - klassetrin".
+    QSpinBox *MaxTrinEditor(int Row) const;
     QStringList Omsummering() const;
     // The run in a transaction of its own; raises after rolling back on failure.
     void UdfoerForvaltningsFremskrivning();
@@ -61,7 +70,7 @@ public:
     const QList<Raekke> &Raekker() const { return raekker; }
 
     QStackedWidget *pcFremskrivning;
-    QTableWidget *cxgFremskriv;
+    grid::GridView *cxgFremskriv;
     QLabel *lblHjaelp;
     QPlainTextEdit *memOmsummering;
     QLabel *lblStatus;
@@ -74,6 +83,7 @@ private:
     QWidget *byggTrin2();
     QWidget *byggTrin3();
     QWidget *byggTrin4();
+    QModelIndex celle(int Row, const QString &Felt) const;
     void visRaekke(int Row);
     void status(const QString &Tekst);
     int hentSkoleaar(int SkoleId);
@@ -83,6 +93,9 @@ private:
                    const QString &FraDato = {});
 
     QList<Raekke> raekker;
+    // What the grid shows of raekker, row for row, so the grid's export serves it.
+    std::unique_ptr<memtable::MemTable> dsFremskriv;
+    std::unique_ptr<memtable::MemTableModel> fremskrivModel;
     bool indlaest = false;
     db::Transaction *koersel = nullptr;
     std::unique_ptr<db::Query> genbrugt;

@@ -11,6 +11,7 @@
 #include "shell/dialog_service.h"
 #include "shell/messages/besked_system.h"
 
+#include <QSet>
 #include <QVariant>
 
 namespace {
@@ -37,6 +38,44 @@ int FindSkoleID(int SkoleArId)
     q.execQuery();
     return q.eof() ? -1 : q.fieldByName(QStringLiteral("SKOLEID")).asInteger();
 }
+
+struct TFremskrivningKoersel::Saetninger
+{
+    Saetninger(db::Database &Db, db::Transaction &Tr)
+        // A class's pupils at the work date with their line in the target class, if any, read
+        // at once instead of a look-up per pupil.
+        : elever(Db, Tr,
+                 QStringLiteral("SELECT ETH.ID, ETH.ELEVID, ETH.ELEVNUMMER, ETH.TIL_DATO, M.ID AS "
+                                "MAAL_ID, M.ELEVTYPE AS ELEVTYPE_KODEID, M.ELEVSUBTYPE FROM "
+                                "TELEVTILHOLD ETH LEFT JOIN TELEVTILHOLD M ON M.ELEVID = "
+                                "ETH.ELEVID AND M.HOLDID = :NYTHOLDID WHERE ETH.HOLDID = :HOLDID "
+                                "AND ETH.FRA_DATO <= :WORKDATE AND (ETH.TIL_DATO IS NULL OR "
+                                "ETH.TIL_DATO >= :WORKDATE) ORDER BY ETH.ID, M.ID"))
+        , paaMaal(Db, Tr,
+                  QStringLiteral("SELECT ETH.ELEVID, ETH.ELEVTYPE AS ELEVTYPE_KODEID, "
+                                 "ETH.ELEVSUBTYPE FROM TELEVTILHOLD ETH WHERE ETH.ELEVID = "
+                                 ":ELEVID AND ETH.HOLDID = :NYTHOLDID"))
+        , historik(Db, Tr,
+                   QStringLiteral("SELECT STATUS FROM SP_HISTORIK_INDSAET(:ELEVID, :HOLDID, "
+                                  ":FRA_DATO, NULL, NULL, 0, CURRENT_DATE, :ER_FREMSKRIVNING)"))
+        , typer(Db, Tr,
+                QStringLiteral("UPDATE TELEVTILHOLD ETH SET ETH.ELEVTYPE = :ELEVTYPE, "
+                               "ETH.ELEVSUBTYPE = :KLASSESUBTYPE WHERE ETH.ELEVID = :ELEVID AND "
+                               "ETH.HOLDID = :HOLDID"))
+    {}
+    ~Saetninger()
+    {
+        for (db::Query *q : {&elever, &paaMaal, &historik, &typer})
+            q->close();
+    }
+
+    db::Query elever;
+    db::Query paaMaal;
+    db::Query historik;
+    db::Query typer;
+};
+
+TFremskrivningKoersel::~TFremskrivningKoersel() = default;
 
 TFremskrivningKoersel::TFremskrivningKoersel(TDM &Dm)
     : dm(Dm)
@@ -149,6 +188,12 @@ bool TFremskrivningKoersel::UdfoerFremskrivning(const QList<TFremskrivningKlasse
 void TFremskrivningKoersel::hovedgennemloeb(const QList<TFremskrivningKlasse> &Klasser)
 {
     TUvoIntegration uvo(dm.pFIBDatabase, dm.pFIBTransactionWrite, dm.pFIBTransactionWrite);
+    saet = std::make_unique<Saetninger>(dm.pFIBDatabase, dm.pFIBTransactionWrite);
+    struct Frigiv
+    {
+        std::unique_ptr<Saetninger> &s;
+        ~Frigiv() { s.reset(); }
+    } frigiv{saet};
     for (const TFremskrivningKlasse &k : Klasser) {
         if (k.AfslutAbonnementer)
             uvo.EndTeamSubscriptions(k.Id, skoleId, aarSlut);
@@ -258,46 +303,61 @@ void TFremskrivningKoersel::oprykKlasse(const TFremskrivningKlasse &k)
     }
 
     Status(QStringLiteral("Oprykker nu elever til %1 ... ").arg(k.NyKlasse));
-    db::Query elever(db, tr,
-                     QStringLiteral("SELECT ETH.ELEVID, ETH.ELEVNUMMER, ETH.TIL_DATO FROM THOLD H "
-                                    "INNER JOIN TELEVTILHOLD ETH ON H.ID = ETH.HOLDID WHERE H.ID "
-                                    "= :HOLDID AND ETH.FRA_DATO <= :WORKDATE AND (ETH.TIL_DATO "
-                                    "IS NULL OR ETH.TIL_DATO >= :WORKDATE)"));
-    elever.setParam(QStringLiteral("HOLDID"), k.Id);
-    elever.setParam(QStringLiteral("WORKDATE"), arbejdsdato);
     struct Elev
     {
         int id;
-        QVariant nummer;
         bool slutter;
+        bool paaMaal;
+        int elevtype, elevsubtype;
     };
     QList<Elev> liste;
-    for (elever.execQuery(); !elever.eof(); elever.next())
-        liste << Elev{elever.fieldByName("ELEVID").asInteger(),
-                      fremskrivNullable(elever.fieldByName("ELEVNUMMER")),
-                      !elever.fieldByName("TIL_DATO").isNull()};
-    elever.close();
+    {
+        db::Query &elever = saet->elever;
+        elever.close();
+        elever.setParam(QStringLiteral("HOLDID"), k.Id);
+        elever.setParam(QStringLiteral("NYTHOLDID"), nytHoldId);
+        elever.setParam(QStringLiteral("WORKDATE"), arbejdsdato);
+        int forrige = 0;
+        for (elever.execQuery(); !elever.eof(); elever.next()) {
+            // A pupil with two lines in the target class counts by the first.
+            const int linje = elever.fieldByName("ID").asInteger();
+            if (linje == forrige)
+                continue;
+            forrige = linje;
+            const auto heltal = [&](const char *felt) {
+                const db::Value v = elever.fieldByName(QLatin1String(felt));
+                return v.isNull() ? 0 : v.asInteger();
+            };
+            liste << Elev{elever.fieldByName("ELEVID").asInteger(),
+                          !elever.fieldByName("TIL_DATO").isNull(),
+                          !elever.fieldByName("MAAL_ID").isNull(), heltal("ELEVTYPE_KODEID"),
+                          heltal("ELEVSUBTYPE")};
+        }
+        elever.close();
+    }
 
-    db::Query paaMaal(db, tr,
-                      QStringLiteral("SELECT ETH.ELEVID, ETH.ELEVTYPE AS ELEVTYPE_KODEID, "
-                                     "ETH.ELEVSUBTYPE FROM TELEVTILHOLD ETH INNER JOIN TPERSON P "
-                                     "ON P.ID = ETH.ELEVID WHERE ETH.ELEVID = :ELEVID AND "
-                                     "ETH.HOLDID = :NYTHOLDID"));
-    db::Query historik(db, tr,
-                       QStringLiteral("SELECT STATUS FROM SP_HISTORIK_INDSAET(:ELEVID, :HOLDID, "
-                                      ":FRA_DATO, NULL, NULL, 0, CURRENT_DATE, "
-                                      ":ER_FREMSKRIVNING)"));
-    db::Query typer(db, tr,
-                    QStringLiteral("UPDATE TELEVTILHOLD ETH SET ETH.ELEVTYPE = :ELEVTYPE, "
-                                   "ETH.ELEVSUBTYPE = :KLASSESUBTYPE WHERE ETH.ELEVID = :ELEVID "
-                                   "AND ETH.HOLDID = :HOLDID"));
+    db::Query &historik = saet->historik;
+    db::Query &typer = saet->typer;
     const bool kendtElevtype = dm.memElevType.locate(QStringLiteral("ID"), QVariantList{pair.T});
-    for (const Elev &e : liste) {
-        paaMaal.close();
-        paaMaal.setParam(QStringLiteral("ELEVID"), e.id);
-        paaMaal.setParam(QStringLiteral("NYTHOLDID"), nytHoldId);
-        paaMaal.execQuery();
-        if (paaMaal.eof()) {
+    QSet<int> flyttet;
+    for (Elev e : liste) {
+        if (flyttet.contains(e.id)) {
+            // A second line of a pupil moved a moment ago: the target line is read as it is now.
+            db::Query &paaMaal = saet->paaMaal;
+            paaMaal.close();
+            paaMaal.setParam(QStringLiteral("ELEVID"), e.id);
+            paaMaal.setParam(QStringLiteral("NYTHOLDID"), nytHoldId);
+            paaMaal.execQuery();
+            e.paaMaal = !paaMaal.eof();
+            if (e.paaMaal) {
+                const db::Value t = paaMaal.fieldByName(QStringLiteral("ELEVTYPE_KODEID"));
+                const db::Value st = paaMaal.fieldByName(QStringLiteral("ELEVSUBTYPE"));
+                e.elevtype = t.isNull() ? 0 : t.asInteger();
+                e.elevsubtype = st.isNull() ? 0 : st.asInteger();
+            }
+            paaMaal.close();
+        }
+        if (!e.paaMaal) {
             if (e.slutter)
                 continue;
             historik.close();
@@ -308,16 +368,14 @@ void TFremskrivningKoersel::oprykKlasse(const TFremskrivningKlasse &k)
             historik.execQuery();
             if (historik.fieldByName(QStringLiteral("STATUS")).asInteger() != 0)
                 afviste << qMakePair(e.id, k.Betegnelse);
+            else
+                flyttet << e.id;
+            historik.close();
             continue;
         }
-        const int elevtype = paaMaal.fieldByName("ELEVTYPE_KODEID").isNull()
-                                 ? 0
-                                 : paaMaal.fieldByName("ELEVTYPE_KODEID").asInteger();
-        const int elevsubtype = paaMaal.fieldByName("ELEVSUBTYPE").isNull()
-                                    ? 0
-                                    : paaMaal.fieldByName("ELEVSUBTYPE").asInteger();
-        if (elevtype == pair.T && elevsubtype == pair.S)
+        if (e.elevtype == pair.T && e.elevsubtype == pair.S)
             continue;
+        typer.close();
         typer.setParam(QStringLiteral("ELEVTYPE"), kendtElevtype ? QVariant(pair.T) : QVariant());
         typer.setParam(QStringLiteral("KLASSESUBTYPE"),
                        pair.S == 0 ? QVariant() : QVariant(pair.S));

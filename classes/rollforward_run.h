@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class TDM;
 
@@ -19,6 +20,7 @@ class TFremskrivningKoersel
 {
 public:
     explicit TFremskrivningKoersel(TDM &Dm);
+    ~TFremskrivningKoersel();
 
     // The status label's text; the caller lets the message loop run after it.
     std::function<void(const QString &)> Status;
@@ -49,6 +51,10 @@ private:
     void oprykKlasse(const TFremskrivningKlasse &Klasse);
     void oprykKlasselaerer(int GlHoldId, int NytHoldId);
     void efterCommit();
+
+    // The per-pupil statements, prepared once for the main pass.
+    struct Saetninger;
+    std::unique_ptr<Saetninger> saet;
 
     TDM &dm;
     int skoleId = 0;

@@ -1,6 +1,5 @@
 #include "classes/measures_chooser.h"
-#include "classes/tests/classes_fixture.h"
-#include "classes/tests/rollforward_rows.h"
+#include "classes/tests/rollforward_fixture.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,21 +11,15 @@
 
 namespace {
 
-class MeasuresChooserTest : public tests::DemoSchoolWindowTest
+class MeasuresChooserTest : public tests::RollforwardSchoolTest
 {
-protected:
-    void SetUp() override
-    {
-        DemoSchoolWindowTest::SetUp();
-        addRollforwardRows(school);
-    }
 };
 
 TEST_F(MeasuresChooserTest, StartsAllTickedAndRefusesAnEmptyChoice)
 {
     TfrVaelgEleverTiltagFremskriv w(nullptr);
-    w.SetSkoleAarId(102);
-    w.SetTiltagType(1);
+    w.SetSkoleAarId(38001);
+    w.SetTiltagType(2);
     w.Indlaes();
     ASSERT_EQ(w.cxgElever->rowCount(), 2);
     for (int r = 0; r < 2; ++r)
@@ -53,9 +46,9 @@ TEST_F(MeasuresChooserTest, StartsAllTickedAndRefusesAnEmptyChoice)
     ASSERT_EQ(records.size(), 1);
     const QString json =
         QString::fromUtf8(QJsonDocument(records[0]).toJson(QJsonDocument::Compact));
-    EXPECT_EQ(json.count("0103204006"), 1) << json.toStdString();
-    EXPECT_EQ(json.count("1205205007"), 1);
-    EXPECT_EQ(json.count("751001"), 1);
+    EXPECT_EQ(json.count("0103204038"), 1) << json.toStdString();
+    EXPECT_EQ(json.count("1205205019"), 1);
+    EXPECT_EQ(json.count("388001"), 1);
     EXPECT_TRUE(json.contains("Navn,Klasse,Valgt,Fødselsdato,Skolekode,Skolenavn"))
         << json.toStdString();
     EXPECT_FALSE(json.contains("CPRnr"));
@@ -64,9 +57,9 @@ TEST_F(MeasuresChooserTest, StartsAllTickedAndRefusesAnEmptyChoice)
 TEST_F(MeasuresChooserTest, NoPupilsLeavesOnlyCancel)
 {
     TfrVaelgEleverTiltagFremskriv w(nullptr);
-    w.SetSkoleAarId(102);
-    w.SetTiltagType(2);
-    school.exec("UPDATE TILTAG SET TIL_DATO = '2026-12-31' WHERE TILTAG_TYPE_ID = 2");
+    w.SetSkoleAarId(38001);
+    w.SetTiltagType(3);
+    school.exec("UPDATE TILTAG SET TIL_DATO = '2026-12-31' WHERE TILTAG_TYPE_ID = 3");
     w.Indlaes();
     EXPECT_EQ(w.cxgElever->rowCount(), 0);
     EXPECT_FALSE(w.btnOK->isEnabled());
@@ -78,16 +71,16 @@ TEST_F(MeasuresChooserTest, TheCommandCarriesTheChosenMeasuresIntoTheNextYear)
 {
     modals.expect("frVaelgEleverTiltagFremskriv",
                   [](QDialog &d) { tests::clickButton(d, "btnOK"); });
-    dialogs.expectMessage("2 Dansk som andet sprog tiltag blev fremskrevet.",
+    dialogs.expectMessage("2 Modtageklasse tiltag blev fremskrevet.",
                           shell::MessageKind::Information);
-    FremskrivTiltag(nullptr, 1, "Dansk som andet sprog");
+    FremskrivTiltag(nullptr, 2, "Modtageklasse");
     EXPECT_EQ(school
-                  .scalar("SELECT COUNT(*) FROM TILTAG WHERE TILTAG_TYPE_ID = 1 AND FRA_DATO = "
-                          "'2027-08-01' AND ELEV_ID IN (18101, 18102)")
+                  .scalar("SELECT COUNT(*) FROM TILTAG WHERE TILTAG_TYPE_ID = 2 AND FRA_DATO = "
+                          "'2027-08-01' AND ELEV_ID IN (38101, 38102)")
                   .toInt(),
               2);
     EXPECT_EQ(school
-                  .scalar("SELECT COUNT(*) FROM TILTAG WHERE ID IN (18401, 18402) AND TIL_DATO = "
+                  .scalar("SELECT COUNT(*) FROM TILTAG WHERE ID IN (38401, 38402) AND TIL_DATO = "
                           "'2027-07-31'")
                   .toInt(),
               2);

@@ -1,6 +1,5 @@
 #include "classes/rollforward_wizard.h"
-#include "classes/tests/classes_fixture.h"
-#include "classes/tests/rollforward_rows.h"
+#include "classes/tests/rollforward_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,16 +18,9 @@
 
 namespace {
 
-class RollforwardWizardTest : public tests::DemoSchoolWindowTest
+class RollforwardWizardTest : public tests::RollforwardSchoolTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoSchoolWindowTest::SetUp();
-        addRollforwardRows(school);
-        Bruger().Skole->KommuneId = 751;
-    }
-
     void toStep2(TFFremskrivning &w)
     {
         w.findChild<QPushButton *>("btnNaeste1")->click();
@@ -95,18 +87,18 @@ TEST_F(RollforwardWizardTest, OneSaveSetsSeveralItemsButLeavesTheirNames)
     w.btnGem->click();
     EXPECT_EQ(item(w, "7.B")->text(2), "Oprykkes til klasse på denne skole");
 
-    w.cbModtageskole->setCurrentIndex(w.cbModtageskole->findText("Vestergårdsskolen"));
+    w.cbModtageskole->setCurrentIndex(w.cbModtageskole->findText("Bakkely Skole"));
     w.cbLarer->setChecked(false);
     w.btnGem->click();
     for (const char *k : {"3.A", "7.B"})
-        EXPECT_EQ(item(w, k)->text(2), "Oprykkes til Vestergårdsskolen") << k;
+        EXPECT_EQ(item(w, k)->text(2), "Oprykkes til Bakkely Skole") << k;
     EXPECT_EQ(item(w, "3.A")->text(3), "4A");
     EXPECT_EQ(item(w, "7.B")->text(3), "8B");
 
     select(w, {"0X"});
     EXPECT_EQ(w.cbModtageskole->currentText(), "<INGEN SKOLE VALGT>");
     select(w, {"7.B"});
-    EXPECT_EQ(w.cbModtageskole->currentText(), "Vestergårdsskolen");
+    EXPECT_EQ(w.cbModtageskole->currentText(), "Bakkely Skole");
     EXPECT_FALSE(w.cbLarer->isChecked());
 
     w.edNyKlasse->setText(QString(101, 'x'));
@@ -150,7 +142,7 @@ TEST_F(RollforwardWizardTest, TheRunEndsWithTheSummaryInItsAuditRecord)
     EXPECT_EQ(w.AktueltTrin(), 3);
     EXPECT_TRUE(w.btnLuk->isVisibleTo(&w));
     EXPECT_FALSE(w.lblStatus->isVisibleTo(&w));
-    EXPECT_EQ(school.scalar("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 18011").toInt(), 4);
+    EXPECT_EQ(school.scalar("SELECT COUNT(*) FROM TELEVTILHOLD WHERE HOLDID = 38021").toInt(), 4);
     shoot(w, "rollforward_done.png");
 
     QStringList audits;
