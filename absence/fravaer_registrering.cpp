@@ -107,6 +107,27 @@ QString TAarsagsOpslag::Linje(int Index) const
     return DisplayValue(a.ShortcutKey) + QStringLiteral(": ") + a.Navn;
 }
 
+QString KlasserSql()
+{
+    return QStringLiteral(
+        "SELECT H.ID, H.BETEGNELSE, H.KLASSETRIN FROM THOLD H "
+        "INNER JOIN TSKOLEAR S ON S.ID = H.SKOLEARID "
+        "INNER JOIN FRAVAER_INDSTILLING FI ON FI.SKOLE_ID = S.SKOLEID AND FI.TRIN = H.KLASSETRIN "
+        "WHERE S.SKOLEID = :SKOLE_ID AND S.SKOLEAR = :SKOLEAR AND H.STAMKLASSE = 1 "
+        "AND COALESCE(H.STANDARDKLASSE, 0) = 0 AND FI.FRAVAER_TYPE = :FRAVAER_TYPE "
+        "ORDER BY H.KLASSETRIN, H.KLASSESPOR");
+}
+
+QString MedlemmerSql()
+{
+    return QStringLiteral(
+        "SELECT P.ID, P.FORNAVN, P.EFTERNAVN, E.ELEVNUMMER, E.FRA_DATO, E.TIL_DATO "
+        "FROM TELEVTILHOLD E INNER JOIN TPERSON P ON P.ID = E.ELEVID "
+        "WHERE E.HOLDID = :HOLDID AND E.FRA_DATO <= :ENDDATE "
+        "AND (E.TIL_DATO IS NULL OR E.TIL_DATO >= :STARTDATE) "
+        "ORDER BY E.ELEVNUMMER, P.FORNAVN, P.EFTERNAVN");
+}
+
 QString KonfliktBesked()
 {
     return QStringLiteral(

@@ -73,6 +73,15 @@ private:
     QList<int> taster;
 };
 
+// The base classes of the school year (parameters SKOLE_ID, SKOLEAR) whose level registers absence
+// by the kind FRAVAER_TYPE: ID, BETEGNELSE, KLASSETRIN, by level and track.
+QString KlasserSql();
+// The memberships of the class HOLDID that overlap STARTDATE to ENDDATE, with the pupil's ID,
+// names, ELEVNUMMER, FRA_DATO and TIL_DATO, by number and names.
+QString MedlemmerSql();
+// The questions before unsaved changes are dropped, and their caption.
+inline const char *const BekraeftCaption = "Bekræft";
+
 // The five lines shown once after a save in which someone else had changed a cell.
 QString KonfliktBesked();
 

@@ -1,0 +1,241 @@
+#include "absence/fravaer_registrering.h"
+#include "absence/lektions_fravaer.h"
+#include "core/dm/dm.h"
+#include "core/net/country_settings.h"
+#include "core/user/bruger.h"
+#include "shell/date_edit.h"
+#include "shell/grid/grid_view.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <QComboBox>
+#include <QDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace registrering {
+
+enum : int {
+    Klasse0A = 101,   // by lesson: Noah (2004) and 2008
+    Klasse7B = 103,   // by month
+    Klasse4C = 52001, // by day
+    Noah = 2004,
+    Elev2008 = 2008,
+};
+
+// The demo databases, signed in at the demo school in 2026/27 with the work date 17 December
+// 2026 (a Thursday).
+class RegistreringWindowsTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
+        TBruger &b = Bruger();
+        savedSchool = std::move(b.Skole);
+        b.BrugerId = 7;
+        b.Arbejdsdato = QDate(2026, 12, 17);
+        b.AktuelSkoleId = 1;
+        b.AktuelSkoleKode = "751001";
+        b.Skoleaar = 2026;
+        b.Skole = std::make_unique<TSkole>(1);
+        b.Skole->Skolekode = 751001;
+        CountrySettings().Country = 0;
+    }
+    void TearDown() override
+    {
+        Bruger().Arbejdsdato = QDate::currentDate();
+        Bruger().Skole = std::move(savedSchool);
+    }
+
+    int count(const QString &sql) { return school.scalar(sql).toInt(); }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::ScriptedDialogs dialogs;
+    tests::ScriptedModals modals;
+
+private:
+    std::unique_ptr<TSkole> savedSchool;
+};
+
+// The lesson window of a class as the pupil window opens it, handed to `step`, which must leave
+// it without unsaved changes.
+struct LessonWindow
+{
+    QDialog &d;
+    grid::GridView *grid() const { return d.findChild<grid::GridView *>("cxgFravaer"); }
+    int rowOf(int elevId) const
+    {
+        for (int r = 0; r < grid()->sourceModel()->rowCount(); ++r)
+            if (grid()->value(r, "ELEVID").toInt() == elevId)
+                return r;
+        return -1;
+    }
+    QString cell(int elevId, int lesson) const
+    {
+        return grid()->value(rowOf(elevId), QStringLiteral("LEK%1").arg(lesson)).toString();
+    }
+    void key(int elevId, int lesson, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        grid()->setCurrentCell(rowOf(elevId), QStringLiteral("LEK%1").arg(lesson));
+        QTest::keyClick(grid(), Qt::Key(key), mods);
+    }
+    void save() const { tests::clickButton(d, "btnGem"); }
+    QComboBox *fag() const { return d.findChild<QComboBox *>("cbFagkode"); }
+    void chooseFag(const QString &kode) const
+    {
+        for (int i = 0; i < fag()->count(); ++i)
+            if (fag()->itemText(i).endsWith(QStringLiteral(" - ") + kode))
+                fag()->setCurrentIndex(i);
+    }
+};
+
+void openLesson(tests::ScriptedModals &modals,
+                const std::function<void(const LessonWindow &)> &step)
+{
+    modals.expect("frmLektionsFravaer", [step](QDialog &d) {
+        step(LessonWindow{d});
+        d.accept();
+    });
+    ShowLektionsFravaer(Klasse0A, nullptr);
+}
+
+} // namespace registrering
+
+using namespace registrering;
+
+TEST_F(RegistreringWindowsTest, LessonWindowShowsTheDayOfTheWorkDateWithItsStoredCells)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for torsdag d. 17-12-2026");
+        EXPECT_EQ(w.grid()->sourceModel()->rowCount(), 2);
+        EXPECT_EQ(w.cell(Elev2008, 2), "L/ty");
+        EXPECT_TRUE(w.grid()
+                        ->gridModel()
+                        ->data(w.grid()->gridModel()->index(w.rowOf(Elev2008),
+                                                            w.grid()->columnOfField("LEK2")),
+                               Qt::FontRole)
+                        .value<QFont>()
+                        .bold())
+            << "a lesson with a note is bold";
+        EXPECT_EQ(w.cell(Noah, 5), "") << "a subject code without a subject stays blank";
+        EXPECT_EQ(w.fag()->itemText(0), " - Ikke specificeret - ");
+        EXPECT_EQ(w.d.findChild<QListWidget *>("lbAarsag")->item(0)->text(), "U: Ulovligt fravær");
+        EXPECT_EQ(w.d.findChild<QListWidget *>("lbAarsag")->count(), 6) << "no extended reasons";
+        auto *klasse = w.d.findChild<QComboBox *>("cbKlasse");
+        EXPECT_EQ(klasse->currentText(), "0.A");
+    });
+}
+
+TEST_F(RegistreringWindowsTest, LessonKeysRegisterByLetterOnlyAndKeepTheCellsSubject)
+{
+    school.exec("UPDATE TFRAVARSARSAG SET SHORTCUTKEY = 115 WHERE ID = 3"); // 's'
+    openLesson(modals, [&](const LessonWindow &w) {
+        w.key(Noah, 1, Qt::Key_S);
+        EXPECT_EQ(w.cell(Noah, 1), "S/") << "Ikke specificeret on an empty cell";
+        w.key(Noah, 2, Qt::Key_1);
+        w.key(Noah, 2, Qt::Key_Space);
+        EXPECT_EQ(w.cell(Noah, 2), "");
+        w.key(Elev2008, 2, Qt::Key_U);
+        EXPECT_EQ(w.cell(Elev2008, 2), "U/ty") << "the filled cell keeps its subject";
+        w.chooseFag("TY");
+        w.key(Noah, 3, Qt::Key_B);
+        EXPECT_EQ(w.cell(Noah, 3), "B/ty");
+        w.fag()->setCurrentIndex(-1);
+        dialogs.expectError("Der er ikke valgt en fagkode.");
+        w.key(Noah, 4, Qt::Key_S);
+        EXPECT_EQ(w.cell(Noah, 4), "");
+        EXPECT_EQ(dialogs.shown().back().caption, "Fejl");
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_LEKTION WHERE DATO = '2026-12-17'"), 2)
+        << "No drops the changes";
+}
+
+TEST_F(RegistreringWindowsTest, LessonSaveSendsOnlyChangedCellsOnce)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        w.key(Noah, 1, Qt::Key_S); // new
+        w.key(Noah, 3, Qt::Key_U); // typed and cleared before saving
+        w.key(Noah, 3, Qt::Key_Delete);
+        w.key(Elev2008, 2, Qt::Key_Delete); // the stored one cleared
+        w.save();
+        EXPECT_FALSE(w.d.findChild<QPushButton *>("btnGem")->isEnabled());
+        // Changed meanwhile by someone else: a second save without changes sends nothing, so
+        // no conflict arises.
+        school.exec("UPDATE TFRAVAR_LEKTION SET AARSAGID = 1 WHERE ELEVID = 2004 AND "
+                    "DATO = '2026-12-17' AND LEKTIONSNR = 1");
+        w.save();
+    });
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND "
+                    "DATO = '2026-12-17' AND LEKTIONSNR IN (1, 3)"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_LEKTION WHERE ID = 52001"), 0);
+}
+
+TEST_F(RegistreringWindowsTest, LessonConflictIsReportedOnceWhileTheOtherCellsAreCommitted)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        w.key(Elev2008, 2, Qt::Key_S);
+        w.key(Noah, 1, Qt::Key_U);
+        w.key(Noah, 6, Qt::Key_L);
+        school.exec("UPDATE TFRAVAR_LEKTION SET AARSAGID = 4 WHERE ID = 52001");
+        dialogs.expectMessage(absence::KonfliktBesked(), shell::MessageKind::Information);
+        w.save();
+        w.save();
+    });
+    EXPECT_EQ(dialogs.messageTexts().count(absence::KonfliktBesked()), 1);
+    EXPECT_EQ(count("SELECT AARSAGID FROM TFRAVAR_LEKTION WHERE ID = 52001"), 4);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND "
+                    "DATO = '2026-12-17' AND LEKTIONSNR IN (1, 6)"),
+              2);
+}
+
+TEST_F(RegistreringWindowsTest, LessonSaveThatFailsPartWayCommitsNothingAndSendsAllAgain)
+{
+    // The third lesson is refused while the table T_AFVIS has a row.
+    school.exec("CREATE EXCEPTION E_TEST_LEKTION 'Lektion 3 afvist'");
+    school.exec("CREATE TABLE T_AFVIS (N INTEGER)");
+    school.exec("INSERT INTO T_AFVIS (N) VALUES (1)");
+    school.exec("CREATE TRIGGER T_TEST_LEKTION FOR TFRAVAR_LEKTION BEFORE INSERT AS BEGIN "
+                "IF (NEW.LEKTIONSNR = 3 AND EXISTS (SELECT 1 FROM T_AFVIS)) THEN "
+                "EXCEPTION E_TEST_LEKTION; END");
+    openLesson(modals, [&](const LessonWindow &w) {
+        w.key(Noah, 1, Qt::Key_S);
+        w.key(Noah, 2, Qt::Key_S);
+        w.key(Noah, 3, Qt::Key_S);
+        w.save();
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+        EXPECT_TRUE(dialogs.shown().front().text.contains("Lektion 3 afvist"));
+        EXPECT_TRUE(w.d.findChild<QPushButton *>("btnGem")->isEnabled());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_LEKTION WHERE ELEVID = 2004"), 2)
+            << "the demo's two";
+        school.exec("DELETE FROM T_AFVIS");
+        w.save();
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND "
+                    "DATO = '2026-12-17' AND LEKTIONSNR IN (1, 2, 3)"),
+              3);
+}
+
+TEST_F(RegistreringWindowsTest, LessonDateOutsideTheSchoolYearIsPutBack)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        auto *date = w.d.findChild<shell::DateEdit *>("deDato");
+        dialogs.expectError("Datoen skal ligge i nuværende skoleår");
+        date->setValue(QDate(2027, 8, 1));
+        emit date->editingFinished();
+        EXPECT_EQ(date->value(), QDate(2026, 12, 17));
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for torsdag d. 17-12-2026");
+        tests::clickButton(w.d, "btnNaeste");
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for fredag d. 18-12-2026");
+        EXPECT_EQ(w.cell(Elev2008, 2), "");
+    });
+}
