@@ -128,6 +128,24 @@ QString MedlemmerSql()
         "ORDER BY E.ELEVNUMMER, P.FORNAVN, P.EFTERNAVN");
 }
 
+namespace {
+QDate &fastIdag()
+{
+    static QDate dato;
+    return dato;
+}
+} // namespace
+
+QDate Idag()
+{
+    return fastIdag().isValid() ? fastIdag() : QDate::currentDate();
+}
+
+void SaetIdag(const QDate &Dato)
+{
+    fastIdag() = Dato;
+}
+
 QString KonfliktBesked()
 {
     return QStringLiteral(

@@ -82,6 +82,11 @@ QString MedlemmerSql();
 // The questions before unsaved changes are dropped, and their caption.
 inline const char *const BekraeftCaption = "Bekræft";
 
+// Today as the totals count it: the system date, unless a test has set another (a null date
+// restores the system's).
+QDate Idag();
+void SaetIdag(const QDate &Dato);
+
 // The five lines shown once after a save in which someone else had changed a cell.
 QString KonfliktBesked();
 

@@ -41,12 +41,6 @@ QString notatField(int Lesson)
     return QStringLiteral("NOTAT%1").arg(Lesson);
 }
 
-bool udvidetFravaer()
-{
-    const TSkole *skole = Bruger().Skole.get();
-    return skole && skole->UdvidetFravaer == 1;
-}
-
 } // namespace
 
 TfrmLektionsFravaer::TfrmLektionsFravaer(QWidget *Owner)
@@ -266,13 +260,7 @@ void TfrmLektionsFravaer::SetChanged(bool On)
 
 void TfrmLektionsFravaer::FillAarsager()
 {
-    Aarsager.Fill(
-        LaesAarsager(DM().pFIBDatabase, DM().pFIBTransactionRead, udvidetFravaer(), true));
-    lbAarsag->clear();
-    for (int i = 0; i < Aarsager.Aarsager().size(); ++i) {
-        auto *item = new QListWidgetItem(Aarsager.Linje(i), lbAarsag);
-        item->setData(Qt::UserRole, Aarsager.Aarsager().at(i).Id);
-    }
+    FillAarsagBox(*lbAarsag, Aarsager, true);
 }
 
 void TfrmLektionsFravaer::FillFag(int FagId)
@@ -301,26 +289,7 @@ void TfrmLektionsFravaer::FillFag(int FagId)
 
 void TfrmLektionsFravaer::FillKlasser()
 {
-    const bool wasLoading = Loading;
-    Loading = true;
-    Klasser.clear();
-    cbKlasse->clear();
-    db::Query q(DM().pFIBDatabase, DM().pFIBTransactionRead, KlasserSql());
-    DM().pFIBTransactionRead.startIfNeeded();
-    q.setParam("SKOLE_ID", Bruger().AktuelSkoleId);
-    q.setParam("SKOLEAR", Bruger().Skoleaar);
-    q.setParam("FRAVAER_TYPE", 0);
-    q.execQuery();
-    int selected = 0;
-    for (; !q.eof(); q.next()) {
-        Klasser.push_back(
-            {q.fieldByName("ID").asInteger(), q.fieldByName("KLASSETRIN").asInteger()});
-        cbKlasse->addItem(q.fieldByName("BETEGNELSE").asString());
-        if (Klasser.back().Id == KlasseId)
-            selected = int(Klasser.size()) - 1;
-    }
-    cbKlasse->setCurrentIndex(Klasser.empty() ? -1 : selected);
-    Loading = wasLoading;
+    Klasser = FillKlasseBox(*cbKlasse, 0, KlasseId);
 }
 
 void TfrmLektionsFravaer::AttachKlasseHandler()
@@ -634,16 +603,6 @@ void TfrmLektionsFravaer::actSaveChangesExecute()
         Dialogs().information(KonfliktBesked());
 }
 
-QStringList TfrmLektionsFravaer::SelectedPupilIds() const
-{
-    QStringList ids;
-    for (int row : cxgFravaer->selectedSourceRows())
-        ids << mdFravaer->value(row, "ELEVID").toString();
-    if (ids.isEmpty() && cxgFravaer->currentSourceRow() >= 0)
-        ids << mdFravaer->value(cxgFravaer->currentSourceRow(), "ELEVID").toString();
-    return ids;
-}
-
 void TfrmLektionsFravaer::PrintStamkort(bool PerFag)
 {
     QDate fra = SchoolYearStartDate(Bruger().Skoleaar);
@@ -651,9 +610,9 @@ void TfrmLektionsFravaer::PrintStamkort(bool PerFag)
     if (!ChooseDates(fra, til, this))
         return;
     if (PerFag)
-        PrintFravaerLektionsStamkortPrFag(this, SelectedPupilIds(), fra, til);
+        PrintFravaerLektionsStamkortPrFag(this, cxgFravaer->selectedIds(), fra, til);
     else
-        PrintFravaerLektionsStamkortPrDato(this, SelectedPupilIds(), fra, til);
+        PrintFravaerLektionsStamkortPrDato(this, cxgFravaer->selectedIds(), fra, til);
 }
 
 void TfrmLektionsFravaer::done(int result)

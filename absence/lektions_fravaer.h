@@ -4,6 +4,7 @@
 
 #include "absence/fravaer_registrering.h"
 #include "absence/fravaer_tabel.h"
+#include "absence/fravaer_vinduer.h"
 #include "shell/forms/base_form.h"
 
 #include <array>
@@ -34,13 +35,6 @@ struct TFagkode
     QString FAGKODE;
     QString KORT_BETEGNELSE;
     QString LANG_BETEGNELSE;
-};
-
-// A line of the class box.
-struct TKlasse
-{
-    int Id = 0;
-    int Klassetrin = 0;
 };
 
 class TfrmLektionsFravaer : public TBaseForm
@@ -83,7 +77,6 @@ private:
     absence::lektion::TFieldInfo *Cell(int Row, int Lesson);
     const TFagkode *FagAfKode(const QString &Kode) const;
     void SetChanged(bool On);
-    QStringList SelectedPupilIds() const;
     void PrintStamkort(bool PerFag);
 
     grid::GridView *cxgFravaer = nullptr;

@@ -1,3 +1,4 @@
+#include "absence/dags_fravaer.h"
 #include "absence/fravaer_registrering.h"
 #include "absence/lektions_fravaer.h"
 #include "core/dm/dm.h"
@@ -10,12 +11,16 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 namespace registrering {
 
@@ -46,9 +51,11 @@ protected:
         b.Skole = std::make_unique<TSkole>(1);
         b.Skole->Skolekode = 751001;
         CountrySettings().Country = 0;
+        absence::SaetIdag(QDate(2026, 12, 17));
     }
     void TearDown() override
     {
+        absence::SaetIdag({});
         Bruger().Arbejdsdato = QDate::currentDate();
         Bruger().Skole = std::move(savedSchool);
     }
@@ -105,6 +112,66 @@ void openLesson(tests::ScriptedModals &modals,
     });
     ShowLektionsFravaer(Klasse0A, nullptr);
 }
+
+// The day window of a class, handed to `step`.
+struct DayWindow
+{
+    QDialog &d;
+    grid::GridView *grid() const { return d.findChild<grid::GridView *>("cxgFravaer"); }
+    int rowOf(int elevId) const
+    {
+        for (int r = 0; r < grid()->sourceModel()->rowCount(); ++r)
+            if (grid()->value(r, "ELEVID").toInt() == elevId)
+                return r;
+        return -1;
+    }
+    QVariant value(int elevId, const QString &field) const
+    {
+        return grid()->value(rowOf(elevId), field);
+    }
+    QString day(int elevId, int d) const
+    {
+        return value(elevId, QStringLiteral("DAG%1").arg(d)).toString();
+    }
+    void key(int elevId, int d, int key, Qt::KeyboardModifiers mods = Qt::NoModifier) const
+    {
+        grid()->setCurrentCell(rowOf(elevId), QStringLiteral("DAG%1").arg(d));
+        QTest::keyClick(grid(), Qt::Key(key), mods);
+    }
+    int dayColumns() const
+    {
+        int n = 0;
+        for (const grid::Column &c : grid()->columns())
+            n += c.field.startsWith("DAG") ? 1 : 0;
+        return n;
+    }
+    // The grid built now rather than when the timer of the month steps expires.
+    void build() const
+    {
+        auto *timer = d.findChild<QTimer *>("tmGitter");
+        ASSERT_TRUE(timer->isActive());
+        timer->setInterval(0);
+        timer->start();
+        QCoreApplication::processEvents();
+        timer->setInterval(300);
+    }
+};
+
+void openDay(tests::ScriptedModals &modals, const std::function<void(const DayWindow &)> &step)
+{
+    modals.expect("frmDagsFravaer", [step](QDialog &d) {
+        step(DayWindow{d});
+        d.accept();
+    });
+    ShowDagsFravaer(Klasse4C, "4.C", nullptr);
+}
+
+enum : int {
+    Ida = 52001,   // joins 4.C on 10 January 2027
+    Oskar = 52002, // leaves on 20 January
+    Liva = 52003,  // 5 to 25 January
+    Malte = 52004,
+};
 
 } // namespace registrering
 
@@ -238,4 +305,109 @@ TEST_F(RegistreringWindowsTest, LessonDateOutsideTheSchoolYearIsPutBack)
         EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for fredag d. 18-12-2026");
         EXPECT_EQ(w.cell(Elev2008, 2), "");
     });
+}
+
+TEST_F(RegistreringWindowsTest, DayWindowShowsTheMonthWithNotesTotalsAndApproval)
+{
+    openDay(modals, [&](const DayWindow &w) {
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for december 2026, 4.C");
+        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), "December 2026");
+        EXPECT_EQ(w.dayColumns(), 31);
+        EXPECT_EQ(w.grid()->sourceModel()->rowCount(), 2) << "Oskar and Malte";
+        EXPECT_EQ(w.day(Malte, 7), "S");
+        EXPECT_EQ(w.day(Malte, 14), "F");
+        EXPECT_EQ(w.value(Malte, "TOTAL_S").toInt(), 1);
+        EXPECT_EQ(w.value(Malte, "TOTAL_F").toInt(), 1);
+        EXPECT_EQ(w.value(Malte, "TOTAL").toInt(), 1) << "F is left out";
+        const QModelIndex noted =
+            w.grid()->gridModel()->index(w.rowOf(Malte), w.grid()->columnOfField("DAG7"));
+        EXPECT_TRUE(noted.data(Qt::FontRole).value<QFont>().bold());
+        EXPECT_TRUE(w.d.findChild<QCheckBox *>("chkGodkendt")->isChecked());
+        EXPECT_EQ(w.d.findChild<QComboBox *>("cbKlasse")->currentText(), "4.C");
+    });
+}
+
+TEST_F(RegistreringWindowsTest, DayKeysFollowMembershipWeekendsAndTheRunningTotals)
+{
+    openDay(modals, [&](const DayWindow &w) {
+        w.key(Oskar, 5, Qt::Key_S); // a Saturday
+        EXPECT_EQ(w.day(Oskar, 5), "");
+        w.key(Oskar, 8, Qt::Key_F);
+        EXPECT_EQ(w.value(Oskar, "TOTAL_F").toInt(), 1);
+        EXPECT_EQ(w.value(Oskar, "TOTAL").toInt(), 0);
+        EXPECT_EQ(w.grid()->currentField(), "DAG9") << "the focus moves on";
+        w.key(Oskar, 8, Qt::Key_S);
+        EXPECT_EQ(w.value(Oskar, "TOTAL_F").toInt(), 0);
+        EXPECT_EQ(w.value(Oskar, "TOTAL_S").toInt(), 1);
+        EXPECT_EQ(w.value(Oskar, "TOTAL").toInt(), 1);
+        w.key(Oskar, 21, Qt::Key_U); // after today
+        EXPECT_EQ(w.day(Oskar, 21), "U");
+        EXPECT_EQ(w.value(Oskar, "TOTAL_U").toInt(), 0);
+        EXPECT_EQ(w.value(Oskar, "TOTAL").toInt(), 1);
+        w.key(Oskar, 11, Qt::Key_S);
+        EXPECT_EQ(w.grid()->currentField(), "DAG14") << "past the weekend";
+        w.key(Oskar, 31, Qt::Key_L);
+        EXPECT_EQ(w.grid()->currentField(), "TOTAL") << "only shaded columns follow";
+        tests::clickButton(w.d, "btnGem");
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_DAG WHERE ELEVID = 52002 AND DATO BETWEEN "
+                    "'2026-12-01' AND '2026-12-31'"),
+              4);
+}
+
+TEST_F(RegistreringWindowsTest, DayMonthStepsBuildOnceAndListEveryMembershipOfTheMonth)
+{
+    openDay(modals, [&](const DayWindow &w) {
+        tests::clickButton(w.d, "btnNaeste");
+        tests::clickButton(w.d, "btnNaeste");
+        tests::clickButton(w.d, "btnForrige");
+        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), "Januar 2027");
+        EXPECT_FALSE(w.d.findChild<QCheckBox *>("chkGodkendt")->isChecked())
+            << "the approval follows each step";
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for december 2026, 4.C");
+        w.build();
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for januar 2027, 4.C");
+        EXPECT_EQ(w.value(Ida, "START_DAY").toInt(), 10);
+        EXPECT_EQ(w.value(Oskar, "END_DAY").toInt(), 20);
+        EXPECT_EQ(w.value(Malte, "END_DAY").toInt(), 100);
+        EXPECT_GE(w.rowOf(Liva), 0) << "joins and leaves within the month";
+        EXPECT_EQ(w.day(Oskar, 4), "L");
+        w.key(Ida, 6, Qt::Key_S);
+        EXPECT_EQ(w.day(Ida, 6), "") << "before Ida joined";
+        w.key(Ida, 11, Qt::Key_S);
+        EXPECT_EQ(w.day(Ida, 11), "S");
+        w.key(Ida, 11, Qt::Key_Delete);
+        EXPECT_EQ(w.day(Ida, 11), "");
+        dialogs.expectQuestion("Vil du gemme dine ændringer?", shell::Answer::No);
+    });
+    Bruger().Arbejdsdato = QDate(2028, 2, 10);
+    Bruger().Skoleaar = 2027;
+    openDay(modals, [&](const DayWindow &w) {
+        EXPECT_EQ(w.dayColumns(), 29) << "February of a leap year";
+        QTest::keyClick(w.grid(), Qt::Key_Left, Qt::ControlModifier);
+        w.build();
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for januar 2028, 4.C");
+    });
+}
+
+TEST_F(RegistreringWindowsTest, DayApprovalIsOneRowHoweverOftenItIsTickedAndSaved)
+{
+    openDay(modals, [&](const DayWindow &w) {
+        auto *box = w.d.findChild<QCheckBox *>("chkGodkendt");
+        box->setChecked(false);
+        tests::clickButton(w.d, "btnGem");
+        EXPECT_EQ(count("SELECT COUNT(*) FROM FRAVAR_GODKENDT WHERE HOLD_ID = 52001"), 0);
+        box->setChecked(true);
+        tests::clickButton(w.d, "btnGem");
+        school.exec("UPDATE FRAVAR_GODKENDT SET USER_IDENT = 'kontoret' WHERE HOLD_ID = 52001");
+        box->setChecked(false);
+        box->setChecked(true);
+        tests::clickButton(w.d, "btnGem");
+        w.key(Malte, 8, Qt::Key_U);
+        dialogs.expectQuestion("Vil du gemme dine ændringer?", shell::Answer::No);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FRAVAR_GODKENDT WHERE HOLD_ID = 52001 AND AAR = 2026 AND "
+                    "MAANED = 12"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_DAG WHERE ELEVID = 52004"), 2);
 }
