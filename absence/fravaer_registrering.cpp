@@ -426,10 +426,12 @@ TParamRow OpdaterParams(const TFieldInfo &Felt, int ElevId, int VisteDage, int A
     };
 }
 
-void Anvend(TFieldInfo &Felt, const std::optional<QVariantMap> &Result)
+void Anvend(TFieldInfo &Felt, const std::optional<QVariantMap> &Result, int VisteDage)
 {
-    if (!Result || ErKonflikt(Result))
+    if (!Result || ErKonflikt(Result)) {
+        Felt.GemtDage = VisteDage;
         return;
+    }
     Felt.RegistreringsId = Result->value(QStringLiteral("ID")).toInt();
     Felt.GemtDage = Result->value(QStringLiteral("ANTALDAGE")).toInt();
     // The stored row is now the one the next save compares with.

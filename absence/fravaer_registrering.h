@@ -201,8 +201,8 @@ struct TFieldInfo
 bool Aendret(const TFieldInfo &Felt, const QVariant &VisteDage);
 TParamRow OpdaterParams(const TFieldInfo &Felt, int ElevId, int VisteDage, int AarsagId);
 // After the commit: a cell applied with STATUS 0 takes the returned ID and ANTALDAGE; a
-// conflicting one keeps what it had and is sent again.
-void Anvend(TFieldInfo &Felt, const std::optional<QVariantMap> &Result);
+// conflicting one counts as saved with the days shown, as in the other windows.
+void Anvend(TFieldInfo &Felt, const std::optional<QVariantMap> &Result, int VisteDage);
 
 QString FeltNavn(int Maaned, int AarsagId);
 QString ObjektNavn(int Maaned, int AarsagId);

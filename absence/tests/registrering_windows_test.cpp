@@ -1,6 +1,7 @@
 #include "absence/dags_fravaer.h"
 #include "absence/fravaer_registrering.h"
 #include "absence/lektions_fravaer.h"
+#include "absence/maaneds_fravaer.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
@@ -171,6 +172,60 @@ enum : int {
     Oskar = 52002, // leaves on 20 January
     Liva = 52003,  // 5 to 25 January
     Malte = 52004,
+};
+
+// The month window of 7.B, handed to `step`.
+struct MonthWindow
+{
+    QDialog &d;
+    grid::GridView *grid() const { return d.findChild<grid::GridView *>("cxgFravaer"); }
+    int rowOf(int elevId) const
+    {
+        for (int r = 0; r < grid()->sourceModel()->rowCount(); ++r)
+            if (grid()->value(r, "ELEVID").toInt() == elevId)
+                return r;
+        return -1;
+    }
+    QVariant cell(int elevId, const QString &field) const
+    {
+        return grid()->value(rowOf(elevId), field);
+    }
+    // Types into the cell's editor as the user does, each text posted at once.
+    QLineEdit *type(int elevId, const QString &field, const QString &text) const
+    {
+        grid()->setCurrentCell(rowOf(elevId), field); // the editor opens on the focused cell
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        auto *editor = grid()->findChild<QLineEdit *>("wholeNumberEditor");
+        if (!editor)
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        return editor;
+    }
+    QString range() const { return d.findChild<QLabel *>("lblInterval")->text(); }
+    void build() const
+    {
+        auto *timer = d.findChild<QTimer *>("tmMaaned");
+        ASSERT_TRUE(timer->isActive());
+        timer->setInterval(0);
+        timer->start();
+        QCoreApplication::processEvents();
+        timer->setInterval(50);
+    }
+};
+
+void openMonth(tests::ScriptedModals &modals, const std::function<void(const MonthWindow &)> &step)
+{
+    modals.expect("frmMaanedsFravaer", [step](QDialog &d) {
+        step(MonthWindow{d});
+        d.accept();
+    });
+    ShowMaanedsFravaer(Klasse7B, nullptr);
+}
+
+enum : int {
+    MonthEmma = 2001, // 7.B: sick 2 and unlawful 1 day in September, sick 3 in November
+    Freja7B = 2003,   // 7.B: 4 days of the extended reason in October
 };
 
 } // namespace registrering
@@ -410,4 +465,106 @@ TEST_F(RegistreringWindowsTest, DayApprovalIsOneRowHoweverOftenItIsTickedAndSave
                     "MAANED = 12"),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_DAG WHERE ELEVID = 52004"), 2);
+}
+
+TEST_F(RegistreringWindowsTest, MonthWindowShowsSixMonthBandsWithTheStoredDays)
+{
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN) VALUES (52901, 'Vera', 'Kort')");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, TIL_DATO, ELEVTYPE, "
+                "ELEVNUMMER, ELEVKLASSETRIN) VALUES (52901, 52901, 103, '2026-09-05', "
+                "'2026-09-20', 1, 20, 7)");
+    openMonth(modals, [&](const MonthWindow &w) {
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering");
+        EXPECT_EQ(w.range(), "Fra august 2026 til januar 2027");
+        const QList<grid::Band> &bands = w.grid()->bands();
+        ASSERT_EQ(bands.size(), 7);
+        EXPECT_EQ(bands[1].caption, "August");
+        EXPECT_TRUE(bands[1].shaded);
+        EXPECT_FALSE(bands[2].shaded);
+        EXPECT_EQ(bands[6].caption, "Januar");
+        EXPECT_EQ(bands[1].fields.size(), 6) << "one column per basic reason";
+        EXPECT_EQ(w.cell(MonthEmma, "M9_3").toInt(), 2);
+        EXPECT_EQ(w.cell(MonthEmma, "M11_3").toInt(), 3);
+        EXPECT_EQ(w.grid()->columnOfField("M10_7"), -1) << "no extended reasons";
+        EXPECT_EQ(w.grid()->summaryText("M9_3"), "2");
+        EXPECT_EQ(w.grid()->summaryText("M8_3"), "") << "format # leaves 0 empty";
+        EXPECT_GE(w.rowOf(52901), 0) << "joins and leaves within September";
+        EXPECT_FALSE(w.d.findChild<QPushButton *>("btnGem")->isEnabled());
+    });
+}
+
+TEST_F(RegistreringWindowsTest, MonthCellsSendOnlyChangedNumbers)
+{
+    openMonth(modals, [&](const MonthWindow &w) {
+        QLineEdit *editor = w.type(MonthEmma, "M9_3", "0");
+        ASSERT_TRUE(editor);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.grid()->currentField(), "M9_4") << "Enter moves to the next reason";
+        w.type(MonthEmma, "M10_1", "4");
+        w.type(MonthEmma, "M11_3", "35");
+        EXPECT_LE(w.cell(MonthEmma, "M11_3").toInt(), 31) << "0 to 31 only";
+        w.type(MonthEmma, "M11_3", "3"); // restored before saving
+        EXPECT_TRUE(w.d.findChild<QPushButton *>("btnGem")->isEnabled());
+        tests::clickButton(w.d, "btnGem");
+        tests::clickButton(w.d, "btnGem");
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_MAANED WHERE ID = 51001"), 0);
+    EXPECT_EQ(count("SELECT ANTALDAGE FROM TFRAVAR_MAANED WHERE ELEVID = 2001 AND AAR = 2026 AND "
+                    "MAANED = 10 AND AARSAGID = 1"),
+              4);
+    EXPECT_EQ(count("SELECT ANTALDAGE FROM TFRAVAR_MAANED WHERE ID = 51003"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_MAANED WHERE ID = 51004"), 1)
+        << "the extended reason is neither shown nor sent";
+}
+
+TEST_F(RegistreringWindowsTest, MonthCellsAfterAConflictKeepWhatTheyStored)
+{
+    openMonth(modals, [&](const MonthWindow &w) {
+        school.exec("UPDATE TFRAVAR_MAANED SET ANTALDAGE = 9 WHERE ID = 51001");
+        w.type(MonthEmma, "M9_3", "5");
+        w.type(MonthEmma, "M10_1", "4");
+        w.type(MonthEmma, "M12_1", "2");
+        dialogs.expectMessage(absence::KonfliktBesked(), shell::MessageKind::Information);
+        tests::clickButton(w.d, "btnGem");
+        dialogs.verifyAndClear();
+        EXPECT_FALSE(w.d.findChild<QPushButton *>("btnGem")->isEnabled());
+        w.type(MonthEmma, "M12_1", "3");
+        tests::clickButton(w.d, "btnGem");
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << "no false conflict";
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_MAANED WHERE ELEVID = 2001 AND MAANED = 12"), 1);
+    EXPECT_EQ(count("SELECT ANTALDAGE FROM TFRAVAR_MAANED WHERE ELEVID = 2001 AND MAANED = 12"), 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_MAANED WHERE ELEVID = 2001 AND MAANED = 10"), 1);
+    EXPECT_EQ(count("SELECT ANTALDAGE FROM TFRAVAR_MAANED WHERE ID = 51001"), 9);
+}
+
+TEST_F(RegistreringWindowsTest, MonthStepsStopAtJanuaryAndJuly)
+{
+    Bruger().Arbejdsdato = QDate(2027, 3, 5);
+    openMonth(modals, [&](const MonthWindow &w) {
+        EXPECT_EQ(w.range(), "Fra oktober 2026 til marts 2027");
+        tests::clickButton(w.d, "btnNaeste");
+        tests::clickButton(w.d, "btnNaeste");
+        tests::clickButton(w.d, "btnNaeste");
+        tests::clickButton(w.d, "btnNaeste");
+        tests::clickButton(w.d, "btnNaeste");
+        EXPECT_EQ(w.range(), "Fra februar 2027 til juli 2027");
+        EXPECT_FALSE(w.d.findChild<QPushButton *>("btnNaeste")->isEnabled());
+        w.build();
+        EXPECT_EQ(w.grid()->bands().last().caption, "Juli");
+        QTest::keyClick(w.grid(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(w.range(), "Fra februar 2027 til juli 2027");
+    });
+    Bruger().Arbejdsdato = QDate(2026, 10, 5);
+    openMonth(modals, [&](const MonthWindow &w) {
+        EXPECT_EQ(w.range(), "Fra august 2026 til januar 2027");
+        EXPECT_FALSE(w.d.findChild<QPushButton *>("btnForrige")->isEnabled());
+        tests::clickButton(w.d, "btnAktuel");
+        EXPECT_EQ(w.range(), "Fra maj 2026 til oktober 2026");
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(w.grid(), Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(w.range(), "Fra august 2026 til januar 2027");
+    });
 }
