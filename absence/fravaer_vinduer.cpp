@@ -1,5 +1,8 @@
 #include "absence/fravaer_vinduer.h"
 
+#include "absence/dags_fravaer.h"
+#include "absence/lektions_fravaer.h"
+#include "absence/maaneds_fravaer.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
@@ -51,3 +54,22 @@ bool UdvidetFravaer()
 }
 
 } // namespace absence
+
+void ShowFravaerRegistrering(int KlasseId, const QString &Caption, QWidget *Owner)
+{
+    db::Query q(DM().pFIBDatabase, DM().pFIBTransactionRead,
+                QStringLiteral("SELECT KLASSETRIN FROM THOLD WHERE ID = :ID"));
+    DM().pFIBTransactionRead.startIfNeeded();
+    q.setParam("ID", KlasseId);
+    q.execQuery();
+    const int trin = q.eof() ? -1 : q.fieldByName("KLASSETRIN").asInteger();
+    q.close();
+    const TSkole *skole = Bruger().Skole.get();
+    const int kind = skole ? skole->FravaerIndstillinger.GetFravaerType(trin) : 1;
+    if (kind == 0)
+        ShowLektionsFravaer(KlasseId, Owner);
+    else if (kind == 2)
+        ShowMaanedsFravaer(KlasseId, Owner);
+    else
+        ShowDagsFravaer(KlasseId, Caption, Owner);
+}

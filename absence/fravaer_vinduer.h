@@ -28,3 +28,7 @@ void FillAarsagBox(QListWidget &Box, TAarsagsOpslag &Opslag, bool Ordered);
 bool UdvidetFravaer();
 
 } // namespace absence
+
+// "Registrer fravær..." on a class: the lesson, day or month window by the registration kind of
+// the class's level at the current school.
+void ShowFravaerRegistrering(int KlasseId, const QString &Caption, QWidget *Owner);

@@ -1,5 +1,6 @@
 #include "absence/dags_fravaer.h"
 #include "absence/fravaer_registrering.h"
+#include "absence/fravaer_vinduer.h"
 #include "absence/lektions_fravaer.h"
 #include "absence/maaneds_fravaer.h"
 #include "core/dm/dm.h"
@@ -12,6 +13,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -111,7 +114,7 @@ void openLesson(tests::ScriptedModals &modals,
         step(LessonWindow{d});
         d.accept();
     });
-    ShowLektionsFravaer(Klasse0A, nullptr);
+    ShowLektionsFravaer(registrering::Klasse0A, nullptr);
 }
 
 // The day window of a class, handed to `step`.
@@ -220,7 +223,7 @@ void openMonth(tests::ScriptedModals &modals, const std::function<void(const Mon
         step(MonthWindow{d});
         d.accept();
     });
-    ShowMaanedsFravaer(Klasse7B, nullptr);
+    ShowMaanedsFravaer(registrering::Klasse7B, nullptr);
 }
 
 enum : int {
@@ -567,4 +570,42 @@ TEST_F(RegistreringWindowsTest, MonthStepsStopAtJanuaryAndJuly)
             QTest::keyClick(w.grid(), Qt::Key_Right, Qt::ControlModifier);
         EXPECT_EQ(w.range(), "Fra august 2026 til januar 2027");
     });
+}
+
+TEST_F(RegistreringWindowsTest, RegistrationOpensTheWindowOfTheClassLevelsKind)
+{
+    Bruger().Skole->LoadFravaerIndstillinger();
+    const struct
+    {
+        int klasse;
+        const char *window;
+    } cases[] = {
+        {registrering::Klasse0A, "frmLektionsFravaer"},
+        {Klasse4C, "frmDagsFravaer"},
+        {registrering::Klasse7B, "frmMaanedsFravaer"},
+    };
+    for (const auto &c : cases) {
+        modals.expect(c.window, [](QDialog &d) { d.accept(); });
+        ShowFravaerRegistrering(c.klasse, "4.C", nullptr);
+    }
+    EXPECT_EQ(modals.windowsShown(), 3);
+}
+
+TEST_F(RegistreringWindowsTest, LessonKeysFocusTheBoxesAndCancelledCardDatesPrintNothing)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        QApplication::setActiveWindow(&w.d);
+        const struct
+        {
+            Qt::Key key;
+            const char *box;
+        } cases[] = {{Qt::Key_F2, "deDato"}, {Qt::Key_F3, "cbFagkode"}, {Qt::Key_F4, "lbAarsag"}};
+        for (const auto &c : cases) {
+            QTest::keyClick(w.grid(), c.key);
+            EXPECT_TRUE(w.d.findChild<QWidget *>(c.box)->hasFocus()) << c.box;
+        }
+        modals.expect("frmChooseDates", [](QDialog &d) { d.reject(); });
+        w.d.findChild<QAction *>("actStamkortPrDato")->trigger();
+    });
+    EXPECT_EQ(modals.windowsShown(), 2) << "no print dialog after Cancel";
 }
