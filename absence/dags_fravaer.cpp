@@ -44,18 +44,12 @@ const QColor weekendGrey(0xD3, 0xD3, 0xD3);
 } // namespace
 
 TfrmDagsFravaer::TfrmDagsFravaer(QWidget *Owner)
-    : TBaseForm(Owner)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    : TFravaerRegistreringForm(Owner, QStringLiteral("frmDagsFravaer"))
 {
-    setObjectName(QStringLiteral("frmDagsFravaer"));
     BuildWidgets();
 }
 
-TfrmDagsFravaer::~TfrmDagsFravaer()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
+TfrmDagsFravaer::~TfrmDagsFravaer() = default;
 
 void TfrmDagsFravaer::BuildWidgets()
 {
@@ -95,25 +89,13 @@ void TfrmDagsFravaer::BuildWidgets()
             DayChosen();
     });
 
-    auto *actProtokol = new QAction(QStringLiteral("Udskriv fremmødeprotokol"), this);
-    actProtokol->setObjectName(QStringLiteral("actUdskrivFremmoedeprotokol"));
-    connect(actProtokol, &QAction::triggered, this, [this] {
-        shell::showErrorsOf(
-            [this] { PrintDagsFremmoedeprotokol(this, GridMonth.month(), KlasseId); });
-    });
-    auto *actStamkort = new QAction(QStringLiteral("Udskriv fraværsstamkort"), this);
-    actStamkort->setObjectName(QStringLiteral("actUdskrivStamkort"));
-    connect(actStamkort, &QAction::triggered, this, [this] {
-        shell::showErrorsOf([this] { PrintFravaerDagsStamkort(this, cxgFravaer->selectedIds()); });
-    });
-    auto *pmFravaer = new QMenu(this);
-    pmFravaer->setObjectName(QStringLiteral("pmFravaer"));
-    pmFravaer->addAction(actProtokol);
-    pmFravaer->addAction(actStamkort);
-    cxgFravaer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxgFravaer, &QWidget::customContextMenuRequested, this, [this, pmFravaer](QPoint p) {
-        pmFravaer->popup(cxgFravaer->viewport()->mapToGlobal(p));
-    });
+    QMenu *pmFravaer = GridMenu(*cxgFravaer);
+    pmFravaer->addAction(MenuAction(
+        QStringLiteral("Udskriv fremmødeprotokol"), QStringLiteral("actUdskrivFremmoedeprotokol"),
+        [this] { PrintDagsFremmoedeprotokol(this, GridMonth.month(), KlasseId); }));
+    pmFravaer->addAction(
+        MenuAction(QStringLiteral("Udskriv fraværsstamkort"), QStringLiteral("actUdskrivStamkort"),
+                   [this] { PrintFravaerDagsStamkort(this, cxgFravaer->selectedIds()); }));
 
     tmGitter = new QTimer(this);
     tmGitter->setObjectName(QStringLiteral("tmGitter"));
@@ -599,32 +581,27 @@ void TfrmDagsFravaer::actSaveChangesExecute()
                                                  DateOf(cell.Dag)));
             }
     const bool approval = chkGodkendt->isChecked() != Godkendt;
-    QList<std::optional<QVariantMap>> results;
-    if (!params.isEmpty() || approval) {
-        // A failure rolls back every cell and the approval, so all are sent again next time.
-        db::TransactionGuard guard(*trWrite);
-        results = KoerProcedure(DM().pFIBDatabase, *trWrite,
-                                QStringLiteral("SP_FRAVAER_OPDATER_DAG"), params);
-        if (approval) {
-            // Matching on the unique key: ticking twice never adds a second row.
-            db::Query q(
-                DM().pFIBDatabase, *trWrite,
-                chkGodkendt->isChecked()
-                    ? QStringLiteral("UPDATE OR INSERT INTO FRAVAR_GODKENDT (HOLD_ID, AAR, "
-                                     "MAANED, USER_IDENT) VALUES (:AKLASSEID, :AYEAR, "
-                                     ":AMONTH, :USERIDENT) MATCHING (HOLD_ID, AAR, MAANED)")
-                    : QStringLiteral("DELETE FROM FRAVAR_GODKENDT FG WHERE FG.HOLD_ID = "
-                                     ":AKLASSEID AND FG.AAR = :AYEAR AND FG.MAANED = :AMONTH"));
-            q.setParam("AKLASSEID", KlasseId);
-            q.setParam("AYEAR", Month.year());
-            q.setParam("AMONTH", Month.month());
-            if (chkGodkendt->isChecked())
-                q.setParam("USERIDENT", QString());
-            q.execQuery();
-            q.close();
-        }
-        guard.commit();
-    }
+    // A failure rolls back every cell and the approval, so all are sent again next time.
+    const auto writeApproval = [this](db::Transaction &tr) {
+        // Matching on the unique key: ticking twice never adds a second row.
+        db::Query q(DM().pFIBDatabase, tr,
+                    chkGodkendt->isChecked()
+                        ? QStringLiteral("UPDATE OR INSERT INTO FRAVAR_GODKENDT (HOLD_ID, AAR, "
+                                         "MAANED, USER_IDENT) VALUES (:AKLASSEID, :AYEAR, "
+                                         ":AMONTH, :USERIDENT) MATCHING (HOLD_ID, AAR, MAANED)")
+                        : QStringLiteral("DELETE FROM FRAVAR_GODKENDT FG WHERE FG.HOLD_ID = "
+                                         ":AKLASSEID AND FG.AAR = :AYEAR AND FG.MAANED = :AMONTH"));
+        q.setParam("AKLASSEID", KlasseId);
+        q.setParam("AYEAR", Month.year());
+        q.setParam("AMONTH", Month.month());
+        if (chkGodkendt->isChecked())
+            q.setParam("USERIDENT", QString());
+        q.execQuery();
+        q.close();
+    };
+    const QList<std::optional<QVariantMap>> results =
+        SaveCells(QStringLiteral("SP_FRAVAER_OPDATER_DAG"), params,
+                  approval ? std::function<void(db::Transaction &)>(writeApproval) : nullptr);
     bool conflict = false;
     for (int i = 0; i < sent.size(); ++i) {
         dag::TFieldInfo *cell = Cell(sent[i].row, sent[i].day);
@@ -645,18 +622,6 @@ void TfrmDagsFravaer::actSaveChangesExecute()
     UpdateSaveAction();
     if (conflict)
         Dialogs().information(KonfliktBesked());
-}
-
-void TfrmDagsFravaer::done(int result)
-{
-    bool ok = true;
-    shell::showErrorsOf([&] {
-        ok = false;
-        AskSave();
-        ok = true;
-    });
-    if (ok)
-        TBaseForm::done(result);
 }
 
 void ShowDagsFravaer(int KlasseId, const QString &Caption, QWidget *Owner)

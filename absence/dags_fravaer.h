@@ -6,7 +6,6 @@
 #include "absence/fravaer_registrering.h"
 #include "absence/fravaer_tabel.h"
 #include "absence/fravaer_vinduer.h"
-#include "shell/forms/base_form.h"
 
 #include <memory>
 #include <QDate>
@@ -27,7 +26,7 @@ namespace grid {
 class GridView;
 }
 
-class TfrmDagsFravaer : public TBaseForm
+class TfrmDagsFravaer : public absence::TFravaerRegistreringForm
 {
     Q_OBJECT
 
@@ -40,15 +39,13 @@ public:
     void AttachKlasseHandler();
     bool Loading = false;
 
-    void done(int result) override;
-
 private:
     void BuildWidgets();
     void SetMonth();
     void BuildGrid();
     void LoadTotals();
     void LoadApproval();
-    void AskSave();
+    void AskSave() override;
     void actSaveChangesExecute();
     void StepMonth(int Step);
     void GoToCurrentMonth();
@@ -79,7 +76,6 @@ private:
     QAction *actSaveChanges = nullptr;
     QTimer *tmGitter = nullptr;
 
-    std::unique_ptr<db::Transaction> trWrite;
     absence::TAarsagsOpslag Aarsager;
     std::vector<TKlasse> Klasser;
     std::vector<std::vector<absence::dag::TFieldInfo>> Felter;

@@ -3,15 +3,80 @@
 #include "absence/dags_fravaer.h"
 #include "absence/lektions_fravaer.h"
 #include "absence/maaneds_fravaer.h"
+#include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "shell/dialog_service.h"
+#include "shell/grid/grid_view.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QListWidget>
+#include <QMenu>
 #include <QSignalBlocker>
 
 namespace absence {
+
+TFravaerRegistreringForm::TFravaerRegistreringForm(QWidget *Owner, const QString &Name)
+    : TBaseForm(Owner)
+    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+{
+    setObjectName(Name);
+}
+
+TFravaerRegistreringForm::~TFravaerRegistreringForm()
+{
+    if (trWrite->active())
+        trWrite->rollback();
+}
+
+void TFravaerRegistreringForm::done(int result)
+{
+    bool ok = true;
+    shell::showErrorsOf([&] {
+        ok = false;
+        AskSave();
+        ok = true;
+    });
+    if (ok)
+        TBaseForm::done(result);
+}
+
+QList<std::optional<QVariantMap>>
+TFravaerRegistreringForm::SaveCells(const QString &Procedure, const QList<TParamRow> &Rows,
+                                    const std::function<void(db::Transaction &)> &Extra)
+{
+    if (Rows.isEmpty() && !Extra)
+        return {};
+    db::TransactionGuard guard(*trWrite);
+    QList<std::optional<QVariantMap>> results =
+        KoerProcedure(DM().pFIBDatabase, *trWrite, Procedure, Rows);
+    if (Extra)
+        Extra(*trWrite);
+    guard.commit();
+    return results;
+}
+
+QMenu *TFravaerRegistreringForm::GridMenu(grid::GridView &Grid)
+{
+    auto *menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("pmFravaer"));
+    Grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&Grid, &QWidget::customContextMenuRequested, menu,
+            [&Grid, menu](QPoint p) { menu->popup(Grid.viewport()->mapToGlobal(p)); });
+    return menu;
+}
+
+QAction *TFravaerRegistreringForm::MenuAction(const QString &Text, const QString &Name,
+                                              std::function<void()> Handler)
+{
+    auto *action = new QAction(Text, this);
+    action->setObjectName(Name);
+    connect(action, &QAction::triggered, this,
+            [Handler = std::move(Handler)] { shell::showErrorsOf(Handler); });
+    return action;
+}
 
 std::vector<TKlasse> FillKlasseBox(QComboBox &Box, int FravaerType, int SelectedId)
 {

@@ -4,11 +4,22 @@
 // reasons offered.
 
 #include "absence/fravaer_registrering.h"
+#include "shell/forms/base_form.h"
 
+#include <functional>
+#include <memory>
 #include <vector>
 
+class QAction;
 class QComboBox;
 class QListWidget;
+class QMenu;
+namespace db {
+class Transaction;
+}
+namespace grid {
+class GridView;
+}
 
 // A line of the class box.
 struct TKlasse
@@ -18,6 +29,35 @@ struct TKlasse
 };
 
 namespace absence {
+
+// What the three registration windows share: a write transaction of their own (so that "No"
+// drops nothing another window posted), the save of the changed cells in it, the question
+// before unsaved changes are dropped when the window closes, and the grid's print menu.
+class TFravaerRegistreringForm : public TBaseForm
+{
+    Q_OBJECT
+
+public:
+    TFravaerRegistreringForm(QWidget *Owner, const QString &Name);
+    ~TFravaerRegistreringForm() override;
+
+    // Asks before the changes are dropped; a failed save keeps the window open.
+    void done(int result) override;
+
+protected:
+    virtual void AskSave() = 0;
+    // One call of the procedure per row and then Extra, committed together. Any failure rolls
+    // back all of it and propagates, so the caller marks nothing as saved.
+    QList<std::optional<QVariantMap>>
+    SaveCells(const QString &Procedure, const QList<TParamRow> &Rows,
+              const std::function<void(db::Transaction &)> &Extra = {});
+    // The grid's context menu ("pmFravaer").
+    QMenu *GridMenu(grid::GridView &Grid);
+    // An action of the menu whose handler's errors reach the user.
+    QAction *MenuAction(const QString &Text, const QString &Name, std::function<void()> Handler);
+
+    std::unique_ptr<db::Transaction> trWrite;
+};
 
 // The base classes of the current school and school year whose level registers by FravaerType;
 // the line of SelectedId is chosen, else the first. Emits no change while it fills.

@@ -44,18 +44,12 @@ QString notatField(int Lesson)
 } // namespace
 
 TfrmLektionsFravaer::TfrmLektionsFravaer(QWidget *Owner)
-    : TBaseForm(Owner)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    : TFravaerRegistreringForm(Owner, QStringLiteral("frmLektionsFravaer"))
 {
-    setObjectName(QStringLiteral("frmLektionsFravaer"));
     BuildWidgets();
 }
 
-TfrmLektionsFravaer::~TfrmLektionsFravaer()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
+TfrmLektionsFravaer::~TfrmLektionsFravaer() = default;
 
 void TfrmLektionsFravaer::BuildWidgets()
 {
@@ -115,29 +109,17 @@ void TfrmLektionsFravaer::BuildWidgets()
                 CellChosen();
             });
 
-    auto *actUdskrivSide = new QAction(QStringLiteral("Udskriv side"), this);
-    actUdskrivSide->setObjectName(QStringLiteral("actUdskrivSide"));
-    connect(actUdskrivSide, &QAction::triggered, this, [this] {
-        shell::showErrorsOf([this] { PrintFravaerLektionsSide(this, KlasseId, ViewDate); });
-    });
-    auto *actPrDato = new QAction(QStringLiteral("Fraværsstamkort pr. dato"), this);
-    actPrDato->setObjectName(QStringLiteral("actStamkortPrDato"));
-    connect(actPrDato, &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { PrintStamkort(false); }); });
-    auto *actPrFag = new QAction(QStringLiteral("Fraværsstamkort pr. fag"), this);
-    actPrFag->setObjectName(QStringLiteral("actStamkortPrFag"));
-    connect(actPrFag, &QAction::triggered, this,
-            [this] { shell::showErrorsOf([this] { PrintStamkort(true); }); });
-    auto *pmFravaer = new QMenu(this);
-    pmFravaer->setObjectName(QStringLiteral("pmFravaer"));
-    pmFravaer->addAction(actUdskrivSide);
+    QMenu *pmFravaer = GridMenu(*cxgFravaer);
+    pmFravaer->addAction(
+        MenuAction(QStringLiteral("Udskriv side"), QStringLiteral("actUdskrivSide"),
+                   [this] { PrintFravaerLektionsSide(this, KlasseId, ViewDate); }));
     QMenu *stamkort = pmFravaer->addMenu(QStringLiteral("Udskriv fraværsstamkort"));
-    stamkort->addAction(actPrDato);
-    stamkort->addAction(actPrFag);
-    cxgFravaer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxgFravaer, &QWidget::customContextMenuRequested, this, [this, pmFravaer](QPoint p) {
-        pmFravaer->popup(cxgFravaer->viewport()->mapToGlobal(p));
-    });
+    stamkort->addAction(MenuAction(QStringLiteral("Fraværsstamkort pr. dato"),
+                                   QStringLiteral("actStamkortPrDato"),
+                                   [this] { PrintStamkort(false); }));
+    stamkort->addAction(MenuAction(QStringLiteral("Fraværsstamkort pr. fag"),
+                                   QStringLiteral("actStamkortPrFag"),
+                                   [this] { PrintStamkort(true); }));
 
     edNotat = new QLineEdit(this);
     edNotat->setObjectName(QStringLiteral("edNotat"));
@@ -178,8 +160,8 @@ void TfrmLektionsFravaer::BuildWidgets()
         if (Loading || deDato->value() == ViewDate)
             return;
         shell::showErrorsOf([this] {
-            if (AskSave())
-                SetViewDate(deDato->value());
+            AskSave();
+            SetViewDate(deDato->value());
         });
     });
     cbFag = new QComboBox(this);
@@ -344,22 +326,22 @@ bool TfrmLektionsFravaer::SetViewDate(const QDate &Dato)
 
 void TfrmLektionsFravaer::StepDate(int Days)
 {
-    if (!ViewDate.isValid() || !AskSave())
+    if (!ViewDate.isValid())
         return;
+    AskSave();
     SetViewDate(ViewDate.addDays(Days));
 }
 
-bool TfrmLektionsFravaer::AskSave()
+void TfrmLektionsFravaer::AskSave()
 {
     if (!Changed)
-        return true;
+        return;
     if (Dialogs().askYesNo(QStringLiteral("Der er ændringer vil du gemme?"),
                            QString::fromUtf8(BekraeftCaption))) {
         actSaveChangesExecute();
     } else {
         SetChanged(false);
     }
-    return true;
 }
 
 void TfrmLektionsFravaer::LoadGrid()
@@ -575,14 +557,9 @@ void TfrmLektionsFravaer::actSaveChangesExecute()
                                                  ViewDate, KlasseId));
         }
     }
-    QList<std::optional<QVariantMap>> results;
-    if (!params.isEmpty()) {
-        // A failure rolls every cell of this save back, so all of them are sent again next time.
-        db::TransactionGuard guard(*trWrite);
-        results = KoerProcedure(DM().pFIBDatabase, *trWrite,
-                                QStringLiteral("SP_FRAVAER_OPDATER_LEKTION"), params);
-        guard.commit();
-    }
+    // A failure rolls every cell of this save back, so all of them are sent again next time.
+    const QList<std::optional<QVariantMap>> results =
+        SaveCells(QStringLiteral("SP_FRAVAER_OPDATER_LEKTION"), params);
     bool conflict = false;
     for (int i = 0; i < sent.size(); ++i) {
         lektion::TFieldInfo *cell = Cell(sent[i].row, sent[i].lesson);
@@ -613,18 +590,6 @@ void TfrmLektionsFravaer::PrintStamkort(bool PerFag)
         PrintFravaerLektionsStamkortPrFag(this, cxgFravaer->selectedIds(), fra, til);
     else
         PrintFravaerLektionsStamkortPrDato(this, cxgFravaer->selectedIds(), fra, til);
-}
-
-void TfrmLektionsFravaer::done(int result)
-{
-    bool ok = true;
-    shell::showErrorsOf([&] {
-        ok = false;
-        AskSave();
-        ok = true;
-    });
-    if (ok)
-        TBaseForm::done(result);
 }
 
 void ShowLektionsFravaer(int KlasseId, QWidget *Owner)

@@ -5,7 +5,6 @@
 #include "absence/fravaer_registrering.h"
 #include "absence/fravaer_tabel.h"
 #include "absence/fravaer_vinduer.h"
-#include "shell/forms/base_form.h"
 
 #include <array>
 #include <memory>
@@ -37,7 +36,7 @@ struct TFagkode
     QString LANG_BETEGNELSE;
 };
 
-class TfrmLektionsFravaer : public TBaseForm
+class TfrmLektionsFravaer : public absence::TFravaerRegistreringForm
 {
     Q_OBJECT
 
@@ -52,8 +51,6 @@ public:
     bool Loading = false;
     bool ViewDateValid() const { return ViewDate.isValid(); }
 
-    void done(int result) override;
-
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
@@ -64,8 +61,8 @@ private:
     // False when the date lies outside the school year (the previous one is put back).
     bool SetViewDate(const QDate &Dato);
     void LoadGrid();
-    // Asks before unsaved changes are dropped; false when the save failed.
-    bool AskSave();
+    // Asks before unsaved changes are dropped: Yes saves, No drops them.
+    void AskSave() override;
     void actSaveChangesExecute();
     void StepDate(int Days);
     bool GridKey(int Key, Qt::KeyboardModifiers Modifiers);
@@ -92,7 +89,6 @@ private:
     QPushButton *btnLuk = nullptr;
     QAction *actSaveChanges = nullptr;
 
-    std::unique_ptr<db::Transaction> trWrite;
     absence::TAarsagsOpslag Aarsager;
     std::vector<TFagkode> Fag;
     std::vector<TKlasse> Klasser;

@@ -36,19 +36,13 @@ int maanedAfFelt(const QString &Field)
 } // namespace
 
 TfrmMaanedsFravaer::TfrmMaanedsFravaer(QWidget *Owner)
-    : TBaseForm(Owner)
-    , trWrite(std::make_unique<db::Transaction>(&DM().pFIBDatabase))
+    : TFravaerRegistreringForm(Owner, QStringLiteral("frmMaanedsFravaer"))
 {
-    setObjectName(QStringLiteral("frmMaanedsFravaer"));
     setWindowTitle(QStringLiteral("Fraværsregistrering"));
     BuildWidgets();
 }
 
-TfrmMaanedsFravaer::~TfrmMaanedsFravaer()
-{
-    if (trWrite->active())
-        trWrite->rollback();
-}
+TfrmMaanedsFravaer::~TfrmMaanedsFravaer() = default;
 
 void TfrmMaanedsFravaer::BuildWidgets()
 {
@@ -73,25 +67,13 @@ void TfrmMaanedsFravaer::BuildWidgets()
     cxgFravaer->setKeyHook(
         [this](int key, Qt::KeyboardModifiers modifiers) { return GridKey(key, modifiers); });
 
-    auto *actSide = new QAction(QStringLiteral("Udskriv side"), this);
-    actSide->setObjectName(QStringLiteral("actUdskrivSide"));
-    connect(actSide, &QAction::triggered, this, [this] {
-        shell::showErrorsOf([this] { PrintFravaerMaanedsSide(this, KlasseId, EndMonth); });
-    });
-    auto *actStamkort = new QAction(QStringLiteral("Udskriv fraværsstamkort"), this);
-    actStamkort->setObjectName(QStringLiteral("actUdskrivStamkort"));
-    connect(actStamkort, &QAction::triggered, this, [this] {
-        shell::showErrorsOf(
-            [this] { PrintFravaerMaanedsStamkort(this, KlasseId, cxgFravaer->selectedIds()); });
-    });
-    auto *pmFravaer = new QMenu(this);
-    pmFravaer->setObjectName(QStringLiteral("pmFravaer"));
-    pmFravaer->addAction(actSide);
-    pmFravaer->addAction(actStamkort);
-    cxgFravaer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxgFravaer, &QWidget::customContextMenuRequested, this, [this, pmFravaer](QPoint p) {
-        pmFravaer->popup(cxgFravaer->viewport()->mapToGlobal(p));
-    });
+    QMenu *pmFravaer = GridMenu(*cxgFravaer);
+    pmFravaer->addAction(MenuAction(QStringLiteral("Udskriv side"),
+                                    QStringLiteral("actUdskrivSide"),
+                                    [this] { PrintFravaerMaanedsSide(this, KlasseId, EndMonth); }));
+    pmFravaer->addAction(MenuAction(
+        QStringLiteral("Udskriv fraværsstamkort"), QStringLiteral("actUdskrivStamkort"),
+        [this] { PrintFravaerMaanedsStamkort(this, KlasseId, cxgFravaer->selectedIds()); }));
 
     tmMaaned = new QTimer(this);
     tmMaaned->setObjectName(QStringLiteral("tmMaaned"));
@@ -356,14 +338,9 @@ void TfrmMaanedsFravaer::actSaveChangesExecute()
             params.append(maaned::OpdaterParams(cell, mdFravaer->value(r, "ELEVID").toInt(),
                                                 shown.toInt(), reason));
         }
-    QList<std::optional<QVariantMap>> results;
-    if (!params.isEmpty()) {
-        // A failure rolls every cell of this save back, so all of them are sent again next time.
-        db::TransactionGuard guard(*trWrite);
-        results = KoerProcedure(DM().pFIBDatabase, *trWrite,
-                                QStringLiteral("SP_FRAVAER_OPDATER_MAANED"), params);
-        guard.commit();
-    }
+    // A failure rolls every cell of this save back, so all of them are sent again next time.
+    const QList<std::optional<QVariantMap>> results =
+        SaveCells(QStringLiteral("SP_FRAVAER_OPDATER_MAANED"), params);
     bool conflict = false;
     for (int i = 0; i < sent.size(); ++i) {
         conflict = conflict || ErKonflikt(results[i]);
@@ -373,18 +350,6 @@ void TfrmMaanedsFravaer::actSaveChangesExecute()
     SetChanged(false);
     if (conflict)
         Dialogs().information(KonfliktBesked());
-}
-
-void TfrmMaanedsFravaer::done(int result)
-{
-    bool ok = true;
-    shell::showErrorsOf([&] {
-        ok = false;
-        AskSave();
-        ok = true;
-    });
-    if (ok)
-        TBaseForm::done(result);
 }
 
 void ShowMaanedsFravaer(int KlasseId, QWidget *Owner)

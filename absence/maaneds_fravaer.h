@@ -5,7 +5,7 @@
 
 #include "absence/fravaer_registrering.h"
 #include "absence/fravaer_tabel.h"
-#include "shell/forms/base_form.h"
+#include "absence/fravaer_vinduer.h"
 
 #include <map>
 #include <memory>
@@ -23,7 +23,7 @@ namespace grid {
 class GridView;
 }
 
-class TfrmMaanedsFravaer : public TBaseForm
+class TfrmMaanedsFravaer : public absence::TFravaerRegistreringForm
 {
     Q_OBJECT
 
@@ -35,13 +35,11 @@ public:
     // Sets the end month: the buttons, the range text, and the grid built.
     void SetEndMonth(const QDate &EndMonth);
 
-    void done(int result) override;
-
 private:
     void BuildWidgets();
     void ShowRange();
     void BuildGrid();
-    void AskSave();
+    void AskSave() override;
     void actSaveChangesExecute();
     void StepMonth(int Step);
     void MoveOn();
@@ -59,7 +57,6 @@ private:
     QAction *actSaveChanges = nullptr;
     QTimer *tmMaaned = nullptr;
 
-    std::unique_ptr<db::Transaction> trWrite;
     QList<absence::TFravaersAarsag> Aarsager;
     // Per row: the cell records by their field name ("M9_3").
     std::vector<std::map<QString, absence::maaned::TFieldInfo>> Felter;

@@ -271,12 +271,12 @@ TEST_F(FravaerProcedureTest, LessonInsertChangeDeleteAndConflict)
 
 TEST_F(FravaerProcedureTest, DayAndMonthWritesCompareTheOldValues)
 {
-    dag::TFieldInfo d{7, 1, 3, 52001, "", "Influenza"}; // Malte's sick day becomes unlawful
-    auto res = run("SP_FRAVAER_OPDATER_DAG", {dag::OpdaterParams(d, 52004, QDate(2026, 12, 7))});
+    dag::TFieldInfo d{8, 1, 3, 52001, "", "Influenza"}; // Malte's sick day becomes unlawful
+    auto res = run("SP_FRAVAER_OPDATER_DAG", {dag::OpdaterParams(d, 52004, QDate(2025, 12, 8))});
     EXPECT_FALSE(ErKonflikt(res.first()));
     EXPECT_EQ(count("SELECT AARSAGID FROM TFRAVAR_DAG WHERE ID = 52001"), 1);
     EXPECT_TRUE(school.scalar("SELECT NOTAT FROM TFRAVAR_DAG WHERE ID = 52001").isNull());
-    res = run("SP_FRAVAER_OPDATER_DAG", {dag::OpdaterParams(d, 52004, QDate(2026, 12, 7))});
+    res = run("SP_FRAVAER_OPDATER_DAG", {dag::OpdaterParams(d, 52004, QDate(2025, 12, 8))});
     EXPECT_TRUE(ErKonflikt(res.first())) << "the old reason 3 is no longer stored";
 
     maaned::TFieldInfo m{51001, 2, 2, 3, 3, 9, 2026};
@@ -291,10 +291,10 @@ TEST_F(FravaerProcedureTest, DayAndMonthWritesCompareTheOldValues)
     EXPECT_FALSE(ErKonflikt(res.first()));
     EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_MAANED WHERE ID = 51001"), 0);
 
-    EXPECT_EQ(school.scalar("SELECT GODKENDT_ID FROM ER_FRAVAER_GODKENDT(52001, 2026, 12)").toInt(),
+    EXPECT_EQ(school.scalar("SELECT GODKENDT_ID FROM ER_FRAVAER_GODKENDT(52001, 2025, 12)").toInt(),
               52001);
     EXPECT_TRUE(
-        school.scalar("SELECT GODKENDT_ID FROM ER_FRAVAER_GODKENDT(52001, 2027, 1)").isNull());
+        school.scalar("SELECT GODKENDT_ID FROM ER_FRAVAER_GODKENDT(52001, 2026, 1)").isNull());
 }
 
 TEST_F(FravaerProcedureTest, TotalsCountEachMembershipUpToTheEndDate)
@@ -303,9 +303,9 @@ TEST_F(FravaerProcedureTest, TotalsCountEachMembershipUpToTheEndDate)
     db::Query q(school.database(), tr, dag::TotalerSql());
     tr.start();
     q.setParam("HOLD_ID", 52001);
-    q.setParam("FRA_DATO", QDate(2026, 12, 1));
-    q.setParam("TIL_DATO", QDate(2026, 12, 31));
-    q.setParam("SLUT_DATO", QDate(2026, 12, 10));
+    q.setParam("FRA_DATO", QDate(2025, 12, 1));
+    q.setParam("TIL_DATO", QDate(2025, 12, 31));
+    q.setParam("SLUT_DATO", QDate(2025, 12, 10));
     q.execQuery();
     QStringList got;
     for (; !q.eof(); q.next())
@@ -313,5 +313,5 @@ TEST_F(FravaerProcedureTest, TotalsCountEachMembershipUpToTheEndDate)
                    .arg(q.fieldByName("ELEVID").asInteger())
                    .arg(q.fieldByName("DISPKEY").asString())
                    .arg(q.fieldByName("ANTAL").asInteger());
-    EXPECT_EQ(got, QStringList{"52004 S 1"}) << "the holiday of the 14th lies after the end date";
+    EXPECT_EQ(got, QStringList{"52004 S 1"}) << "the holiday of the 15th lies after the end date";
 }

@@ -75,9 +75,8 @@ private:
     std::unique_ptr<TSkole> savedSchool;
 };
 
-// The lesson window of a class as the pupil window opens it, handed to `step`, which must leave
-// it without unsaved changes.
-struct LessonWindow
+// A registration window under test: its grid and the row of a pupil.
+struct RegistrationWindow
 {
     QDialog &d;
     grid::GridView *grid() const { return d.findChild<grid::GridView *>("cxgFravaer"); }
@@ -88,6 +87,23 @@ struct LessonWindow
                 return r;
         return -1;
     }
+    // The pending timer's handler run now rather than when it expires.
+    void fire(const char *timerName) const
+    {
+        auto *timer = d.findChild<QTimer *>(timerName);
+        ASSERT_TRUE(timer->isActive());
+        const int interval = timer->interval();
+        timer->setInterval(0);
+        timer->start();
+        QCoreApplication::processEvents();
+        timer->setInterval(interval);
+    }
+};
+
+// The lesson window of a class as the pupil window opens it, handed to `step`, which must leave
+// it without unsaved changes.
+struct LessonWindow : RegistrationWindow
+{
     QString cell(int elevId, int lesson) const
     {
         return grid()->value(rowOf(elevId), QStringLiteral("LEK%1").arg(lesson)).toString();
@@ -111,24 +127,15 @@ void openLesson(tests::ScriptedModals &modals,
                 const std::function<void(const LessonWindow &)> &step)
 {
     modals.expect("frmLektionsFravaer", [step](QDialog &d) {
-        step(LessonWindow{d});
+        step(LessonWindow{{d}});
         d.accept();
     });
     ShowLektionsFravaer(registrering::Klasse0A, nullptr);
 }
 
 // The day window of a class, handed to `step`.
-struct DayWindow
+struct DayWindow : RegistrationWindow
 {
-    QDialog &d;
-    grid::GridView *grid() const { return d.findChild<grid::GridView *>("cxgFravaer"); }
-    int rowOf(int elevId) const
-    {
-        for (int r = 0; r < grid()->sourceModel()->rowCount(); ++r)
-            if (grid()->value(r, "ELEVID").toInt() == elevId)
-                return r;
-        return -1;
-    }
     QVariant value(int elevId, const QString &field) const
     {
         return grid()->value(rowOf(elevId), field);
@@ -150,45 +157,34 @@ struct DayWindow
         return n;
     }
     // The grid built now rather than when the timer of the month steps expires.
-    void build() const
-    {
-        auto *timer = d.findChild<QTimer *>("tmGitter");
-        ASSERT_TRUE(timer->isActive());
-        timer->setInterval(0);
-        timer->start();
-        QCoreApplication::processEvents();
-        timer->setInterval(300);
-    }
+    void build() const { fire("tmGitter"); }
 };
 
+// Last year's 4.C, with the work date and today 17 December 2025, unless the test moved them.
 void openDay(tests::ScriptedModals &modals, const std::function<void(const DayWindow &)> &step)
 {
+    if (Bruger().Skoleaar == 2026) {
+        Bruger().Arbejdsdato = QDate(2025, 12, 17);
+        Bruger().Skoleaar = 2025;
+        absence::SaetIdag(QDate(2025, 12, 17));
+    }
     modals.expect("frmDagsFravaer", [step](QDialog &d) {
-        step(DayWindow{d});
+        step(DayWindow{{d}});
         d.accept();
     });
     ShowDagsFravaer(Klasse4C, "4.C", nullptr);
 }
 
 enum : int {
-    Ida = 52001,   // joins 4.C on 10 January 2027
+    Ida = 52001,   // joins 4.C on 10 January 2026
     Oskar = 52002, // leaves on 20 January
     Liva = 52003,  // 5 to 25 January
     Malte = 52004,
 };
 
 // The month window of 7.B, handed to `step`.
-struct MonthWindow
+struct MonthWindow : RegistrationWindow
 {
-    QDialog &d;
-    grid::GridView *grid() const { return d.findChild<grid::GridView *>("cxgFravaer"); }
-    int rowOf(int elevId) const
-    {
-        for (int r = 0; r < grid()->sourceModel()->rowCount(); ++r)
-            if (grid()->value(r, "ELEVID").toInt() == elevId)
-                return r;
-        return -1;
-    }
     QVariant cell(int elevId, const QString &field) const
     {
         return grid()->value(rowOf(elevId), field);
@@ -206,21 +202,13 @@ struct MonthWindow
         return editor;
     }
     QString range() const { return d.findChild<QLabel *>("lblInterval")->text(); }
-    void build() const
-    {
-        auto *timer = d.findChild<QTimer *>("tmMaaned");
-        ASSERT_TRUE(timer->isActive());
-        timer->setInterval(0);
-        timer->start();
-        QCoreApplication::processEvents();
-        timer->setInterval(50);
-    }
+    void build() const { fire("tmMaaned"); }
 };
 
 void openMonth(tests::ScriptedModals &modals, const std::function<void(const MonthWindow &)> &step)
 {
     modals.expect("frmMaanedsFravaer", [step](QDialog &d) {
-        step(MonthWindow{d});
+        step(MonthWindow{{d}});
         d.accept();
     });
     ShowMaanedsFravaer(registrering::Klasse7B, nullptr);
@@ -368,17 +356,17 @@ TEST_F(RegistreringWindowsTest, LessonDateOutsideTheSchoolYearIsPutBack)
 TEST_F(RegistreringWindowsTest, DayWindowShowsTheMonthWithNotesTotalsAndApproval)
 {
     openDay(modals, [&](const DayWindow &w) {
-        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for december 2026, 4.C");
-        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), "December 2026");
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for december 2025, 4.C");
+        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), "December 2025");
         EXPECT_EQ(w.dayColumns(), 31);
         EXPECT_EQ(w.grid()->sourceModel()->rowCount(), 2) << "Oskar and Malte";
-        EXPECT_EQ(w.day(Malte, 7), "S");
-        EXPECT_EQ(w.day(Malte, 14), "F");
+        EXPECT_EQ(w.day(Malte, 8), "S");
+        EXPECT_EQ(w.day(Malte, 15), "F");
         EXPECT_EQ(w.value(Malte, "TOTAL_S").toInt(), 1);
         EXPECT_EQ(w.value(Malte, "TOTAL_F").toInt(), 1);
         EXPECT_EQ(w.value(Malte, "TOTAL").toInt(), 1) << "F is left out";
         const QModelIndex noted =
-            w.grid()->gridModel()->index(w.rowOf(Malte), w.grid()->columnOfField("DAG7"));
+            w.grid()->gridModel()->index(w.rowOf(Malte), w.grid()->columnOfField("DAG8"));
         EXPECT_TRUE(noted.data(Qt::FontRole).value<QFont>().bold());
         EXPECT_TRUE(w.d.findChild<QCheckBox *>("chkGodkendt")->isChecked());
         EXPECT_EQ(w.d.findChild<QComboBox *>("cbKlasse")->currentText(), "4.C");
@@ -388,28 +376,28 @@ TEST_F(RegistreringWindowsTest, DayWindowShowsTheMonthWithNotesTotalsAndApproval
 TEST_F(RegistreringWindowsTest, DayKeysFollowMembershipWeekendsAndTheRunningTotals)
 {
     openDay(modals, [&](const DayWindow &w) {
-        w.key(Oskar, 5, Qt::Key_S); // a Saturday
-        EXPECT_EQ(w.day(Oskar, 5), "");
-        w.key(Oskar, 8, Qt::Key_F);
+        w.key(Oskar, 6, Qt::Key_S); // a Saturday
+        EXPECT_EQ(w.day(Oskar, 6), "");
+        w.key(Oskar, 9, Qt::Key_F);
         EXPECT_EQ(w.value(Oskar, "TOTAL_F").toInt(), 1);
         EXPECT_EQ(w.value(Oskar, "TOTAL").toInt(), 0);
-        EXPECT_EQ(w.grid()->currentField(), "DAG9") << "the focus moves on";
-        w.key(Oskar, 8, Qt::Key_S);
+        EXPECT_EQ(w.grid()->currentField(), "DAG10") << "the focus moves on";
+        w.key(Oskar, 9, Qt::Key_S);
         EXPECT_EQ(w.value(Oskar, "TOTAL_F").toInt(), 0);
         EXPECT_EQ(w.value(Oskar, "TOTAL_S").toInt(), 1);
         EXPECT_EQ(w.value(Oskar, "TOTAL").toInt(), 1);
-        w.key(Oskar, 21, Qt::Key_U); // after today
-        EXPECT_EQ(w.day(Oskar, 21), "U");
+        w.key(Oskar, 22, Qt::Key_U); // after today
+        EXPECT_EQ(w.day(Oskar, 22), "U");
         EXPECT_EQ(w.value(Oskar, "TOTAL_U").toInt(), 0);
         EXPECT_EQ(w.value(Oskar, "TOTAL").toInt(), 1);
-        w.key(Oskar, 11, Qt::Key_S);
-        EXPECT_EQ(w.grid()->currentField(), "DAG14") << "past the weekend";
+        w.key(Oskar, 12, Qt::Key_S);
+        EXPECT_EQ(w.grid()->currentField(), "DAG15") << "past the weekend";
         w.key(Oskar, 31, Qt::Key_L);
         EXPECT_EQ(w.grid()->currentField(), "TOTAL") << "only shaded columns follow";
         tests::clickButton(w.d, "btnGem");
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_DAG WHERE ELEVID = 52002 AND DATO BETWEEN "
-                    "'2026-12-01' AND '2026-12-31'"),
+                    "'2025-12-01' AND '2025-12-31'"),
               4);
 }
 
@@ -419,23 +407,23 @@ TEST_F(RegistreringWindowsTest, DayMonthStepsBuildOnceAndListEveryMembershipOfTh
         tests::clickButton(w.d, "btnNaeste");
         tests::clickButton(w.d, "btnNaeste");
         tests::clickButton(w.d, "btnForrige");
-        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), "Januar 2027");
+        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), "Januar 2026");
         EXPECT_FALSE(w.d.findChild<QCheckBox *>("chkGodkendt")->isChecked())
             << "the approval follows each step";
-        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for december 2026, 4.C");
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for december 2025, 4.C");
         w.build();
-        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for januar 2027, 4.C");
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for januar 2026, 4.C");
         EXPECT_EQ(w.value(Ida, "START_DAY").toInt(), 10);
         EXPECT_EQ(w.value(Oskar, "END_DAY").toInt(), 20);
         EXPECT_EQ(w.value(Malte, "END_DAY").toInt(), 100);
         EXPECT_GE(w.rowOf(Liva), 0) << "joins and leaves within the month";
-        EXPECT_EQ(w.day(Oskar, 4), "L");
+        EXPECT_EQ(w.day(Oskar, 5), "L");
         w.key(Ida, 6, Qt::Key_S);
         EXPECT_EQ(w.day(Ida, 6), "") << "before Ida joined";
-        w.key(Ida, 11, Qt::Key_S);
-        EXPECT_EQ(w.day(Ida, 11), "S");
-        w.key(Ida, 11, Qt::Key_Delete);
-        EXPECT_EQ(w.day(Ida, 11), "");
+        w.key(Ida, 12, Qt::Key_S);
+        EXPECT_EQ(w.day(Ida, 12), "S");
+        w.key(Ida, 12, Qt::Key_Delete);
+        EXPECT_EQ(w.day(Ida, 12), "");
         dialogs.expectQuestion("Vil du gemme dine ændringer?", shell::Answer::No);
     });
     Bruger().Arbejdsdato = QDate(2028, 2, 10);
@@ -461,10 +449,10 @@ TEST_F(RegistreringWindowsTest, DayApprovalIsOneRowHoweverOftenItIsTickedAndSave
         box->setChecked(false);
         box->setChecked(true);
         tests::clickButton(w.d, "btnGem");
-        w.key(Malte, 8, Qt::Key_U);
+        w.key(Malte, 9, Qt::Key_U);
         dialogs.expectQuestion("Vil du gemme dine ændringer?", shell::Answer::No);
     });
-    EXPECT_EQ(count("SELECT COUNT(*) FROM FRAVAR_GODKENDT WHERE HOLD_ID = 52001 AND AAR = 2026 AND "
+    EXPECT_EQ(count("SELECT COUNT(*) FROM FRAVAR_GODKENDT WHERE HOLD_ID = 52001 AND AAR = 2025 AND "
                     "MAANED = 12"),
               1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TFRAVAR_DAG WHERE ELEVID = 52004"), 2);
