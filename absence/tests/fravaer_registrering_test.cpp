@@ -1,4 +1,5 @@
 #include "absence/fravaer_registrering.h"
+#include "absence/tests/registrering_rows.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "tests/support/test_database.h"
@@ -212,6 +213,7 @@ TEST(FravaerRegistrering, ConflictMessageHasFiveLines)
 class FravaerProcedureTest : public testing::Test
 {
 protected:
+    void SetUp() override { registrering::addClass4C(school); }
     QList<std::optional<QVariantMap>> run(const QString &proc, const QList<TParamRow> &rows)
     {
         db::Transaction tr(school.database());

@@ -3,6 +3,7 @@
 #include "absence/fravaer_vinduer.h"
 #include "absence/lektions_fravaer.h"
 #include "absence/maaneds_fravaer.h"
+#include "absence/tests/registrering_rows.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
@@ -43,6 +44,7 @@ class RegistreringWindowsTest : public testing::Test
 protected:
     void SetUp() override
     {
+        registrering::addClass4C(school);
         school.attach(dm.pFIBDatabase);
         dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
         TBruger &b = Bruger();
