@@ -104,17 +104,11 @@ void TfrmDagsFravaer::BuildWidgets()
     connect(tmGitter, &QTimer::timeout, this,
             [this] { shell::showErrorsOf([this] { BuildGrid(); }); });
 
-    lblVisningsdato = new QLabel(this);
-    lblVisningsdato->setObjectName(QStringLiteral("lblVisningsdato"));
-    lblVisningsdato->setAlignment(Qt::AlignCenter);
-    btnForrige = new QPushButton(QStringLiteral("<<"), this);
-    btnForrige->setObjectName(QStringLiteral("btnForrige"));
-    btnForrige->setToolTip(QStringLiteral("CTRL + VENSTREPIL"));
-    btnNaeste = new QPushButton(QStringLiteral(">>"), this);
-    btnNaeste->setObjectName(QStringLiteral("btnNaeste"));
-    btnNaeste->setToolTip(QStringLiteral("CTRL + HØJREPIL"));
-    btnAktuel = new QPushButton(QStringLiteral("Gå til aktuel måned"), this);
-    btnAktuel->setObjectName(QStringLiteral("btnAktuel"));
+    Skift = MonthStepper(QStringLiteral("lblVisningsdato"), QStringLiteral("Gå til aktuel måned"));
+    lblVisningsdato = Skift.Tekst;
+    btnForrige = Skift.Forrige;
+    btnNaeste = Skift.Naeste;
+    btnAktuel = Skift.Aktuel;
     connect(btnForrige, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { StepMonth(-1); }); });
     connect(btnNaeste, &QPushButton::clicked, this,
@@ -181,12 +175,6 @@ void TfrmDagsFravaer::BuildWidgets()
     connect(btnLuk, &QPushButton::clicked, this, &QDialog::accept);
     UpdateSaveAction();
 
-    auto *dato = new QGroupBox(QStringLiteral("Visningsdato"), this);
-    auto *datoLayout = new QHBoxLayout(dato);
-    datoLayout->addWidget(btnForrige);
-    datoLayout->addWidget(lblVisningsdato, 1);
-    datoLayout->addWidget(btnNaeste);
-    datoLayout->addWidget(btnAktuel);
     auto *side = new QVBoxLayout;
     side->addWidget(lbAarsag, 1);
     side->addWidget(new QLabel(QStringLiteral("Notat"), this));
@@ -194,7 +182,7 @@ void TfrmDagsFravaer::BuildWidgets()
     side->addWidget(new QLabel(QStringLiteral("Vælg klasse"), this));
     side->addWidget(cbKlasse);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(dato);
+    bottom->addWidget(Skift.Group);
     bottom->addWidget(chkGodkendt, 1);
     bottom->addWidget(btnGem);
     bottom->addWidget(btnLuk);
@@ -462,13 +450,9 @@ void TfrmDagsFravaer::DayChosen()
 
 bool TfrmDagsFravaer::GridKey(int Key, Qt::KeyboardModifiers Modifiers)
 {
-    const bool ctrl = Modifiers.testFlag(Qt::ControlModifier);
-    if (ctrl && (Key == Qt::Key_Left || Key == Qt::Key_Right)) {
-        QPushButton *button = Key == Qt::Key_Left ? btnForrige : btnNaeste;
-        if (button->isEnabled())
-            button->click();
+    if (StepKey(Skift, Key, Modifiers))
         return true;
-    }
+    const bool ctrl = Modifiers.testFlag(Qt::ControlModifier);
     if (Key != Qt::Key_Delete && !Aarsager.ErRegistreringsTast(Key))
         return false;
     const QString display = Key == Qt::Key_Delete ? QString() : Aarsager.DisplayValueAfTast(Key);

@@ -75,6 +75,7 @@ private:
     QPushButton *btnLuk = nullptr;
     QAction *actSaveChanges = nullptr;
     QTimer *tmGitter = nullptr;
+    TMaanedsSkift Skift;
 
     absence::TAarsagsOpslag Aarsager;
     std::vector<TKlasse> Klasser;

@@ -12,8 +12,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 namespace absence {
@@ -66,6 +70,41 @@ QMenu *TFravaerRegistreringForm::GridMenu(grid::GridView &Grid)
     connect(&Grid, &QWidget::customContextMenuRequested, menu,
             [&Grid, menu](QPoint p) { menu->popup(Grid.viewport()->mapToGlobal(p)); });
     return menu;
+}
+
+TFravaerRegistreringForm::TMaanedsSkift
+TFravaerRegistreringForm::MonthStepper(const QString &TekstName, const QString &Aktuel)
+{
+    TMaanedsSkift s;
+    s.Group = new QGroupBox(QStringLiteral("Visningsdato"), this);
+    s.Tekst = new QLabel(s.Group);
+    s.Tekst->setObjectName(TekstName);
+    s.Tekst->setAlignment(Qt::AlignCenter);
+    s.Forrige = new QPushButton(QStringLiteral("<<"), s.Group);
+    s.Forrige->setObjectName(QStringLiteral("btnForrige"));
+    s.Forrige->setToolTip(QStringLiteral("CTRL + VENSTREPIL"));
+    s.Naeste = new QPushButton(QStringLiteral(">>"), s.Group);
+    s.Naeste->setObjectName(QStringLiteral("btnNaeste"));
+    s.Naeste->setToolTip(QStringLiteral("CTRL + HØJREPIL"));
+    s.Aktuel = new QPushButton(Aktuel, s.Group);
+    s.Aktuel->setObjectName(QStringLiteral("btnAktuel"));
+    auto *layout = new QHBoxLayout(s.Group);
+    layout->addWidget(s.Forrige);
+    layout->addWidget(s.Tekst, 1);
+    layout->addWidget(s.Naeste);
+    layout->addWidget(s.Aktuel);
+    return s;
+}
+
+bool TFravaerRegistreringForm::StepKey(const TMaanedsSkift &Skift, int Key,
+                                       Qt::KeyboardModifiers Modifiers)
+{
+    if (!Modifiers.testFlag(Qt::ControlModifier) || (Key != Qt::Key_Left && Key != Qt::Key_Right))
+        return false;
+    QPushButton *button = Key == Qt::Key_Left ? Skift.Forrige : Skift.Naeste;
+    if (button->isEnabled())
+        button->click();
+    return true;
 }
 
 QAction *TFravaerRegistreringForm::MenuAction(const QString &Text, const QString &Name,

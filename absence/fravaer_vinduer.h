@@ -12,6 +12,9 @@
 
 class QAction;
 class QComboBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 class QListWidget;
 class QMenu;
 namespace db {
@@ -55,6 +58,20 @@ protected:
     QMenu *GridMenu(grid::GridView &Grid);
     // An action of the menu whose handler's errors reach the user.
     QAction *MenuAction(const QString &Text, const QString &Name, std::function<void()> Handler);
+
+    // The group "Visningsdato" of the month windows: "<<", the month text, ">>" and the button
+    // that goes to the work date's month, captioned Aktuel.
+    struct TMaanedsSkift
+    {
+        QGroupBox *Group = nullptr;
+        QLabel *Tekst = nullptr;
+        QPushButton *Forrige = nullptr;
+        QPushButton *Naeste = nullptr;
+        QPushButton *Aktuel = nullptr;
+    };
+    TMaanedsSkift MonthStepper(const QString &TekstName, const QString &Aktuel);
+    // Ctrl+Left and Ctrl+Right press "<<" and ">>" where they are enabled; true when taken.
+    static bool StepKey(const TMaanedsSkift &Skift, int Key, Qt::KeyboardModifiers Modifiers);
 
     std::unique_ptr<db::Transaction> trWrite;
 };

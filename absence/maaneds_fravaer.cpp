@@ -82,17 +82,11 @@ void TfrmMaanedsFravaer::BuildWidgets()
     connect(tmMaaned, &QTimer::timeout, this,
             [this] { shell::showErrorsOf([this] { SetEndMonth(EndMonth); }); });
 
-    lblInterval = new QLabel(this);
-    lblInterval->setObjectName(QStringLiteral("lblInterval"));
-    lblInterval->setAlignment(Qt::AlignCenter);
-    btnForrige = new QPushButton(QStringLiteral("<<"), this);
-    btnForrige->setObjectName(QStringLiteral("btnForrige"));
-    btnForrige->setToolTip(QStringLiteral("CTRL + VENSTREPIL"));
-    btnNaeste = new QPushButton(QStringLiteral(">>"), this);
-    btnNaeste->setObjectName(QStringLiteral("btnNaeste"));
-    btnNaeste->setToolTip(QStringLiteral("CTRL + HØJREPIL"));
-    btnAktuel = new QPushButton(QStringLiteral("Gå til aktuel månede"), this);
-    btnAktuel->setObjectName(QStringLiteral("btnAktuel"));
+    Skift = MonthStepper(QStringLiteral("lblInterval"), QStringLiteral("Gå til aktuel månede"));
+    lblInterval = Skift.Tekst;
+    btnForrige = Skift.Forrige;
+    btnNaeste = Skift.Naeste;
+    btnAktuel = Skift.Aktuel;
     connect(btnForrige, &QPushButton::clicked, this, [this] { StepMonth(-1); });
     connect(btnNaeste, &QPushButton::clicked, this, [this] { StepMonth(1); });
     connect(btnAktuel, &QPushButton::clicked, this, [this] {
@@ -115,14 +109,8 @@ void TfrmMaanedsFravaer::BuildWidgets()
     connect(btnLuk, &QPushButton::clicked, this, &QDialog::accept);
     SetChanged(false);
 
-    auto *dato = new QGroupBox(QStringLiteral("Visningsdato"), this);
-    auto *datoLayout = new QHBoxLayout(dato);
-    datoLayout->addWidget(btnForrige);
-    datoLayout->addWidget(lblInterval, 1);
-    datoLayout->addWidget(btnNaeste);
-    datoLayout->addWidget(btnAktuel);
     auto *bottom = new QHBoxLayout;
-    bottom->addWidget(dato, 1);
+    bottom->addWidget(Skift.Group, 1);
     bottom->addWidget(btnGem);
     bottom->addWidget(btnLuk);
     auto *layout = new QVBoxLayout(this);
@@ -164,12 +152,7 @@ void TfrmMaanedsFravaer::StepMonth(int Step)
 
 bool TfrmMaanedsFravaer::GridKey(int Key, Qt::KeyboardModifiers Modifiers)
 {
-    if (!Modifiers.testFlag(Qt::ControlModifier) || (Key != Qt::Key_Left && Key != Qt::Key_Right))
-        return false;
-    QPushButton *button = Key == Qt::Key_Left ? btnForrige : btnNaeste;
-    if (button->isEnabled())
-        button->click();
-    return true;
+    return StepKey(Skift, Key, Modifiers);
 }
 
 void TfrmMaanedsFravaer::AskSave()

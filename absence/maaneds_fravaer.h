@@ -56,6 +56,7 @@ private:
     QPushButton *btnLuk = nullptr;
     QAction *actSaveChanges = nullptr;
     QTimer *tmMaaned = nullptr;
+    TMaanedsSkift Skift;
 
     QList<absence::TFravaersAarsag> Aarsager;
     // Per row: the cell records by their field name ("M9_3").
