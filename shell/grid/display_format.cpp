@@ -106,6 +106,11 @@ QString formatValue(const QVariant &value, const QString &format)
     // A value too large for the format is shown as it is rather than as a wrong number.
     if (!d)
         return db::DataSetModel::displayText(value);
+    // "#" with no "0" before the point shows no digit for zero.
+    const QString whole =
+        format.left(format.indexOf(u'.') < 0 ? format.size() : format.indexOf(u'.'));
+    if (whole.contains(u'#') && !whole.contains(u'0') && d->wholeUnits() == 0)
+        return {};
     return danishNumber(d->toString(), nf.grouping);
 }
 

@@ -6,6 +6,7 @@
 #include "shell/sort_helper.h"
 
 #include <QBrush>
+#include <QFont>
 
 namespace grid {
 
@@ -161,6 +162,25 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (boxed && boxed->nullClosed && role == Qt::BackgroundRole &&
         QSortFilterProxyModel::data(index, Qt::EditRole).isNull())
         return QBrush(closedCellColor());
+    if (styleHook &&
+        (role == Qt::FontRole || role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
+        const QModelIndex source = mapToSource(index);
+        const CellStyle style = styleHook(source.row(), fieldOf(source.column()));
+        if (role == Qt::FontRole && style.bold) {
+            QFont font;
+            font.setBold(true);
+            return font;
+        }
+        if (role == Qt::BackgroundRole && style.background.isValid())
+            return style.background;
+        if (role == Qt::ForegroundRole && style.foreground.isValid())
+            return style.foreground;
+    }
+    if (role == Qt::TextAlignmentRole) {
+        const Column *col = columnOf(mapToSource(index).column());
+        if (col && col->alignment)
+            return QVariant::fromValue(col->alignment | Qt::AlignVCenter);
+    }
     if (role == Qt::DisplayRole) {
         const Column *col = columnOf(index.column());
         if (col && col->displayText)
@@ -220,6 +240,11 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
         const Column *col = columnOf(section);
         if (col && !col->caption.isEmpty())
             return col->caption;
+    }
+    if (orientation == Qt::Horizontal && role == Qt::TextAlignmentRole) {
+        const Column *col = columnOf(section);
+        if (col && col->headerAlignment)
+            return QVariant::fromValue(col->headerAlignment | Qt::AlignVCenter);
     }
     return QSortFilterProxyModel::headerData(section, orientation, role);
 }

@@ -56,7 +56,25 @@ struct Column
     bool nullClosed = false;
     // Consecutive rows with equal values of this field show the column as one cell; empty: none.
     QString mergeBy;
+    // An editable column of whole numbers from minimum to maximum, whose editor posts each valid
+    // text at once.
+    bool wholeNumber = false;
+    int minimum = 0;
+    int maximum = 0;
+    // The cells' and the caption's alignment; none: the view's default.
+    Qt::Alignment alignment = {};
+    Qt::Alignment headerAlignment = {};
 };
+
+// How one cell is drawn besides its text: bold, a background and a text colour (an invalid
+// colour leaves the view's own).
+struct CellStyle
+{
+    bool bold = false;
+    QColor background;
+    QColor foreground;
+};
+using CellStyleHook = std::function<CellStyle(int sourceRow, const QString &field)>;
 
 // One condition on the rows shown: the field's value as text equals the value's text. Set from
 // code or by the user, who may switch it off, change its value or remove it.
@@ -102,6 +120,8 @@ public:
     // A window's own condition on the rows, besides the column filter: only the source rows it
     // accepts are shown; refilter() after its inputs changed.
     void setRowFilter(std::function<bool(int sourceRow)> filter);
+    // A window's style per cell; asked for the font, background and text colour of every cell.
+    void setCellStyleHook(CellStyleHook hook) { styleHook = std::move(hook); }
     void refilter();
     // The rows shown are those that meet the filter while it is active; no filter shows all.
     void setColumnFilter(const std::optional<ColumnFilter> &filter);
@@ -130,6 +150,7 @@ private:
     bool draggable = false;
     std::optional<ColumnFilter> rowFilter;
     std::function<bool(int)> codeFilter;
+    CellStyleHook styleHook;
     // Per source column: index into cols or -1; rebuilt when the source's columns change.
     mutable QList<int> binding;
     mutable bool bindingDirty = true;

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -76,7 +77,94 @@ private:
     GridView *grid;
 };
 
+// The band captions over the headers, each across the sections of its visible fields.
+class BandBar : public QWidget
+{
+public:
+    explicit BandBar(GridView *grid)
+        : QWidget(grid)
+        , grid(grid)
+    {
+        setObjectName("bands");
+    }
+
+    int preferredHeight() const { return fontMetrics().height() + 6; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        const QHeaderView *header = grid->horizontalHeader();
+        for (const Band &band : grid->bands()) {
+            int left = -1, right = -1;
+            for (const QString &field : band.fields) {
+                const int logical = grid->columnOfField(field);
+                if (logical < 0 || header->isSectionHidden(logical))
+                    continue;
+                const int x = header->sectionViewportPosition(logical);
+                left = left < 0 ? x : std::min(left, x);
+                right = std::max(right, x + header->sectionSize(logical));
+            }
+            if (left < 0)
+                continue;
+            const QRect cell(left, 0, right - left, height());
+            p.fillRect(cell,
+                       band.shaded ? QColor(0xD3, 0xD3, 0xD3) : palette().color(QPalette::Button));
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            p.setPen(palette().color(QPalette::ButtonText));
+            p.drawText(cell, Qt::AlignCenter, band.caption);
+        }
+    }
+
+private:
+    GridView *grid;
+};
+
 namespace {
+
+// The line editor of a whole-number column: only numbers within the range, each posted as typed.
+class WholeNumberDelegate : public QStyledItemDelegate
+{
+public:
+    WholeNumberDelegate(int minimum, int maximum, QObject *parent)
+        : QStyledItemDelegate(parent)
+        , minimum(minimum)
+        , maximum(maximum)
+    {}
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *line = new QLineEdit(parent);
+        line->setObjectName("wholeNumberEditor");
+        line->setValidator(new QIntValidator(minimum, maximum, line));
+        auto *self = const_cast<WholeNumberDelegate *>(this);
+        QObject::connect(line, &QLineEdit::textEdited, self, [self, line] {
+            if (line->hasAcceptableInput() || line->text().isEmpty())
+                emit self->commitData(line);
+        });
+        return line;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        auto *line = static_cast<QLineEdit *>(editor);
+        const QVariant v = index.data(Qt::EditRole);
+        line->setText(db::isNullVariant(v) ? QString() : QString::number(v.toInt()));
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        auto *line = static_cast<QLineEdit *>(editor);
+        if (line->text().isEmpty())
+            model->setData(index, QVariant(), Qt::EditRole);
+        else if (line->hasAcceptableInput())
+            model->setData(index, line->text().toInt(), Qt::EditRole);
+    }
+
+private:
+    int minimum;
+    int maximum;
+};
 
 // The combo box of a lookup column: the column's entries, the chosen key written to the model.
 class LookupDelegate : public QStyledItemDelegate
@@ -221,6 +309,8 @@ GridView::GridView(QWidget *parent)
     , footer(new SummaryFooter(this))
 {
     footer->hide();
+    bandBar = new BandBar(this);
+    bandBar->hide();
     auto *box = new QLabel(QStringLiteral("Træk en kolonneoverskrift hertil for at gruppere efter "
                                           "den kolonne"),
                            this);
@@ -462,6 +552,9 @@ void GridView::applyColumnSetup()
             setItemDelegateForColumn(
                 c, new PatternDelegate(patterns.value(col->field.toUpper()), this));
             lookups = true;
+        } else if (col && col->editable && col->wholeNumber) {
+            setItemDelegateForColumn(c, new WholeNumberDelegate(col->minimum, col->maximum, this));
+            lookups = true;
         } else if (col && col->editable && col->maxLength > 0) {
             setItemDelegateForColumn(c, new MaxLengthDelegate(col->maxLength, this));
             lookups = true;
@@ -627,10 +720,20 @@ void GridView::updateGeometries()
     const QMargins m = viewportMargins();
     const int headerHeight = horizontalHeader()->isHidden() ? 0 : horizontalHeader()->height();
     const int boxHeight = groupBox->isHidden() ? 0 : groupBox->sizeHint().height();
-    const int top = headerHeight + boxHeight;
+    const int bandHeight = bandList.isEmpty() ? 0 : bandBar->preferredHeight();
+    const int top = headerHeight + boxHeight + bandHeight;
     if (m.bottom() != footerHeight || m.top() != top)
         setViewportMargins(m.left(), top, m.right(), footerHeight);
-    if (boxHeight > 0) {
+    if (bandHeight > 0) {
+        const QRect vp = viewport()->geometry();
+        bandBar->setGeometry(vp.left(), vp.top() - headerHeight - bandHeight, vp.width(),
+                             bandHeight);
+        bandBar->show();
+        bandBar->update();
+    } else {
+        bandBar->hide();
+    }
+    if (boxHeight > 0 || bandHeight > 0) {
         const QRect vp = viewport()->geometry();
         groupBox->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(), boxHeight);
         horizontalHeader()->setGeometry(vp.left(), vp.top() - headerHeight, vp.width(),
@@ -1034,6 +1137,36 @@ void GridView::keyboardSearch(const QString &search)
 {
     if (searchOn)
         QTableView::keyboardSearch(search);
+}
+
+void GridView::keyPressEvent(QKeyEvent *event)
+{
+    if (keyHook && keyHook(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void GridView::setCurrentCell(int sourceRow, const QString &field)
+{
+    const int row = proxyRowOfSource(sourceRow);
+    const int column = columnOfField(field);
+    if (row >= 0 && column >= 0)
+        setCurrentIndex(proxy->index(row, column));
+}
+
+QString GridView::currentField() const
+{
+    const QModelIndex current = currentIndex();
+    return current.isValid() ? proxy->fieldOf(current.column()) : QString();
+}
+
+void GridView::setBands(const QList<Band> &bands)
+{
+    bandList = bands;
+    updateGeometries();
+    bandBar->update();
 }
 
 QVariant GridView::summaryValue(const QString &field) const

@@ -3,6 +3,7 @@
 #include "core/dm/grid_layout.h"
 #include "shell/grid/grid_model.h"
 
+#include <functional>
 #include <optional>
 #include <QPersistentModelIndex>
 #include <QPointer>
@@ -15,6 +16,15 @@ struct GridSortColumn;
 namespace grid {
 
 class SummaryFooter;
+class BandBar;
+
+// A caption over neighbouring columns (the month of a month grid), drawn above their headers.
+struct Band
+{
+    QString caption;
+    QStringList fields;
+    bool shaded = false;
+};
 
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
@@ -67,6 +77,15 @@ public:
     // Columns share the width of the grid instead of keeping their own widths.
     void setAutoColumnWidth(bool on);
     bool autoColumnWidth() const { return autoWidth; }
+    // Bands over the headers; none: no band row.
+    void setBands(const QList<Band> &bands);
+    const QList<Band> &bands() const { return bandList; }
+    // Asked first for every key pressed in the grid, by key code and modifiers; true when the
+    // window took it (the grid then does nothing with it).
+    void setKeyHook(std::function<bool(int key, Qt::KeyboardModifiers modifiers)> hook)
+    {
+        keyHook = std::move(hook);
+    }
     void setFooterVisible(bool on);
     bool footerVisible() const;
     // The group-by box above the column headers ("Vis grupperingspanel").
@@ -90,6 +109,9 @@ public:
 
     int currentSourceRow() const; // -1 when none
     void setCurrentSourceRow(int row);
+    // The focused cell by source row and field; the field of the focused column, empty for none.
+    void setCurrentCell(int sourceRow, const QString &field);
+    QString currentField() const;
     // Makes the row with this key current and selected; false when there is none.
     bool locateId(const QVariant &keyValue);
 
@@ -189,6 +211,9 @@ private:
     GridModel *proxy;
     DetailLevel detailLvl;
     SummaryFooter *footer;
+    BandBar *bandBar = nullptr;
+    QList<Band> bandList;
+    std::function<bool(int, Qt::KeyboardModifiers)> keyHook;
     QWidget *groupBox;
     QWidget *filterPanel;
     QCheckBox *filterCheck;
