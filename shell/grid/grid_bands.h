@@ -8,11 +8,13 @@ namespace grid {
 
 class GridView;
 
-// A caption over a run of the grid's columns.
+// A caption over a run of the grid's columns (the month of a month grid); a shaded band is
+// drawn darker.
 struct Band
 {
     QString caption;
     QStringList fields;
+    bool shaded = false;
 };
 
 // The row of band captions above a grid's column headers: each band spans the visible columns of

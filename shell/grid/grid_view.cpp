@@ -458,6 +458,10 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 
 void GridView::keyPressEvent(QKeyEvent *event)
 {
+    if (keyHook && keyHook(event->key(), event->modifiers())) {
+        event->accept();
+        return;
+    }
     if (enterDown && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
         state() != EditingState) {
         moveFocusRow(1);
@@ -1137,15 +1141,6 @@ void GridView::keyboardSearch(const QString &search)
 {
     if (searchOn)
         QTableView::keyboardSearch(search);
-}
-
-void GridView::keyPressEvent(QKeyEvent *event)
-{
-    if (keyHook && keyHook(event->key(), event->modifiers())) {
-        event->accept();
-        return;
-    }
-    QTableView::keyPressEvent(event);
 }
 
 void GridView::setCurrentCell(int sourceRow, const QString &field)

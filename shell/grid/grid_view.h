@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/dm/grid_layout.h"
+#include "shell/grid/grid_bands.h"
 #include "shell/grid/grid_model.h"
 
 #include <functional>
@@ -18,13 +19,6 @@ namespace grid {
 class SummaryFooter;
 class BandBar;
 
-// A caption over neighbouring columns (the month of a month grid), drawn above their headers.
-struct Band
-{
-    QString caption;
-    QStringList fields;
-    bool shaded = false;
-};
 
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
