@@ -1,6 +1,7 @@
 // The pupil window's pop-up menus and the commands that change data: moving pupils to another
 // class, the bulk changes, attaching a pupil for payment and the support commands.
 
+#include "absence/fravaer_vinduer.h"
 #include "core/db/dataset.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
@@ -95,8 +96,10 @@ void TFPupils::buildCommandMenus()
     connect(miRedigerKlasser, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { miRedigerKlasserClick(); }); });
     miRegistrerFravaer = commandItem(pmKlasser, "miRegistrerFravaer", "Registrer fravær...");
-    // The absence windows come with their own subsystem.
-    miRegistrerFravaer->setEnabled(false);
+    connect(miRegistrerFravaer, &QAction::triggered, this, [this] {
+        shell::showErrorsOf(
+            [this] { ShowFravaerRegistrering(CategoryParam(2), currentCategoryCaption(), this); });
+    });
     miTilknytElev = commandItem(pmKlasser, "miTilknytElev", "Tilknyt elev...");
     connect(miTilknytElev, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { miTilknytElevClick(); }); });

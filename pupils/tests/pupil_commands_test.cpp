@@ -161,7 +161,19 @@ TEST_F(PupilCommandsTest, BothMenusHoldTheirItemsInOrderAndFollowTheirRules)
         dm.OldAbsence = true;
         w.pmKlasserPopup();
         EXPECT_TRUE(w.miRegistrerFravaer->isVisible());
-        EXPECT_FALSE(w.miRegistrerFravaer->isEnabled());
+        // The class's level registers by day here: the day window on the class.
+        const auto indstillinger = Bruger().Skole->FravaerIndstillinger;
+        Bruger().Skole->FravaerIndstillinger.Clear();
+        Bruger().Skole->FravaerIndstillinger.Add({Bruger().AktuelSkoleId, 3, 1});
+        QString opened;
+        tests::ScriptedModals absence;
+        absence.expect("frmDagsFravaer", [&opened](QDialog &d) {
+            opened = d.windowTitle();
+            d.reject();
+        });
+        w.miRegistrerFravaer->trigger();
+        EXPECT_TRUE(opened.contains("3.A")) << opened.toStdString();
+        Bruger().Skole->FravaerIndstillinger = indstillinger;
 
         w.pmEleverPopup();
         EXPECT_TRUE(w.miUdskrivKlasseliste->isVisible());
