@@ -97,6 +97,8 @@ public:
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
     void actFremmoedeprotokolExecute();
+    void actHoldfordelingExecute();
+    void actProevefordelingExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 
