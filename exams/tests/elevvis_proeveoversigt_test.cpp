@@ -5,12 +5,13 @@
 #include "tests/support/recording_engines.h"
 
 #include <QHash>
+#include <QProcess>
 
 namespace {
 
 // The demo year's written Danish exam (2001) has a censor and a teacher, the oral one (60000) two
 // censors and a teacher; Emma (2001) has exams without anyone assigned.
-class ElevvisProeveoversigtTest : public examstest::ExamsFixture
+class ElevvisProeveoversigtBase : public examstest::ExamsFixture
 {
 protected:
     void SetUp() override
@@ -29,7 +30,11 @@ protected:
                 return true;
         return false;
     }
+};
 
+class ElevvisProeveoversigtTest : public ElevvisProeveoversigtBase
+{
+protected:
     tests::RecordingEngines engines;
 };
 
@@ -96,6 +101,23 @@ TEST_F(ElevvisProeveoversigtTest, TheDesignerGetsTheSamples)
     EXPECT_EQ(names.value("Lærer2.Navn"), "Anne Holm");
     EXPECT_TRUE(names.contains("PROVETYPE"));
     EXPECT_TRUE(names.contains("Elev.Fornavn"));
+}
+
+using ElevvisProeveoversigtPdfTest = ElevvisProeveoversigtBase;
+
+TEST_F(ElevvisProeveoversigtPdfTest, TheOverviewOnItsShippedTemplateReadsBack)
+{
+    const QString pdf = dir.file("elevvis.pdf");
+    printDialogs.answerOptions(1, pdf);
+    PrintElevvisProeveoversigt(nullptr, {"2203"});
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected : {"Prøveoversigt", "9.A mundtlig", "Karen Lind", "Anne Holm"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected)))
+            << expected << "\n"
+            << text.toStdString() << dialogs.messageTexts().join(' ').toStdString();
 }
 
 } // namespace

@@ -559,6 +559,32 @@ TEST_F(SchoolLibraryPdfTest, TheClassListOf7BReadsBackWithEveryPupil)
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << "\n" << text.toStdString();
 }
 
+TEST_F(SchoolLibraryPdfTest, TheTeamDistributionOf7BReadsBackWithItsTeamHeadings)
+{
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, FAGBESKRIVELSE) VALUES "
+                "(47001, 102, '7B-tysk', 0, 'Tysk')");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO) VALUES (47001, 2001, "
+                "47001, '2026-08-01')");
+    const QString pdf = dir.file("hold.pdf");
+    printDialogs.answerOptions(1, pdf);
+    PrintHoldfordelingPrKlasse(nullptr, {"103"}, {"47001"});
+    const QString text = printtest::pdfText(pdf);
+    for (const char *expected : {"Holdfordeling pr. klasse", "7B-tysk Tysk", "Emma Hansen", "X"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+}
+
+TEST_F(SchoolLibraryPdfTest, TheEnrolmentFormReadsBackWithThePupilsExams)
+{
+    const QString pdf = dir.file("form.pdf");
+    printDialogs.answerOptions(1, pdf);
+    PrintProevetilmeldingsblanketter({"2001"}, 0, 0, 0, 0, nullptr);
+    const QString text = printtest::pdfText(pdf);
+    for (const char *expected : {"Prøvetilmelding", "Emma Hansen", "7.B", "Engelsk"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+}
+
 } // namespace
 
 TEST_F(SchoolLibraryTest, TheTeamDistributionPagesItsColumnsAndMarksEveryEnrolment)

@@ -14,7 +14,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 41, NULL, 'Prøvetilmeldingsblanket',
  "header": {
   "height": 30,
   "objects": [
-   {"type": "text", "height": 8, "width": 180, "value": "''Prøvetilmelding '' & Skoleaarbetegnelse",
+   {"type": "text", "height": 8, "width": 180, "value": "''Pr\u00f8vetilmelding '' & Skoleaarbetegnelse",
     "font": {"size": 14, "bold": true}},
    {"type": "text", "y": 9, "height": 6, "width": 180, "value": "Skolenavn"},
    {"type": "text", "y": 16, "height": 6, "width": 180,
@@ -25,7 +25,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 41, NULL, 'Prøvetilmeldingsblanket',
  "objects": [
   {
    "type": "table",
-   "name": "Prøver",
+   "name": "Pr\u00f8ver",
    "width": 180,
    "header": [
     {"background": "#e4e4e4", "borderBottom": true, "font": {"bold": true},
@@ -44,7 +44,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 41, NULL, 'Prøvetilmeldingsblanket',
       {"value": "Holdnavn", "width": 40},
       {"value": "Tilmeldt.FSA.tilmeldt", "width": 20},
       {"value": "Tilmeldt.FSA.dato1", "width": 30},
-      {"value": "Tilmeldt.FSA.prøvelokaler", "width": 30},
+      {"value": "Tilmeldt.FSA.pr\u00f8velokaler", "width": 30},
       {"value": "Tilmeldt.Computerbrug", "width": 20}
      ]}
    ]
@@ -60,7 +60,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 34, NULL, 'Elevvis prøveoversigt', '
  "header": {
   "height": 24,
   "objects": [
-   {"type": "text", "height": 7, "width": 270, "value": "''Prøveoversigt''",
+   {"type": "text", "height": 7, "width": 270, "value": "''Pr\u00f8veoversigt''",
     "font": {"size": 13, "bold": true}},
    {"type": "text", "y": 8, "height": 6, "width": 270,
     "value": "Elev.Fornavn & '' '' & Elev.Efternavn & '', '' & Klassenavn"},
@@ -70,17 +70,17 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 34, NULL, 'Elevvis prøveoversigt', '
  "objects": [
   {
    "type": "table",
-   "name": "Prøver",
+   "name": "Pr\u00f8ver",
    "width": 270,
    "header": [
     {"background": "#e4e4e4", "borderBottom": true, "font": {"bold": true},
      "cells": [
-      {"value": "''Prøve''", "width": 60},
+      {"value": "''Pr\u00f8ve''", "width": 60},
       {"value": "''Dato''", "width": 30},
       {"value": "''Tid''", "width": 30},
       {"value": "''Lokale''", "width": 40},
       {"value": "''Censor''", "width": 55},
-      {"value": "''Lærer''", "width": 55}
+      {"value": "''L\u00e6rer''", "width": 55}
      ]}
    ],
    "data": [
@@ -90,7 +90,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 34, NULL, 'Elevvis prøveoversigt', '
       {"value": "START_KL & ''-'' & SLUT_KL", "width": 30},
       {"value": "PROVELOKALER", "width": 40},
       {"value": "Censor.Fornavn & '' '' & Censor.Efternavn", "width": 55},
-      {"value": "Lærer.Fornavn & '' '' & Lærer.Efternavn", "width": 55}
+      {"value": "L\u00e6rer.Fornavn & '' '' & L\u00e6rer.Efternavn", "width": 55}
      ]}
    ]
   }
