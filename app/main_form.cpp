@@ -1348,6 +1348,13 @@ void TMainForm::designTemplate(int udskriftId, TDesignClear clear,
 
 namespace {
 
+// The team and exam distributions per class share their names.
+void defineCrossTableSamples(report::Engine &LL)
+{
+    GlobalPreferences().DefineVariables(LL, 20);
+    GlobalPreferences().DefineFields(LL, 20);
+}
+
 // The variables of a list of persons: set 1 with the department letterhead, and the fields of
 // set 1.
 void defineListSamples(report::Engine &LL)
@@ -1460,18 +1467,12 @@ void TMainForm::bbGruppelister1Click()
 
 void TMainForm::bbKlassefordeling1Click()
 {
-    designTemplate(70, TDesignClear::Both, [](report::Engine &LL) {
-        GlobalPreferences().DefineVariables(LL, 20);
-        GlobalPreferences().DefineFields(LL, 20);
-    });
+    designTemplate(70, TDesignClear::Both, defineCrossTableSamples);
 }
 
 void TMainForm::bbDesignProvefordelingClick()
 {
-    designTemplate(71, TDesignClear::Both, [](report::Engine &LL) {
-        GlobalPreferences().DefineVariables(LL, 20);
-        GlobalPreferences().DefineFields(LL, 20);
-    });
+    designTemplate(71, TDesignClear::Both, defineCrossTableSamples);
 }
 
 void TMainForm::bbDesignProevetilmeldingClick()
