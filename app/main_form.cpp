@@ -43,6 +43,7 @@
 #include "enrolment/udskriv_5_sep_born.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
+#include "exams/elevvis_proeveoversigt.h"
 #include "exams/proevebevis_windows.h"
 #include "exams/udskrifter_prove.h"
 #include "exports/authority_exports.h"
@@ -212,6 +213,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignPersonlister", &TMainForm::bbDesignPersonlisterClick},
         {"bbDesignPersonalelister", &TMainForm::bbDesignPersonalelisterClick},
         {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
+        {"bbKlassefordeling1", &TMainForm::bbKlassefordeling1Click},
+        {"bbDesignProvefordeling", &TMainForm::bbDesignProvefordelingClick},
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
         {"bbSFOliste1", &TMainForm::bbSFOliste1Click},
         {"bbSkolefritidsordning", &TMainForm::bbSkolefritidsordningClick},
@@ -284,6 +287,9 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignProeveoversigt", &TMainForm::bbDesignProeveoversigtClick},
         {"bbDesignCensorbreve", &TMainForm::bbDesignCensorbreveClick},
         {"bbDesignDeltageretiketter", &TMainForm::bbDesignDeltageretiketterClick},
+        {"bbDesignProevetilmelding", &TMainForm::bbDesignProevetilmeldingClick},
+        {"bbDesignElevvisProeveoversigt",
+         &TMainForm::RunLibraryEntry<&DesignElevvisProeveoversigt>},
     };
     return wired;
 }
@@ -1356,6 +1362,13 @@ void TMainForm::designTemplate(int udskriftId, TDesignClear clear,
 
 namespace {
 
+// The team and exam distributions per class share their names.
+void defineCrossTableSamples(report::Engine &LL)
+{
+    GlobalPreferences().DefineVariables(LL, 20);
+    GlobalPreferences().DefineFields(LL, 20);
+}
+
 // The variables of a list of persons: set 1 with the department letterhead, and the fields of
 // set 1.
 void defineListSamples(report::Engine &LL)
@@ -1463,6 +1476,24 @@ void TMainForm::bbGruppelister1Click()
     designTemplate(40, TDesignClear::Both, [](report::Engine &LL) {
         GlobalPreferences().DefineVariables(LL, 19);
         GlobalPreferences().DefineFields(LL, 19);
+    });
+}
+
+void TMainForm::bbKlassefordeling1Click()
+{
+    designTemplate(70, TDesignClear::Both, defineCrossTableSamples);
+}
+
+void TMainForm::bbDesignProvefordelingClick()
+{
+    designTemplate(71, TDesignClear::Both, defineCrossTableSamples);
+}
+
+void TMainForm::bbDesignProevetilmeldingClick()
+{
+    designTemplate(41, TDesignClear::Nothing, [](report::Engine &LL) {
+        GlobalPreferences().DefineVariables(LL, 17);
+        GlobalPreferences().DefineFields(LL, 17);
     });
 }
 

@@ -169,6 +169,9 @@ public:
     void bbDesignPersonlisterClick();
     void bbDesignPersonalelisterClick();
     void bbGruppelister1Click();
+    void bbKlassefordeling1Click();
+    void bbDesignProvefordelingClick();
+    void bbDesignProevetilmeldingClick();
     void bbSFOliste2Click();
     void bbSFOliste1Click();
     void bbSkolefritidsordningClick();

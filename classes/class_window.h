@@ -98,6 +98,8 @@ public:
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
     void actFremmoedeprotokolExecute();
+    void actHoldfordelingExecute();
+    void actProevefordelingExecute();
     void actEksporterAlleExecute();
     void actEksporterValgteExecute();
 

@@ -16,6 +16,7 @@
 #include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/letters/udskrift_post.h"
+#include "printing/library/fordeling.h"
 #include "printing/library/lister.h"
 #include "printing/library/oversigter.h"
 #include "shell/dialog_service.h"
@@ -64,9 +65,9 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(pmUdskrifter, actProevetilmeldingsblanket, "actProevetilmeldingsblanket",
           QStringLiteral("Prøvetilmeldingsblanket"));
     entry(pmUdskrifter, actHoldfordeling, "actHoldfordeling",
-          QStringLiteral("Holdfordeling pr. klasse"));
+          QStringLiteral("Holdfordeling pr. klasse"), &TfrmKlasser::actHoldfordelingExecute);
     entry(pmUdskrifter, actProevefordeling, "actProevefordeling",
-          QStringLiteral("Prøvefordeling pr. klasse"));
+          QStringLiteral("Prøvefordeling pr. klasse"), &TfrmKlasser::actProevefordelingExecute);
     sepKarakterer = pmUdskrifter->addSeparator();
     entry(pmUdskrifter, actAfgangsbevis, "actAfgangsbevis", QStringLiteral("Afgangsbevis"),
           &TfrmKlasser::actAfgangsbevisExecute);
@@ -271,6 +272,37 @@ void TfrmKlasser::actFremmoedeprotokolExecute()
     if (shell::runModal(dialog) != QDialog::Accepted)
         return;
     PrintFremmoedeprotokol(this, dialog.ValgteMaaneder, u.Ids);
+}
+
+void TfrmKlasser::actHoldfordelingExecute()
+{
+    const QList<TValgtKlasse> klasser = ValgteKlasser();
+    if (klasser.isEmpty())
+        return;
+    TfrmVaelgHold dialog(this);
+    dialog.SetSkoleId(SkoleId ? SkoleId : Bruger().GetAktuelSkoleId());
+    dialog.SetSkoleaar(Bruger().Skoleaar);
+    if (shell::runModal(dialog) != QDialog::Accepted)
+        return;
+    QStringList ids;
+    for (const TValgtKlasse &k : klasser)
+        ids << QString::number(k.Id);
+    PrintHoldfordelingPrKlasse(this, ids, dialog.ValgteHoldIds);
+}
+
+void TfrmKlasser::actProevefordelingExecute()
+{
+    const QList<TValgtKlasse> klasser = ValgteKlasser();
+    if (klasser.isEmpty()) {
+        Dialogs().showMessage(QStringLiteral("Der er ikke valgt nogen klasse(r) at generere "
+                                             "udskrift fra."),
+                              windowTitle(), shell::MessageKind::Information);
+        return;
+    }
+    QStringList ids;
+    for (const TValgtKlasse &k : klasser)
+        ids << QString::number(k.Id);
+    PrintProevefordelingPrKlasse(this, ids);
 }
 
 void TfrmKlasser::actEtiketExecute(bool TilForaeldre)

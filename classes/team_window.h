@@ -82,6 +82,7 @@ public:
     void MovePupils();
     void PastePupils(int HoldId);
     void actVisIElevvindueExecute();
+    void actElevvisProeveoversigtExecute();
     void actEmailEleverExecute();
     // The relations of the selected pupils that receive post: ids and "id=name" lines.
     std::pair<QString, QStringList> CollectRelationRecipients();

@@ -15,6 +15,7 @@
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "exams/elevvis_proeveoversigt.h"
 #include "exams/pupil_pick_dialog.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
@@ -182,9 +183,9 @@ void TfrmHold::buildPupilsTab()
     makeAction(actEtiketForaeldre, "actEtiketForaeldre", QStringLiteral("Forældreadresseret..."),
                nullptr);
     makeAction(actElevvisProeveoversigt, "actElevvisProeveoversigt",
-               QStringLiteral("Elevvis &prøveoversigt..."), nullptr);
-    for (QAction *a :
-         {actKarakterer, actStamkort, actEtiketElev, actEtiketForaeldre, actElevvisProeveoversigt})
+               QStringLiteral("Elevvis &prøveoversigt..."),
+               &TfrmHold::actElevvisProeveoversigtExecute);
+    for (QAction *a : {actKarakterer, actStamkort, actEtiketElev, actEtiketForaeldre})
         a->setEnabled(false);
     actKarakterer->setVisible(IsGreenland());
     // Shortcuts of the grid; keys that reach the window go through runShortcut.
@@ -586,6 +587,11 @@ void TfrmHold::actVisIElevvindueExecute()
     if (ids.isEmpty())
         return;
     ShowElever(this, &ids);
+}
+
+void TfrmHold::actElevvisProeveoversigtExecute()
+{
+    PrintElevvisProeveoversigt(this, cxgElever->selectedIds());
 }
 
 void TfrmHold::actEmailEleverExecute()

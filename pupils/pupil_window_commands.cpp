@@ -10,6 +10,7 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "economy/customers/uvo_integration.h"
+#include "exams/elevvis_proeveoversigt.h"
 #include "exports/flexible_export.h"
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/flyt_til_menu.h"
@@ -125,11 +126,24 @@ void TFPupils::buildCommandMenus()
               << commandItem(etiket, "miEtiketForaeldre", "Forældreadresseret...");
     printouts << commandItem(elevUdskriv, "miSoeskendeliste", "Søskendeliste...");
     QMenu *proeve = commandMenu(elevUdskriv, "miProeveOgKarakter", "Prøve og Karakter");
+    QAction *elevvisProeveoversigt = nullptr;
     for (const char *caption :
          {"Karakterblad", "Karakterblad ældsterinnet", "Karakterprotokol", "Computerbrug 9. klasse",
           "Elevvis prøveoversigt", "Prøveprotokol", "Prøvetilmeldingsblanket 10. klasse",
-          "Standpunktsprotokol", "Standpunkts- og prøveprotokol", "Terminsprøveprotokol"})
-        printouts << proeve->addAction(QString::fromUtf8(caption));
+          "Standpunktsprotokol", "Standpunkts- og prøveprotokol", "Terminsprøveprotokol"}) {
+        QAction *item = proeve->addAction(QString::fromUtf8(caption));
+        if (item->text() == QStringLiteral("Elevvis prøveoversigt"))
+            elevvisProeveoversigt = item;
+        else
+            printouts << item;
+    }
+    elevvisProeveoversigt->setObjectName(QStringLiteral("miElevvisProeveoversigt"));
+    connect(elevvisProeveoversigt, &QAction::triggered, this, [this] {
+        setStatusText(QStringLiteral("Forbereder udskrift"));
+        shell::showErrorsOf(
+            [this] { PrintElevvisProeveoversigt(this, cxgEleverdbtv->selectedIds()); });
+        clearStatusText();
+    });
     miAfgangsbevisGL = commandItem(elevUdskriv, "miAfgangsbevisGL", "Afgangsbevis");
     miAfgangsbevisDK = commandItem(elevUdskriv, "miAfgangsbevisDK", "Afgangsbevis");
     miProevebevis = commandItem(elevUdskriv, "miProevebevis", "Prøvebevis");

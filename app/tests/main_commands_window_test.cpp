@@ -284,6 +284,10 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignProeveoversigt", Opens::Chooser, ""},
         {"bbDesignCensorbreve", Opens::Chooser, ""},
         {"bbDesignDeltageretiketter", Opens::Chooser, ""},
+        {"bbKlassefordeling1", Opens::Chooser, ""},
+        {"bbDesignProvefordeling", Opens::Chooser, ""},
+        {"bbDesignProevetilmelding", Opens::Chooser, ""},
+        {"bbDesignElevvisProeveoversigt", Opens::Chooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
@@ -804,6 +808,11 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
          {"Udskrift.Typeoverskrift", "Skole.Navn", "AntalEgenComputer", "Lærer2.Navn"}},
         {"bbDesignCensorbreve", {"Censor.Modtager.Navn", "Censor.Anden.Email", "Prøveart"}},
         {"bbDesignDeltageretiketter", {"Elev.CPRnr", "UNI.LOGIN_IS_FIXED", "Prøvebeskrivelse"}},
+        {"bbKlassefordeling1", {"Variabel0", "Person.Variabel24", "Sidehoved.Skabelonbetegnelse"}},
+        {"bbDesignProvefordeling", {"Variabel24", "Person.Variabel0"}},
+        {"bbDesignProevetilmelding",
+         {"Computer.DanskSprog", "Tilmeldt.FS10 mundtlig.dato2 sluttid", "Holdnavn"}},
+        {"bbDesignElevvisProeveoversigt", {"Klassenavn", "Censor2.Beskikket", "PROVETYPE"}},
     };
     // A template common to all schools for each of the printouts.
     int id = 9600;

@@ -379,3 +379,49 @@ TEST_F(ClassTeachersTest, TheAttendanceProtocolPrintsTheDayAbsenceClassesForTheC
             pages << e.value("Sidehoved.Klassebetegnelse") + " " + e.value("Sidehoved.Fradato");
     EXPECT_EQ(pages, (QStringList{"3.A 20260901", "3.A 20261201"}));
 }
+
+// The cross tables of the selected classes: the teams chosen first, the exams straight away.
+TEST_F(ClassTeachersTest, TheDistributionsPrintTheSelectedClasses)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    engines.settings().userVariables = {{"@AntalHold", "5"}};
+    QStringList chosen;
+    open([&](TfrmKlasser &w) {
+        EXPECT_TRUE(w.actHoldfordeling->isEnabled());
+        EXPECT_TRUE(w.actProevefordeling->isEnabled());
+        EXPECT_FALSE(w.actProevetilmeldingsblanket->isEnabled());
+        w.cxgKlasser->clearSelectedRows();
+        w.actHoldfordeling->trigger(); // no class: nothing opens
+        dialogs.expectMessage("Der er ikke valgt nogen klasse(r) at generere udskrift fra.",
+                              shell::MessageKind::Information);
+        w.actProevefordeling->trigger();
+        dialogs.verifyAndClear();
+
+        w.cxgKlasser->selectIds({"103"});
+        modals.expect("frmVaelgHold", [&](QDialog &d) {
+            auto &hold = static_cast<TfrmVaelgHold &>(d);
+            hold.btnVaelgAlle->click();
+            hold.btnOK->click();
+            chosen = hold.ValgteHoldIds;
+        });
+        printDialogs.answerOptions(2);
+        w.actHoldfordeling->trigger();
+        ASSERT_FALSE(engines.recordings().isEmpty());
+        EXPECT_FALSE(engines.last().rows().isEmpty());
+        const int runs = int(engines.recordings().size());
+        printDialogs.answerOptions(2);
+        w.actProevefordeling->trigger();
+        EXPECT_EQ(int(engines.recordings().size()), runs + 1);
+    });
+    dm.ReleaseSharedDb();
+    EXPECT_FALSE(chosen.isEmpty());
+    QStringList headings;
+    for (const report::RecordedEvent &e : engines.last().events)
+        if (e.line.startsWith("print -> "))
+            headings << e.value("Sidehoved.Skabelonbetegnelse");
+    EXPECT_EQ(headings, QStringList{"Prøvefordeling pr. klasse"});
+}

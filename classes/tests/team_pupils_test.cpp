@@ -5,8 +5,11 @@
 #include "core/dm/dm_common.h"
 #include "core/net/country_settings.h"
 #include "exams/pupil_pick_dialog.h"
+#include "printing/engine/recording_engine.h"
 #include "shell/grid/grid_view.h"
 #include "shell/lookup.h"
+#include "tests/support/recording_engines.h"
+#include "tests/support/scripted_print_dialogs.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -602,7 +605,32 @@ TEST_F(TeamPupilsTest, InsertAndDeleteRunTheFirstEnabledActionInOrder)
         EXPECT_EQ(picks, 1);
         // Printouts and grade windows wait for their issues.
         EXPECT_FALSE(w.actStamkort->isEnabled());
-        EXPECT_FALSE(w.actElevvisProeveoversigt->isEnabled());
+        EXPECT_TRUE(w.actElevvisProeveoversigt->isEnabled());
         EXPECT_FALSE(w.actVisProeveoversigt->isEnabled());
     });
+}
+
+TEST_F(TeamPupilsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    printDialogs.answerOptions(2);
+    open([&](TfrmHold &w) {
+        focus(w, 1400, w.tsTilmeldinger);
+        w.cxgElever->selectIds({"2001"});
+        w.actElevvisProeveoversigt->trigger();
+    });
+    dm.ReleaseSharedDb();
+    QStringList pupils, exams;
+    for (const report::RecordedEvent &e : engines.last().events) {
+        if (e.line.startsWith("print ->"))
+            pupils << e.value("Elev.Fornavn");
+        else if (e.line.startsWith("row "))
+            exams << e.value("BETEGNELSE");
+    }
+    EXPECT_EQ(pupils, QStringList{"Emma"});
+    EXPECT_TRUE(exams.contains("Engelsk 7")) << exams.join(',').toStdString();
 }

@@ -4,6 +4,7 @@
 #include "printing/library/fordeling.h"
 #include "printing/library/lister.h"
 #include "printing/library/oversigter.h"
+#include "printing/library/proevetilmelding.h"
 #include "printing/library/skole_udskrift.h"
 #include "printing/tests/print_loop.h"
 #include "tests/support/recording_engines.h"
@@ -558,6 +559,32 @@ TEST_F(SchoolLibraryPdfTest, TheClassListOf7BReadsBackWithEveryPupil)
         EXPECT_TRUE(text.contains(QString::fromUtf8(name))) << name << "\n" << text.toStdString();
 }
 
+TEST_F(SchoolLibraryPdfTest, TheTeamDistributionOf7BReadsBackWithItsTeamHeadings)
+{
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, FAGBESKRIVELSE) VALUES "
+                "(47001, 102, '7B-tysk', 0, 'Tysk')");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO) VALUES (47001, 2001, "
+                "47001, '2026-08-01')");
+    const QString pdf = dir.file("hold.pdf");
+    printDialogs.answerOptions(1, pdf);
+    PrintHoldfordelingPrKlasse(nullptr, {"103"}, {"47001"});
+    const QString text = printtest::pdfText(pdf);
+    for (const char *expected : {"Holdfordeling pr. klasse", "7B-tysk Tysk", "Emma Hansen", "X"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+}
+
+TEST_F(SchoolLibraryPdfTest, TheEnrolmentFormReadsBackWithThePupilsExams)
+{
+    const QString pdf = dir.file("form.pdf");
+    printDialogs.answerOptions(1, pdf);
+    PrintProevetilmeldingsblanketter({"2001"}, 0, 0, 0, 0, nullptr);
+    const QString text = printtest::pdfText(pdf);
+    for (const char *expected : {"Prøvetilmelding", "Emma Hansen", "7.B", "Engelsk"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+}
+
 } // namespace
 
 TEST_F(SchoolLibraryTest, TheTeamDistributionPagesItsColumnsAndMarksEveryEnrolment)
@@ -657,4 +684,72 @@ TEST_F(SchoolLibraryTest, TheExamDistributionMarksComputerUse)
     EXPECT_EQ(emma.value(shared), "XE");
     EXPECT_EQ(marks.value("Clara"), "/");
     EXPECT_EQ(printRecords("Udskrift af prøvefordeling pr. klasse").size(), 1);
+}
+
+TEST_F(SchoolLibraryTest, EachPupilGetsAnEnrolmentFormWithOnlyTheirOwnExams)
+{
+    const auto enrolments = [&](const QString &pupil) {
+        return school
+            .scalar("SELECT COUNT(*) FROM TPROVETILMELDING PT JOIN TPROVE PR ON PR.ID = "
+                    "PT.PROVEID WHERE PR.SKOLEARID = 102 AND PT.ELEVID = " +
+                    pupil)
+            .toInt();
+    };
+    const QStringList pupils = {"2206", "2203", "2001", "2002"};
+
+    printDialogs.answerOptions(2);
+    PrintProevetilmeldingsblanketter(pupils, 1, 0, 1, 0, nullptr);
+
+    // Walk the run: a form starts with its variables, its exam rows follow, then the resets.
+    struct Form
+    {
+        QString cpr, klasse, computer;
+        QStringList fag, tilmeldt;
+        bool reset = false;
+    };
+    QList<Form> forms;
+    for (const report::RecordedEvent &e : engines.last().events) {
+        if (e.line.startsWith("print ->") && (forms.isEmpty() || forms.last().reset)) {
+            forms.append({e.value("CPRNR"), e.value("KlasseNavn"),
+                          e.value("Computer.DanskSprog") + e.value("Computer.Matematik") +
+                              e.value("Computer.KanBrugeSkolensComputer") +
+                              e.value("Computer.KanBrugeEgenComputer")});
+        } else if (e.line.startsWith("row ") && !forms.isEmpty()) {
+            forms.last().fag << e.value("Fagnavn");
+            forms.last().tilmeldt << e.value("Tilmeldt.FSA.tilmeldt") +
+                                         e.value("Tilmeldt.FS10 skriftlig.tilmeldt") +
+                                         e.value("Tilmeldt.FS10 mundtlig.tilmeldt");
+        } else if (e.line == "reset project" && !forms.isEmpty()) {
+            forms.last().reset = true;
+        }
+    }
+    ASSERT_EQ(forms.size(), pupils.size());
+    QHash<QString, Form> byCpr;
+    for (const Form &f : forms) {
+        byCpr.insert(QString(f.cpr).remove(u'-'), f);
+        EXPECT_EQ(f.computer, "1010");
+        EXPECT_TRUE(f.reset);
+    }
+    for (const QString &id : pupils) {
+        const QString cpr =
+            school.scalar("SELECT CPRNR FROM TPERSON WHERE ID = " + id).toString().remove('-');
+        ASSERT_TRUE(byCpr.contains(cpr)) << id.toStdString();
+        EXPECT_EQ(byCpr[cpr].fag.size(), enrolments(id)) << id.toStdString();
+    }
+    const QString emma =
+        school.scalar("SELECT CPRNR FROM TPERSON WHERE ID = 2001").toString().remove('-');
+    EXPECT_EQ(byCpr[emma].klasse, "7.B");
+    // The written FP10 exam of 10.A fills its own block.
+    const QString fp10 =
+        school.scalar("SELECT CPRNR FROM TPERSON WHERE ID = 2206").toString().remove('-');
+    EXPECT_EQ(byCpr[fp10].tilmeldt, QStringList{"010"});
+    EXPECT_TRUE(byCpr[emma].tilmeldt.contains("100"))
+        << byCpr[emma].tilmeldt.join(' ').toStdString();
+    EXPECT_TRUE(byCpr[emma].tilmeldt.contains("001"))
+        << byCpr[emma].tilmeldt.join(' ').toStdString();
+    EXPECT_EQ(printRecords("Udskrift af prøvetilmeldingsblanketter").size(), 1);
+
+    EXPECT_FALSE(errorOf([&] {
+                     PrintProevetilmeldingsblanketter({"2001) OR (1=1"}, 0, 0, 0, 0, nullptr);
+                 }).isEmpty());
 }

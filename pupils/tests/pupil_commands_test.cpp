@@ -3,6 +3,7 @@
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
+#include "printing/engine/recording_engine.h"
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/mass_change_dialogs.h"
 #include "pupils/period_dialogs.h"
@@ -11,8 +12,10 @@
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
+#include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <functional>
@@ -719,4 +722,27 @@ TEST_F(PupilCommandsTest, TheFlexibleExportOpensForTheSelection)
         w.findChild<QAction *>("miFleksibelEksport")->trigger();
     });
     EXPECT_TRUE(shown);
+}
+
+TEST_F(PupilCommandsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    printDialogs.answerOptions(2);
+    open([&](TFPupils &w) {
+        choose(w, "7.B", {"2001"});
+        QAction *item = w.findChild<QAction *>("miElevvisProeveoversigt");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+    });
+    dm.ReleaseSharedDb();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(' ').toStdString();
+    QStringList exams;
+    for (const report::RecordedEvent &e : engines.last().rows())
+        exams << e.value("BETEGNELSE");
+    EXPECT_TRUE(exams.contains("Engelsk 7")) << exams.join(',').toStdString();
 }
