@@ -2,9 +2,9 @@
 
 #include <cmath>
 #include <optional>
-#include <QHash>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -237,9 +237,8 @@ QString TransportKindText(int Kode)
 
 QString KriterieFilnavn()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-        QStringLiteral("/Vindrop/ZOP");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                           QStringLiteral("/Vindrop/ZOP");
     QDir().mkpath(folder);
     return folder + QStringLiteral("/file_befordring.ini");
 }
@@ -283,7 +282,8 @@ TKriterieLaesning ParseCriteria(const QByteArray &Data)
         const QString fejl = KontrollerKriterie(k);
         if (!fejl.isEmpty()) {
             out.Fejl << QStringLiteral("Kriteriet i afsnittet [%1] er udeladt. %2")
-                            .arg(s.name.left(befordringMaxTekst), fejl.left(2 * befordringMaxTekst));
+                            .arg(s.name.left(befordringMaxTekst),
+                                 fejl.left(2 * befordringMaxTekst));
             continue;
         }
         out.Kriterier << k;
@@ -322,8 +322,9 @@ TKriterieLaesning LoadCriteria(const QString &FileName, bool AddUvm)
     if (AddUvm || !file.exists())
         return {UvmKriterier(), {}};
     if (!file.open(QIODevice::ReadOnly))
-        return {UvmKriterier(), {QStringLiteral("Kriteriefilen %1 kan ikke læses: %2")
-                                     .arg(FileName, file.errorString())}};
+        return {UvmKriterier(),
+                {QStringLiteral("Kriteriefilen %1 kan ikke læses: %2")
+                     .arg(FileName, file.errorString())}};
     // A file of more than a megabyte is no criteria file of ours.
     return ParseCriteria(file.read(1 << 20));
 }

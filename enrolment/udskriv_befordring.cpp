@@ -55,7 +55,7 @@ struct BefordringVaerdi
     const char *sample;
 };
 const BefordringVaerdi befordringVaerdier[] = {
-    {"Elev.Stamklasse", report::TypeText, "3.A"},
+    {"Elev.Stamklasse", report::TypeText, "9.X"},
     {"Elev.Fornavn", report::TypeText, "Anna"},
     {"Elev.Efternavn", report::TypeText, "Jensen"},
     {"Elev.CPR", report::TypeText, "010115-0000"},
@@ -76,7 +76,7 @@ const BefordringVaerdi befordringVaerdier[] = {
     {"Befordring.SI_Zoner", report::TypeText, "1"},
     {"Befordring.SI_Kode", report::TypeText, "Taxi"},
     {"Befordring.Farlig_Skolevej", report::TypeBoolean, "0"},
-    {"Elev.Skolenavn", report::TypeText, "Fjordby Skole"},
+    {"Elev.Skolenavn", report::TypeText, "Eksempelskolen"},
     {"Elev.Skolekode", report::TypeText, "280101"},
 };
 
@@ -128,7 +128,8 @@ QString befordringBuskort(const db::DataSet &r)
 QString befordringBillede(const db::DataSet &r)
 {
     try {
-        return printvars::PrintPictureFileName(r.fieldByName(QStringLiteral("UNIC_HASH")).asString());
+        return printvars::PrintPictureFileName(
+            r.fieldByName(QStringLiteral("UNIC_HASH")).asString());
     } catch (const std::exception &) {
         return {};
     }
@@ -213,8 +214,7 @@ void TUdskrivBefordring::DefineSampleVariables(report::Engine &LL, int Kind)
 {
     if (Kind == 35) {
         for (const BefordringVaerdi &v : befordringVaerdier)
-            LL.LlDefineVariableExt(QString::fromUtf8(v.name), QString::fromUtf8(v.sample),
-                                   v.type);
+            LL.LlDefineVariableExt(QString::fromUtf8(v.name), QString::fromUtf8(v.sample), v.type);
         for (const char *name : {"Elev.TelefonBeskrivelse1", "Elev.Telefon1",
                                  "Elev.TelefonBeskrivelse2", "Elev.Telefon2"})
             LL.LlDefineVariableExt(QString::fromLatin1(name), QString(), report::TypeText);
@@ -224,11 +224,16 @@ void TUdskrivBefordring::DefineSampleVariables(report::Engine &LL, int Kind)
         return;
     }
     const std::pair<const char *, const char *> samples[] = {
-        {"Klasse.Betegnelse", "3.A"},     {"Skole.Navn", "Fjordby Skole"},
-        {"Skole.Skoleår", "2026/27"},     {"Skole.Adresse", "Skolevej 1"},
-        {"Skole.Postnr", "8830"},         {"Skole.Postdistrikt", "Tjele"},
-        {"Skole.Telefon", "98 76 54 32"}, {"Skole.Fax", ""},
-        {"Skole.Email", "kontor@skole.example"}, {"Klasse.Klassespor", "A"}};
+        {"Klasse.Betegnelse", "9.X"},
+        {"Skole.Navn", "Eksempelskolen"},
+        {"Skole.Skoleår", "2026/27"},
+        {"Skole.Adresse", "Skolevej 1"},
+        {"Skole.Postnr", "8830"},
+        {"Skole.Postdistrikt", "Tjele"},
+        {"Skole.Telefon", "98 76 54 32"},
+        {"Skole.Fax", ""},
+        {"Skole.Email", "kontor@skole.example"},
+        {"Klasse.Klassespor", "A"}};
     for (auto [name, sample] : samples)
         LL.LlDefineVariableExt(QString::fromUtf8(name), QString::fromUtf8(sample),
                                report::TypeText);
@@ -266,8 +271,8 @@ void TUdskrivBefordring::SetVariables(report::Engine &LL, const db::DataSet *Row
     const auto text = [&](const char *name, const QString &value) {
         LL.LlDefineVariableExt(QString::fromUtf8(name), value, report::TypeText);
     };
-    text("Klasse.Betegnelse", Row ? Row->fieldByName(QStringLiteral("BETEGNELSE")).asString()
-                                  : QString());
+    text("Klasse.Betegnelse",
+         Row ? Row->fieldByName(QStringLiteral("BETEGNELSE")).asString() : QString());
     LL.LlDefineVariableExt(QStringLiteral("Klasse.Klassetrin"),
                            Row ? Row->fieldByName(QStringLiteral("KLASSETRIN")).asString()
                                : QString(),
@@ -307,8 +312,8 @@ void PrintBefordringsliste(QWidget *ParentHandle, const TBefordringsUdskrift &u)
 
     TDM &dm = DM();
     dm.pFIBTransactionRead.startIfNeeded();
-    const QString where = u.KlasseMode ? QStringLiteral("H.ID = :HOLDID AND (") + sel->Sql + u')'
-                                       : sel->Sql;
+    const QString where =
+        u.KlasseMode ? QStringLiteral("H.ID = :HOLDID AND (") + sel->Sql + u')' : sel->Sql;
     const QString sql = befordringElevSql + where;
     const QString orderBy = run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead);
     // Every group's rows are read first, so that the §19 record precedes the print.
@@ -321,9 +326,9 @@ void PrintBefordringsliste(QWidget *ParentHandle, const TBefordringsUdskrift &u)
                               QStringLiteral(") ORDER BY KLASSETRIN, KLASSESPOR, ID"));
         klasser->open();
         for (klasser->first(); !klasser->eof(); klasser->next())
-            grupper.push_back(befordringElever(
-                sql + orderBy, *sel, Bruger().GetSkoleaarId(),
-                klasser->fieldByName(QStringLiteral("ID")).asInteger()));
+            grupper.push_back(
+                befordringElever(sql + orderBy, *sel, Bruger().GetSkoleaarId(),
+                                 klasser->fieldByName(QStringLiteral("ID")).asInteger()));
     } else {
         for (int skoleaarId : u.Ids)
             grupper.push_back(befordringElever(sql + orderBy, *sel, skoleaarId, std::nullopt));
@@ -385,9 +390,9 @@ void PrintBefordringsetikette(QWidget *ParentHandle, const TBefordringsUdskrift 
         const QString sql = befordringElevSql + QStringLiteral("H.ID IN (") +
                             printing::CheckedIdList(befordringIdTekster(u.Ids)) +
                             QStringLiteral(") AND (") + sel->Sql + u')';
-        grupper.push_back(befordringElever(
-            sql + run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead), *sel,
-            Bruger().GetSkoleaarId(), std::nullopt));
+        grupper.push_back(
+            befordringElever(sql + run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead), *sel,
+                             Bruger().GetSkoleaarId(), std::nullopt));
     } else {
         const QString sql = befordringElevSql + sel->Sql;
         const QString orderBy = run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead);
@@ -451,8 +456,9 @@ TfrmUdskrivBefordring::TfrmUdskrivBefordring(QWidget *Owner, bool KlasseMode, co
     clbKriterier = new QListWidget(this);
     clbKriterier->setObjectName(QStringLiteral("clbKriterier"));
     btnTilfoej = button("btnTilfoej", QStringLiteral("Tilføj &ny"));
-    btnFjern = button("btnFjern", QStringLiteral("&Fjern valgte"),
-                      QStringLiteral("Med \"valgte\" menes kriterier der er markeret med flueben!"));
+    btnFjern =
+        button("btnFjern", QStringLiteral("&Fjern valgte"),
+               QStringLiteral("Med \"valgte\" menes kriterier der er markeret med flueben!"));
     btnUVM = button("btnUVM", QStringLiteral("UVM"),
                     QStringLiteral("UVM's minimumskrav for befordring"));
     btnUdskriv = button("btnUdskriv", QStringLiteral("&Udskriv"));
@@ -468,7 +474,8 @@ TfrmUdskrivBefordring::TfrmUdskrivBefordring(QWidget *Owner, bool KlasseMode, co
     // The filter is no part of a criterion.
     for (QLineEdit *e : {edRute, edZone})
         disconnect(e, &QLineEdit::textEdited, this, nullptr);
-    cbKoder = check("cbKoder", QStringLiteral("Befordringskode (vælg for visning af koder)"), false);
+    cbKoder =
+        check("cbKoder", QStringLiteral("Befordringskode (vælg for visning af koder)"), false);
     grdKoder = new QTableWidget(0, 1, this);
     grdKoder->setObjectName(QStringLiteral("grdKoder"));
     grdKoder->setHorizontalHeaderLabels({QStringLiteral("Befordringskode")});
@@ -571,8 +578,8 @@ void TfrmUdskrivBefordring::addItem(const TKriterie &k)
     item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
     item->setCheckState(k.Valgt ? Qt::Checked : Qt::Unchecked);
     item->setData(Qt::UserRole + 1, QStringList{k.FraTrin, k.TilTrin, k.AfstandMin, k.AfstandMax});
-    item->setData(Qt::UserRole + 2, QList<QVariant>{k.HjemSkole, k.SkoleInstitution,
-                                                    k.FarligSkolevej});
+    item->setData(Qt::UserRole + 2,
+                  QList<QVariant>{k.HjemSkole, k.SkoleInstitution, k.FarligSkolevej});
 }
 
 QList<TKriterie> TfrmUdskrivBefordring::Kriterier() const
@@ -727,8 +734,8 @@ void TfrmUdskrivBefordring::btnTilfoejClick()
     if (!navn)
         return;
     TKriterie k;
-    k.Beskrivelse = navn->trimmed().isEmpty() ? QStringLiteral("Brugerdefineret kriterie")
-                                              : navn->trimmed();
+    k.Beskrivelse =
+        navn->trimmed().isEmpty() ? QStringLiteral("Brugerdefineret kriterie") : navn->trimmed();
     if (!readEditors(k))
         return;
     addItem(k);
