@@ -41,6 +41,7 @@
 #include "enrolment/sfo_liste.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/udskriv_5_sep_born.h"
+#include "enrolment/udskriv_befordring.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/proevebevis_windows.h"
@@ -210,6 +211,9 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbGruppelister1", &TMainForm::bbGruppelister1Click},
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
         {"bbSFOliste1", &TMainForm::bbSFOliste1Click},
+        {"bbBefordring1", &TMainForm::bbBefordring1Click},
+        {"bbDesignBefordringsetikette", &TMainForm::bbDesignBefordringsetiketteClick},
+        {"bbDesignBefordringsliste", &TMainForm::bbDesignBefordringslisteClick},
         {"bbSkolefritidsordning", &TMainForm::bbSkolefritidsordningClick},
         {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
         {"bbHoldoversigt1", &TMainForm::bbHoldoversigt1Click},
@@ -1449,6 +1453,38 @@ void TMainForm::bbGruppelister1Click()
     designTemplate(40, TDesignClear::Both, [](report::Engine &LL) {
         GlobalPreferences().DefineVariables(LL, 19);
         GlobalPreferences().DefineFields(LL, 19);
+    });
+}
+
+void TMainForm::bbBefordring1Click()
+{
+    QList<int> ids;
+    const TSkole *skole = Bruger().Skole.get();
+    if (skole && skole->Forvaltning) {
+        QStringList skoleaar;
+        if (ChooseSchools(skoleaar, 1) != 1)
+            return;
+        for (const QString &id : skoleaar)
+            ids << id.toInt();
+    } else {
+        ids << Bruger().GetSkoleaarId();
+    }
+    if (!ids.isEmpty())
+        ShowUdskrivBefordring(this, false, ids);
+}
+
+void TMainForm::bbDesignBefordringsetiketteClick()
+{
+    designTemplate(39, TDesignClear::Both,
+                   [](report::Engine &LL) { TUdskrivBefordring().DefineSampleVariables(LL, 35); });
+}
+
+void TMainForm::bbDesignBefordringslisteClick()
+{
+    designTemplate(38, TDesignClear::Both, [](report::Engine &LL) {
+        TUdskrivBefordring defs;
+        defs.DefineSampleVariables(LL, 1);
+        defs.DefineSampleFields(LL);
     });
 }
 

@@ -169,6 +169,9 @@ public:
     void bbGruppelister1Click();
     void bbSFOliste2Click();
     void bbSFOliste1Click();
+    void bbBefordring1Click();
+    void bbDesignBefordringsetiketteClick();
+    void bbDesignBefordringslisteClick();
     void bbSkolefritidsordningClick();
     void bbDesignPersonaleetiketterClick();
     void bbHoldoversigt1Click();

@@ -93,6 +93,7 @@ public:
     void actKarakterprotokolExecute();
     void actProeveprotokolExecute();
     void actStandpunktsprotokolExecute();
+    void actBefordringExecute();
     void actEtiketExecute(bool TilForaeldre);
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();

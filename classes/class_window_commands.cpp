@@ -22,6 +22,8 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
+#include "enrolment/udskriv_befordring.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -44,7 +46,8 @@ void TfrmKlasser::buildKlasselisteMenu()
     pmUdskrifter->setObjectName(QStringLiteral("pmUdskrifter"));
     entry(pmUdskrifter, actKlasseoversigt, "actKlasseoversigt", QStringLiteral("Klasseoversigt"),
           &TfrmKlasser::actKlasseoversigtExecute);
-    entry(pmUdskrifter, actBefordring, "actBefordring", QStringLiteral("Befordring.."));
+    entry(pmUdskrifter, actBefordring, "actBefordring", QStringLiteral("Befordring.."),
+          &TfrmKlasser::actBefordringExecute);
     auto *etiket = pmUdskrifter->addMenu(QStringLiteral("Etiket"));
     etiket->setObjectName(QStringLiteral("pmEtiket"));
     entry(etiket, actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."));
@@ -262,6 +265,15 @@ void TfrmKlasser::actFremmoedeprotokolExecute()
     if (shell::runModal(dialog) != QDialog::Accepted)
         return;
     PrintFremmoedeprotokol(this, dialog.ValgteMaaneder, u.Ids);
+}
+
+void TfrmKlasser::actBefordringExecute()
+{
+    QList<int> ids;
+    for (const TValgtKlasse &k : ValgteKlasser())
+        ids << k.Id;
+    if (!ids.isEmpty())
+        ShowUdskrivBefordring(this, true, ids);
 }
 
 void TfrmKlasser::actEtiketExecute(bool TilForaeldre)

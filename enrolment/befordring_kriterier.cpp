@@ -85,6 +85,12 @@ QString befordringDecode(const QByteArray &data)
     return text;
 }
 
+QString &befordringMappe()
+{
+    static QString folder;
+    return folder;
+}
+
 } // namespace
 
 QList<TKriterie> UvmKriterier()

@@ -65,6 +65,8 @@ QString TransportKindText(int Kode);
 // "file_befordring.ini" in the user's application-data folder "Vindrop/ZOP", the folder made
 // when missing.
 QString KriterieFilnavn();
+// Tests point the criteria folder at a folder of their own; empty: the user's own again.
+void SetKriterieMappe(const QString &Folder);
 
 struct TKriterieLaesning
 {
