@@ -241,10 +241,18 @@ QString TransportKindText(int Kode)
     }
 }
 
+void SetKriterieMappe(const QString &Folder)
+{
+    befordringMappe() = Folder;
+}
+
 QString KriterieFilnavn()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/Vindrop/ZOP");
+    const QString folder =
+        !befordringMappe().isEmpty()
+            ? befordringMappe()
+            : QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                  QStringLiteral("/Vindrop/ZOP");
     QDir().mkpath(folder);
     return folder + QStringLiteral("/file_befordring.ini");
 }
