@@ -37,6 +37,7 @@
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
+#include "enrolment/maelk_form.h"
 #include "enrolment/sfo_admin.h"
 #include "enrolment/sfo_liste.h"
 #include "enrolment/skole_indskrivning_form.h"
@@ -212,6 +213,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
         {"bbSFOliste1", &TMainForm::bbSFOliste1Click},
         {"bbBefordring1", &TMainForm::bbBefordring1Click},
+        {"bbSkoleMaelk", &TMainForm::bbSkoleMaelkClick},
         {"bbDesignBefordringsetikette", &TMainForm::bbDesignBefordringsetiketteClick},
         {"bbDesignBefordringsliste", &TMainForm::bbDesignBefordringslisteClick},
         {"bbSkolefritidsordning", &TMainForm::bbSkolefritidsordningClick},
@@ -1471,6 +1473,11 @@ void TMainForm::bbBefordring1Click()
     }
     if (!ids.isEmpty())
         ShowUdskrivBefordring(this, false, ids);
+}
+
+void TMainForm::bbSkoleMaelkClick()
+{
+    ShowMaelk();
 }
 
 void TMainForm::bbDesignBefordringsetiketteClick()

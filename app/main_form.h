@@ -170,6 +170,7 @@ public:
     void bbSFOliste2Click();
     void bbSFOliste1Click();
     void bbBefordring1Click();
+    void bbSkoleMaelkClick();
     void bbDesignBefordringsetiketteClick();
     void bbDesignBefordringslisteClick();
     void bbSkolefritidsordningClick();

@@ -214,6 +214,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbSFOliste2", Opens::Chooser, ""},
         {"bbSFOliste1", Opens::Window, "frmUdskrivSFOListe"},
         {"bbBefordring1", Opens::Window, "frmUdskrivBefordring"},
+        {"bbSkoleMaelk", Opens::Window, "frmMaelk"},
         {"bbDesignBefordringsetikette", Opens::Chooser, ""},
         {"bbDesignBefordringsliste", Opens::Chooser, ""},
         {"bbDesignPersonaleetiketter", Opens::Chooser, ""},
