@@ -11,12 +11,14 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -289,7 +291,7 @@ protected:
     TDM dm;
     tests::ScriptedDialogs dialogs;
     tests::ScriptedPrintDialogs printDialogs;
-    tests::RecordingEngines engines;
+    std::optional<tests::RecordingEngines> engines{std::in_place};
 };
 
 TEST_F(BefordringTest, TheListPrintsExactlyThePupilsMeetingTheTickedCriteria)
@@ -323,11 +325,11 @@ TEST_F(BefordringTest, TheListPrintsExactlyThePupilsMeetingTheTickedCriteria)
     for (const auto &c : cases) {
         printDialogs.answerOptions(2);
         PrintBefordringsliste(nullptr, c.udskrift);
-        EXPECT_EQ(printed(engines.last().rows()), c.pupils) << c.what;
+        EXPECT_EQ(printed(engines->last().rows()), c.pupils) << c.what;
     }
-    const auto rows = engines.last().rows();
+    const auto rows = engines->last().rows();
     ASSERT_FALSE(rows.isEmpty());
-    EXPECT_EQ(engines.last().lines("variable Skole.Navn = Fjordby Skole").size(), 1);
+    EXPECT_EQ(engines->last().lines("variable Skole.Navn = Fjordby Skole").size(), 1);
     const auto found = p19Records(
         [](const QJsonObject &o) { return o["short_message"] == "Udskrift af befordringsliste"; });
     ASSERT_FALSE(found.isEmpty());
@@ -340,7 +342,7 @@ TEST_F(BefordringTest, ClassModePrintsAPagePerClassWithPupilsAndTheFieldsOfEachP
                 "BEFORDRING_HS_ZONER = '2' WHERE ELEVID = 2004");
     printDialogs.answerOptions(2);
     PrintBefordringsliste(nullptr, {true, {103, 101, 102}, UvmKriterier(), {}});
-    const report::Recording &rec = engines.last();
+    const report::Recording &rec = engines->last();
     EXPECT_EQ(printed(rec.rows()), names({2004, 2008, 2002, 2006, 2001, 2003}));
     EXPECT_EQ(rec.lines("variable Klasse.Betegnelse = 0.A").size(), 1);
     EXPECT_EQ(rec.lines("variable Klasse.Betegnelse = 7.B").size(), 1);
@@ -362,8 +364,8 @@ TEST_F(BefordringTest, ClassModePrintsAPagePerClassWithPupilsAndTheFieldsOfEachP
     printDialogs.answerOptions(2);
     PrintBefordringsliste(nullptr,
                           {true, {102}, {kriterie("7", "", "", "", true, false, false)}, {}});
-    EXPECT_TRUE(engines.last().rows().isEmpty());
-    EXPECT_TRUE(engines.last().lines("variable Klasse.Betegnelse = 3.A").isEmpty());
+    EXPECT_TRUE(engines->last().rows().isEmpty());
+    EXPECT_TRUE(engines->last().lines("variable Klasse.Betegnelse = 3.A").isEmpty());
 }
 
 TEST_F(BefordringTest, LabelsPrintOnePerPupilAndMissingCriteriaAreReported)
@@ -371,14 +373,14 @@ TEST_F(BefordringTest, LabelsPrintOnePerPupilAndMissingCriteriaAreReported)
     printDialogs.answerOptions(2);
     PrintBefordringsetikette(nullptr, {true, {101, 102, 103}, UvmKriterier(), {}});
     QStringList labels;
-    for (const report::RecordedEvent &l : engines.last().labels())
+    for (const report::RecordedEvent &l : engines->last().labels())
         labels << l.value("Elev.Fornavn");
     labels.sort();
     EXPECT_EQ(labels, names({2004, 2008, 2002, 2006, 2001, 2003}));
 
     printDialogs.answerOptions(2);
     PrintBefordringsetikette(nullptr, skoleaar(UvmKriterier(), BuildFilter("13", "", {})));
-    EXPECT_TRUE(engines.last().labels().isEmpty());
+    EXPECT_TRUE(engines->last().labels().isEmpty());
 
     QList<TKriterie> none = UvmKriterier();
     for (TKriterie &k : none)
@@ -387,7 +389,7 @@ TEST_F(BefordringTest, LabelsPrintOnePerPupilAndMissingCriteriaAreReported)
     dialogs.expectMessage("Du skal opsætte et eller flere kriterier for udskriften",
                           shell::MessageKind::Information);
     PrintBefordringsetikette(nullptr, skoleaar(none));
-    EXPECT_TRUE(engines.last().labels().isEmpty());
+    EXPECT_TRUE(engines->last().labels().isEmpty());
     dialogs.expectMessage("Du skal vælge et eller flere kriterier for udskriften",
                           shell::MessageKind::Information);
     PrintBefordringsliste(nullptr, skoleaar(none));
@@ -480,6 +482,30 @@ TEST_F(BefordringTest, TheTransportCodesAreThoseValidInTheSchoolYear)
         koder << w.grdKoder->item(i, 0)->text();
     EXPECT_EQ(koder, (QStringList{"Bus", "Taxa"}));
     EXPECT_TRUE(w.grdKoder->isHidden());
+}
+
+// The shipped label template on the real engine: the chosen pupils read back from the PDF.
+TEST_F(BefordringTest, TheShippedLabelsPrintToAReadablePdf)
+{
+    engines.reset();
+    school.exec("UPDATE TELEVOPLYSNINGER SET BEFORDRING_HS_ZONER = '2', BEFORDRING_HS_KODE = 1 "
+                "WHERE ELEVID = 2004");
+    tests::TempDir out;
+    const QString pdf = out.file("befordring.pdf");
+    printDialogs.answerOptions(1, pdf);
+    QList<TKriterie> uvm = UvmKriterier();
+    for (int i = 1; i < uvm.size(); ++i)
+        uvm[i].Valgt = false;
+    PrintBefordringsetikette(nullptr, skoleaar(uvm));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (int id : {2004, 2008, 2002})
+        EXPECT_TRUE(text.contains(name(id))) << id << "\n" << text.toStdString();
+    EXPECT_FALSE(text.contains(name(2001) + u' ')) << text.toStdString();
+    EXPECT_TRUE(text.contains("Rute 12, zone 2")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Skolebus")) << text.toStdString();
 }
 
 } // namespace

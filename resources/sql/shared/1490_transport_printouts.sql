@@ -84,7 +84,7 @@ VALUES (NEXT VALUE FOR GEN_SKABELON_ID, 1, 39, NULL, 'Befordringsetiketter 3 x 8
     "labels": {"rows": 8, "columns": 3, "width": 70, "height": 36},
     "objects": [
         {"type": "text", "x": 6, "y": 4, "width": 58, "height": 28,
-         "value": "Elev.Fornavn & '' '' & Elev.Efternavn & ''\n'' & Elev.Stamklasse & '', '' & Elev.Skolenavn & ''\n'' & Elev.Adresse1 & ''\n'' & Elev.Postnummer & '' '' & Elev.By & ''\nRute '' & Befordring.HS_Rutenr & '', zone '' & Befordring.HS_Zoner & ''\n'' & Befordring.HS_Kode"}
+         "value": "Elev.Fornavn & '' '' & Elev.Efternavn & ''\n'' & Elev.Stamklasse & '', '' & Elev.Skolenavn & ''\n'' & Elev.Adresse1 & ''\n'' & Elev.Postnummer & '' '' & Elev.By & If(Empty(Befordring.HS_Rutenr) and Empty(Befordring.HS_Zoner), '''', ''\nRute '' & Befordring.HS_Rutenr & '', zone '' & Befordring.HS_Zoner) & ''\n'' & Befordring.HS_Kode"}
     ]
 }', 0, NULL);
 
