@@ -219,28 +219,6 @@ TBetingelse BuildSelection(const QList<TKriterie> &Kriterier, const TBetingelse 
     return out;
 }
 
-QString TransportKindText(int Kode)
-{
-    switch (Kode) {
-    case 0:
-        return QStringLiteral("Ingen");
-    case 1:
-        return QStringLiteral("Skolebus");
-    case 2:
-        return QStringLiteral("Rutebil");
-    case 3:
-        return QStringLiteral("Taxi");
-    case 4:
-        return QStringLiteral("Cykelgodtgørelse");
-    case 5:
-        return QStringLiteral("Personbil");
-    case 9:
-        return QStringLiteral("Andet");
-    default:
-        return {};
-    }
-}
-
 void SetKriterieMappe(const QString &Folder)
 {
     befordringMappe() = Folder;

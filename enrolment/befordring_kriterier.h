@@ -59,9 +59,6 @@ QStringList SplitListe(const QString &Text);
 // neither gives anything.
 TBetingelse BuildSelection(const QList<TKriterie> &Kriterier, const TBetingelse &Filter);
 
-// The text of a transport code of the pupil's legs; empty for an unknown code.
-QString TransportKindText(int Kode);
-
 // "file_befordring.ini" in the user's application-data folder "Vindrop/ZOP", the folder made
 // when missing.
 QString KriterieFilnavn();

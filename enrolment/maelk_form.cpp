@@ -57,6 +57,26 @@ const QString maelkMedlemmer = QStringLiteral(
     "H.STAMKLASSE = 1 WHERE ETH.HOLDID IN (%1) AND ETH.FRA_DATO <= :WORKDATE AND "
     "(ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= :WORKDATE)");
 
+// One UPDATE under the write transaction; an error rolls it back and is shown after Prefix, so
+// that nobody takes a failed deletion for a done one.
+bool maelkSlet(const QString &sql, const QList<QPair<QString, QVariant>> &params,
+               const QString &prefix)
+{
+    TDM &dm = DM();
+    try {
+        db::TransactionGuard guard(dm.pFIBTransactionWrite);
+        db::Query q(dm.pFIBDatabase, dm.pFIBTransactionWrite, sql);
+        for (const auto &[name, value] : params)
+            q.setParam(name, value);
+        q.execQuery();
+        guard.commit();
+        return true;
+    } catch (const std::exception &e) {
+        Dialogs().error(prefix + QString::fromUtf8(e.what()), QStringLiteral("Skolemælk"));
+        return false;
+    }
+}
+
 } // namespace
 
 TfrmMaelk::TfrmMaelk(QWidget *Owner)
@@ -218,29 +238,20 @@ void TfrmMaelk::btnSletValgteClick()
     shell::BusyCursor cursor;
     sbStatus->showMessage(QStringLiteral("De valgte data slettes - vent venligst!"));
     QStringList names;
-    for (int i = 0; i < maelk.size(); ++i)
+    QList<QPair<QString, QVariant>> params{{QStringLiteral("WORKDATE"), Bruger().Arbejdsdato}};
+    for (int i = 0; i < maelk.size(); ++i) {
         names << QStringLiteral(":MAELK%1").arg(i);
-    TDM &dm = DM();
-    try {
-        db::TransactionGuard guard(dm.pFIBTransactionWrite);
-        db::Query q(dm.pFIBDatabase, dm.pFIBTransactionWrite,
-                    QStringLiteral("UPDATE TELEVOPLYSNINGER EO SET EO.MAELKEINFO = '' WHERE "
-                                   "EO.MAELKEINFO IN (") +
-                        names.join(QStringLiteral(", ")) + QStringLiteral(") AND EO.ELEVID IN (") +
-                        maelkMedlemmer.arg(printing::CheckedIdList(klasser)) + u')');
-        for (int i = 0; i < maelk.size(); ++i)
-            q.setParam(QStringLiteral("MAELK%1").arg(i), maelk[i]);
-        q.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
-        q.execQuery();
-        guard.commit();
-    } catch (const std::exception &e) {
-        // The user must not take a failed deletion for a done one; the selection stays.
-        sbStatus->clearMessage();
-        Dialogs().error(maelkIntet + QStringLiteral("\r\n") + QString::fromUtf8(e.what()),
-                        QStringLiteral("Skolemælk"));
-        return;
+        params.append({QStringLiteral("MAELK%1").arg(i), maelk[i]});
     }
-    tiMaelkTimer();
+    const bool done = maelkSlet(
+        QStringLiteral(
+            "UPDATE TELEVOPLYSNINGER EO SET EO.MAELKEINFO = '' WHERE EO.MAELKEINFO IN (") +
+            names.join(QStringLiteral(", ")) + QStringLiteral(") AND EO.ELEVID IN (") +
+            maelkMedlemmer.arg(printing::CheckedIdList(klasser)) + u')',
+        params, maelkIntet + QStringLiteral("\r\n"));
+    sbStatus->clearMessage();
+    if (done)
+        tiMaelkTimer();
 }
 
 void TfrmMaelk::btnSletAltClick()
@@ -254,28 +265,19 @@ void TfrmMaelk::btnSletAltClick()
     }
     shell::BusyCursor cursor;
     sbStatus->showMessage(QStringLiteral("De valgte data slettes - vent venligst!"));
-    TDM &dm = DM();
-    try {
-        db::TransactionGuard guard(dm.pFIBTransactionWrite);
-        db::Query q(
-            dm.pFIBDatabase, dm.pFIBTransactionWrite,
-            QStringLiteral(
-                "UPDATE TELEVOPLYSNINGER EO SET EO.MAELKEINFO = '' WHERE EO.ELEVID IN (SELECT "
-                "ETH.ELEVID FROM TELEVTILHOLD ETH INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND "
-                "H.SKOLEARID = :SKOLEARID AND H.STAMKLASSE = 1 AND H.STANDARDKLASSE <> 1 WHERE "
-                "ETH.FRA_DATO <= :WORKDATE AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= "
-                ":WORKDATE)) AND EO.MAELKEINFO IS NOT NULL AND EO.MAELKEINFO <> ''"));
-        q.setParam(QStringLiteral("SKOLEARID"), Bruger().GetSkoleaarId());
-        q.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
-        q.execQuery();
-        guard.commit();
-    } catch (const std::exception &e) {
-        sbStatus->clearMessage();
-        Dialogs().error(QStringLiteral("Exception i Skolemælk Slet alt ") +
-                        QString::fromUtf8(e.what()));
-        return;
-    }
-    tiMaelkTimer();
+    const bool done = maelkSlet(
+        QStringLiteral(
+            "UPDATE TELEVOPLYSNINGER EO SET EO.MAELKEINFO = '' WHERE EO.ELEVID IN (SELECT "
+            "ETH.ELEVID FROM TELEVTILHOLD ETH INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND "
+            "H.SKOLEARID = :SKOLEARID AND H.STAMKLASSE = 1 AND H.STANDARDKLASSE <> 1 WHERE "
+            "ETH.FRA_DATO <= :WORKDATE AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= "
+            ":WORKDATE)) AND EO.MAELKEINFO IS NOT NULL AND EO.MAELKEINFO <> ''"),
+        {{QStringLiteral("SKOLEARID"), Bruger().GetSkoleaarId()},
+         {QStringLiteral("WORKDATE"), Bruger().Arbejdsdato}},
+        QStringLiteral("Exception i Skolemælk Slet alt "));
+    sbStatus->clearMessage();
+    if (done)
+        tiMaelkTimer();
 }
 
 void TfrmMaelk::mniKlasselisteClick()

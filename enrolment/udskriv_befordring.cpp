@@ -201,6 +201,12 @@ void befordringLog(printing::TSkoleUdskrift &run, const QString &message,
 
 } // namespace
 
+QString TransportKindText(int Kode)
+{
+    // The master card abbreviates this one kind; the transport printouts spell it out.
+    return Kode == 4 ? QStringLiteral("Cykelgodtgørelse") : printvalues::befordringtype(Kode);
+}
+
 void TUdskrivBefordring::DefineSampleFields(report::Engine &LL)
 {
     for (const BefordringVaerdi &v : befordringVaerdier)

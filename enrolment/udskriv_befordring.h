@@ -17,6 +17,9 @@ namespace report {
 class Engine;
 }
 
+// The text of a transport code of the pupil's legs; empty for an unknown code.
+QString TransportKindText(int Kode);
+
 // The variables and fields of the transport list (38) and the transport labels (39).
 class TUdskrivBefordring
 {
