@@ -204,7 +204,7 @@ void befordringLog(printing::TSkoleUdskrift &run, const QString &message,
 QString TransportKindText(int Kode)
 {
     // The master card abbreviates this one kind; the transport printouts spell it out.
-    return Kode == 4 ? QStringLiteral("Cykelgodtgørelse") : printvalues::befordringtype(Kode);
+    return Kode == 4 ? QStringLiteral("Cykelgodtgørelse") : printvalues::befordringstype(Kode);
 }
 
 void TUdskrivBefordring::DefineSampleFields(report::Engine &LL)
