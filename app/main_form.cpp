@@ -37,10 +37,12 @@
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
+#include "enrolment/maelk_form.h"
 #include "enrolment/sfo_admin.h"
 #include "enrolment/sfo_liste.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/udskriv_5_sep_born.h"
+#include "enrolment/udskriv_befordring.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/elevvis_proeveoversigt.h"
@@ -217,6 +219,10 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignProvefordeling", &TMainForm::bbDesignProvefordelingClick},
         {"bbSFOliste2", &TMainForm::bbSFOliste2Click},
         {"bbSFOliste1", &TMainForm::bbSFOliste1Click},
+        {"bbBefordring1", &TMainForm::bbBefordring1Click},
+        {"bbSkoleMaelk", &TMainForm::bbSkoleMaelkClick},
+        {"bbDesignBefordringsetikette", &TMainForm::bbDesignBefordringsetiketteClick},
+        {"bbDesignBefordringsliste", &TMainForm::bbDesignBefordringslisteClick},
         {"bbSkolefritidsordning", &TMainForm::bbSkolefritidsordningClick},
         {"bbDesignPersonaleetiketter", &TMainForm::bbDesignPersonaleetiketterClick},
         {"bbHoldoversigt1", &TMainForm::bbHoldoversigt1Click},
@@ -1494,6 +1500,43 @@ void TMainForm::bbDesignProevetilmeldingClick()
     designTemplate(41, TDesignClear::Nothing, [](report::Engine &LL) {
         GlobalPreferences().DefineVariables(LL, 17);
         GlobalPreferences().DefineFields(LL, 17);
+    });
+}
+
+void TMainForm::bbBefordring1Click()
+{
+    QList<int> ids;
+    const TSkole *skole = Bruger().Skole.get();
+    if (skole && skole->Forvaltning) {
+        QStringList skoleaar;
+        if (ChooseSchools(skoleaar, 1) != 1)
+            return;
+        for (const QString &id : skoleaar)
+            ids << id.toInt();
+    } else {
+        ids << Bruger().GetSkoleaarId();
+    }
+    if (!ids.isEmpty())
+        ShowUdskrivBefordring(this, false, ids);
+}
+
+void TMainForm::bbSkoleMaelkClick()
+{
+    ShowMaelk();
+}
+
+void TMainForm::bbDesignBefordringsetiketteClick()
+{
+    designTemplate(39, TDesignClear::Both,
+                   [](report::Engine &LL) { TUdskrivBefordring().DefineSampleVariables(LL, 35); });
+}
+
+void TMainForm::bbDesignBefordringslisteClick()
+{
+    designTemplate(38, TDesignClear::Both, [](report::Engine &LL) {
+        TUdskrivBefordring defs;
+        defs.DefineSampleVariables(LL, 1);
+        defs.DefineSampleFields(LL);
     });
 }
 

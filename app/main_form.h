@@ -174,6 +174,10 @@ public:
     void bbDesignProevetilmeldingClick();
     void bbSFOliste2Click();
     void bbSFOliste1Click();
+    void bbBefordring1Click();
+    void bbSkoleMaelkClick();
+    void bbDesignBefordringsetiketteClick();
+    void bbDesignBefordringslisteClick();
     void bbSkolefritidsordningClick();
     void bbDesignPersonaleetiketterClick();
     void bbHoldoversigt1Click();

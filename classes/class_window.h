@@ -94,6 +94,7 @@ public:
     void actKarakterprotokolExecute();
     void actProeveprotokolExecute();
     void actStandpunktsprotokolExecute();
+    void actBefordringExecute();
     void actEtiketExecute(bool TilForaeldre);
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();

@@ -24,6 +24,8 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
+#include "enrolment/udskriv_befordring.h"
+
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
@@ -46,7 +48,8 @@ void TfrmKlasser::buildKlasselisteMenu()
     pmUdskrifter->setObjectName(QStringLiteral("pmUdskrifter"));
     entry(pmUdskrifter, actKlasseoversigt, "actKlasseoversigt", QStringLiteral("Klasseoversigt"),
           &TfrmKlasser::actKlasseoversigtExecute);
-    entry(pmUdskrifter, actBefordring, "actBefordring", QStringLiteral("Befordring.."));
+    entry(pmUdskrifter, actBefordring, "actBefordring", QStringLiteral("Befordring.."),
+          &TfrmKlasser::actBefordringExecute);
     auto *etiket = pmUdskrifter->addMenu(QStringLiteral("Etiket"));
     etiket->setObjectName(QStringLiteral("pmEtiket"));
     entry(etiket, actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."));
@@ -303,6 +306,15 @@ void TfrmKlasser::actProevefordelingExecute()
     for (const TValgtKlasse &k : klasser)
         ids << QString::number(k.Id);
     PrintProevefordelingPrKlasse(this, ids);
+}
+
+void TfrmKlasser::actBefordringExecute()
+{
+    QList<int> ids;
+    for (const TValgtKlasse &k : ValgteKlasser())
+        ids << k.Id;
+    if (!ids.isEmpty())
+        ShowUdskrivBefordring(this, true, ids);
 }
 
 void TfrmKlasser::actEtiketExecute(bool TilForaeldre)

@@ -1,6 +1,7 @@
 #include "enrolment/udskriv_5_sep_born.h"
 
 #include "core/db/dataset.h"
+#include "printing/library/skole_udskrift.h"
 #include "shell/modal_runner.h"
 
 #include <QAction>
@@ -43,6 +44,9 @@ TfrmUdskriv_5_sep_born::TfrmUdskriv_5_sep_born(QWidget *Owner)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(lbKommuner);
     layout->addLayout(buttons);
+    // Without an owner (the printout passes none) it stands over the main window.
+    if (QWidget *over = Owner ? Owner : printing::PrintParent(nullptr))
+        move(over->geometry().center() - rect().center());
 }
 
 void TfrmUdskriv_5_sep_born::FillFrom(db::DataSet &pupils)

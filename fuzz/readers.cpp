@@ -8,6 +8,7 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "enrolment/befordring_kriterier.h"
 #include "enrolment/election/candidate_picture.h"
 #include "exams/proevebevis_json.h"
 #include "exams/tekstopgivelse_svar.h"
@@ -508,6 +509,24 @@ QString candidatePicture(QByteArrayView input)
     return {};
 }
 
+QString transportCriteria(QByteArrayView input)
+{
+    const TKriterieLaesning read = ParseCriteria(QByteArray(input.data(), input.size()));
+    for (const TKriterie &k : read.Kriterier) {
+        if (!KontrollerKriterie(k).isEmpty())
+            return QStringLiteral("a criterion read is no sound criterion: ") +
+                   KontrollerKriterie(k);
+        // Whatever was typed, a value reaches the statement only as a parameter.
+        const TBetingelse b = BuildCondition(k, QStringLiteral("K0_"));
+        if (b.Sql.contains(u'\'') || b.Sql.contains(u';'))
+            return QStringLiteral("a criterion's value reached the statement text: ") + b.Sql;
+    }
+    const TKriterieLaesning again = ParseCriteria(FormatCriteria(read.Kriterier));
+    if (again.Kriterier != read.Kriterier || !again.Fejl.isEmpty())
+        return QStringLiteral("the criteria written do not read back the same");
+    return {};
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -528,6 +547,7 @@ const std::vector<Target> &targets()
         {"feedback_reply", feedbackReply},
         {"picture_key", pictureKey},
         {"candidate_picture", candidatePicture},
+        {"transport_criteria", transportCriteria},
     };
     return all;
 }

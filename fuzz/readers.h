@@ -49,6 +49,9 @@ QString pictureKey(QByteArrayView input);
 // A candidate's stored picture decoded as the election window and printouts decode it; what
 // decodes is written as JPEG and decodes again.
 QString candidatePicture(QByteArrayView input);
+// A hand-edited transport criteria file: what is read is sound, binds its values and writes and
+// reads back the same.
+QString transportCriteria(QByteArrayView input);
 
 struct Target
 {

@@ -7,6 +7,7 @@
 #include "core/log/log_posting.h"
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
+#include "enrolment/befordring_kriterier.h"
 #include "localserver/log_service.h"
 #include "printing/engine/definitions.h"
 #include "printing/print_dialogs.h"
@@ -50,6 +51,7 @@ protected:
     {
         // No page of the maker's is fetched by a test.
         settings.registry()->setValue("Endpoints/UpdateSite", "https://127.0.0.1:9");
+        SetKriterieMappe(folder.path());
         school.attach(dm.pFIBDatabase);
         shared.attach(dm.dbZOPShared);
         dm.AcquireSharedDb();
@@ -85,6 +87,7 @@ protected:
         b.Skoleaar = 0;
         b.SkoleaarId = 0;
         b.Arbejdsdato = QDate::currentDate();
+        SetKriterieMappe(QString());
     }
 
     QAction *item(const char *name)
@@ -97,6 +100,7 @@ protected:
     int count(const QString &sql) { return school.scalar(sql).toInt(); }
 
     tests::TempSettings settings;
+    tests::TempDir folder; // the transport criteria file
     tests::TestDatabase school{local::SchemaKind::School, true};
     tests::TestDatabase shared{local::SchemaKind::Shared, true};
     TDM dm;
@@ -211,6 +215,10 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbGruppelister1", Opens::Chooser, ""},
         {"bbSFOliste2", Opens::Chooser, ""},
         {"bbSFOliste1", Opens::Window, "frmUdskrivSFOListe"},
+        {"bbBefordring1", Opens::Window, "frmUdskrivBefordring"},
+        {"bbSkoleMaelk", Opens::Window, "frmMaelk"},
+        {"bbDesignBefordringsetikette", Opens::Chooser, ""},
+        {"bbDesignBefordringsliste", Opens::Chooser, ""},
         {"bbDesignPersonaleetiketter", Opens::Chooser, ""},
         {"bbHoldoversigt1", Opens::Chooser, ""},
         {"bbKlasseoversigt1", Opens::Chooser, ""},
