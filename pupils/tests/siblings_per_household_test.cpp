@@ -1,6 +1,10 @@
+#include "core/db/dataset.h"
+#include "core/dm/dm.h"
+#include "economy/customers/uvo_integration.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace {
 
@@ -87,7 +91,7 @@ TEST_F(SiblingsPerHouseholdTest, EachPupilIsNumberedInHisHouseholdAndAmongHisSib
     };
     for (const auto &c : cases)
         EXPECT_EQ(numbersOf(c.pupil), c.numbers) << c.pupil;
-    EXPECT_EQ(numbersOf(30202, "SOSKENDE_ELEVER_PR_HUS_ELEV(1, '2026-12-01', 30202)"),
+    EXPECT_EQ(numbersOf(30202, "SOSKENDE_ELEVER_PR_HUS_ELEV(30202, 1, '2026-12-01')"),
               "2 2 2 2 2 3 0");
 }
 
@@ -99,3 +103,27 @@ TEST_F(SiblingsPerHouseholdTest, APupilOutOfClassAtTheWorkDateIsNoSiblingThere)
 }
 
 } // namespace
+
+TEST_F(SiblingsPerHouseholdTest, TheIntegrationOpensTheChosenPupilsAndRefreshesARow)
+{
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    TUvoIntegration uvo(dm.pFIBDatabase);
+    db::DataSet siblings;
+    uvo.OpenSiblingsPerHouseholdFor(1, siblings, QDate(2026, 12, 1), "30204, 30202");
+    ASSERT_EQ(siblings.recordCount(), 2);
+    ASSERT_TRUE(siblings.locate("PERSON_ID", 30202));
+    EXPECT_EQ(siblings.fieldByName("SOSKENDENR").asInteger(), 2);
+    EXPECT_EQ(siblings.fieldByName("HAR_BETALER").asInteger(), 0);
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES "
+                "(30290, 30202, 1, 1)");
+    dm.pFIBDatabase.defaultTransaction()->commit();
+    dm.pFIBDatabase.defaultTransaction()->start();
+    siblings.refreshRecord();
+    EXPECT_EQ(siblings.fieldByName("HAR_BETALER").asInteger(), 1);
+
+    uvo.OpenSiblingsPerHousehold(1, siblings, QDate(2026, 12, 1));
+    EXPECT_GT(siblings.recordCount(), 9); // the demo school's own pupils too
+    EXPECT_THROW(uvo.OpenSiblingsPerHouseholdFor(1, siblings, QDate(2026, 12, 1), "30204,1 OR 1=1"),
+                 std::invalid_argument);
+}
