@@ -321,18 +321,7 @@ void TfrmKlasser::actEtiketExecute(bool TilForaeldre)
 {
     if (ValgteKlasser().isEmpty())
         return;
-    TDMCommon *common = TDMCommon::Instance();
-    if (common)
-        common->ShowStatusBarMessage(QStringLiteral("Forbereder udskrift"), -1);
-    struct ClearStatus
-    {
-        TDMCommon *common;
-        ~ClearStatus()
-        {
-            if (common)
-                common->tiStatusbarTimer();
-        }
-    } clear{common};
+    const TStatusBarMessageScope status(QStringLiteral("Forbereder udskrift"));
     PrintEtiketter(this, GetEleverIValgteKlasser(), TilForaeldre);
 }
 

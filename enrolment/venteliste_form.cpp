@@ -1335,38 +1335,12 @@ void TfrmVenteListe::VisIElevvindue()
         ShowElever(this, &ids);
 }
 
-namespace {
-
-// "Forbereder udskrift" in the main window's status bar while a label or letter is prepared.
-class VentelisteUdskriftStatus
-{
-public:
-    VentelisteUdskriftStatus()
-        : common(TDMCommon::Instance())
-    {
-        if (common)
-            common->ShowStatusBarMessage(QStringLiteral("Forbereder udskrift"), -1);
-    }
-    ~VentelisteUdskriftStatus()
-    {
-        if (common)
-            common->tiStatusbarTimer();
-    }
-    VentelisteUdskriftStatus(const VentelisteUdskriftStatus &) = delete;
-    VentelisteUdskriftStatus &operator=(const VentelisteUdskriftStatus &) = delete;
-
-private:
-    TDMCommon *common;
-};
-
-} // namespace
-
 void TfrmVenteListe::PrintEtiket(bool TilForaeldre)
 {
     const QStringList ids = SelectedElevIds();
     if (ids.isEmpty())
         return;
-    const VentelisteUdskriftStatus status;
+    const TStatusBarMessageScope status(QStringLiteral("Forbereder udskrift"));
     TUdskriftPost::CreateForPersons<TUdskriftEtiket>(this, ids, TilForaeldre)->Print();
 }
 
@@ -1375,7 +1349,7 @@ void TfrmVenteListe::PrintBrev(bool TilForaeldre)
     const QStringList ids = SelectedElevIds();
     if (ids.isEmpty())
         return;
-    const VentelisteUdskriftStatus status;
+    const TStatusBarMessageScope status(QStringLiteral("Forbereder udskrift"));
     ShowUdskrivHold(this, ids, TilForaeldre);
 }
 

@@ -3,10 +3,12 @@
 #include "pupils/pupil_rules.h"
 #include "shell/forms/base_form.h"
 
+#include <functional>
 #include <memory>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 class QAction;
 class QLabel;
@@ -27,6 +29,7 @@ class TfrHistorik;
 class TfrTiltag;
 class TfrNotat;
 class TPupilPrintData;
+class TKarakterUdskrifter;
 class TStamkortPage;
 class TfrBaseFrame;
 class TZopBaseFrame;
@@ -130,6 +133,16 @@ public:
     void miSoegClick();
     void miFleksibelEksportClick();
     void miAutoKolonnejusteringClick();
+    // The printouts, messages and exports (pupil_window_printouts.cpp).
+    QStringList SelectedPupilIds() const; // in grid order
+    void miKlasselisteClick();
+    void miForvKlasselisteClick();
+    void miForvPersonlisteClick();
+    void miPersonlisteClick();
+    void PrintGrades(const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print);
+    void PrintTiltagDetaljeret(int Kind);
+    // The relations who receive the selected pupils' post, and "<relation id>=<pupil name>" lines.
+    std::pair<QString, QStringList> CollectRelationIds();
     // The selected pupils with a payer as a comma list; those without one go to NoPayerNames and
     // NoPayerIds.
     QString SplitByPayer();
@@ -252,6 +265,7 @@ private:
 
     void buildWindow();
     void buildCommandMenus();
+    void wirePrintoutCommands();
     void buildTabs();
     // Enrols a new pupil into the class through the transfer wizard and finds the pupil after.
     void indskrivIKlasse(int KlasseId, bool MedHovedskole);

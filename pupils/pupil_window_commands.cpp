@@ -61,7 +61,7 @@ QMenu *commandMenu(QMenu *Parent, const char *Name, const char *Caption)
     return menu;
 }
 
-// Items whose commands come with the printouts, messages and exports.
+// Items whose operations come with their own subsystems.
 void placeUnwired(std::initializer_list<QAction *> Items)
 {
     for (QAction *item : Items)
@@ -205,6 +205,8 @@ void TFPupils::buildCommandMenus()
     run(kolonner, &TFPupils::miAutoKolonnejusteringClick);
     run(sep5, &TFPupils::miAaben5SepClick);
     run(uniLogin, &TFPupils::miAabenUniLoginClick);
+
+    wirePrintoutCommands();
 
     connect(cxgEleverdbtv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this] { UpdateTransferButtons(); });

@@ -191,6 +191,19 @@ void TDMCommon::tiStatusbarTimer()
         QMetaObject::invokeMethod(StatusBar, "clearMessage");
 }
 
+TStatusBarMessageScope::TStatusBarMessageScope(const QString &Text)
+    : common(TDMCommon::Instance())
+{
+    if (common)
+        common->ShowStatusBarMessage(Text, -1);
+}
+
+TStatusBarMessageScope::~TStatusBarMessageScope()
+{
+    if (common)
+        common->tiStatusbarTimer();
+}
+
 void TDMCommon::WriteDataClipboard(const QString &text)
 {
     auto *data = new QMimeData;

@@ -129,5 +129,19 @@ private:
     static TDMCommon *current;
 };
 
+// A message in the status bar of the list window that is showing while the scope lasts, such as
+// "Forbereder udskrift" while a printout collects its pupils.
+class TStatusBarMessageScope
+{
+public:
+    explicit TStatusBarMessageScope(const QString &Text);
+    ~TStatusBarMessageScope();
+    TStatusBarMessageScope(const TStatusBarMessageScope &) = delete;
+    TStatusBarMessageScope &operator=(const TStatusBarMessageScope &) = delete;
+
+private:
+    TDMCommon *common;
+};
+
 // The common data module; raises std::logic_error when it is not created.
 TDMCommon &DMCommon();

@@ -1,8 +1,10 @@
 #include "economy/customers/uvo_integration.h"
 
 #include "core/db/database.h"
+#include "core/db/dataset.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "printing/library/skole_udskrift.h"
 
 #include <stdexcept>
 
@@ -182,4 +184,36 @@ void TUvoIntegration::EndTeamSubscriptions(int HoldId, int SkoleId, const QDate 
     q.setParam(QStringLiteral("SKOLE_ID"), SkoleId);
     q.setParam(QStringLiteral("HOLD_ID"), HoldId);
     q.execQuery();
+}
+
+void TUvoIntegration::OpenSiblingsPerHousehold(int SkoleId, db::DataSet &DataSet,
+                                               const QDate &WorkDate)
+{
+    OpenSiblingsPerHouseholdFor(SkoleId, DataSet, WorkDate, QString());
+}
+
+void TUvoIntegration::OpenSiblingsPerHouseholdFor(int SkoleId, db::DataSet &DataSet,
+                                                  const QDate &WorkDate, const QString &PersonIds)
+{
+    // The ids go into the statement's text: whole numbers only.
+    const QString ids =
+        PersonIds.trimmed().isEmpty() ? QString() : printing::CheckedIdList(PersonIds);
+    DataSet.close();
+    DataSet.setDatabase(&database);
+    DataSet.setTransaction(&read);
+    DataSet.setSelectSQL(
+        QStringLiteral("SELECT PERSON_ID, CPRNR, FORNAVN, EFTERNAVN, ELEVKLASSETRIN, "
+                       "KLASSEBETEGNELSE, ELEV_PR_HUSSTAND_NR, SOSKENDENR, SOSKENDENR_IALT, "
+                       "SOSKENDENR_YNGSTE_BARN_FOERST, SOSKENDENR_YNGSTE_BARN_F_IALT, "
+                       "IALT_SOSKENDE_PR_HUSTAND, HAR_BETALER, FOEDDATO FROM "
+                       "SOSKENDE_OG_ELEVER_PR_HUSSTAND(:SKOLE_ID, :WORKDATE)") +
+        (ids.isEmpty() ? QString() : QStringLiteral(" WHERE PERSON_ID IN (") + ids + u')'));
+    DataSet.setRefreshSQL(
+        QStringLiteral("SELECT SOSKENDENR, SOSKENDENR_IALT, SOSKENDENR_YNGSTE_BARN_FOERST, "
+                       "SOSKENDENR_YNGSTE_BARN_F_IALT, HAR_BETALER, ELEV_PR_HUSSTAND_NR FROM "
+                       "SOSKENDE_ELEVER_PR_HUS_ELEV(:PERSON_ID, :SKOLE_ID, :WORKDATE)"));
+    DataSet.setParam(QStringLiteral("SKOLE_ID"), SkoleId);
+    DataSet.setParam(QStringLiteral("WORKDATE"), WorkDate);
+    read.startIfNeeded();
+    DataSet.open();
 }

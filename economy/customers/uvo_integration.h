@@ -11,6 +11,7 @@
 #include <QStringList>
 
 namespace db {
+class DataSet;
 class Database;
 class Transaction;
 } // namespace db
@@ -50,6 +51,13 @@ public:
     // Ends on the date the school's open subscriptions, started by then, of the pupils on the team
     // at the date; in the update transaction, which the caller commits.
     void EndTeamSubscriptions(int HoldId, int SkoleId, const QDate &Date);
+
+    // (Re)opens the siblings per household of the school's pupils at the work date into DataSet,
+    // on the read transaction; with PersonIds (a comma list of whole numbers, else
+    // std::invalid_argument) only those pupils. A row refreshes from its pupil's numbers.
+    void OpenSiblingsPerHousehold(int SkoleId, db::DataSet &DataSet, const QDate &WorkDate);
+    void OpenSiblingsPerHouseholdFor(int SkoleId, db::DataSet &DataSet, const QDate &WorkDate,
+                                     const QString &PersonIds);
 
     db::Transaction &ReadTransaction() const { return read; }
     db::Transaction &UpdateTransaction() const { return write; }

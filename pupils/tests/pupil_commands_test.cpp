@@ -7,10 +7,13 @@
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/mass_change_dialogs.h"
 #include "pupils/period_dialogs.h"
+#include "pupils/pupil_sets.h"
 #include "pupils/pupil_window.h"
 #include "pupils/transfer_wizard.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
+#include "shell/mail/send_email_window.h"
+#include "shell/sms/send_sms_window.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
@@ -745,4 +748,136 @@ TEST_F(PupilCommandsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
     for (const report::RecordedEvent &e : engines.last().rows())
         exams << e.value("BETEGNELSE");
     EXPECT_TRUE(exams.contains("Engelsk 7")) << exams.join(',').toStdString();
+}
+
+TEST_F(PupilCommandsTest, ThePupilSetsFollowTheGridOrderAndLeaveTheCurrentRowAlone)
+{
+    open([&](TFPupils &w) {
+        choose(w, "3.A");
+        grid::GridView &g = *w.cxgEleverdbtv;
+        g.sortByField("FORNAVN", Qt::DescendingOrder);
+        QStringList shown;
+        for (const int row : g.sourceRowsInViewOrder())
+            shown << g.value(row, "ID").toString();
+        ASSERT_GE(shown.size(), 3);
+        // Selected last row first: the sets still run in the grid's order.
+        g.selectIds({shown[2], shown[0]});
+        EXPECT_EQ(SelectedIdsInGridOrder(g), (QStringList{shown[0], shown[2]}));
+        EXPECT_EQ(w.SelectedPupilIds(), (QStringList{shown[0], shown[2]}));
+        const QList<TGradeListEntry> all = GradeList(g, false);
+        ASSERT_EQ(all.size(), shown.size());
+        for (int i = 0; i < all.size(); ++i) {
+            EXPECT_EQ(all[i].Id, shown[i]);
+            EXPECT_EQ(all[i].Selected, i == 0 || i == 2) << i;
+        }
+        EXPECT_EQ(GradeList(g, true), (QList<TGradeListEntry>{{shown[0], true}, {shown[2], true}}));
+
+        db::DataSet &pupils = w.Pupils();
+        pupils.setRecNo(1);
+        const QStringList ids = DataSetIds(pupils);
+        EXPECT_EQ(ids.size(), pupils.recordCount());
+        QStringList sorted = ids, shownSorted = shown;
+        sorted.sort();
+        shownSorted.sort();
+        EXPECT_EQ(sorted, shownSorted);
+        EXPECT_EQ(DataSetIdsCommaText(pupils), ids.join(','));
+        EXPECT_EQ(pupils.recNo(), 1);
+    });
+    const db::DataSet closed;
+    EXPECT_TRUE(DataSetIds(closed).isEmpty());
+}
+
+TEST(PupilSets, EachMeasureKindHasItsText)
+{
+    const struct
+    {
+        int kind;
+        const char *text;
+    } cases[] = {
+        {1, "Dansk som 2. sprog"}, {2, "Modtageklasse"}, {3, "Specialundervisning"}, {0, "Alle"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(TiltagKindText(c.kind), QString::fromUtf8(c.text)) << c.kind;
+}
+
+TEST_F(PupilCommandsTest, SmsToPupilsNeedsASelectionAndOpensForTheIdsInGridOrder)
+{
+    dialogs.expectError("Der er ikke valgt nogen elever!");
+    QString ids;
+    expectInside("frmSendSMS", [&](QDialog &d) {
+        ids = static_cast<TfrmSendSMS &>(d).PersonIds;
+        d.reject();
+    });
+    QStringList shown;
+    open([&](TFPupils &w) {
+        choose(w, "3.A");
+        QAction *sms = w.findChild<QAction *>("miSMSElever");
+        ASSERT_TRUE(sms->isEnabled());
+        sms->trigger(); // nothing selected
+        for (const int row : w.cxgEleverdbtv->sourceRowsInViewOrder())
+            shown << w.cxgEleverdbtv->value(row, "ID").toString();
+        ASSERT_GE(shown.size(), 2);
+        w.cxgEleverdbtv->selectIds({shown[1], shown[0]});
+        sms->trigger();
+    });
+    EXPECT_EQ(ids, shown[0] + "," + shown[1]);
+}
+
+TEST_F(PupilCommandsTest, EmailToPupilsHandsTheSelectedPupilsToTheMailWindow)
+{
+    int persons = -1;
+    expectInside("frmSendEmail", [&](QDialog &d) {
+        persons = int(static_cast<TfrmSendEmail &>(d).Persons().rows().size());
+        d.reject();
+    });
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2002"});
+        w.findChild<QAction *>("miEmailElever")->trigger();
+    });
+    EXPECT_EQ(persons, 2);
+}
+
+TEST_F(PupilCommandsTest, PrintoutsWithoutPupilsSayWhyAndPrintNothing)
+{
+    tests::RecordingEngines engines;
+    dialogs.expectMessage("Ingen elever er valgt til udskriften", shell::MessageKind::Information);
+    open([&](TFPupils &w) {
+        choose(w, "3.A");
+        w.findChild<QAction *>("miPersonliste")->trigger();
+        // Printouts of the selected pupils do nothing without a selection.
+        for (const char *name : {"miStamkort", "miSoeskendeliste", "miEtiketElev"})
+            w.findChild<QAction *>(name)->trigger();
+    });
+    dialogs.verifyAndClear();
+    EXPECT_TRUE(engines.recordings().isEmpty());
+}
+
+TEST_F(PupilCommandsTest, MeasuresInDetailRecordTheSelectedPupilsBeforePrinting)
+{
+    bool asked = false;
+    expectInside("frmVaelgSpecTypeNuancering", [&](QDialog &d) {
+        // The record went before the printout asks for its period.
+        EXPECT_EQ(p19Records([](const QJsonObject &r) {
+                      return r["short_message"].toString().startsWith("Udskrift af Tiltag");
+                  }).size(),
+                  1);
+        asked = true;
+        d.reject();
+    });
+    QStringList cprs;
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2002"});
+        for (const int row : w.cxgEleverdbtv->sourceRowsInViewOrder()) {
+            const QString id = w.cxgEleverdbtv->value(row, "ID").toString();
+            if (id == "2009" || id == "2002")
+                cprs << w.cxgEleverdbtv->value(row, "CPRNR").toString();
+        }
+        w.findChild<QAction *>("miTiltagModtage")->trigger();
+    });
+    EXPECT_TRUE(asked);
+    const QList<QJsonObject> records = p19Records([](const QJsonObject &r) {
+        return r["short_message"].toString() == "Udskrift af Tiltag detaljeret(Modtageklasse)";
+    });
+    ASSERT_EQ(records.size(), 1);
+    cprs.sort();
+    EXPECT_EQ(persons(records[0]), cprs);
 }
