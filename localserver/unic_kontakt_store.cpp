@@ -79,12 +79,12 @@ QByteArray UnicKontaktStore::DemoChanges(const QDate &today)
     const UnicDemoPerson soeby{3001,    "0505134012", "Anton", "Smed", "5A",
                                nullptr, nullptr,      nullptr, nullptr};
     const QJsonArray changes = {
-        unicElement(280101, recent, emma, "98 55 66 77", nullptr, "ring efter kl 16", nullptr),
-        unicElement(280101, recent, oliver, nullptr, nullptr, nullptr, nullptr),
-        unicElement(280101, recent, maja, nullptr, "70 10 20 30", nullptr, ""),
-        unicElement(280101, recent, freja, nullptr, nullptr, "31 11 22 33", nullptr),
-        unicElement(280101, recent, ukendt, "98 00 11 22", nullptr, nullptr, nullptr),
-        unicElement(280101, today.addDays(-400), clara, nullptr, nullptr, "41 51 61 71", nullptr),
+        unicElement(751001, recent, emma, "98 55 66 77", nullptr, "ring efter kl 16", nullptr),
+        unicElement(751001, recent, oliver, nullptr, nullptr, nullptr, nullptr),
+        unicElement(751001, recent, maja, nullptr, "70 10 20 30", nullptr, ""),
+        unicElement(751001, recent, freja, nullptr, nullptr, "31 11 22 33", nullptr),
+        unicElement(751001, recent, ukendt, "98 00 11 22", nullptr, nullptr, nullptr),
+        unicElement(751001, today.addDays(-400), clara, nullptr, nullptr, "41 51 61 71", nullptr),
         unicElement(290201, recent, soeby, "97 00 00 00", nullptr, nullptr, nullptr),
     };
     return QJsonDocument(changes).toJson();

@@ -27,7 +27,7 @@ public:
 
     QString file() const { return path; }
 
-    // The demo school's (280101) changes: a new home phone with a mobile no validator takes, a
+    // The demo school's (751001) changes: a new home phone with a mobile no validator takes, a
     // pupil without changes, an emptied e-mail with a new work phone, a new mobile, a person the
     // school does not hold; and one of another school and one changed long ago.
     static QByteArray DemoChanges(const QDate &today);

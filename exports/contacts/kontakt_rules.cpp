@@ -5,6 +5,7 @@
 #include "exports/web/maker_services.h"
 #include "shell/validator.h"
 
+#include <algorithm>
 #include <limits>
 #include <stdexcept>
 
@@ -177,10 +178,24 @@ void LaesKontaktoplysninger(int Status, const QString &ErrorText, const QByteArr
     if (!fault.isEmpty())
         kontaktFejl(Table, fault);
     const auto json = TpzJSON::Parse(Body);
+    QList<const TpzJSONbase *> elements;
     for (int i = 0; i < json->GetCount(); ++i) {
         const TpzJSONbase *element = json->GetChild(i);
         if (!dynamic_cast<const TpzJSONobject *>(element))
             kontaktFejl(Table, QStringLiteral("Svaret indeholder andet end kontaktoplysninger"));
+        elements << element;
+    }
+    // By first and then last name, as the grid shows them.
+    const auto navn = [](const TpzJSONbase *element, const char *name) {
+        return kontaktTekst(kontaktMember(kontaktMember(element, "Person"), name), 50).toString();
+    };
+    std::stable_sort(elements.begin(), elements.end(), [&](const auto *a, const auto *b) {
+        const int fornavn = QString::localeAwareCompare(navn(a, "Fornavn"), navn(b, "Fornavn"));
+        return fornavn != 0
+                   ? fornavn < 0
+                   : QString::localeAwareCompare(navn(a, "Efternavn"), navn(b, "Efternavn")) < 0;
+    });
+    for (const TpzJSONbase *element : elements) {
         const TpzJSONbase *person = kontaktMember(element, "Person");
         const TpzJSONbase *ny = kontaktMember(element, "UnicKontaktoplysning");
         Table.append();

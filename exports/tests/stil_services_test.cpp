@@ -81,20 +81,20 @@ TEST(UnicKontaktStore, TheSchoolsChangesFromTheDateInTheServicesShape)
     const QDate today(2027, 1, 12);
     local::UnicKontaktStore store(QDir(dir.path()).filePath("rest/kontakt.json"),
                                   [today] { return today; });
-    const local::TilbagemeldingReply recent = store.hent(280101, "2027-01-01");
+    const local::TilbagemeldingReply recent = store.hent(751001, "2027-01-01");
     ASSERT_EQ(recent.status, 200) << recent.body.toStdString();
     memtable::MemTable table(true);
     kontakt::LaesKontaktoplysninger(recent.status, {}, recent.body, table);
     QStringList names;
     for (int row = 0; row < table.recordCount(); ++row)
         names << table.value(row, table.fieldIndex("Fornavn")).toString();
-    EXPECT_EQ(names, QStringList({"Emma", "Oliver", "Maja", "Freja", "Ukendt"}));
+    EXPECT_EQ(names, QStringList({"Emma", "Freja", "Maja", "Oliver", "Ukendt"}));
     EXPECT_FALSE(recent.body.contains("Aendret"));
 
-    EXPECT_EQ(store.hent(280101, "2020-01-01").body.count("\"Person\""), 6);
+    EXPECT_EQ(store.hent(751001, "2020-01-01").body.count("\"Person\""), 6);
     EXPECT_EQ(store.hent(290201, "2027-01-01").body.count("\"Person\""), 1);
-    EXPECT_EQ(store.hent(280101, "2027-01-10").body, "[]");
-    EXPECT_EQ(store.hent(280101, "12-01-2027").status, 400);
+    EXPECT_EQ(store.hent(751001, "2027-01-10").body, "[]");
+    EXPECT_EQ(store.hent(751001, "12-01-2027").status, 400);
 }
 
 } // namespace
