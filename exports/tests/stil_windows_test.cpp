@@ -156,3 +156,161 @@ TEST_F(ContactWizardTest, AServiceOutOfReachIsShownAndLoadsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// The reports window on the local service's shared database, where anne reports for school 280.
+class ReportsWindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        server.usersDatabase().attach(dm.dbZOPShared);
+        dm.AcquireSharedDb();
+        TBruger &b = Bruger();
+        b.BrugerId = 1;
+        b.AktuelSkoleId = 1;
+        b.Skole->Id = 1;
+        b.Skole->Email = QStringLiteral("kontor@skole.example");
+        b.Skoleaar = 2026;
+    }
+    void TearDown() override
+    {
+        dm.ReleaseSharedDb();
+        TBruger &b = Bruger();
+        b.BrugerId = -1;
+        b.AktuelSkoleId = 0;
+        b.Skole->Id = 0;
+        b.Skole->Email.clear();
+        b.Skoleaar = 0;
+    }
+    int tasks()
+    {
+        return server.usersDatabase()
+            .scalar("SELECT COUNT(*) FROM TASK_QUEUE WHERE SKOLEKODE = '280'")
+            .toInt();
+    }
+    void feature(const char *name, int on)
+    {
+        school.exec(QStringLiteral("INSERT INTO FEATURE_SETTINGS (NAVN, BOOLVALUE) VALUES "
+                                   "('%1', %2)")
+                        .arg(QLatin1String(name))
+                        .arg(on));
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::CprSmsServer server{true};
+    tests::ScriptedDialogs dialogs;
+};
+
+TEST_F(ReportsWindowTest, AnOrderIsQueuedOnceAndAFailedOneChangesNothing)
+{
+    {
+        TfrmIndberetning w(nullptr);
+        EXPECT_EQ(w.lblStatus->text(), "Der er ikke bestilt en indberetning.");
+        dialogs.expectMessage(
+            "Du har nu bestilt en indberetning. Se evt din mail for svar fra STIL.",
+            shell::MessageKind::Information);
+        w.btnKarakterDatabase->click();
+        EXPECT_EQ(w.lblStatus->text(), "Du har nu bestilt en indberetning.");
+        EXPECT_EQ(tasks(), 1);
+    }
+    dialogs.verifyAndClear();
+    TfrmIndberetning again(nullptr);
+    EXPECT_TRUE(again.lblStatus->text().startsWith("Indberetning bestilt: "));
+    EXPECT_TRUE(again.lblStatus->text().endsWith(", status: i kø"));
+
+    server.usersDatabase().exec("CREATE EXCEPTION E_KOE 'Køen er lukket'");
+    server.usersDatabase().exec("CREATE TRIGGER TASK_QUEUE_TEST FOR TASK_QUEUE BEFORE INSERT AS "
+                                "BEGIN EXCEPTION E_KOE; END");
+    const QString before = again.lblStatus->text();
+    again.btnKarakterDatabase->click();
+    EXPECT_EQ(again.lblStatus->text(), before);
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].endsWith("(500)"))
+        << dialogs.messageTexts()[0].toStdString();
+    EXPECT_EQ(tasks(), 1);
+}
+
+TEST_F(ReportsWindowTest, WithoutASchoolEMailTheOrderIsAskedForFirst)
+{
+    Bruger().Skole->Email.clear();
+    TfrmIndberetning w(nullptr);
+    const QString question =
+        "Du mangler en email for din skole, dermed kan STIL ikke sende status email for "
+        "indberetning. \rSe System -> indstillinger -> sideoplysninger. Ønsker du at forsætte? ";
+    dialogs.expectQuestion(question, shell::Answer::No);
+    w.btnKarakterDatabase->click();
+    EXPECT_EQ(tasks(), 0);
+    EXPECT_EQ(dialogs.shown().back().kind, shell::MessageKind::Error);
+    dialogs.expectQuestion(question, shell::Answer::Yes);
+    dialogs.expectMessage("Du har nu bestilt en indberetning. Se evt din mail for svar fra STIL.",
+                          shell::MessageKind::Information);
+    w.btnKarakterDatabase->click();
+    EXPECT_EQ(tasks(), 1);
+}
+
+TEST_F(ReportsWindowTest, TheAbsenceStatisticsConfirmOnlyWhatTheServiceTook)
+{
+    TfrmIndberetning w(nullptr);
+    dialogs.expectMessage("Indberetning er sendt.", shell::MessageKind::Information);
+    w.btnUNICSAFravaer->click();
+    dialogs.verifyAndClear();
+    server.signInWith("forkert");
+    w.btnUNICSAFravaer->click();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("401"))
+        << dialogs.messageTexts()[0].toStdString();
+    EXPECT_TRUE(w.btnUNICSAFravaer->isEnabled());
+}
+
+TEST_F(ReportsWindowTest, TheFeatureSettingsShowAndHideTheParts)
+{
+    const struct
+    {
+        const char *feature;
+        QString text;
+        bool panel, absence, button, status;
+    } cases[] = {
+        {nullptr, {}, true, true, true, true},
+        {"KarakterDatabase", {}, false, false, true, true},
+        {"VisSendKnapKarakterDatabase", {}, true, true, false, true},
+        {"VisStatusForKarakterDatabase", {}, true, true, true, false},
+    };
+    for (const auto &c : cases) {
+        school.exec("DELETE FROM FEATURE_SETTINGS WHERE NAVN IN ('KarakterDatabase', "
+                    "'VisSendKnapKarakterDatabase', 'VisStatusForKarakterDatabase')");
+        if (c.feature)
+            feature(c.feature, 0);
+        TfrmIndberetning w(nullptr);
+        w.show();
+        EXPECT_EQ(w.pnlKarakterDatabase->isVisible(), c.panel) << (c.feature ? c.feature : "-");
+        EXPECT_EQ(w.btnUNICSAFravaer->isVisible(), c.absence) << (c.feature ? c.feature : "-");
+        EXPECT_EQ(!w.btnKarakterDatabase->isHidden(), c.button) << (c.feature ? c.feature : "-");
+        EXPECT_EQ(!w.lblStatus->isHidden(), c.status) << (c.feature ? c.feature : "-");
+        w.hide();
+    }
+    school.exec("INSERT INTO FEATURE_SETTINGS (NAVN, STRVALUE) VALUES "
+                "('KarakterDatabaseLabelText', 'Husk fristen 1. juli')");
+    TfrmIndberetning w(nullptr);
+    w.show();
+    EXPECT_EQ(w.lblKarakterDatabaseText->text(), "Husk fristen 1. juli");
+}
+
+TEST(ReportsStatus, TheDemoSchoolsNewestOrderIsRunning)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared, true};
+    TDM dm;
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    EXPECT_EQ(indberetning::HentStatus(dm, "751001"),
+              "Indberetning bestilt: 04-05-2022 14:30, status: er igang");
+    EXPECT_EQ(indberetning::HentStatus(dm, "751002"), "Der er ikke bestilt en indberetning.");
+    // Each look-up releases the hold it took.
+    EXPECT_EQ(dm.SharedAcquireCount, 1);
+    dm.ReleaseSharedDb();
+}
+
+} // namespace
