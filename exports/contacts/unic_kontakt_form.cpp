@@ -137,6 +137,9 @@ TfrmUnicKontaktoplysningerImport::TfrmUnicKontaktoplysningerImport(QWidget *Owne
                                    {QStringLiteral("TlfArb"), QStringLiteral("Tlf. arbejde")},
                                    {QStringLiteral("Email"), QStringLiteral("Email")}};
     columns[0].checkBox = true;
+    // The change columns show both values.
+    for (int c = 5; c < columns.size(); ++c)
+        columns[c].width = c == 8 ? 260 : 190;
     dbImport->setColumns(columns);
     pmImport = new QMenu(this);
     pmImport->setObjectName(QStringLiteral("pmImport"));
@@ -184,12 +187,12 @@ TfrmUnicKontaktoplysningerImport::TfrmUnicKontaktoplysningerImport(QWidget *Owne
     btnNaeste->setEnabled(false);
     btnUdfor = kontaktButton(pnlBund, QStringLiteral("&Udfør"), "btnUdfor");
     for (QPushButton *b : {btnAnnuller, btnForrige, btnNaeste, btnUdfor})
-        b->setGeometry(0, 8, 75, 25);
+        b->setGeometry(0, 8, 80, 25);
 
     auto *outer = new QVBoxLayout(this);
     outer->addWidget(pcClient, 1);
     outer->addWidget(pnlBund);
-    resize(900, 550);
+    resize(1100, 550);
 
     for (QLineEdit *edit : {edtWebadresse, edtInstKode})
         connect(edit, &QLineEdit::textChanged, this, [this] { IntroEditChange(); });
