@@ -7,6 +7,7 @@
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
 #include "exports/contacts/kontakt_rules.h"
+#include "exports/import_wizard.h"
 #include "pupils/pupil_window.h"
 #include "shell/busy_cursor.h"
 #include "shell/date_edit.h"
@@ -70,13 +71,6 @@ public:
         return memtable::MemTableModel::data(index, role);
     }
 };
-
-QPushButton *kontaktButton(QWidget *Parent, const QString &Text, const char *Name)
-{
-    auto *button = new QPushButton(Text, Parent);
-    button->setObjectName(QLatin1String(Name));
-    return button;
-}
 
 } // namespace
 
@@ -149,8 +143,8 @@ TfrmUnicKontaktoplysningerImport::TfrmUnicKontaktoplysningerImport(QWidget *Owne
     connect(dbImport, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &At) { pmImport->popup(dbImport->mapToGlobal(At)); });
     auto *choose = new QHBoxLayout;
-    btnIngen = kontaktButton(tsData, QStringLiteral("Vælg ingen"), "btnIngen");
-    btnAlle = kontaktButton(tsData, QStringLiteral("Vælg alle"), "btnAlle");
+    btnIngen = ImportKnap(tsData, QStringLiteral("Vælg ingen"), "btnIngen");
+    btnAlle = ImportKnap(tsData, QStringLiteral("Vælg alle"), "btnAlle");
     choose->addWidget(btnIngen);
     choose->addWidget(btnAlle);
     choose->addStretch(1);
@@ -158,34 +152,23 @@ TfrmUnicKontaktoplysningerImport::TfrmUnicKontaktoplysningerImport(QWidget *Owne
     data->addLayout(choose);
     pcClient->addTab(tsData, QStringLiteral("Data"));
 
-    tsUdfor = new QWidget(pcClient);
-    tsUdfor->setObjectName(QStringLiteral("tsUdfor"));
-    auto *udfor = new QVBoxLayout(tsUdfor);
-    lblOpsummering = new QLabel(tsUdfor);
-    lblOpsummering->setObjectName(QStringLiteral("lblOpsummering"));
-    lblOpsummering->setWordWrap(true);
-    lblArbejder = new QLabel(QStringLiteral("Arbejder..."), tsUdfor);
-    lblArbejder->setObjectName(QStringLiteral("lblArbejder"));
-    lblArbejder->hide();
-    pbProgress = new QProgressBar(tsUdfor);
-    pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->hide();
-    udfor->addWidget(lblOpsummering);
-    udfor->addStretch(1);
-    udfor->addWidget(lblArbejder);
-    udfor->addWidget(pbProgress);
+    const UdforSide udfor = OpretUdforSide(pcClient);
+    tsUdfor = udfor.side;
+    lblOpsummering = udfor.opsummering;
+    lblArbejder = udfor.arbejder;
+    pbProgress = udfor.progress;
     pcClient->addTab(tsUdfor, QStringLiteral("Udfor"));
 
     // The bar's buttons stand where the wizard's rules put them, not in a layout.
     pnlBund = new QWidget(this);
     pnlBund->setObjectName(QStringLiteral("pnlBund"));
     pnlBund->setFixedHeight(41);
-    btnAnnuller = kontaktButton(pnlBund, QStringLiteral("Annuller"), "btnAnnuller");
-    btnForrige = kontaktButton(pnlBund, QStringLiteral("< &Forrige"), "btnForrige");
-    btnNaeste = kontaktButton(pnlBund, QStringLiteral("&Næste >"), "btnNaeste");
+    btnAnnuller = ImportKnap(pnlBund, QStringLiteral("Annuller"), "btnAnnuller");
+    btnForrige = ImportKnap(pnlBund, QStringLiteral("< &Forrige"), "btnForrige");
+    btnNaeste = ImportKnap(pnlBund, QStringLiteral("&Næste >"), "btnNaeste");
     btnNaeste->setDefault(true);
     btnNaeste->setEnabled(false);
-    btnUdfor = kontaktButton(pnlBund, QStringLiteral("&Udfør"), "btnUdfor");
+    btnUdfor = ImportKnap(pnlBund, QStringLiteral("&Udfør"), "btnUdfor");
     for (QPushButton *b : {btnAnnuller, btnForrige, btnNaeste, btnUdfor})
         b->setGeometry(0, 8, 80, 25);
 
