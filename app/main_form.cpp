@@ -52,12 +52,14 @@
 #include "exports/boarding/boarding_printouts.h"
 #include "exports/boarding/course_calendar.h"
 #include "exports/boarding/reporting.h"
+#include "exports/contacts/unic_kontakt_form.h"
 #include "exports/feedback/ovrelo_form.h"
 #include "exports/file_export.h"
 #include "exports/flexible_export.h"
 #include "exports/municipal/pupil_count_changes_window.h"
 #include "exports/novax_export.h"
 #include "exports/quality_report.h"
+#include "exports/reporting/indberetning_form.h"
 #include "exports/school_export.h"
 #include "grades/afgangsbevis_arkivering.h"
 #include "grades/karakter.h"
@@ -139,6 +141,9 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbAfslut", &TMainForm::bbAfslutClick},
         {"bbGrundkalender", &TMainForm::bbGrundkalenderClick},
         {"bbImporterfratilbagemeldingdk", &TMainForm::bbImporterfratilbagemeldingdkClick},
+        {"bbImporterkontaktoplysningerfraSkoleIntra",
+         &TMainForm::bbImporterkontaktoplysningerfraSkoleIntraClick},
+        {"bbIndberetninger", &TMainForm::bbIndberetningerClick},
         {"bbSkoleEtablering", &TMainForm::bbSkoleEtableringClick},
         {"bbDesignIndskrivningslister", &TMainForm::bbDesignIndskrivningslisterClick},
         {"bbDesignEtiketterIndskrivning", &TMainForm::bbDesignEtiketterIndskrivningClick},
@@ -823,6 +828,16 @@ void TMainForm::bbGrundkalenderClick()
 void TMainForm::bbImporterfratilbagemeldingdkClick()
 {
     ShowOvrelo(this);
+}
+
+void TMainForm::bbImporterkontaktoplysningerfraSkoleIntraClick()
+{
+    ShowUnicKontaktoplysningerImport(this);
+}
+
+void TMainForm::bbIndberetningerClick()
+{
+    ShowIndberetning(this);
 }
 
 void TMainForm::bbSkoleEtableringClick()

@@ -126,6 +126,8 @@ public:
     void bbAfslutClick();
     void bbGrundkalenderClick();
     void bbImporterfratilbagemeldingdkClick();
+    void bbImporterkontaktoplysningerfraSkoleIntraClick();
+    void bbIndberetningerClick();
     void bbSkoleEtableringClick();
     void bbDesignIndskrivningslisterClick();
     void bbDesignEtiketterIndskrivningClick();

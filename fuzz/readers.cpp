@@ -12,6 +12,7 @@
 #include "enrolment/election/candidate_picture.h"
 #include "exams/proevebevis_json.h"
 #include "exams/tekstopgivelse_svar.h"
+#include "exports/contacts/kontakt_rules.h"
 #include "exports/feedback/tilbagemelding_svar.h"
 #include "grades/karakter_blad_2002.h"
 #include "printing/engine/expression.h"
@@ -430,6 +431,40 @@ QString cprDirekteSvar(QByteArrayView input)
     return {};
 }
 
+QString contactReply(QByteArrayView input)
+{
+    memtable::MemTable table(true);
+    try {
+        kontakt::LaesKontaktoplysninger(200, {}, input.toByteArray(), table);
+    } catch (const std::runtime_error &) {
+        return table.recordCount() == 0 ? QString() : QStringLiteral("a refused reply left rows");
+    }
+    const auto value = [&table](int row, const char *field) {
+        return table.value(row, table.fieldIndex(QLatin1String(field)));
+    };
+    for (int row = 0; row < table.recordCount(); ++row) {
+        if (value(row, "CHECKED").toInt() != 1)
+            return QStringLiteral("row %1 does not start chosen").arg(row + 1);
+        for (const char *field : {"Cprnr", "Fornavn", "Efternavn", "Klasse", "TlfHjem", "NyTlfHjem",
+                                  "NyTlfMobil", "NyTlfArb"}) {
+            if (value(row, field).toString().size() > 50)
+                return QStringLiteral("row %1 holds a text longer than its field").arg(row + 1);
+        }
+        if (value(row, "NyEmail").toString().size() > 255)
+            return QStringLiteral("row %1 holds an e-mail longer than its field").arg(row + 1);
+        // What is written fits the register and is never an invalid new value.
+        const kontakt::Vaerdier v = kontakt::VaerdierAtSkrive(table, row);
+        for (const QVariant &tlf : {v.TlfHjem, v.TlfMobil, v.TlfArb}) {
+            if (tlf.toString().size() > 50)
+                return QStringLiteral("row %1 writes a phone longer than its field").arg(row + 1);
+        }
+        if (value(row, "ValidNyTlfMobil").toInt() == 1 &&
+            v.TlfMobil.toString() != value(row, "NyTlfMobil").toString())
+            return QStringLiteral("row %1 does not write its valid new mobile").arg(row + 1);
+    }
+    return {};
+}
+
 QString feedbackReply(QByteArrayView input)
 {
     memtable::MemTable table(true);
@@ -545,6 +580,7 @@ const std::vector<Target> &targets()
         {"kmd_elevdata", kmdElevdata},
         {"cpr_direkte", cprDirekteSvar},
         {"feedback_reply", feedbackReply},
+        {"contact_reply", contactReply},
         {"picture_key", pictureKey},
         {"candidate_picture", candidatePicture},
         {"transport_criteria", transportCriteria},

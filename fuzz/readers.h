@@ -41,6 +41,9 @@ QString kmdElevdata(QByteArrayView input);
 // A reply of the CPR register's immediate look-up read as the person of the number: a person
 // with the number and both names, or the reader's own error.
 QString cprDirekteSvar(QByteArrayView input);
+// A reply of the contact-data service read into the contact wizard's table: refused whole, or
+// rows of texts that fit their fields, of which only valid new values are written.
+QString contactReply(QByteArrayView input);
 // A reply of the feedback service read into the feedback wizard's table: refused whole with a
 // reason, or rows of which only the readable ones can be chosen.
 QString feedbackReply(QByteArrayView input);

@@ -13,6 +13,7 @@
 #include "localserver/plovi_hold.h"
 #include "localserver/proevebevis_store.h"
 #include "localserver/tilbagemelding_store.h"
+#include "localserver/unic_kontakt_store.h"
 #include "util/cpr_number.h"
 
 #include <cstdio>
@@ -98,6 +99,7 @@ struct CprSmsService::Impl
     GrundkalenderStore calendars;
     std::unique_ptr<ProeveBevisStore> certificates;
     std::unique_ptr<TilbagemeldingStore> feedback;
+    std::unique_ptr<UnicKontaktStore> contacts;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
     std::mutex pictureMutex;  // the picture files
     QList<CprSmsRequest> requests;
@@ -504,6 +506,43 @@ void CprSmsService::start()
                    impl->serve(request, response,
                                [impl](const auto &rq, auto &rs) { impl->tilbagemelding(rq, rs); });
                });
+    impl->contacts = std::make_unique<UnicKontaktStore>(
+        QDir(s.folder).filePath(QStringLiteral("kontaktoplysninger.json")));
+    server.Get(R"(/REST/(\d+)/UnicKontaktoplysningerImport/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+                       const TilbagemeldingReply reply =
+                           impl->contacts->hent(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                                Impl::param(rq, "dato"));
+                       rs.status = reply.status;
+                       rs.set_content(reply.body.toStdString(),
+                                      reply.json ? "application/json; charset=utf-8"
+                                                 : "text/plain; charset=utf-8");
+                   });
+               });
+    // The absence statistics are only taken; the request record is what the service keeps.
+    server.Post(R"(/REST/(\d+)/UnicFravaerStatistik/?)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, [](const auto &, auto &rs) {
+                        answerText(rs, 200, QStringLiteral("Fraværsstatistikken er modtaget"));
+                    });
+                });
+    server.Get(
+        "/api/TaskQueue/InsertKarakterDatabasenForSkole2/?",
+        [impl](const httplib::Request &request, httplib::Response &response) {
+            impl->serveCaller(
+                request, response, [impl](const auto &rq, auto &rs, const auto &caller) {
+                    const QString code = Impl::param(rq, "skolekode");
+                    if (!schoolOfCallersUnit(caller, code.toInt(), impl->settings.usersDatabase,
+                                             impl->settings.usersDatabaseParams))
+                        return answerText(rs, 403,
+                                          QStringLiteral("Skolen hører ikke til din licens"));
+                    InsertKarakterDatabaseTask(
+                        impl->settings.usersDatabase, impl->settings.usersDatabaseParams, code,
+                        Impl::param(rq, "skoleaar").toInt(), Impl::param(rq, "brugerid").toInt());
+                    answerText(rs, 200, QStringLiteral("Indberetningen er bestilt"));
+                });
+        });
     server.Get("/api/ProeveBevisMetadata/?", [impl](const httplib::Request &request,
                                                     httplib::Response &response) {
         impl->serveCaller(request, response, [impl](const auto &rq, auto &rs, auto &) {

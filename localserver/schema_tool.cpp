@@ -151,6 +151,8 @@ constexpr ServicesGrant sharedServicesGrants[] = {
     {"SELECT, DELETE ON", "ZOPWEBACCESSTOKEN"},
     {"EXECUTE ON PROCEDURE", "SP_ZOP_OPERATOR"},
     {"EXECUTE ON PROCEDURE", "SP_SKIFTADGANGSKODE"},
+    // The grade-database order stands in the task queue for the maker's workers.
+    {"INSERT ON", "TASK_QUEUE"},
 };
 
 constexpr ServicesGrant schoolServicesGrants[] = {

@@ -11,6 +11,7 @@
 #include "exports/feedback/kodeord_beskyttelse.h"
 #include "exports/feedback/skole_historik_util.h"
 #include "exports/feedback/tilbagemelding.h"
+#include "exports/import_wizard.h"
 #include "shell/busy_cursor.h"
 #include "shell/date_dialogs.h"
 #include "shell/date_edit.h"
@@ -105,13 +106,6 @@ public:
         return db::DataSetModel::data(index, role);
     }
 };
-
-QPushButton *ovreloButton(QWidget *Parent, const QString &Text, const char *Name)
-{
-    auto *button = new QPushButton(Text, Parent);
-    button->setObjectName(QLatin1String(Name));
-    return button;
-}
 
 QAction *ovreloAction(QMenu *Menu, const QString &Text, const char *Name)
 {
@@ -246,8 +240,8 @@ TOvreloForm::TOvreloForm(QWidget *Owner)
     grids->addWidget(grdTilbagemelding, 3);
     grids->addWidget(cxgHistorik, 2);
     auto *choose = new QHBoxLayout;
-    btnVaelgAlle = ovreloButton(tsData, QStringLiteral("Vælg alle"), "btnVaelgAlle");
-    btnVaelgIngen = ovreloButton(tsData, QStringLiteral("Vælg ingen"), "btnVaelgIngen");
+    btnVaelgAlle = ImportKnap(tsData, QStringLiteral("Vælg alle"), "btnVaelgAlle");
+    btnVaelgIngen = ImportKnap(tsData, QStringLiteral("Vælg ingen"), "btnVaelgIngen");
     choose->addWidget(btnVaelgAlle);
     choose->addWidget(btnVaelgIngen);
     choose->addStretch(1);
@@ -256,29 +250,18 @@ TOvreloForm::TOvreloForm(QWidget *Owner)
     pcClient->addTab(tsData, QStringLiteral("Data"));
 
     // Udfør
-    tsUdfor = new QWidget(pcClient);
-    tsUdfor->setObjectName(QStringLiteral("tsUdfor"));
-    auto *udfor = new QVBoxLayout(tsUdfor);
-    lblOpsummering = new QLabel(tsUdfor);
-    lblOpsummering->setObjectName(QStringLiteral("lblOpsummering"));
-    lblOpsummering->setWordWrap(true);
-    lblArbejder = new QLabel(QStringLiteral("Arbejder..."), tsUdfor);
-    lblArbejder->setObjectName(QStringLiteral("lblArbejder"));
-    lblArbejder->hide();
-    pbProgress = new QProgressBar(tsUdfor);
-    pbProgress->setObjectName(QStringLiteral("pbProgress"));
-    pbProgress->hide();
-    udfor->addWidget(lblOpsummering);
-    udfor->addStretch(1);
-    udfor->addWidget(lblArbejder);
-    udfor->addWidget(pbProgress);
+    const UdforSide udfor = OpretUdforSide(pcClient);
+    tsUdfor = udfor.side;
+    lblOpsummering = udfor.opsummering;
+    lblArbejder = udfor.arbejder;
+    pbProgress = udfor.progress;
     pcClient->addTab(tsUdfor, QStringLiteral("Udfør"));
 
-    btnAnnuller = ovreloButton(this, QStringLiteral("Annuller"), "btnAnnuller");
-    btnForrige = ovreloButton(this, QStringLiteral("< &Forrige"), "btnForrige");
-    btnNaeste = ovreloButton(this, QStringLiteral("&Næste >"), "btnNaeste");
+    btnAnnuller = ImportKnap(this, QStringLiteral("Annuller"), "btnAnnuller");
+    btnForrige = ImportKnap(this, QStringLiteral("< &Forrige"), "btnForrige");
+    btnNaeste = ImportKnap(this, QStringLiteral("&Næste >"), "btnNaeste");
     btnNaeste->setDefault(true);
-    btnUdfor = ovreloButton(this, QStringLiteral("&Udfør"), "btnUdfor");
+    btnUdfor = ImportKnap(this, QStringLiteral("&Udfør"), "btnUdfor");
     auto *bar = new QHBoxLayout;
     bar->addWidget(btnAnnuller);
     bar->addStretch(1);

@@ -33,6 +33,8 @@ public:
 
     local::CprSmsService &service() { return *server; }
     QList<local::CprSmsRequest> received() const { return server->received(); }
+    // The shared test database the service checks callers against (withUsers only).
+    TestDatabase &usersDatabase() { return *users; }
 
 private:
     TempDir dir;
