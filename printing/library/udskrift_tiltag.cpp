@@ -9,7 +9,7 @@
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"
 #include "printing/library/skole_udskrift.h"
-#include "printing/library/vaelg_spec_type_nuancering.h"
+#include "printing/library/vaelg_udskriftindhold.h"
 #include "shell/modal_runner.h"
 
 using namespace printing;

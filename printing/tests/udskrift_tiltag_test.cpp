@@ -1,5 +1,5 @@
 #include "printing/library/udskrift_tiltag.h"
-#include "printing/library/vaelg_spec_type_nuancering.h"
+#include "printing/library/vaelg_udskriftindhold.h"
 #include "printing/tests/havbjerg_fixture.h"
 #include "shell/date_edit.h"
 

@@ -1,4 +1,4 @@
-#include "printing/library/vaelg_spec_type_nuancering.h"
+#include "printing/library/vaelg_udskriftindhold.h"
 
 #include "core/db/dataset.h"
 #include "core/dialogs/dialog_service.h"
