@@ -23,28 +23,32 @@ BandHeader::BandHeader(GridView *grid, const QList<Band> &bands, QWidget *parent
     connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaint);
 }
 
-std::pair<int, int> BandHeader::bandExtent(int band) const
+std::pair<int, int> BandExtent(const GridView &grid, const Band &band)
 {
-    const QHeaderView *header = view->horizontalHeader();
+    const QHeaderView *header = grid.horizontalHeader();
     int left = -1, right = -1;
-    for (const QString &field : bandList.value(band).fields) {
-        const int column = view->columnOfField(field);
+    for (const QString &field : band.fields) {
+        const int column = grid.columnOfField(field);
         if (column < 0 || header->isSectionHidden(column))
             continue;
         const int x = header->sectionViewportPosition(column);
-        const int w = header->sectionSize(column);
         if (left < 0 || x < left)
             left = x;
-        right = std::max(right, x + w);
+        right = std::max(right, x + header->sectionSize(column));
     }
     return left < 0 ? std::pair{0, 0} : std::pair{left, right};
+}
+
+std::pair<int, int> BandHeader::bandExtent(int band) const
+{
+    return BandExtent(*view, bandList.value(band));
 }
 
 QSize BandHeader::sizeHint() const
 {
     // The header's own hint is 0 until the grid has columns.
-    return {100, std::max(view->horizontalHeader()->sizeHint().height(),
-                          fontMetrics().height() + 8)};
+    return {100,
+            std::max(view->horizontalHeader()->sizeHint().height(), fontMetrics().height() + 8)};
 }
 
 void BandHeader::paintEvent(QPaintEvent *)

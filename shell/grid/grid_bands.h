@@ -3,6 +3,7 @@
 #include <QList>
 #include <QStringList>
 #include <QWidget>
+#include <utility>
 
 namespace grid {
 
@@ -39,6 +40,10 @@ private:
     GridView *view;
     QList<Band> bandList;
 };
+
+// Where the band's visible columns lie in the grid's viewport, left and right; {0, 0} when none
+// of them shows.
+std::pair<int, int> BandExtent(const GridView &grid, const Band &band);
 
 // Joins the cells of the field into one cell over each run of rows (in the order shown) whose
 // texts are equal; call again after the rows shown changed.

@@ -94,18 +94,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        const QHeaderView *header = grid->horizontalHeader();
         for (const Band &band : grid->bands()) {
-            int left = -1, right = -1;
-            for (const QString &field : band.fields) {
-                const int logical = grid->columnOfField(field);
-                if (logical < 0 || header->isSectionHidden(logical))
-                    continue;
-                const int x = header->sectionViewportPosition(logical);
-                left = left < 0 ? x : std::min(left, x);
-                right = std::max(right, x + header->sectionSize(logical));
-            }
-            if (left < 0)
+            const auto [left, right] = BandExtent(*grid, band);
+            if (right <= left)
                 continue;
             const QRect cell(left, 0, right - left, height());
             p.fillRect(cell,
