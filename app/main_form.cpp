@@ -885,9 +885,7 @@ void TMainForm::bbFjernbefordringforhelekommunen1Click()
         return;
     TDM &dm = DM();
     {
-        ShowWait(this, QStringLiteral("Behandler data"));
-        // The wait window goes however the procedure ends.
-        const std::unique_ptr<void, void (*)(void *)> hideWait(this, [](void *) { HideWait(); });
+        const TWaitScope wait(this, QStringLiteral("Behandler data"));
         db::TransactionGuard guard(dm.pFIBTransactionWrite);
         db::Query q(&dm.pFIBDatabase, &dm.pFIBTransactionWrite,
                     "EXECUTE PROCEDURE FJERN_BEFORDRING_PR_KOMMUNE (:AKOMMUNE_ID, :ASKOLEAAR)");

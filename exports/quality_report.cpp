@@ -48,11 +48,7 @@ QString TKvalitetsrapport::Line(const QString &Skole, int Id, const QString &Des
 
 bool TKvalitetsrapport::Execute()
 {
-    ShowWait(nullptr);
-    struct Hide
-    {
-        ~Hide() { HideWait(); }
-    } hide;
+    const TWaitScope wait(nullptr);
 
     TBruger &bruger = Bruger();
     const QString municipality = bruger.Skole ? bruger.Skole->KommuneNavn : QString();

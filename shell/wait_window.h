@@ -28,3 +28,13 @@ void SetWaitText(const QString &Text);
 void HideWait();
 // The wait window while it exists, else nullptr.
 TfrmWait *WaitWindow();
+
+// Shows the wait window for a scope and hides it however the scope ends.
+class TWaitScope
+{
+public:
+    explicit TWaitScope(QWidget *Owner, const QString &Text = {}) { ShowWait(Owner, Text); }
+    ~TWaitScope() { HideWait(); }
+    TWaitScope(const TWaitScope &) = delete;
+    TWaitScope &operator=(const TWaitScope &) = delete;
+};

@@ -85,11 +85,7 @@ TfrmIndberetning::TfrmIndberetning(QWidget *Owner)
     connect(btnUNICSAFravaer, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { btnUNICSAFravaerClick(); }); });
 
-    ShowWait(this);
-    struct Hide
-    {
-        ~Hide() { HideWait(); }
-    } hide;
+    const TWaitScope wait(this);
     service = std::make_unique<TKarakterDatabaseService>();
     lblStatus->setText(HentStatus());
 }
