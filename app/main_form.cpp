@@ -47,6 +47,7 @@
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/elevvis_proeveoversigt.h"
 #include "exams/proevebevis_windows.h"
+#include "exams/prove_oprettelses_guide.h"
 #include "exams/udskrifter_prove.h"
 #include "exports/authority_exports.h"
 #include "exports/boarding/boarding_printouts.h"
@@ -282,6 +283,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignKaraktergennemsnit", &TMainForm::bbDesignKaraktergennemsnitClick},
         {"bbiOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
         {"bbProverOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
+        {"bbOpretProver", &TMainForm::bbOpretProverClick},
         {"bbKaraktergennemsnit", &TMainForm::bbKaraktergennemsnitClick},
         {"bbKaraktergennemsnitForvaltning", &TMainForm::bbKaraktergennemsnitForvaltningClick},
         {"bbKarakterFordeling", &TMainForm::bbKarakterFordelingClick},
@@ -1241,6 +1243,18 @@ TKarakterUdskrifter &TMainForm::gradePrintouts()
 void TMainForm::bbiOversigtoverkaraktergivningClick()
 {
     gradeModule().ShowKarakterHoldKontrol(this);
+}
+
+void TMainForm::bbOpretProverClick()
+{
+    if (!TfProveOprettelsesGuide::CanCreateProver()) {
+        Dialogs().warning(
+            QStringLiteral("Det er pt. ikke muligt at oprette prøver for dette skoleår."),
+            QStringLiteral("Prøveoprettelse"));
+        return;
+    }
+    TfProveOprettelsesGuide guide(nullptr);
+    shell::runModal(guide);
 }
 
 void TMainForm::bbKaraktergennemsnitClick()

@@ -233,6 +233,8 @@ public:
     void bbDesignKarakterbladClick();
     void bbDesignKaraktergennemsnitClick();
     void bbiOversigtoverkaraktergivningClick();
+    // "Opret prøver...": the exam-creation wizard, when the school year has exam orders.
+    void bbOpretProverClick();
     void bbKaraktergennemsnitClick();
     void bbKaraktergennemsnitForvaltningClick();
     void bbKarakterFordelingClick();

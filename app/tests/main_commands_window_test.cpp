@@ -279,6 +279,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignKaraktergennemsnit", Opens::Chooser, ""},
         {"bbiOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
         {"bbProverOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
+        {"bbOpretProver", Opens::Window, "fProveOprettelsesGuide"},
         {"bbKaraktergennemsnit", Opens::Window, "frmKarakterGennemsnit"},
         {"bbKaraktergennemsnitForvaltning", Opens::Window, "frmKarakterGennemsnitKommune"},
         {"bbKarakterFordeling", Opens::Window, "frmKarakterFordeling"},
@@ -847,6 +848,26 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
         EXPECT_TRUE(dialogs.messageTexts().isEmpty())
             << dialogs.messageTexts().join(" ").toStdString();
     }
+}
+
+TEST_F(MainCommands, CreatingExamsNeedsTheSchoolYearsExamOrders)
+{
+    // The demo year has exam orders: the wizard opens.
+    modals.expect("fProveOprettelsesGuide", [](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Opret Prøver");
+        d.reject();
+    });
+    item("bbOpretProver")->trigger();
+    EXPECT_EQ(modals.windowsShown(), 1);
+
+    // A year without them gives the warning and no wizard.
+    Bruger().Skoleaar = 2031;
+    dialogs.expectMessage("Det er pt. ikke muligt at oprette prøver for dette skoleår.",
+                          shell::MessageKind::Warning);
+    item("bbOpretProver")->trigger();
+    EXPECT_EQ(modals.windowsShown(), 1);
+    ASSERT_FALSE(dialogs.shown().empty());
+    EXPECT_EQ(dialogs.shown().back().caption, "Prøveoprettelse");
 }
 
 } // namespace
