@@ -48,6 +48,13 @@ QLabel *guideTekst(QWidget *Parent, const QString &Tekst)
     return l;
 }
 
+void guideFed(QWidget *W)
+{
+    QFont f = W->font();
+    f.setBold(true);
+    W->setFont(f);
+}
+
 QPushButton *guideKnap(QWidget *Parent, const char *Name, const QString &Tekst)
 {
     auto *b = new QPushButton(Tekst, Parent);
@@ -223,7 +230,7 @@ TfProveOprettelsesGuide::TfProveOprettelsesGuide(QWidget *Owner)
     btnTilbage->setEnabled(false);
     btnLuk->setEnabled(true);
 
-    setFixedSize(760, 560);
+    setFixedSize(960, 640);
     VisTrin(TrinVelkommen);
 }
 
@@ -250,21 +257,27 @@ QLabel *TfProveOprettelsesGuide::trinLabel(QWidget *Parent, int Trin)
                                                : QStringLiteral("Trin %1 af 6: ").arg(Trin),
                          Parent);
     l->setObjectName(QStringLiteral("lblTrin%1").arg(Trin));
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
+    guideFed(l);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     l->setMinimumWidth(90);
     return l;
 }
 
+QVBoxLayout *TfProveOprettelsesGuide::trinSide(int Trin, QWidget *&Side)
+{
+    Side = new QWidget(pcGuide);
+    Side->setObjectName(QStringLiteral("tsTrin%1").arg(Trin));
+    auto *l = new QHBoxLayout(Side);
+    l->addWidget(trinLabel(Side, Trin));
+    auto *indhold = new QVBoxLayout;
+    l->addLayout(indhold, 1);
+    return indhold;
+}
+
 QWidget *TfProveOprettelsesGuide::byggVelkommen()
 {
-    auto *side = new QWidget(pcGuide);
-    side->setObjectName(QStringLiteral("tsTrin1"));
-    auto *l = new QHBoxLayout(side);
-    l->addWidget(trinLabel(side, TrinVelkommen));
-    auto *indhold = new QVBoxLayout;
+    QWidget *side = nullptr;
+    QVBoxLayout *indhold = trinSide(TrinVelkommen, side);
     indhold->addWidget(guideTekst(
         side, QStringLiteral("Denne guide vil hjælpe dig med at oprette de prøver, som du har brug "
                              "for med de klasser og hold, du har oprettet i Zop.")));
@@ -289,9 +302,7 @@ QWidget *TfProveOprettelsesGuide::byggVelkommen()
     int r = 0;
     for (const auto &[overskrift, forklaring] : tekster) {
         auto *o = new QLabel(overskrift, side);
-        QFont f = o->font();
-        f.setBold(true);
-        o->setFont(f);
+        guideFed(o);
         o->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         punkter->addWidget(o, r, 0);
         punkter->addWidget(guideTekst(side, forklaring), r, 1);
@@ -300,7 +311,6 @@ QWidget *TfProveOprettelsesGuide::byggVelkommen()
     punkter->setColumnStretch(1, 1);
     indhold->addLayout(punkter);
     indhold->addStretch();
-    l->addLayout(indhold, 1);
     return side;
 }
 
@@ -321,11 +331,8 @@ TfProveOprettelsesGuide::byggTrin(int Trin, const QString &Hjaelp,
         {QStringLiteral("GRID_10_UDTRÆK"), QStringLiteral("10. klasse - FP9 - Prøver til udtræk:")},
         {QStringLiteral("GRID_9_FRIVILLIGE_PROVE_FAG"), QStringLiteral("Frivillige prøvefag:")},
     };
-    auto *side = new QWidget(pcGuide);
-    side->setObjectName(QStringLiteral("tsTrin%1").arg(Trin));
-    auto *l = new QHBoxLayout(side);
-    l->addWidget(trinLabel(side, Trin));
-    auto *indhold = new QVBoxLayout;
+    QWidget *side = nullptr;
+    QVBoxLayout *indhold = trinSide(Trin, side);
     auto *hjaelp = guideTekst(side, Hjaelp);
     hjaelp->setObjectName(QStringLiteral("lblHjaelp%1").arg(Trin));
     indhold->addWidget(hjaelp);
@@ -333,7 +340,6 @@ TfProveOprettelsesGuide::byggTrin(int Trin, const QString &Hjaelp,
         const QString gridNavn = QString::fromUtf8(navn);
         addGrid(side, indhold, Trin, gridNavn, objekt, overskrifter.value(gridNavn));
     }
-    l->addLayout(indhold, 1);
     return side;
 }
 
@@ -344,9 +350,7 @@ void TfProveOprettelsesGuide::addGrid(QWidget *Page, QVBoxLayout *Layout, int Tr
     const QString navn = QLatin1String(ObjectName);
     auto *overskrift = new QLabel(Overskrift, Page);
     overskrift->setObjectName(QStringLiteral("lbl_") + navn);
-    QFont f = overskrift->font();
-    f.setBold(true);
-    overskrift->setFont(f);
+    guideFed(overskrift);
     Layout->addWidget(overskrift);
 
     auto *raekke = new QHBoxLayout;
@@ -354,9 +358,7 @@ void TfProveOprettelsesGuide::addGrid(QWidget *Page, QVBoxLayout *Layout, int Tr
     g->setObjectName(navn);
     g->setSourceModel(model.get());
     g->setIncrementalSearch(false);
-    QFont hf = g->horizontalHeader()->font();
-    hf.setBold(true);
-    g->horizontalHeader()->setFont(hf);
+    guideFed(g->horizontalHeader());
     raekke->addWidget(g, 1);
     auto *knapper = new QVBoxLayout;
     auto *alle = new QPushButton(QStringLiteral("Vælg alle"), Page);
@@ -403,11 +405,8 @@ void TfProveOprettelsesGuide::addGrid(QWidget *Page, QVBoxLayout *Layout, int Tr
 
 QWidget *TfProveOprettelsesGuide::byggBekraeft()
 {
-    auto *side = new QWidget(pcGuide);
-    side->setObjectName(QStringLiteral("tsTrin6"));
-    auto *l = new QHBoxLayout(side);
-    l->addWidget(trinLabel(side, TrinBekraeft));
-    auto *indhold = new QVBoxLayout;
+    QWidget *side = nullptr;
+    QVBoxLayout *indhold = trinSide(TrinBekraeft, side);
     indhold->addWidget(guideTekst(
         side, QStringLiteral("Guiden har nu samlet dine valg. Når du klikker på \"Opret prøver\" "
                              "nederst til højre, opretter Zop prøverne og tilmelder eleverne.")));
@@ -416,7 +415,6 @@ QWidget *TfProveOprettelsesGuide::byggBekraeft()
     pbOpret->setObjectName(QStringLiteral("pbOpret"));
     pbOpret->setVisible(false);
     indhold->addWidget(pbOpret);
-    l->addLayout(indhold, 1);
     return side;
 }
 
@@ -497,6 +495,11 @@ void TfProveOprettelsesGuide::OpsaetTrin(int Trin)
                    dsGuide.value(Row, dsGuide.fieldIndex(QStringLiteral("ER_CAPTION"))).toInt() ==
                        0;
         });
+        for (int i = 1; i <= 3; ++i) {
+            const int kolonne = g.Grid->columnOfField(QStringLiteral("BETEGNELSE_%1").arg(i));
+            if (kolonne >= 0 && !g.Grid->isColumnHidden(kolonne))
+                g.Grid->resizeColumnToContents(kolonne);
+        }
         // The check-box columns share the width of the widest of them.
         int bredest = 0;
         QList<int> valgKolonner;

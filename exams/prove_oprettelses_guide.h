@@ -14,6 +14,7 @@ class QLabel;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QVBoxLayout;
 
 namespace grid {
 class GridView;
@@ -67,13 +68,15 @@ private:
         grid::GridView *Grid;
     };
 
+    // A step page with its step label on the left; returns the layout of its content.
+    QVBoxLayout *trinSide(int Trin, QWidget *&Side);
     QWidget *byggVelkommen();
     QWidget *byggTrin(int Trin, const QString &Hjaelp,
                       const std::vector<std::pair<const char *, const char *>> &Grids);
     QWidget *byggBekraeft();
     QWidget *byggFaerdig();
     QLabel *trinLabel(QWidget *Parent, int Trin);
-    void addGrid(QWidget *Page, class QVBoxLayout *Layout, int Trin, const QString &GridNavn,
+    void addGrid(QWidget *Page, QVBoxLayout *Layout, int Trin, const QString &GridNavn,
                  const char *ObjectName, const QString &Overskrift);
 
     void VisTrin(int Trin);

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPixmap>
+#include <QWidget>
 
 namespace examstest {
 
@@ -92,6 +94,42 @@ protected:
     tests::ScriptedPrintDialogs printDialogs;
     tests::ScriptedDialogs dialogs;
     std::unique_ptr<local::CprSmsService> server;
+};
+
+// The demo school database for the data module alone, at the demo school in the school year
+// 2026/27 on 17 December 2026.
+class DemoSchoolYearTest : public testing::Test
+{
+protected:
+    DemoSchoolYearTest()
+    {
+        school.attach(dm.pFIBDatabase);
+        TBruger &b = Bruger();
+        b.AktuelSkoleId = 1;
+        b.Skoleaar = 2026;
+        b.SkoleaarId = 102;
+        b.Arbejdsdato = QDate(2026, 12, 17);
+    }
+    ~DemoSchoolYearTest() override
+    {
+        TBruger &b = Bruger();
+        b.AktuelSkoleId = 0;
+        b.Skoleaar = 0;
+        b.SkoleaarId = 0;
+        b.Arbejdsdato = QDate::currentDate();
+    }
+
+    int count(const QString &sql) { return school.scalar(sql).toInt(); }
+    // With ZOP_SCREENSHOTS naming a folder, the window is saved there to be looked at.
+    static void shoot(QWidget &w, const QString &name)
+    {
+        if (!qEnvironmentVariableIsEmpty("ZOP_SCREENSHOTS"))
+            w.grab().save(qEnvironmentVariable("ZOP_SCREENSHOTS") + "/" + name);
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::ScriptedDialogs dialogs;
 };
 
 } // namespace examstest

@@ -2,11 +2,10 @@
 #include "core/user/bruger.h"
 #include "exams/prove_masse_aendring.h"
 #include "exams/prove_masse_aendring_rules.h"
+#include "exams/tests/exams_fixture.h"
 #include "shell/date_edit.h"
 #include "shell/validator.h"
-#include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
-#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
@@ -139,17 +138,11 @@ TEST(TilfoejKontrol, EmailThenPhoneThenMobileThenType)
 }
 
 // Three exams of the demo school's 2026/27 made for these tests, with dates, times and rooms.
-class ProveMasseTest : public testing::Test
+class ProveMasseTest : public examstest::DemoSchoolYearTest
 {
 protected:
     ProveMasseTest()
     {
-        school.attach(dm.pFIBDatabase);
-        TBruger &b = Bruger();
-        b.AktuelSkoleId = 1;
-        b.Skoleaar = 2026;
-        b.SkoleaarId = 102;
-        b.Arbejdsdato = QDate(2026, 12, 17);
         for (int id : ids)
             school.exec(QString("INSERT INTO TPROVE (ID, SKOLEARID, PROVEBEKENDTGORELSEID, "
                                 "BETEGNELSE, DATO, START_KL, SLUT_KL, DATO2, PROVETERMIN, "
@@ -157,17 +150,7 @@ protected:
                                 "'09:00', '12:00', '2027-05-06', 'Maj', 'Aulaen')")
                             .arg(id));
     }
-    ~ProveMasseTest() override
-    {
-        TBruger &b = Bruger();
-        b.AktuelSkoleId = 0;
-        b.Skoleaar = 0;
-        b.SkoleaarId = 0;
-        b.Arbejdsdato = QDate::currentDate();
-    }
-
     QVariant value(const QString &sql) { return school.scalar(sql); }
-    int count(const QString &sql) { return school.scalar(sql).toInt(); }
     QString exams(const QString &columns)
     {
         return value("SELECT LIST(X, '|') FROM (SELECT " + columns +
@@ -177,9 +160,6 @@ protected:
     int censors() { return count("SELECT COUNT(*) FROM TPROVE_TILFORORDNET"); }
 
     const QList<int> ids{62001, 62002, 62003};
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    TDM dm;
-    tests::ScriptedDialogs dialogs;
     tests::ScriptedModals modals;
 };
 

@@ -3,9 +3,8 @@
 #include "core/user/bruger.h"
 #include "exams/prove_oprettelses_guide.h"
 #include "exams/prove_oprettelses_guide_rules.h"
+#include "exams/tests/exams_fixture.h"
 #include "shell/grid/grid_view.h"
-#include "tests/support/scripted_dialogs.h"
-#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QBrush>
@@ -82,28 +81,9 @@ TEST(ProveGuidePostFejl, TheSecondToLastLineOrTheWholeText)
 
 // The demo school in 2026/27 on 17 December 2026: 9.A (Lukas, Nanna, Oskar; Lukas and Nanna on
 // the German team, Oskar on the Christian studies team) and the 10th classes with their teams.
-class ProveGuideTest : public testing::Test
+class ProveGuideTest : public examstest::DemoSchoolYearTest
 {
 protected:
-    ProveGuideTest()
-    {
-        school.attach(dm.pFIBDatabase);
-        TBruger &b = Bruger();
-        b.AktuelSkoleId = 1;
-        b.Skoleaar = 2026;
-        b.SkoleaarId = 102;
-        b.Arbejdsdato = QDate(2026, 12, 17);
-    }
-    ~ProveGuideTest() override
-    {
-        TBruger &b = Bruger();
-        b.AktuelSkoleId = 0;
-        b.Skoleaar = 0;
-        b.SkoleaarId = 0;
-        b.Arbejdsdato = QDate::currentDate();
-    }
-
-    int count(const QString &sql) { return school.scalar(sql).toInt(); }
     int prover() { return count("SELECT COUNT(*) FROM TPROVE"); }
     int tilmeldinger() { return count("SELECT COUNT(*) FROM TPROVETILMELDING"); }
     // The pupils enrolled in the exam of the order for the class or team, by id.
@@ -182,10 +162,6 @@ protected:
             out << grid::fieldNameOf(g->sourceModel(), c);
         return out;
     }
-
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    TDM dm;
-    tests::ScriptedDialogs dialogs;
 };
 
 TEST_F(ProveGuideTest, CanCreateProverWhenTheSchoolYearHasExamOrders)
@@ -350,7 +326,9 @@ TEST_F(ProveGuideTest, CreatingTwiceMakesNoExamTwiceAndShowsTheFirstRunsTicks)
         const int r = raekke(w, lod, "9.A");
         for (const char *fag : {"Tysk, mundtlig", "Historie, mundtlig", "Biologi, skriftlig"})
             EXPECT_TRUE(klik(w, lod, r, kolonne(w, lod, fag), true)) << fag;
+        shoot(w, "prove_guide_trin2.png");
         frem(w);
+        shoot(w, "prove_guide_trin3.png");
         w.findChild<QPushButton *>("btnVaelgAlle_tbv_10_tilbudsfag")->click();
         frem(w);
         const int bnd = raekke(w, "GRID_10_BUNDNE_PROVEFAG", "10.A");
@@ -365,6 +343,7 @@ TEST_F(ProveGuideTest, CreatingTwiceMakesNoExamTwiceAndShowsTheFirstRunsTicks)
         w.btnOpretProver->click();
         EXPECT_TRUE(dialogs.shown().empty()) << dialogs.messageTexts().join("|").toStdString();
         EXPECT_EQ(w.AktivtTrin(), TrinFaerdig);
+        shoot(w, "prove_guide_faerdig.png");
         EXPECT_EQ(w.pbOpret->value(), w.Data().recordCount());
         EXPECT_FALSE(w.btnProeveoversigt->isHidden());
         EXPECT_TRUE(w.btnFrem->isHidden() || !w.btnFrem->isEnabled());
