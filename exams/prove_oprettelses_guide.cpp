@@ -617,8 +617,10 @@ void TfProveOprettelsesGuide::VaelgAlle(const QString &GridNavn, bool Alle)
         try {
             dsGuide.post();
         } catch (const EDBException &e) {
+            // One box is enough: the next rows of the grid would mostly fail alike.
             dsGuide.cancel();
             VisPostFejl(e);
+            break;
         }
     }
     if (nuvaerende >= 0 && nuvaerende < dsGuide.recordCount())
