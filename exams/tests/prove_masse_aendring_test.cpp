@@ -302,4 +302,28 @@ TEST_F(ProveMasseTest, TilfoejWithABadFieldShowsItsBoxAndAddsNothing)
     EXPECT_EQ(censors(), foer);
 }
 
+TEST_F(ProveMasseTest, ADatabaseErrorStopsTilfoejAndKeepsTheRowsAddedBeforeIt)
+{
+    school.exec("CREATE TRIGGER TEST_TILFORORDNET_NEJ FOR TPROVE_TILFORORDNET BEFORE INSERT AS "
+                "BEGIN IF (NEW.PROVE_ID = 62002) THEN EXCEPTION E_PRV_OPRET_GUIDE 'Nej.'; END");
+    const int foer = censors();
+    modals.expect("frmProveMasseAendring", [&](QDialog &d) {
+        auto &w = static_cast<TfrmProveMasseAendring &>(d);
+        w.cbType->setCurrentIndex(0);
+        w.cbType->activated(0);
+        w.edFornavn->setText("Karen");
+        dialogs.expectQuestion("", shell::Answer::Yes);
+        w.btnTilfoej->click();
+        ASSERT_EQ(dialogs.shown().size(), 2u);
+        EXPECT_EQ(dialogs.shown()[1].kind, shell::MessageKind::Error);
+        EXPECT_EQ(w.edFornavn->text(), "Karen");
+        w.btnAnnuller->click();
+    });
+    EXPECT_FALSE(ShowProveMasseAendring(nullptr, ids));
+    EXPECT_EQ(censors(), foer + 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVE_TILFORORDNET WHERE PROVE_ID = 62001 AND "
+                    "FORNAVN = 'Karen'"),
+              1);
+}
+
 } // namespace

@@ -305,6 +305,12 @@ TEST_F(ProveGuideTest, ARejectedDrawnChoiceShowsTheErrorLineAndIsUndone)
     EXPECT_EQ(valg(w, r, ge).toInt(), 0);
     ASSERT_EQ(dialogs.shown().size(), 1u);
     EXPECT_EQ(dialogs.shown()[0].caption, "Fejl");
+    // "Vælg alle" would give 9.A every drawn exam: refused, with one box, and the row unchanged.
+    w.findChild<QPushButton *>("btnVaelgAlle_tbv_9_lod_prv")->click();
+    EXPECT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(valg(w, r, bi).toInt(), 1);
+    EXPECT_EQ(valg(w, r, ge).toInt(), 0);
+    EXPECT_EQ(valg(w, r, kolonne(w, grid, "Tysk, mundtlig")).toInt(), 0);
     // Nothing is written while choosing.
     frem(w);
     EXPECT_EQ(w.AktivtTrin(), Trin10Klasse);
