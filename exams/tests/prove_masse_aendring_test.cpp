@@ -288,11 +288,13 @@ TEST_F(ProveMasseTest, TilfoejWithABadFieldShowsItsBoxAndAddsNothing)
         ASSERT_EQ(dialogs.shown().size(), 1u);
         EXPECT_EQ(dialogs.shown()[0].text, ProveMasseEmailFejl());
         EXPECT_EQ(dialogs.shown()[0].kind, shell::MessageKind::Error);
+        EXPECT_EQ(d.focusWidget(), w.edEmail);
 
         w.edEmail->clear();
         w.btnTilfoej->click();
         ASSERT_EQ(dialogs.shown().size(), 2u);
         EXPECT_TRUE(dialogs.shown()[1].text.startsWith("Ugyldigt telefonnummer.\r\n"));
+        EXPECT_EQ(d.focusWidget(), w.edTelefon);
         // Nothing was asked, nothing cleared.
         EXPECT_EQ(w.edFornavn->text(), "Karen");
         EXPECT_EQ(censors(), foer);
