@@ -120,3 +120,9 @@ bool TUdskriftGLStandpunktsOgProeveprotkol::NextRecord()
     qryRaekker.next();
     return true;
 }
+
+void DesignGLStandpunktsOgProeveprotokol(QWidget *ParentHandle)
+{
+    TUdskriftGLStandpunktsOgProeveprotkol protokol(ParentHandle);
+    protokol.Design();
+}

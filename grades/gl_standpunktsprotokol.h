@@ -27,3 +27,6 @@ private:
     int position = -1;
     db::DataSet qryElev, qryRaekker;
 };
+
+// The protocol's designer, with the samples.
+void DesignGLStandpunktsOgProeveprotokol(QWidget *ParentHandle);

@@ -403,6 +403,32 @@ TEST_F(GLKarakterUdskrifterTest, TheDesignersOfferTheTestimonialsClassInformatio
     EXPECT_EQ(engines.last().lines("option 10 = 1").size(), 1);
 }
 
+TEST_F(GLKarakterUdskrifterTest, TheCensorListsOfferTheirOwnNamesAndTemplates)
+{
+    const auto designed = [this](const std::function<void()> &design) {
+        QHash<QString, QString> names;
+        printDialogs.chooseTemplate();
+        printDialogs.answerDesigner([&names](printing::DesignRequest &request) {
+            for (const report::DefinedName &name : request.names)
+                names.insert(name.name, name.contents);
+        });
+        design();
+        return names;
+    };
+    for (const auto &design :
+         {std::function<void()>([] { DesignGLKarakterIndberetning(nullptr); }),
+          std::function<void()>([] { DesignGLKarakterIndberetningInerisaavik(nullptr); })}) {
+        const QHash<QString, QString> names = designed(design);
+        EXPECT_EQ(names.value("Prove.Termin"), "Maj/juni 2006");
+        EXPECT_EQ(names.value("Klasse.AntalElever"), "22");
+        EXPECT_TRUE(names.contains("Elev.Navn"));
+        EXPECT_FALSE(names.contains("Kolonne.Aarskarakter1"));
+        EXPECT_FALSE(names.contains("Elev.Aarskarakter1"));
+    }
+    // The per-class lists have a template of their own, apart from the Inerisaavik report's.
+    EXPECT_EQ(shared.scalar("SELECT COUNT(*) FROM SKABELON WHERE UDSKRIFT_ID = 151").toInt(), 1);
+}
+
 using GLKarakterUdskrifterPdfTest = GLKarakterUdskrifterBase;
 
 TEST_F(GLKarakterUdskrifterPdfTest, ATestimonialOnItsShippedTemplateReadsBack)
