@@ -5,6 +5,7 @@
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "grades/gl_inerisaavik_udskrift.h"
+#include "shell/button_row.h"
 #include "shell/modal_runner.h"
 
 #include <QApplication>
@@ -46,16 +47,13 @@ TfrmGLFagValg::TfrmGLFagValg(QWidget *Owner, const QString &Caption)
     vaelg->addStretch();
     layout->addLayout(vaelg);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK = new QPushButton(QStringLiteral("OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnAnnuller = new QPushButton(QStringLiteral("Annuller"), this);
     btnAnnuller->setObjectName(QStringLiteral("btnAnnuller"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAnnuller);
-    layout->addLayout(buttons);
+    knapRaekke = shell::OkCancelRow(btnOK, btnAnnuller);
+    layout->addLayout(knapRaekke);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(btnVaelgAlle, &QPushButton::clicked, this, [this] { setAll(true); });
@@ -134,8 +132,7 @@ TfrmGLKarakterInerisaavik::TfrmGLKarakterInerisaavik(QWidget *Owner)
     btnDesign = new QPushButton(QStringLiteral("Design"), this);
     btnDesign->setObjectName(QStringLiteral("btnDesign"));
     btnDesign->setVisible(false);
-    if (auto *row = qobject_cast<QBoxLayout *>(layout()->itemAt(layout()->count() - 1)->layout()))
-        row->insertWidget(0, btnDesign);
+    knapRaekke->insertWidget(0, btnDesign);
     connect(btnDesign, &QPushButton::clicked, this, [this] { DesignGLKarakterInerisaavik(this); });
     // The dialog sees every key before the control that has the focus.
     qApp->installEventFilter(this);
@@ -209,6 +206,10 @@ void DesignGLKarakterIndberetningInerisaavik(QWidget *ParentHandle)
 
 void PrintGLKarakterIndberetning(QWidget *ParentHandle, const QStringList &ExamIds)
 {
+    if (ExamIds.isEmpty()) {
+        Dialogs().information(QStringLiteral("Vælg først en prøve"));
+        return;
+    }
     TGLKarakterIndberetningUdskrift udskrift(ParentHandle, &ExamIds);
     udskrift.Print();
 }

@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+class QHBoxLayout;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -30,6 +31,8 @@ public:
 
 protected:
     virtual void PrintValgte(const QStringList &Klasser, const QStringList &Fag) = 0;
+
+    QHBoxLayout *knapRaekke;
 
 private:
     void btnOKClick();
@@ -71,5 +74,6 @@ void ShowGLKarakterIndberetningInerisaavik(QWidget *Owner);
 void DesignGLKarakterInerisaavik(QWidget *ParentHandle);
 void DesignGLKarakterIndberetning(QWidget *ParentHandle);
 void DesignGLKarakterIndberetningInerisaavik(QWidget *ParentHandle);
-// The exam overview's "Censor og Lærer udskrifter" for its chosen exams.
+// The exam overview's "Prøvekarakterlister" and "Censor og Lærer udskrifter" for its chosen
+// exams; without one it says "Vælg først en prøve" and prints nothing.
 void PrintGLKarakterIndberetning(QWidget *ParentHandle, const QStringList &ExamIds);

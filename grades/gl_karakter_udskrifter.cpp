@@ -361,7 +361,8 @@ void PrintGLAfgangsbevis(QWidget *ParentHandle, const QStringList &ElevIds, int 
         };
         printLines(plan.VidnesbyrdLinjer, QStringLiteral("vidnesbyrd"));
         printLines(plan.KarakterLinjer, QStringLiteral("karakter"));
-        LL.LlPrint();
+        // No LlPrint before the table's end: after the lines it would start a page of its own
+        // that holds nothing but the page's heading.
         LL.LlPrintFieldsEnd();
         endItem(LL);
     }

@@ -18,6 +18,7 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -180,6 +181,16 @@ TEST_F(GLKarakterUdskrifterTest, TheCensorListsPerExamFollowTheExamList)
     EXPECT_EQ(b[1].print.value("Prove.Termin"), "Maj/juni 2027");
     EXPECT_EQ(column(b[1].rows, "Elev.Cprnr"),
               (QStringList{"0911104016", "0203114028", "1507114012"}));
+}
+
+TEST_F(GLKarakterUdskrifterTest, TheExamOverviewsEntryWithoutAChosenExamPrintsNothing)
+{
+    dialogs.expectMessage("Vælg først en prøve", shell::MessageKind::Information);
+    PrintGLKarakterIndberetning(nullptr, {});
+    EXPECT_TRUE(engines.recordings().isEmpty());
+    preview();
+    PrintGLKarakterIndberetning(nullptr, {"63000"});
+    EXPECT_EQ(blokke(engines.last()).size(), 1);
 }
 
 TEST_F(GLKarakterUdskrifterTest, TheSubjectDialogsRefuseNoSubjectAndNoTenthClass)
@@ -441,6 +452,26 @@ TEST_F(GLKarakterUdskrifterPdfTest, ATestimonialOnItsShippedTemplateReadsBack)
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString text = QString::fromUtf8(p.readAllStandardOutput());
     for (const char *expected : {"Vidnesbyrd 10.G", "Aputsiaq Lynge", "Skriver sikkert", "Qeqqata"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
+                                                                << text.toStdString();
+}
+
+TEST_F(GLKarakterUdskrifterPdfTest, ALeavingCertificateIsOnePageWithItsLines)
+{
+    const QString pdf = dir.file("afgangsbevis.pdf");
+    printDialogs.answerOptions(1, pdf);
+    PrintGLAfgangsbevis(nullptr, {"63000"}, 10);
+    QProcess info;
+    info.start("pdfinfo", {pdf});
+    ASSERT_TRUE(info.waitForFinished(30000));
+    EXPECT_TRUE(QString::fromUtf8(info.readAllStandardOutput())
+                    .contains(QRegularExpression("Pages: +1\\n")));
+    QProcess p;
+    p.start("pdftotext", {"-layout", pdf, "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    for (const char *expected :
+         {"Afgangsbevis 10.G", "projekt: Fangerkulturen", "Projektopgave", "Matematik"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n"
                                                                 << text.toStdString();
 }
