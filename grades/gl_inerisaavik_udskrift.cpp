@@ -126,6 +126,7 @@ TGLKarakterInerisaavikUdskrift::TGLKarakterInerisaavikUdskrift(QWidget *ParentHa
     , qryVars(&DM().pFIBDatabase, &DM().pFIBTransactionRead)
     , qryElever(&DM().pFIBDatabase, &DM().pFIBTransactionRead)
 {
+    Title = QStringLiteral("Indberetning til Inerisaavik");
     qryVars.setSelectSQL(
         QStringLiteral("SELECT * FROM SP_KAR_INERISAAVIK_VARS(:HOLD_ID, :WORKDATE, :FAG_ID)"));
     qryElever.setSelectSQL(

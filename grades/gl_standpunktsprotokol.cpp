@@ -56,6 +56,7 @@ TUdskriftGLStandpunktsOgProeveprotkol::TUdskriftGLStandpunktsOgProeveprotkol(QWi
     , qryElev(&DM().pFIBDatabase, &DM().pFIBTransactionRead)
     , qryRaekker(&DM().pFIBDatabase, &DM().pFIBTransactionRead)
 {
+    Title = QStringLiteral("Standpunkts- og prøveprotokol");
     qryElev.setSelectSQL(
         QStringLiteral("SELECT CPRNR, FORNAVN, EFTERNAVN FROM TPERSON WHERE ID = :PERSON_ID"));
     qryRaekker.setSelectSQL(
@@ -119,6 +120,13 @@ bool TUdskriftGLStandpunktsOgProeveprotkol::NextRecord()
             f.type);
     qryRaekker.next();
     return true;
+}
+
+void PrintGLStandpunktsOgProeveprotokol(QWidget *ParentHandle, const QStringList &ElevIds)
+{
+    TUdskriftGLStandpunktsOgProeveprotkol protokol(ParentHandle);
+    protokol.ElevIdList = &ElevIds;
+    protokol.Print();
 }
 
 void DesignGLStandpunktsOgProeveprotokol(QWidget *ParentHandle)

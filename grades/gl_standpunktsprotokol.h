@@ -28,5 +28,7 @@ private:
     db::DataSet qryElev, qryRaekker;
 };
 
+// The protocol of the pupils, as the pupil window and the grade sheet print it.
+void PrintGLStandpunktsOgProeveprotokol(QWidget *ParentHandle, const QStringList &ElevIds);
 // The protocol's designer, with the samples.
 void DesignGLStandpunktsOgProeveprotokol(QWidget *ParentHandle);

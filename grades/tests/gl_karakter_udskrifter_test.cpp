@@ -298,13 +298,11 @@ TEST_F(GLKarakterUdskrifterTest,
 
 TEST_F(GLKarakterUdskrifterTest, TheProtocolPrintsDashesForCellsWithoutAGrade)
 {
-    const QStringList elever = {"63000"};
     preview();
-    TUdskriftGLStandpunktsOgProeveprotkol protokol(nullptr);
-    protokol.ElevIdList = &elever;
-    protokol.Print();
+    PrintGLStandpunktsOgProeveprotokol(nullptr, {"63000", "63001"});
     const QList<Blok> b = blokke(engines.last());
-    ASSERT_EQ(b.size(), 1);
+    ASSERT_EQ(b.size(), 2);
+    EXPECT_EQ(b[1].print.value("Elev.Fornavn"), "Nivi");
     EXPECT_EQ(b[0].print.value("Elev.Fornavn"), "Aputsiaq");
     EXPECT_EQ(b[0].print.value("Sidehoved.Skole.Navn"), "Qeqqata Atuarfia");
     ASSERT_GE(b[0].rows.size(), 2);
