@@ -379,6 +379,28 @@ TEST_F(GLKarakterUdskrifterTest, TheTestimonialAndTheGradeListsPrintEachPupilsRo
     EXPECT_EQ(column(b[0].rows, "Karakter.Prove"), (QStringList{"", "11", "13"}));
 }
 
+TEST_F(GLKarakterUdskrifterTest, ThePageBreakOptionIsSetWhereTheTemplateMayBreakPages)
+{
+    const struct
+    {
+        const char *printout;
+        std::function<void()> print;
+        bool sideskift;
+    } cases[] = {
+        {"84", [] { PrintGLKarakterbladAeldstetrinnet(nullptr, {"63000"}); }, true},
+        {"83", [] { PrintGLVidnesbyrd(nullptr, {"63000"}, 10); }, false},
+        {"85", [] { PrintGLAfgangsbevis(nullptr, {"63000"}, 10); }, true},
+        {"86", [] { PrintGLProevekarakterliste(nullptr, {"63000"}); }, true},
+        {"123", [] { PrintGLStandpunktsOgProeveprotokol(nullptr, {"63000"}); }, false},
+    };
+    for (const auto &c : cases) {
+        preview();
+        c.print();
+        EXPECT_EQ(engines.last().lines("option 10 = 1").size(), c.sideskift ? 1 : 0) << c.printout;
+        EXPECT_FALSE(blokke(engines.last()).isEmpty()) << c.printout;
+    }
+}
+
 TEST_F(GLKarakterUdskrifterTest, CancelledPrintOptionsPrintNothing)
 {
     const std::function<void()> prints[] = {
