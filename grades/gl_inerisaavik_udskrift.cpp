@@ -58,17 +58,17 @@ QString glText(const char *s)
     return QString::fromUtf8(s);
 }
 
-QString columnText(const db::DataSet &data, const char *column)
+QString glColumnText(const db::DataSet &data, const char *column)
 {
     return data.isEmpty() ? QString() : data.fieldByName(QString::fromLatin1(column)).asString();
 }
 
-void defineVariable(report::Engine &LL, const GLNavn &n, const QString &value)
+void glDefineVariable(report::Engine &LL, const GLNavn &n, const QString &value)
 {
     LL.LlDefineVariableExt(glText(n.navn), value, report::TypeText);
 }
 
-void setField(report::Engine &LL, const GLNavn &n, const QString &value)
+void glSetField(report::Engine &LL, const GLNavn &n, const QString &value)
 {
     LL.LlDefineFieldExt(glText(n.navn), value, report::TypeText);
 }
@@ -78,18 +78,18 @@ void defineIndberetningNames(report::Engine &LL)
 {
     LL.LlDefineVariableStart();
     for (const GLNavn &n : SkoleKlasseFag)
-        defineVariable(LL, n, glText(n.eksempel));
-    defineVariable(LL, ProveTermin, glText(ProveTermin.eksempel));
+        glDefineVariable(LL, n, glText(n.eksempel));
+    glDefineVariable(LL, ProveTermin, glText(ProveTermin.eksempel));
     LL.LlDefineFieldStart();
     for (int i = 0; i < 2; ++i)
-        setField(LL, InerisaavikFelter[i], glText(InerisaavikFelter[i].eksempel));
+        glSetField(LL, InerisaavikFelter[i], glText(InerisaavikFelter[i].eksempel));
 }
 
 void setIndberetningVariables(report::Engine &LL, const db::DataSet &header)
 {
     for (const GLNavn &n : SkoleKlasseFag)
-        defineVariable(LL, n, columnText(header, n.kolonne));
-    defineVariable(LL, ProveTermin, columnText(header, ProveTermin.kolonne));
+        glDefineVariable(LL, n, glColumnText(header, n.kolonne));
+    glDefineVariable(LL, ProveTermin, glColumnText(header, ProveTermin.kolonne));
 }
 
 // One block: its heading, then every pupil's line, then the end of the table.
@@ -100,13 +100,14 @@ void printIndberetningBlock(report::Engine &LL, const db::DataSet &header, db::D
     printing::PrintVariables(LL);
     for (elever.first(); !elever.eof(); elever.next()) {
         for (int i = 0; i < 2; ++i)
-            setField(LL, InerisaavikFelter[i], columnText(elever, InerisaavikFelter[i].kolonne));
+            glSetField(LL, InerisaavikFelter[i],
+                       glColumnText(elever, InerisaavikFelter[i].kolonne));
         printing::PrintRecord(LL);
     }
     printing::PrintFieldsEnd(LL);
 }
 
-int idAt(const QStringList *ids, int index)
+int glIdAt(const QStringList *ids, int index)
 {
     return GLIdListe({ids->at(index)}).front();
 }
@@ -137,11 +138,11 @@ void TGLKarakterInerisaavikUdskrift::DefineData()
 {
     TUdskrift::DefineData();
     for (const GLNavn &n : InerisaavikKolonner)
-        defineVariable(*Job, n, glText(n.eksempel));
+        glDefineVariable(*Job, n, glText(n.eksempel));
     for (const GLNavn &n : SkoleKlasseFag)
-        defineVariable(*Job, n, glText(n.eksempel));
+        glDefineVariable(*Job, n, glText(n.eksempel));
     for (const GLNavn &n : InerisaavikFelter)
-        setField(*Job, n, glText(n.eksempel));
+        glSetField(*Job, n, glText(n.eksempel));
 }
 
 void TGLKarakterInerisaavikUdskrift::Print()
@@ -164,8 +165,8 @@ bool TGLKarakterInerisaavikUdskrift::NextVariables()
     const bool more = position.Naeste(int(classIds->size()), int(subjectIds->size()));
     klasseIndex = position.KlasseIndex;
     fagIndex = position.FagIndex;
-    KlasseId = idAt(classIds, klasseIndex);
-    FagId = idAt(subjectIds, fagIndex);
+    KlasseId = glIdAt(classIds, klasseIndex);
+    FagId = glIdAt(subjectIds, fagIndex);
 
     qryVars.close();
     qryVars.setParam(QStringLiteral("HOLD_ID"), KlasseId);
@@ -173,12 +174,12 @@ bool TGLKarakterInerisaavikUdskrift::NextVariables()
     qryVars.setParam(QStringLiteral("FAG_ID"), FagId);
     qryVars.open();
     for (const GLNavn &n : InerisaavikKolonner)
-        defineVariable(*Job, n,
-                       qryVars.isEmpty()
-                           ? QString()
-                           : GLKolonneOverskrift(qryVars.fieldByName(glText(n.kolonne)).variant()));
+        glDefineVariable(*Job, n,
+                         qryVars.isEmpty() ? QString()
+                                           : GLKolonneOverskrift(
+                                                 qryVars.fieldByName(glText(n.kolonne)).variant()));
     for (const GLNavn &n : SkoleKlasseFag)
-        defineVariable(*Job, n, columnText(qryVars, n.kolonne));
+        glDefineVariable(*Job, n, glColumnText(qryVars, n.kolonne));
     return more;
 }
 
@@ -197,7 +198,7 @@ bool TGLKarakterInerisaavikUdskrift::NextRecord()
     if (qryElever.eof())
         return false;
     for (const GLNavn &n : InerisaavikFelter)
-        setField(*Job, n, columnText(qryElever, n.kolonne));
+        glSetField(*Job, n, glColumnText(qryElever, n.kolonne));
     qryElever.next();
     return true;
 }
@@ -289,11 +290,11 @@ void TGLKarakterIndberetningInerisaavikUdskrift::Print()
     const QDate workDate = Bruger().Arbejdsdato;
     for (const QPair<int, int> &blok :
          GLIndberetningBlokke(int(classIds->size()), int(subjectIds->size()))) {
-        const int klasseId = idAt(classIds, blok.first);
+        const int klasseId = glIdAt(classIds, blok.first);
         qryVars.close();
         qryVars.setParam(QStringLiteral("HOLD_ID"), klasseId);
         qryVars.setParam(QStringLiteral("WORKDATE"), workDate);
-        qryVars.setParam(QStringLiteral("FAG_ID"), idAt(subjectIds, blok.second));
+        qryVars.setParam(QStringLiteral("FAG_ID"), glIdAt(subjectIds, blok.second));
         qryVars.open();
         for (qryVars.first(); !qryVars.eof(); qryVars.next()) {
             qryElever.close();

@@ -24,7 +24,7 @@ enum : int {
 };
 
 // The template may use page breaks.
-constexpr int OptionSideskift = 10;
+constexpr int GLOptionSideskift = 10;
 
 const QString GLPersonKolonner = QStringLiteral(
     "P.ID, P.CPRNR, P.FOEDDTO, P.FORNAVN, P.EFTERNAVN, P.ADRESSE1, P.ADRESSE2, P.POSTNR, "
@@ -68,22 +68,22 @@ struct GLDataSet : db::DataSet
     }
 };
 
-QString textOf(const db::DataSet &data, const char *column)
+QString glTextOf(const db::DataSet &data, const char *column)
 {
     return data.isEmpty() ? QString() : data.fieldByName(QString::fromLatin1(column)).asString();
 }
 
-void defineText(report::Engine &LL, const QString &name, const QString &value)
+void glDefineText(report::Engine &LL, const QString &name, const QString &value)
 {
     LL.LlDefineVariableExt(name, value, report::TypeText);
 }
 
 // The names the designers of the testimonial and the certificate offer beyond the print's.
-void defineKlasseInfoSamples(report::Engine &LL)
+void glDefineKlasseInfoSamples(report::Engine &LL)
 {
-    defineText(LL, QStringLiteral("KlasseInfo.Gennemførte_uvtimer_ialt"), QStringLiteral("880"));
-    defineText(LL, QStringLiteral("KlasseInfo.Planlagte_uvtimer_ialt"), QStringLiteral("900"));
-    defineText(LL, QStringLiteral("Tidsanmærkninger"), QStringLiteral("Kommer til tiden."));
+    glDefineText(LL, QStringLiteral("KlasseInfo.Gennemførte_uvtimer_ialt"), QStringLiteral("880"));
+    glDefineText(LL, QStringLiteral("KlasseInfo.Planlagte_uvtimer_ialt"), QStringLiteral("900"));
+    glDefineText(LL, QStringLiteral("Tidsanmærkninger"), QStringLiteral("Kommer til tiden."));
 }
 
 void defineKarakterbladNames(report::Engine &LL)
@@ -104,10 +104,10 @@ void defineVidnesbyrdNames(report::Engine &LL, bool withSamples)
     GlobalPreferences().DefineVariables(LL, 43);
     GlobalPreferences().DefineVariables(LL, 34);
     GlobalPreferences().DefineFields(LL, 43);
-    defineText(LL, QStringLiteral("SupplerendeBemærkning"),
-               withSamples ? QStringLiteral("Et godt år.") : QString());
+    glDefineText(LL, QStringLiteral("SupplerendeBemærkning"),
+                 withSamples ? QStringLiteral("Et godt år.") : QString());
     if (withSamples)
-        defineKlasseInfoSamples(LL);
+        glDefineKlasseInfoSamples(LL);
 }
 
 void defineAfgangsbevisNames(report::Engine &LL, bool withSamples)
@@ -120,12 +120,12 @@ void defineAfgangsbevisNames(report::Engine &LL, bool withSamples)
     GlobalPreferences().DefineFields(LL, 66);
     LL.LlDefineFieldExt(QStringLiteral("Linietype"),
                         withSamples ? QStringLiteral("karakter") : QString(), report::TypeText);
-    defineText(LL, QStringLiteral("Projektopgave"),
-               withSamples ? QStringLiteral("Fangerkulturen i Vestgrønland.") : QString());
-    defineText(LL, QStringLiteral("SupplerendeBemærkning"),
-               withSamples ? QStringLiteral("Fortsætter på gymnasiet.") : QString());
+    glDefineText(LL, QStringLiteral("Projektopgave"),
+                 withSamples ? QStringLiteral("Fangerkulturen i Vestgrønland.") : QString());
+    glDefineText(LL, QStringLiteral("SupplerendeBemærkning"),
+                 withSamples ? QStringLiteral("Fortsætter på gymnasiet.") : QString());
     if (withSamples)
-        defineKlasseInfoSamples(LL);
+        glDefineKlasseInfoSamples(LL);
 }
 
 void defineProevekarakterlisteNames(report::Engine &LL)
@@ -137,20 +137,20 @@ void defineProevekarakterlisteNames(report::Engine &LL)
     GlobalPreferences().DefineFields(LL, 67);
 }
 
-void design(QWidget *ParentHandle, int UdskriftId, bool Sideskift,
-            const std::function<void(report::Engine &)> &define)
+void glDesign(QWidget *ParentHandle, int UdskriftId, bool Sideskift,
+              const std::function<void(report::Engine &)> &define)
 {
     TDesignUdskriftController controller(PrintParent(ParentHandle), UdskriftId);
     report::Engine &LL = *controller.Job;
     if (Sideskift)
-        LL.LlSetOption(OptionSideskift, 1);
+        LL.LlSetOption(GLOptionSideskift, 1);
     define(LL);
     if (controller.ChooseTemplate())
         controller.Design();
 }
 
 // Ends one pupil's or exam's pages so that the next starts with its own page numbers.
-void endItem(report::Engine &LL)
+void glEndItem(report::Engine &LL)
 {
     LL.LlPrintResetProjectState();
     LL.LlPrintResetObjectStates();
@@ -168,24 +168,24 @@ bool GLIngenElever(const QStringList &ElevIds)
 
 void DesignGLKarakterbladAeldstetrinnet(QWidget *ParentHandle)
 {
-    design(ParentHandle, UdskriftGLKarakterbladAeldstetrinnet, true, defineKarakterbladNames);
+    glDesign(ParentHandle, UdskriftGLKarakterbladAeldstetrinnet, true, defineKarakterbladNames);
 }
 
 void DesignGLVidnesbyrd(QWidget *ParentHandle)
 {
-    design(ParentHandle, UdskriftGLVidnesbyrd, true,
-           [](report::Engine &LL) { defineVidnesbyrdNames(LL, true); });
+    glDesign(ParentHandle, UdskriftGLVidnesbyrd, true,
+             [](report::Engine &LL) { defineVidnesbyrdNames(LL, true); });
 }
 
 void DesignGLAfgangsbevis(QWidget *ParentHandle)
 {
-    design(ParentHandle, UdskriftGLAfgangsbevis, true,
-           [](report::Engine &LL) { defineAfgangsbevisNames(LL, true); });
+    glDesign(ParentHandle, UdskriftGLAfgangsbevis, true,
+             [](report::Engine &LL) { defineAfgangsbevisNames(LL, true); });
 }
 
 void DesignGLProevekarakterliste(QWidget *ParentHandle)
 {
-    design(ParentHandle, UdskriftGLProevekarakterliste, true, defineProevekarakterlisteNames);
+    glDesign(ParentHandle, UdskriftGLProevekarakterliste, true, defineProevekarakterlisteNames);
 }
 
 void PrintGLKarakterbladAeldstetrinnet(QWidget *ParentHandle, const QStringList &ElevIds)
@@ -203,7 +203,7 @@ void PrintGLKarakterbladAeldstetrinnet(QWidget *ParentHandle, const QStringList 
         "SP_KAR_STANDPUNKTSLISTE(:PERSON_ID, :KLASSETRIN, :WORKDATE) S"));
 
     report::Engine &LL = run.LL();
-    LL.LlSetOption(OptionSideskift, 1);
+    LL.LlSetOption(GLOptionSideskift, 1);
     defineKarakterbladNames(LL);
     if (!run.ChooseAndStart())
         return;
@@ -229,7 +229,7 @@ void PrintGLKarakterbladAeldstetrinnet(QWidget *ParentHandle, const QStringList 
             PrintRecord(LL);
         }
         PrintFieldsEnd(LL);
-        endItem(LL);
+        glEndItem(LL);
     }
     run.End();
 }
@@ -288,7 +288,7 @@ void PrintGLVidnesbyrd(QWidget *ParentHandle, const QStringList &ElevIds, int Kl
         QString supplerende;
         if (klasseVidnesbyrd.locate(QStringLiteral("KLASSETRIN"), Klassetrin))
             supplerende = klasseVidnesbyrd.fieldByName(QStringLiteral("VIDNESBYRD")).asString();
-        defineText(LL, QStringLiteral("SupplerendeBemærkning"), supplerende);
+        glDefineText(LL, QStringLiteral("SupplerendeBemærkning"), supplerende);
         data.setVariables(LL);
         PrintVariables(LL);
         fagVidnesbyrd.reopenWith(
@@ -301,7 +301,7 @@ void PrintGLVidnesbyrd(QWidget *ParentHandle, const QStringList &ElevIds, int Kl
             PrintRecord(LL);
         }
         PrintFieldsEnd(LL);
-        endItem(LL);
+        glEndItem(LL);
     }
     run.End();
 }
@@ -321,7 +321,7 @@ void PrintGLAfgangsbevis(QWidget *ParentHandle, const QStringList &ElevIds, int 
         "SELECT BEMARKNINGER_AFGANGSBEVIS FROM TKAR_BEMARKNINGER WHERE PERSON_ID = :PERSON_ID"));
 
     report::Engine &LL = run.LL();
-    LL.LlSetOption(OptionSideskift, 1);
+    LL.LlSetOption(GLOptionSideskift, 1);
     defineAfgangsbevisNames(LL, false);
     if (!run.ChooseAndStart())
         return;
@@ -340,9 +340,9 @@ void PrintGLAfgangsbevis(QWidget *ParentHandle, const QStringList &ElevIds, int 
                 linjer.fieldByName(QStringLiteral("KARAKTER_SP")).variant(),
                 linjer.fieldByName(QStringLiteral("KARAKTER_PROVE")).variant()};
         const TGLAfgangsbevisPlan plan = GLAfgangsbevisPlan(lines);
-        defineText(LL, QStringLiteral("Projektopgave"), plan.Projektopgave);
-        defineText(LL, QStringLiteral("SupplerendeBemærkning"),
-                   textOf(bemaerkninger, "BEMARKNINGER_AFGANGSBEVIS"));
+        glDefineText(LL, QStringLiteral("Projektopgave"), plan.Projektopgave);
+        glDefineText(LL, QStringLiteral("SupplerendeBemærkning"),
+                     glTextOf(bemaerkninger, "BEMARKNINGER_AFGANGSBEVIS"));
         LL.LlPrint();
         LL.LlPrint();
 
@@ -364,7 +364,7 @@ void PrintGLAfgangsbevis(QWidget *ParentHandle, const QStringList &ElevIds, int 
         // No LlPrint before the table's end: after the lines it would start a page of its own
         // that holds nothing but the page's heading.
         LL.LlPrintFieldsEnd();
-        endItem(LL);
+        glEndItem(LL);
     }
     run.End();
 }
@@ -384,7 +384,7 @@ void PrintGLProevekarakterliste(QWidget *ParentHandle, const QStringList &ProveI
         "TFAG F ON F.ID = PB.FAGID WHERE P.ID = :PROVE_ID"));
 
     report::Engine &LL = run.LL();
-    LL.LlSetOption(OptionSideskift, 1);
+    LL.LlSetOption(GLOptionSideskift, 1);
     defineProevekarakterlisteNames(LL);
     if (!run.ChooseAndStart())
         return;
@@ -400,7 +400,7 @@ void PrintGLProevekarakterliste(QWidget *ParentHandle, const QStringList &ProveI
             PrintRecord(LL);
         }
         PrintFieldsEnd(LL);
-        endItem(LL);
+        glEndItem(LL);
     }
     run.End();
 }
