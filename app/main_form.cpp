@@ -63,6 +63,9 @@
 #include "exports/reporting/indberetning_form.h"
 #include "exports/school_export.h"
 #include "grades/afgangsbevis_arkivering.h"
+#include "grades/gl_inerisaavik_dialog.h"
+#include "grades/gl_karakter_udskrifter.h"
+#include "grades/gl_standpunktsprotokol.h"
 #include "grades/karakter.h"
 #include "grades/karakter_fordeling.h"
 #include "grades/karakter_gennemsnit.h"
@@ -303,6 +306,16 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignProevetilmelding", &TMainForm::bbDesignProevetilmeldingClick},
         {"bbDesignElevvisProeveoversigt",
          &TMainForm::RunLibraryEntry<&DesignElevvisProeveoversigt>},
+        {"bbDesignGLVidnesbyrd", &TMainForm::RunLibraryEntry<&DesignGLVidnesbyrd>},
+        {"bbDesignGLStandpunktskarakterliste",
+         &TMainForm::RunLibraryEntry<&DesignGLKarakterbladAeldstetrinnet>},
+        {"bbDesignGLAfgangsbevis", &TMainForm::RunLibraryEntry<&DesignGLAfgangsbevis>},
+        {"bbDesignGLProevekarakterliste",
+         &TMainForm::RunLibraryEntry<&DesignGLProevekarakterliste>},
+        {"bbDesignGLStandpunktsOgProeveprotokol",
+         &TMainForm::RunLibraryEntry<&DesignGLStandpunktsOgProeveprotokol>},
+        // Hidden in every layout; wired for the layouts that may show it.
+        {"bbGLInerisaavikDesign", &TMainForm::RunLibraryEntry<&DesignGLKarakterInerisaavik>},
     };
     return wired;
 }

@@ -121,6 +121,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         WorkDate,
         Chooser,
         PeriodThenChooser,
+        // An item no layout shows: its wiring, once it is shown.
+        HiddenChooser,
         Print,
         Closes
     };
@@ -300,6 +302,12 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignProvefordeling", Opens::Chooser, ""},
         {"bbDesignProevetilmelding", Opens::Chooser, ""},
         {"bbDesignElevvisProeveoversigt", Opens::Chooser, ""},
+        {"bbDesignGLVidnesbyrd", Opens::Chooser, ""},
+        {"bbDesignGLStandpunktskarakterliste", Opens::Chooser, ""},
+        {"bbDesignGLAfgangsbevis", Opens::Chooser, ""},
+        {"bbDesignGLProevekarakterliste", Opens::Chooser, ""},
+        {"bbDesignGLStandpunktsOgProeveprotokol", Opens::Chooser, ""},
+        {"bbGLInerisaavikDesign", Opens::HiddenChooser, ""},
         {"bbAfslut", Opens::Closes, ""},
     };
 
@@ -374,6 +382,11 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
             modals.expect("frmVaelgPeriode", [](QDialog &d) { d.reject(); });
             printDialogs.closeTemplateChooser();
             break;
+        case Opens::HiddenChooser:
+            EXPECT_FALSE(item(c.item)->isEnabled());
+            item(c.item)->setEnabled(true);
+            printDialogs.closeTemplateChooser();
+            break;
         case Opens::Print:
             printDialogs.cancelOptions();
             break;
@@ -387,6 +400,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
             break;
         case Opens::Chooser:
         case Opens::PeriodThenChooser:
+        case Opens::HiddenChooser:
         case Opens::Print:
             ASSERT_GT(printDialogs.shown().size(), choosersBefore);
             EXPECT_TRUE(printDialogs.shown().last().startsWith(
