@@ -703,6 +703,11 @@ void GridView::headerMenu(const QPoint &pos)
     }
     if (proxy->columnFilter())
         menu.addAction(QStringLiteral("Fjern filter"), this, &GridView::clearColumnFilter);
+    if (chooserOn) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        addColumnChooser(menu);
+    }
     if (!menu.isEmpty())
         menu.exec(horizontalHeader()->mapToGlobal(pos));
 }
