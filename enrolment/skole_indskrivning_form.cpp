@@ -218,9 +218,12 @@ QList<grid::Column> indskrivningColumns(bool TestEnvironment)
              {"ID", "PERSON_ID", "ACCEPTERET_SKOLE_ID", "ACCEPTERET_KOMMUNE_ID"})
             cols.insert(i++, c(field, field));
     }
-    for (Column &col : cols)
+    for (Column &col : cols) {
         if (col.field == QLatin1String("INDSKRIVNINGSTYPE"))
             col.displayText = indberetningsform;
+        if (col.field.startsWith(QLatin1String("FRITVALGS")))
+            col.offered = false; // the answers are always shown
+    }
     return cols;
 }
 
@@ -348,6 +351,7 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
     cxgIndskrivning->setKeyField(QStringLiteral("PERSON_ID"));
     cxgIndskrivning->setCprField(QStringLiteral("CPRNR"));
     cxgIndskrivning->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgIndskrivning->setColumnChooser(true);
     indskrivningModel = std::make_unique<IndskrivningOversigtModel>(dsIndskrivning.get());
     cxgIndskrivning->setSourceModel(indskrivningModel.get());
     cxgIndskrivning->setColumns(indskrivningColumns(DM().IsTestEnvironment));

@@ -622,20 +622,28 @@ TEST_F(SkoleIndskrivningTest, ThePrognosisBandsKeepTheExportedCaptionsApart)
     EXPECT_EQ(count("SELECT ANTAL_KLASSER FROM KLASSEKVOTIENT WHERE SKOLE_ID = 6001"), 3);
 }
 
-TEST_F(SkoleIndskrivningTest, TheIdColumnsShowOnlyInTheTestEnvironment)
+TEST_F(SkoleIndskrivningTest, TheChooserOffersTheHiddenColumnsAndTheIdsOnlyInTheTestEnvironment)
 {
     for (const bool testEnvironment : {false, true}) {
         dm.IsTestEnvironment = testEnvironment;
         auto w = open();
+        grid::GridView &g = *w->cxgIndskrivning;
+        const QStringList offered = g.chooserFields();
         for (const char *field :
              {"ID", "PERSON_ID", "ACCEPTERET_SKOLE_ID", "ACCEPTERET_KOMMUNE_ID"}) {
-            const int column = w->cxgIndskrivning->columnOfField(field);
+            const int column = g.columnOfField(field);
             EXPECT_EQ(column >= 0, testEnvironment) << field;
+            EXPECT_EQ(offered.contains(field), testEnvironment) << field;
             if (column >= 0)
-                EXPECT_FALSE(w->cxgIndskrivning->isColumnHidden(column)) << field;
+                EXPECT_FALSE(g.isColumnHidden(column)) << field;
         }
-        // The other ids stay out everywhere.
-        EXPECT_LT(w->cxgIndskrivning->columnOfField("DISTRIKT_SKOLE_ID"), 0);
+        // Hidden columns wait in the chooser; the answers and the other ids are not offered.
+        EXPECT_TRUE(offered.contains("ADRESSE1"));
+        EXPECT_TRUE(g.isColumnHidden(g.columnOfField("ADRESSE1")));
+        EXPECT_TRUE(offered.contains("CPRNR"));
+        EXPECT_FALSE(offered.contains("FRITVALGS1_SPOERGSMAAL_SVAR"));
+        EXPECT_FALSE(offered.contains("DISTRIKT_SKOLE_ID"));
+        EXPECT_LT(g.columnOfField("DISTRIKT_SKOLE_ID"), 0);
     }
     dm.IsTestEnvironment = false;
 }
