@@ -277,19 +277,23 @@ TfrmSkoleIndskrivning::TfrmSkoleIndskrivning(QWidget *Owner, const QDate &WorkDa
             dialogs::showErrorsOf([this] { tsIndstillinger->Show(); });
     });
     main->addWidget(pcMain);
+    // The first panel takes the common messages; the second keeps the selection's size, so that
+    // a message that ends does not wipe it.
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusPanel2 = new QLabel(StatusBar);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusBar->addPermanentWidget(StatusPanel2);
     main->addWidget(StatusBar);
-    connect(cxgIndskrivning->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this, status = StatusBar] {
-                const int n = int(cxgIndskrivning->selectedSourceRows().size());
-                if (n >= 2)
-                    status->showMessage(QString::number(n) +
-                                        QStringLiteral(" elementer markeret i overbliksbilledet"));
-                else
-                    status->clearMessage();
-                UpdateActions();
-            });
+    connect(
+        cxgIndskrivning->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            const int n = int(cxgIndskrivning->selectedSourceRows().size());
+            StatusPanel2->setText(
+                n >= 2
+                    ? QString::number(n) + QStringLiteral(" elementer markeret i overbliksbilledet")
+                    : QString());
+            UpdateActions();
+        });
     connect(cxgIndskrivning, &grid::GridView::columnFilterChanged, this,
             &TfrmSkoleIndskrivning::UpdateSammentaelling);
     resize(1200, 800);

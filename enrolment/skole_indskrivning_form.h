@@ -105,6 +105,7 @@ public:
     QWidget *pnlSkolleGridMedLabel = nullptr;
     QCheckBox *chkVisPrognose = nullptr;
     QStatusBar *StatusBar = nullptr;
+    QLabel *StatusPanel2 = nullptr;
     QHash<QString, QLabel *> Taellere; // by the counter's caption
     QHash<QString, QAction *> Actions; // by objectName
 

@@ -3,7 +3,7 @@
 #include "core/dataobjects/skole_objects.h"
 #include "core/dataobjects/unit_of_work.h"
 #include "core/dialogs/dialog_service.h"
-#include "core/net/country_settings.h"
+#include "core/dm/dm.h"
 #include "enrolment/fritidsordning_form.h"
 #include "enrolment/indskrivning_indstillinger.h"
 #include "enrolment/indskrivning_opsaetning_dialoger.h"
@@ -210,7 +210,7 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
         lg->addWidget(caption, row, 0);
         lg->addWidget(link, row, 1);
         Links.insert(name, link);
-        if (name == QLatin1String("lnkInternDemoformular") && !CountrySettings().TestMode) {
+        if (name == QLatin1String("lnkInternDemoformular") && !DM().IsTestEnvironment) {
             caption->hide();
             link->hide();
         }

@@ -622,7 +622,8 @@ TEST_F(SkoleIndskrivningTest, ThePrognosisBandsKeepTheExportedCaptionsApart)
     EXPECT_EQ(count("SELECT ANTAL_KLASSER FROM KLASSEKVOTIENT WHERE SKOLE_ID = 6001"), 3);
 }
 
-TEST_F(SkoleIndskrivningTest, TheChooserOffersTheHiddenColumnsAndTheIdsOnlyInTheTestEnvironment)
+TEST_F(SkoleIndskrivningTest,
+       TheTestEnvironmentAddsTheIdsAndTheInternalLinkAndHiddenColumnsAreOffered)
 {
     for (const bool testEnvironment : {false, true}) {
         dm.IsTestEnvironment = testEnvironment;
@@ -644,6 +645,8 @@ TEST_F(SkoleIndskrivningTest, TheChooserOffersTheHiddenColumnsAndTheIdsOnlyInThe
         EXPECT_FALSE(offered.contains("FRITVALGS1_SPOERGSMAAL_SVAR"));
         EXPECT_FALSE(offered.contains("DISTRIKT_SKOLE_ID"));
         EXPECT_LT(g.columnOfField("DISTRIKT_SKOLE_ID"), 0);
+        EXPECT_EQ(w->tsIndstillinger->Links.value("lnkInternDemoformular")->isHidden(),
+                  !testEnvironment);
     }
     dm.IsTestEnvironment = false;
 }
@@ -656,15 +659,17 @@ TEST_F(SkoleIndskrivningTest, CommonMessagesGoToTheWindowWhileItIsOpen)
     {
         auto w = open();
         EXPECT_EQ(common.StatusBar.data(), w->StatusBar);
+        select(*w, {"6101", "6103"});
+        EXPECT_EQ(w->StatusPanel2->text(), "2 elementer markeret i overbliksbilledet");
         {
             TStatusBarMessageScope preparing("Forbereder udskrift");
             EXPECT_EQ(w->StatusBar->currentMessage(), "Forbereder udskrift");
         }
+        // A message that ends leaves the selection's size alone.
         EXPECT_EQ(w->StatusBar->currentMessage(), "");
-        select(*w, {"6101", "6103"});
-        EXPECT_EQ(w->StatusBar->currentMessage(), "2 elementer markeret i overbliksbilledet");
+        EXPECT_EQ(w->StatusPanel2->text(), "2 elementer markeret i overbliksbilledet");
         select(*w, {"6101"});
-        EXPECT_EQ(w->StatusBar->currentMessage(), "");
+        EXPECT_EQ(w->StatusPanel2->text(), "");
     }
     EXPECT_EQ(common.StatusBar.data(), &mainBar);
     EXPECT_EQ(mainBar.currentMessage(), "");
