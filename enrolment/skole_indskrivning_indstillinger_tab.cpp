@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -78,6 +79,15 @@ public:
                 font.setStrikeOut(true);
                 return font;
             }
+        }
+        // The cell hint shows what a narrow text column cuts off.
+        if (role == Qt::ToolTipRole) {
+            const QString path = Columns().value(index.column());
+            if (path != QLatin1String("Navn") && path != QLatin1String("Skolekode") &&
+                !path.endsWith(QLatin1String("Navne")))
+                return {};
+            const QString text = data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() ? QVariant() : QVariant(text);
         }
         if (role == Qt::DisplayRole) {
             const QString path = Columns().value(index.column());
@@ -151,6 +161,7 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
                    QStringLiteral("Rullende skolestart - Terminer")),
         });
     }
+    grdSkoleIndstillinger->horizontalHeader()->setFixedHeight(34);
     if (!maaRedigere)
         grdSkoleIndstillinger->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(grdSkoleIndstillinger, 1);

@@ -518,7 +518,10 @@ TEST_F(SkoleIndskrivningTest, TheSettingsTabWritesSchoolsAndWebSettingsAtOnce)
             vest = r;
     }
     ASSERT_GE(aaby, 0);
-    EXPECT_TRUE(m->setData(m->index(aaby, 2), 0, Qt::EditRole)); // "Aktiv" unticked
+    // A cell's hint carries its whole text, the joined names too.
+    EXPECT_EQ(m->index(vest, 1).data(Qt::ToolTipRole).toString(), "Dalby Skole, afdeling Vest");
+    EXPECT_FALSE(m->index(aaby, 2).data(Qt::ToolTipRole).isValid()); // a check box has none
+    EXPECT_TRUE(m->setData(m->index(aaby, 2), 0, Qt::EditRole));     // "Aktiv" unticked
     EXPECT_EQ(count("SELECT INAKTIV FROM INDSKRIVNING_SKOLE_INDSTIL WHERE SKOLE_ID = 6001"), 1);
     EXPECT_TRUE(m->index(aaby, 1).data(Qt::FontRole).value<QFont>().strikeOut());
     EXPECT_TRUE(m->setData(m->index(aaby, 3), "7", Qt::EditRole));
