@@ -74,8 +74,8 @@ public:
     // Bands over the headers; none: no band row.
     void setBands(const QList<Band> &bands);
     const QList<Band> &bands() const { return bandList; }
-    // The column chooser (the grid's quick column customization): the header's menu ticks each
-    // offered column, shown or hidden, in the designed order. Off by default.
+    // The column chooser (the grid's quick column customization): the header menu's "Kolonner"
+    // ticks each offered column, shown or hidden, in the designed order. Off by default.
     void setColumnChooser(bool on) { chooserOn = on; }
     bool columnChooser() const { return chooserOn; }
     // The offered fields, empty while the chooser is off.
