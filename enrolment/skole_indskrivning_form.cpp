@@ -6,8 +6,10 @@
 #include "core/db/dataset_model.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/db/value.h"
 #include "core/dialogs/dialog_service.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
 #include "enrolment/indskrivning.h"
@@ -28,6 +30,7 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 #include "shell/progress_window.h"
+#include "shell/wait_window.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -115,9 +118,16 @@ public:
     }
     bool setData(const QModelIndex &index, const QVariant &value, int role) override
     {
-        if (role != Qt::EditRole || !isAntal(index))
+        // An emptied editor keeps the old number, as a spin editor does.
+        if (role != Qt::EditRole || !isAntal(index) || db::isNullVariant(value))
             return false;
         return form.SetAntalKlasser(index.row(), value.toString());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role == Qt::BackgroundRole && isAntal(index))
+            return QColor(Qt::white);
+        return db::DataSetModel::data(index, role);
     }
 
 private:
@@ -129,7 +139,7 @@ private:
     TfrmSkoleIndskrivning &form;
 };
 
-QList<grid::Column> indskrivningColumns()
+QList<grid::Column> indskrivningColumns(bool TestEnvironment)
 {
     using grid::Column;
     auto c = [](const char *field, const char *caption, bool visible = true) {
@@ -201,9 +211,19 @@ QList<grid::Column> indskrivningColumns()
         c("ONSKE2KOMMUNENAVN", "ØNSKE 2 KOMMUNE", false),
         c("ONSKE3KOMMUNENAVN", "ØNSKE 3 KOMMUNE", false),
     };
-    for (Column &col : cols)
+    // The ids tell a tester which rows the procedures wrote; users never see them.
+    if (TestEnvironment) {
+        int i = 0;
+        for (const char *field :
+             {"ID", "PERSON_ID", "ACCEPTERET_SKOLE_ID", "ACCEPTERET_KOMMUNE_ID"})
+            cols.insert(i++, c(field, field));
+    }
+    for (Column &col : cols) {
         if (col.field == QLatin1String("INDSKRIVNINGSTYPE"))
             col.displayText = indberetningsform;
+        if (col.field.startsWith(QLatin1String("FRITVALGS")))
+            col.offered = false; // the answers are always shown
+    }
     return cols;
 }
 
@@ -257,19 +277,23 @@ TfrmSkoleIndskrivning::TfrmSkoleIndskrivning(QWidget *Owner, const QDate &WorkDa
             dialogs::showErrorsOf([this] { tsIndstillinger->Show(); });
     });
     main->addWidget(pcMain);
-    auto *status = new QStatusBar(this);
-    status->setObjectName(QStringLiteral("StatusBar"));
-    main->addWidget(status);
-    connect(cxgIndskrivning->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this, status] {
-                const int n = int(cxgIndskrivning->selectedSourceRows().size());
-                if (n >= 2)
-                    status->showMessage(QString::number(n) +
-                                        QStringLiteral(" elementer markeret i overbliksbilledet"));
-                else
-                    status->clearMessage();
-                UpdateActions();
-            });
+    // The first panel takes the common messages; the second keeps the selection's size, so that
+    // a message that ends does not wipe it.
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusPanel2 = new QLabel(StatusBar);
+    StatusPanel2->setObjectName(QStringLiteral("StatusPanel2"));
+    StatusBar->addPermanentWidget(StatusPanel2);
+    main->addWidget(StatusBar);
+    connect(
+        cxgIndskrivning->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+            const int n = int(cxgIndskrivning->selectedSourceRows().size());
+            StatusPanel2->setText(
+                n >= 2
+                    ? QString::number(n) + QStringLiteral(" elementer markeret i overbliksbilledet")
+                    : QString());
+            UpdateActions();
+        });
     connect(cxgIndskrivning, &grid::GridView::columnFilterChanged, this,
             &TfrmSkoleIndskrivning::UpdateSammentaelling);
     resize(1200, 800);
@@ -277,6 +301,8 @@ TfrmSkoleIndskrivning::TfrmSkoleIndskrivning(QWidget *Owner, const QDate &WorkDa
 
 TfrmSkoleIndskrivning::~TfrmSkoleIndskrivning()
 {
+    if (TDMCommon *common = TDMCommon::Instance(); common && common->StatusBar == StatusBar)
+        common->StatusBar = statusBarBefore;
     saveUserSettings();
 }
 
@@ -329,9 +355,10 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
     cxgIndskrivning->setKeyField(QStringLiteral("PERSON_ID"));
     cxgIndskrivning->setCprField(QStringLiteral("CPRNR"));
     cxgIndskrivning->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgIndskrivning->setColumnChooser(true);
     indskrivningModel = std::make_unique<IndskrivningOversigtModel>(dsIndskrivning.get());
     cxgIndskrivning->setSourceModel(indskrivningModel.get());
-    cxgIndskrivning->setColumns(indskrivningColumns());
+    cxgIndskrivning->setColumns(indskrivningColumns(DM().IsTestEnvironment));
 
     pnlSkolleGridMedLabel = new QWidget(splitter);
     pnlSkolleGridMedLabel->setObjectName(QStringLiteral("pnlSkolleGridMedLabel"));
@@ -347,18 +374,24 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
         using grid::Column;
         Column antal(QStringLiteral("ANTAL_KLASSER"), QStringLiteral("Antal klasser"));
         antal.editable = true;
-        antal.maxLength = 2;
+        antal.wholeNumber = true;
+        antal.minimum = 0;
+        antal.maximum = 99;
         grdSkoler->setColumns({
             Column(QStringLiteral("SKOLEKODE"), QStringLiteral("Skolekode")),
             Column(QStringLiteral("SKOLENAVN"), QStringLiteral("Skolenavn")),
             antal,
-            Column(QStringLiteral("ANTAL_ELEVER"), QStringLiteral("Resultat: Antal elever")),
-            Column(QStringLiteral("BEREGN_KLASSEKVOTIENT"),
-                   QStringLiteral("Resultat: Klassekvotient")),
-            Column(QStringLiteral("ANTAL_ELEVER_PROGNOSE"),
-                   QStringLiteral("Prognose: Antal elever")),
+            Column(QStringLiteral("ANTAL_ELEVER"), QStringLiteral("Antal elever")),
+            Column(QStringLiteral("BEREGN_KLASSEKVOTIENT"), QStringLiteral("Klassekvotient")),
+            Column(QStringLiteral("ANTAL_ELEVER_PROGNOSE"), QStringLiteral("Antal elever")),
             Column(QStringLiteral("BEREGN_KLASSEKVOTIENT_PROGNOSE"),
-                   QStringLiteral("Prognose: Klassekvotient")),
+                   QStringLiteral("Klassekvotient")),
+        });
+        grdSkoler->setBands({
+            {QString(), {"SKOLEKODE", "SKOLENAVN", "ANTAL_KLASSER"}},
+            {QStringLiteral("Resultat"), {"ANTAL_ELEVER", "BEREGN_KLASSEKVOTIENT"}},
+            {QStringLiteral("Prognose"),
+             {"ANTAL_ELEVER_PROGNOSE", "BEREGN_KLASSEKVOTIENT_PROGNOSE"}},
         });
     }
     grdSkoler->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -422,6 +455,7 @@ QWidget *TfrmSkoleIndskrivning::buildListTab()
     QAction *gruppering = action(QStringLiteral("actVisGrupperingspanel"),
                                  QStringLiteral("Vis grupperingspanel"), [] {});
     gruppering->setCheckable(true);
+    gruppering->setVisible(false);
     connect(gruppering, &QAction::toggled, cxgIndskrivning, &grid::GridView::setGroupByBoxVisible);
     menu->addAction(gruppering);
     QAction *bestFit =
@@ -567,10 +601,17 @@ void TfrmSkoleIndskrivning::saveUserSettings()
 
 void TfrmSkoleIndskrivning::Open()
 {
-    shell::BusyCursor busy;
+    // The common messages (a printout preparing, ids copied) go to this window while it is open.
+    if (TDMCommon *common = TDMCommon::Instance(); common && common->StatusBar != StatusBar) {
+        statusBarBefore = common->StatusBar;
+        common->StatusBar = StatusBar;
+    }
+    const TWaitScope wait(this, QStringLiteral("Henter Data"));
+    pcMain->setCurrentIndex(0);
     LoadPrognose(workDate);
     readUserSettings();
     LoadIndskrivninger();
+    cxgIndskrivning->resizeColumnsToContents();
     UpdateSammentaelling();
     UpdateActions();
 }

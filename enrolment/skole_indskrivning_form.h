@@ -7,11 +7,13 @@
 #include <memory>
 #include <QDate>
 #include <QHash>
+#include <QPointer>
 
 class QAction;
 class QCheckBox;
 class QLabel;
 class QPushButton;
+class QStatusBar;
 class QTabWidget;
 class QWidget;
 class TIndskrivningIndstillinger;
@@ -102,6 +104,8 @@ public:
     grid::GridView *grdSkoler = nullptr;
     QWidget *pnlSkolleGridMedLabel = nullptr;
     QCheckBox *chkVisPrognose = nullptr;
+    QStatusBar *StatusBar = nullptr;
+    QLabel *StatusPanel2 = nullptr;
     QHash<QString, QLabel *> Taellere; // by the counter's caption
     QHash<QString, QAction *> Actions; // by objectName
 
@@ -142,6 +146,7 @@ private:
     std::unique_ptr<db::DataSetModel> prognoseModel;
     TSammentaelling taelling;
     int prognoseHoejde = 153;
+    QPointer<QObject> statusBarBefore; // the target of the common messages before this window
 };
 
 // "&Etablering..." of the main window: the municipality of the current school at the work date.

@@ -3,7 +3,7 @@
 #include "core/dataobjects/skole_objects.h"
 #include "core/dataobjects/unit_of_work.h"
 #include "core/dialogs/dialog_service.h"
-#include "core/net/country_settings.h"
+#include "core/dm/dm.h"
 #include "enrolment/fritidsordning_form.h"
 #include "enrolment/indskrivning_indstillinger.h"
 #include "enrolment/indskrivning_opsaetning_dialoger.h"
@@ -20,6 +20,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QUrl>
@@ -78,6 +79,15 @@ public:
                 font.setStrikeOut(true);
                 return font;
             }
+        }
+        // The cell hint shows what a narrow text column cuts off.
+        if (role == Qt::ToolTipRole) {
+            const QString path = Columns().value(index.column());
+            if (path != QLatin1String("Navn") && path != QLatin1String("Skolekode") &&
+                !path.endsWith(QLatin1String("Navne")))
+                return {};
+            const QString text = data(index, Qt::DisplayRole).toString();
+            return text.isEmpty() ? QVariant() : QVariant(text);
         }
         if (role == Qt::DisplayRole) {
             const QString path = Columns().value(index.column());
@@ -151,6 +161,7 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
                    QStringLiteral("Rullende skolestart - Terminer")),
         });
     }
+    grdSkoleIndstillinger->horizontalHeader()->setFixedHeight(34);
     if (!maaRedigere)
         grdSkoleIndstillinger->setEditTriggers(QAbstractItemView::NoEditTriggers);
     v->addWidget(grdSkoleIndstillinger, 1);
@@ -210,7 +221,7 @@ TfrSkoleIndskrivningIndstillinger::TfrSkoleIndskrivningIndstillinger(
         lg->addWidget(caption, row, 0);
         lg->addWidget(link, row, 1);
         Links.insert(name, link);
-        if (name == QLatin1String("lnkInternDemoformular") && !CountrySettings().TestMode) {
+        if (name == QLatin1String("lnkInternDemoformular") && !DM().IsTestEnvironment) {
             caption->hide();
             link->hide();
         }

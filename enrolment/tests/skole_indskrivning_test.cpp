@@ -1,5 +1,6 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
+#include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
 #include "enrolment/indskrivning_farver.h"
 #include "enrolment/skole_indskrivning_form.h"
@@ -7,17 +8,21 @@
 #include "enrolment/skole_indskrivning_regler.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
+#include "shell/wait_window.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recorded_shell_actions.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QGroupBox>
 #include <QLabel>
+#include <QStatusBar>
 #include <QTabWidget>
 
 namespace {
@@ -513,7 +518,10 @@ TEST_F(SkoleIndskrivningTest, TheSettingsTabWritesSchoolsAndWebSettingsAtOnce)
             vest = r;
     }
     ASSERT_GE(aaby, 0);
-    EXPECT_TRUE(m->setData(m->index(aaby, 2), 0, Qt::EditRole)); // "Aktiv" unticked
+    // A cell's hint carries its whole text, the joined names too.
+    EXPECT_EQ(m->index(vest, 1).data(Qt::ToolTipRole).toString(), "Dalby Skole, afdeling Vest");
+    EXPECT_FALSE(m->index(aaby, 2).data(Qt::ToolTipRole).isValid()); // a check box has none
+    EXPECT_TRUE(m->setData(m->index(aaby, 2), 0, Qt::EditRole));     // "Aktiv" unticked
     EXPECT_EQ(count("SELECT INAKTIV FROM INDSKRIVNING_SKOLE_INDSTIL WHERE SKOLE_ID = 6001"), 1);
     EXPECT_TRUE(m->index(aaby, 1).data(Qt::FontRole).value<QFont>().strikeOut());
     EXPECT_TRUE(m->setData(m->index(aaby, 3), "7", Qt::EditRole));
@@ -582,6 +590,121 @@ TEST_F(SkoleIndskrivningTest, WebLinksOpenOnlyHttpAddresses)
     }
     ASSERT_EQ(shell.calls().size(), 2u);
     EXPECT_EQ(shell.calls()[0].target, "https://indskrivning.example/Demo/860/Webindskrivning");
+}
+
+TEST_F(SkoleIndskrivningTest, ThePrognosisBandsKeepTheExportedCaptionsApart)
+{
+    auto w = open();
+    const QList<grid::Band> &bands = w->grdSkoler->bands();
+    ASSERT_EQ(bands.size(), 3);
+    EXPECT_EQ(bands[1].caption, "Resultat");
+    EXPECT_EQ(bands[2].fields,
+              (QStringList{"ANTAL_ELEVER_PROGNOSE", "BEREGN_KLASSEKVOTIENT_PROGNOSE"}));
+
+    tests::ScriptedSaveDialogs saveDialogs;
+    const QString file = dir.file("skoler");
+    saveDialogs.choose(file, 2);
+    w->Actions.value("actEksporterExcel")->trigger();
+    const QString html = QString::fromUtf8(tests::fileBytes(file + ".html"));
+    EXPECT_TRUE(
+        html.contains("<tr><th>Skolekode</th><th>Skolenavn</th><th>Antal klasser</th>"
+                      "<th>Resultat Antal elever</th><th>Resultat Klassekvotient</th>"
+                      "<th>Prognose Antal elever</th><th>Prognose Klassekvotient</th></tr>"))
+        << html.toStdString();
+
+    // Only the number of classes is typed; an emptied editor keeps the number without a word.
+    QAbstractItemModel *m = w->grdSkoler->sourceModel();
+    const int antal = w->Prognose().fieldIndex("ANTAL_KLASSER");
+    ASSERT_TRUE(w->Prognose().locate("SKOLE_ID", 6001));
+    const QModelIndex cell = m->index(w->Prognose().recNo(), antal);
+    EXPECT_TRUE(m->flags(cell) & Qt::ItemIsEditable);
+    EXPECT_FALSE(m->flags(m->index(cell.row(), w->Prognose().fieldIndex("ANTAL_ELEVER"))) &
+                 Qt::ItemIsEditable);
+    EXPECT_TRUE(m->setData(cell, 3, Qt::EditRole));
+    EXPECT_FALSE(m->setData(cell, QVariant(), Qt::EditRole));
+    EXPECT_EQ(count("SELECT ANTAL_KLASSER FROM KLASSEKVOTIENT WHERE SKOLE_ID = 6001"), 3);
+}
+
+TEST_F(SkoleIndskrivningTest,
+       TheTestEnvironmentAddsTheIdsAndTheInternalLinkAndHiddenColumnsAreOffered)
+{
+    for (const bool testEnvironment : {false, true}) {
+        dm.IsTestEnvironment = testEnvironment;
+        auto w = open();
+        grid::GridView &g = *w->cxgIndskrivning;
+        const QStringList offered = g.chooserFields();
+        for (const char *field :
+             {"ID", "PERSON_ID", "ACCEPTERET_SKOLE_ID", "ACCEPTERET_KOMMUNE_ID"}) {
+            const int column = g.columnOfField(field);
+            EXPECT_EQ(column >= 0, testEnvironment) << field;
+            EXPECT_EQ(offered.contains(field), testEnvironment) << field;
+            if (column >= 0)
+                EXPECT_FALSE(g.isColumnHidden(column)) << field;
+        }
+        // Hidden columns wait in the chooser; the answers and the other ids are not offered.
+        EXPECT_TRUE(offered.contains("ADRESSE1"));
+        EXPECT_TRUE(g.isColumnHidden(g.columnOfField("ADRESSE1")));
+        EXPECT_TRUE(offered.contains("CPRNR"));
+        EXPECT_FALSE(offered.contains("FRITVALGS1_SPOERGSMAAL_SVAR"));
+        EXPECT_FALSE(offered.contains("DISTRIKT_SKOLE_ID"));
+        EXPECT_LT(g.columnOfField("DISTRIKT_SKOLE_ID"), 0);
+        EXPECT_EQ(w->tsIndstillinger->Links.value("lnkInternDemoformular")->isHidden(),
+                  !testEnvironment);
+    }
+    dm.IsTestEnvironment = false;
+}
+
+TEST_F(SkoleIndskrivningTest, CommonMessagesGoToTheWindowWhileItIsOpen)
+{
+    TDMCommon common;
+    QStatusBar mainBar;
+    common.StatusBar = &mainBar;
+    {
+        auto w = open();
+        EXPECT_EQ(common.StatusBar.data(), w->StatusBar);
+        select(*w, {"6101", "6103"});
+        EXPECT_EQ(w->StatusPanel2->text(), "2 elementer markeret i overbliksbilledet");
+        {
+            TStatusBarMessageScope preparing("Forbereder udskrift");
+            EXPECT_EQ(w->StatusBar->currentMessage(), "Forbereder udskrift");
+        }
+        // A message that ends leaves the selection's size alone.
+        EXPECT_EQ(w->StatusBar->currentMessage(), "");
+        EXPECT_EQ(w->StatusPanel2->text(), "2 elementer markeret i overbliksbilledet");
+        select(*w, {"6101"});
+        EXPECT_EQ(w->StatusPanel2->text(), "");
+    }
+    EXPECT_EQ(common.StatusBar.data(), &mainBar);
+    EXPECT_EQ(mainBar.currentMessage(), "");
+}
+
+// The texts of the wait windows shown while it watches.
+class WaitWatcher : public QObject
+{
+public:
+    WaitWatcher() { qApp->installEventFilter(this); }
+    ~WaitWatcher() override { qApp->removeEventFilter(this); }
+    QStringList shown;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show)
+            if (auto *wait = qobject_cast<TfrmWait *>(o))
+                shown << wait->Text();
+        return false;
+    }
+};
+
+TEST_F(SkoleIndskrivningTest, OpeningFetchesUnderTheWaitWindow)
+{
+    WaitWatcher watcher;
+    auto w = open();
+    EXPECT_EQ(watcher.shown, QStringList{"Henter Data"});
+    EXPECT_EQ(WaitWindow(), nullptr);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(w->Indskrivninger().recordCount(), 6);
+    EXPECT_EQ(w->pcMain->currentIndex(), 0);
 }
 
 } // namespace

@@ -39,6 +39,19 @@ std::pair<int, int> BandExtent(const GridView &grid, const Band &band)
     return left < 0 ? std::pair{0, 0} : std::pair{left, right};
 }
 
+QString bandedCaption(const GridView &grid, int column)
+{
+    const QString caption = grid.gridModel()->headerData(column, Qt::Horizontal).toString();
+    for (const Band &band : grid.bands()) {
+        if (band.caption.isEmpty())
+            continue;
+        for (const QString &field : band.fields)
+            if (grid.columnOfField(field) == column)
+                return caption.isEmpty() ? band.caption : band.caption + u' ' + caption;
+    }
+    return caption;
+}
+
 std::pair<int, int> BandHeader::bandExtent(int band) const
 {
     return BandExtent(*view, bandList.value(band));

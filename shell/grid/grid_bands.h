@@ -45,6 +45,10 @@ private:
 // of them shows.
 std::pair<int, int> BandExtent(const GridView &grid, const Band &band);
 
+// The column's caption as the exports write it: under a band with a caption "<band> <caption>",
+// so that equal captions under different bands (two "Antal elever") stay apart.
+QString bandedCaption(const GridView &grid, int column);
+
 // Joins the cells of the field into one cell over each run of rows (in the order shown) whose
 // texts are equal; call again after the rows shown changed.
 void mergeEqualCells(GridView &grid, const QString &field);

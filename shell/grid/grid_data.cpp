@@ -33,9 +33,8 @@ QString joinRows(const grid::GridView &view, const QList<int> &rows, const QStri
 QString GetVisibleColumnCaptions(const grid::GridView &View)
 {
     QStringList captions;
-    const QAbstractItemModel *model = View.model();
     for (const int column : View.visibleColumnsInOrder())
-        captions << model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        captions << grid::bandedCaption(View, column);
     return captions.join(u',');
 }
 

@@ -17,6 +17,7 @@ class GridView;
 // rows of a grid as it shows them.
 
 // Grid helpers over the rows as the grid shows them.
+// The visible columns' captions joined by ",", under their bands as the exports write them.
 QString GetVisibleColumnCaptions(const grid::GridView &View);
 QString GetAllRowValues(const grid::GridView &View, const QString &FieldName, QChar Separator);
 QString GetSelectedRowValues(const grid::GridView &View, const QString &FieldName, QChar Separator);

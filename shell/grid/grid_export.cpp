@@ -109,7 +109,7 @@ TextTable textTable(const GridView &grid, bool selectedOnly)
     const GridModel *model = grid.gridModel();
     for (int c : columns) {
         table.fields << model->fieldOf(c);
-        table.captions << model->headerData(c, Qt::Horizontal).toString();
+        table.captions << bandedCaption(grid, c);
     }
     const GridView *detail = grid.detailLevel().grid;
     const QList<int> detailColumns = detail ? detail->visibleColumnsInOrder() : QList<int>();
@@ -124,7 +124,7 @@ TextTable textTable(const GridView &grid, bool selectedOnly)
             continue;
         QStringList captions{QString()};
         for (int c : detailColumns)
-            captions << detail->gridModel()->headerData(c, Qt::Horizontal).toString();
+            captions << bandedCaption(*detail, c);
         table.rows << captions;
         for (int d : details) {
             QStringList cells{QString()};
@@ -237,7 +237,7 @@ void exportToXlsx(const GridView &grid, const QString &fileName, bool selectedOn
     const QList<int> rows = exportedRows(grid, selectedOnly);
 
     for (int c = 0; c < columns.size(); ++c) {
-        const QString caption = model->headerData(columns[c], Qt::Horizontal).toString();
+        const QString caption = bandedCaption(grid, columns[c]);
         worksheet_write_string(sheet, 0, lxw_col_t(c), caption.toUtf8().constData(), bold);
         const int width = grid.horizontalHeader()->sectionSize(columns[c]);
         worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), std::max(8.0, width / 7.0),
@@ -261,10 +261,8 @@ void exportToXlsx(const GridView &grid, const QString &fileName, bool selectedOn
         if (!details.isEmpty()) {
             const lxw_row_t captions = next++;
             for (int c = 0; c < detailColumns.size(); ++c)
-                writeText(
-                    captions, lxw_col_t(c + 1),
-                    detail->gridModel()->headerData(detailColumns[c], Qt::Horizontal).toString(),
-                    bold);
+                writeText(captions, lxw_col_t(c + 1), bandedCaption(*detail, detailColumns[c]),
+                          bold);
             for (int d : details) {
                 const lxw_row_t line = next++;
                 for (int c = 0; c < detailColumns.size(); ++c)

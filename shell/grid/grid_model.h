@@ -64,6 +64,8 @@ struct Column
     // The cells' and the caption's alignment; none: the view's default.
     Qt::Alignment alignment = {};
     Qt::Alignment headerAlignment = {};
+    // The column chooser lets the user show or hide the column.
+    bool offered = true;
 };
 
 // How one cell is drawn besides its text: bold, a background and a text colour (an invalid

@@ -703,6 +703,11 @@ void GridView::headerMenu(const QPoint &pos)
     }
     if (proxy->columnFilter())
         menu.addAction(QStringLiteral("Fjern filter"), this, &GridView::clearColumnFilter);
+    if (chooserOn && !chooserFields().isEmpty()) {
+        if (!menu.isEmpty())
+            menu.addSeparator();
+        addColumnChooser(*menu.addMenu(QStringLiteral("Kolonner")));
+    }
     if (!menu.isEmpty())
         menu.exec(horizontalHeader()->mapToGlobal(pos));
 }

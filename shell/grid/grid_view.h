@@ -12,13 +12,13 @@
 #include <QTableView>
 
 class QCheckBox;
+class QMenu;
 struct GridSortColumn;
 
 namespace grid {
 
 class SummaryFooter;
 class BandBar;
-
 
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
@@ -74,6 +74,15 @@ public:
     // Bands over the headers; none: no band row.
     void setBands(const QList<Band> &bands);
     const QList<Band> &bands() const { return bandList; }
+    // The column chooser (the grid's quick column customization): the header menu's "Kolonner"
+    // ticks each offered column, shown or hidden, in the designed order. Off by default.
+    void setColumnChooser(bool on) { chooserOn = on; }
+    bool columnChooser() const { return chooserOn; }
+    // The offered fields, empty while the chooser is off.
+    QStringList chooserFields() const;
+    // The chooser's ticks added to a menu; a tick shows or hides its column.
+    void addColumnChooser(QMenu &menu);
+    void setFieldShown(const QString &field, bool shown);
     // Asked first for every key pressed in the grid, by key code and modifiers; true when the
     // window took it (the grid then does nothing with it).
     void setKeyHook(std::function<bool(int key, Qt::KeyboardModifiers modifiers)> hook)
@@ -219,6 +228,7 @@ private:
     bool acceptsDrag(const QDropEvent *event) const;
     int sourceRowAt(const QPoint &viewportPos) const;
     bool searchOn = true;
+    bool chooserOn = false;
     bool autoWidth = false;
     bool syncing = false;
     std::optional<GridLayoutState> pending;

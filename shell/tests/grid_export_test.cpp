@@ -92,3 +92,41 @@ TEST(GridExport, AFailureRaisesADanishErrorAndWritesNothing)
     }
     EXPECT_FALSE(QFile::exists(file));
 }
+
+TEST(GridExport, ColumnsUnderABandAreNamedByTheBandSoEqualCaptionsStayApart)
+{
+    QStandardItemModel model;
+    model.setHorizontalHeaderLabels({"SKOLENAVN", "ANTAL", "KVOTIENT", "ANTAL_P", "KVOTIENT_P"});
+    model.appendRow({item("Aaby Skole"), item(40), item(20), item(44), item(22)});
+    grid::GridView grid;
+    grid.setSourceModel(&model);
+    grid.setColumns({{"SKOLENAVN", "Skolenavn"},
+                     {"ANTAL", "Antal elever"},
+                     {"KVOTIENT", "Klassekvotient"},
+                     {"ANTAL_P", "Antal elever"},
+                     {"KVOTIENT_P", "Klassekvotient"}});
+    grid.setBands({{"", {"SKOLENAVN"}},
+                   {"Resultat", {"ANTAL", "KVOTIENT"}},
+                   {"Prognose", {"ANTAL_P", "KVOTIENT_P"}}});
+    const QStringList expected{"Skolenavn", "Resultat Antal elever", "Resultat Klassekvotient",
+                               "Prognose Antal elever", "Prognose Klassekvotient"};
+
+    tests::TempDir dir;
+    grid::exportToXml(grid, dir.file("skoler.xml"));
+    const QString xml = QString::fromUtf8(tests::fileBytes(dir.file("skoler.xml")));
+    for (const QString &caption : expected)
+        EXPECT_TRUE(xml.contains(">" + caption + "</column>")) << caption.toStdString();
+
+    grid::exportToXlsx(grid, dir.file("skoler.xlsx"));
+    const auto entries = readZip(tests::fileBytes(dir.file("skoler.xlsx")));
+    const QString strings = QString::fromUtf8(entries.at("xl/sharedStrings.xml"));
+    for (const QString &caption : expected)
+        EXPECT_TRUE(strings.contains("<t>" + caption + "</t>")) << caption.toStdString();
+    EXPECT_FALSE(strings.contains("<t>Antal elever</t>")) << strings.toStdString();
+
+    // Without bands the captions are the columns' own.
+    grid.setBands({});
+    grid::exportToText(grid, dir.file("skoler.txt"));
+    EXPECT_TRUE(QString::fromUtf8(tests::fileBytes(dir.file("skoler.txt")))
+                    .startsWith("Skolenavn  Antal elever Klassekvotient Antal elever"));
+}

@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -256,6 +258,38 @@ TEST_F(GridViewTest, LayoutRoundTripThroughTheStore)
     // Another form, or another grid of the same form, has no layout yet.
     EXPECT_FALSE(restored.restoreLayout(store, "TFKlasser"));
     EXPECT_EQ(grid::GridLayoutState::fromBytes(state.toBytes()), state);
+}
+
+TEST_F(GridViewTest, TheColumnChooserTicksTheOfferedColumnsAndItsTicksShowAndHideThem)
+{
+    QList<Column> columns = pupilColumns();
+    columns[0].offered = false; // the id stays hidden
+    columns[2].visible = false; // the CPR number waits in the chooser
+    columns[3].offered = false; // the amount is always shown
+    grid.setColumns(columns);
+    EXPECT_TRUE(grid.chooserFields().isEmpty()); // off unless the window asks for it
+    grid.setColumnChooser(true);
+    EXPECT_EQ(grid.chooserFields(), (QStringList{"NAVN", "CPRNR", "FOEDT"}));
+
+    grid.show();
+    QMenu menu;
+    grid.addColumnChooser(menu);
+    QStringList ticks;
+    for (const QAction *a : menu.actions())
+        ticks << a->text() + (a->isChecked() ? "+" : "-");
+    EXPECT_EQ(ticks, (QStringList{"Navn+", "CPRnr-", "Født+"}));
+
+    menu.findChild<QAction *>("chooser_CPRNR")->trigger();
+    EXPECT_FALSE(grid.isColumnHidden(grid.columnOfField("CPRNR")));
+    EXPECT_GT(grid.columnWidth(grid.columnOfField("CPRNR")), 0);
+    menu.findChild<QAction *>("chooser_FOEDT")->trigger();
+    EXPECT_TRUE(grid.isColumnHidden(grid.columnOfField("FOEDT")));
+
+    // The choice is part of the saved layout.
+    const grid::GridLayoutState state = grid.layoutState();
+    for (const auto &c : state.columns)
+        if (c.field == "CPRNR" || c.field == "FOEDT")
+            EXPECT_EQ(c.visible, c.field == "CPRNR") << c.field.toStdString();
 }
 
 TEST_F(GridViewTest, ALayoutThatNoLongerMatchesTheColumnsIsIgnoredWhole)
