@@ -827,6 +827,8 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
         {"bbDesignProevetilmelding",
          {"Computer.DanskSprog", "Tilmeldt.FS10 mundtlig.dato2 sluttid", "Holdnavn"}},
         {"bbDesignElevvisProeveoversigt", {"Klassenavn", "Censor2.Beskikket", "PROVETYPE"}},
+        {"bbDesignSoskendePerHusstand",
+         {"Skole.ArbejdsDato", "Person.Søskendenummer", "Person.HarBetaler"}},
     };
     // A template common to all schools for each of the printouts.
     int id = 9600;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <QCheckBox>
+#include <QHash>
 #include <QPushButton>
 
 namespace {
@@ -238,6 +239,28 @@ TEST_F(BetalingerTest, ThePrintedRowsCarryTheCategoryAndTheMunicipalities)
         << rows.join('\n').toStdString();
     EXPECT_TRUE(printDialogs.progressTexts().contains("Genererer udskrift... 100%"))
         << printDialogs.progressTexts().join('\n').toStdString();
+}
+
+TEST_F(BetalingerTest, TheDesignerGetsTheFirstCategoryAndTheSamples)
+{
+    QHash<QString, QString> names;
+    printDialogs.chooseTemplate();
+    printDialogs.answerDesigner([&names](printing::DesignRequest &request) {
+        for (const report::DefinedName &name : request.names)
+            names.insert(name.name, name.contents);
+    });
+    DesignBetalingsliste(nullptr);
+    const QString fra = QDate::currentDate().addDays(-30).toString("dd-MM-yyyy");
+    const QString til = QDate::currentDate().toString("dd-MM-yyyy");
+    EXPECT_EQ(names.value("Sidehoved.Type"),
+              "Elever bosat uden for Rønnebæk pr. 05-09-2026, med skolegang i en folkeskole i "
+              "Rønnebæk fra " +
+                  fra + " til " + til);
+    EXPECT_EQ(names.value("Kategori"), "1");
+    EXPECT_EQ(names.value("Elev.CPRnr"), "123456-7890");
+    EXPECT_EQ(names.value("Elev.Klasse.TilDato"), "20270801");
+    EXPECT_EQ(names.value("Elev.Betalingskommune"), "BETALINGSKOMMUNE");
+    EXPECT_EQ(names.value("Elev.Betalingskommunekode"), "BETALINGSKOMKOD");
 }
 
 TEST_F(BetalingerTest, ABadPeriodOrARefusedStartPrintsNothing)
