@@ -124,6 +124,8 @@ TfrmSoskendePerHusstand::TfrmSoskendePerHusstand(QWidget *Owner)
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->addWidget(cxgSoskende);
     splitter->addWidget(pcMain);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     resize(900, 640);
