@@ -164,14 +164,27 @@ void TfrmSoskendePerHusstand::LoadSiblings()
         uvo->OpenSiblingsPerHousehold(Bruger().GetAktuelSkoleId(), *dsSoskende,
                                       Bruger().Arbejdsdato);
     }
-    const bool yngsteFoerst =
+    yngsteFoerst =
         DM().GetUserSetting(QStringLiteral("SoskendePrHustandVisYngsteFoerst")).trimmed() ==
         QStringLiteral("1");
+    showAddressNumbering();
+    ShowPersonInTab();
+}
+
+void TfrmSoskendePerHusstand::showAddressNumbering()
+{
     cxgSoskende->setColumnHidden(cxgSoskende->columnOfField(QString::fromLatin1(AdresseNr)),
                                  yngsteFoerst);
     cxgSoskende->setColumnHidden(
         cxgSoskende->columnOfField(QString::fromLatin1(AdresseNrYngsteFoerst)), !yngsteFoerst);
-    ShowPersonInTab();
+}
+
+void TfrmSoskendePerHusstand::setVisible(bool visible)
+{
+    TBaseForm::setVisible(visible);
+    // The restored layout must not bring back the numbering the user setting leaves out.
+    if (visible)
+        showAddressNumbering();
 }
 
 void TfrmSoskendePerHusstand::RefreshSiblings()

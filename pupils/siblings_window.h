@@ -40,6 +40,7 @@ public:
     void actUdskrivExecute();
 
     db::DataSet &Siblings() { return *dsSoskende; }
+    void setVisible(bool visible) override;
 
     grid::GridView *cxgSoskende;
     QTabWidget *pcMain;
@@ -52,11 +53,13 @@ public:
 
 private:
     void tabChanged();
+    void showAddressNumbering();
 
     std::unique_ptr<TUvoIntegration> uvo;
     std::unique_ptr<db::DataSet> dsSoskende;
     std::unique_ptr<db::DataSetModel> model;
     QSet<QString> loggedTabs;
+    bool yngsteFoerst = false;
 };
 
 void ShowSoskendePerHusstand(QWidget *Owner);

@@ -109,6 +109,7 @@ TEST_F(SiblingsWindowTest, TheUserSettingChoosesTheAddressNumbering)
     for (const auto &c : cases) {
         dm.SetUserSetting("SoskendePrHustandVisYngsteFoerst", QString::fromLatin1(c.setting));
         TfrmSoskendePerHusstand w;
+        w.show(); // the saved layout is restored
         const QStringList fields = visibleFields(*w.cxgSoskende);
         EXPECT_TRUE(fields.contains(c.shown)) << c.setting;
         EXPECT_FALSE(fields.contains(c.hidden)) << c.setting;
