@@ -230,11 +230,11 @@ TEST_F(BetalingerTest, ThePrintedRowsCarryTheCategoryAndTheMunicipalities)
                     e.value("Elev.Bopælskommune") + "/" + e.value("Elev.Bopælskommunekode") + " " +
                     e.value("Elev.Betalingskommune") + "/" + e.value("Elev.Betalingskommunekode");
     // Gorm in category 1; Lasse in 3 and again in 6; Maja's boarding school ends in June.
-    EXPECT_EQ(rows, (QStringList{"Gorm 080815-3073 20270731 Rønnebæk Tranemose/30301 /",
-                                 "Lasse 070713-3117 20270731 Rønnebæk Rønnebæk/30300 "
+    EXPECT_EQ(rows, (QStringList{"Gorm 080815-4005 20270731 Rønnebæk Tranemose/30301 /",
+                                 "Lasse 070713-4003 20270731 Rønnebæk Rønnebæk/30300 "
                                  "Tranemose/30301",
-                                 "Maja 080811-3128 20270626 Rønnebæk Rønnebæk/30300 /",
-                                 "Lasse 070713-3117 20270731 Rønnebæk Rønnebæk/30300 "
+                                 "Maja 080811-4038 20270626 Rønnebæk Rønnebæk/30300 /",
+                                 "Lasse 070713-4003 20270731 Rønnebæk Rønnebæk/30300 "
                                  "Tranemose/30301"}))
         << rows.join('\n').toStdString();
     EXPECT_TRUE(printDialogs.progressTexts().contains("Genererer udskrift... 100%"))
