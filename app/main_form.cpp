@@ -84,7 +84,9 @@
 #include "printing/library/udskrift_tiltag.h"
 #include "printing/library/udskriv_aendringsrapport.h"
 #include "printing/variables/global_preferences.h"
+#include "pupils/betalinger.h"
 #include "pupils/pupil_window.h"
+#include "pupils/siblings_window.h"
 #include "shell/cpr/tpr_abonnementer_window.h"
 #include "shell/dialog_service.h"
 #include "shell/forms/base_form.h"
@@ -216,6 +218,9 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbDesignMaelkKlassevis", &TMainForm::bbDesignMaelkKlassevisClick},
         {"bbDesignMaelkOversigt", &TMainForm::bbDesignMaelkOversigtClick},
         {"bbDesignSoeskendelister", &TMainForm::bbDesignSoeskendelisterClick},
+        {"bbSoskendePerHusstand", &TMainForm::RunLibraryEntry<&ShowSoskendePerHusstand>},
+        {"bbDesignSoskendePerHusstand", &TMainForm::RunLibraryEntry<&DesignSoskendePerHusstand>},
+        {"bbBetalingsliste", &TMainForm::RunLibraryEntry<&ShowBetalinger>},
         {"bbDesignVentelister", &TMainForm::bbDesignVentelisterClick},
         {"bbDesignVentelisteStamkort", &TMainForm::bbDesignVentelisteStamkortClick},
         {"bbDesignVentelisterOversigt", &TMainForm::bbDesignVentelisterOversigtClick},

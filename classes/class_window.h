@@ -84,6 +84,7 @@ public:
     void OpsaetKlasselisteMenu();
     QList<TValgtKlasse> ValgteKlasser() const;
     QStringList GetEleverIValgteKlasser() const;
+    void actRenummererExecute();
     void actFjernElevnumreExecute();
     void actEksporterTilSkoleformaterExecute();
     void actAfgangsbevisExecute();

@@ -19,6 +19,7 @@
 #include "printing/library/fordeling.h"
 #include "printing/library/lister.h"
 #include "printing/library/oversigter.h"
+#include "pupils/renummerering.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
@@ -89,7 +90,8 @@ void TfrmKlasser::buildKlasselisteMenu()
     entry(pmUdskrifter, actFremmoedeprotokol, "actFremmoedeprotokol",
           QStringLiteral("Fremmødeprotokol"), &TfrmKlasser::actFremmoedeprotokolExecute);
 
-    entry(menu, actRenummerer, "actRenummerer", QStringLiteral("Renummerer.."));
+    entry(menu, actRenummerer, "actRenummerer", QStringLiteral("Renummerer.."),
+          &TfrmKlasser::actRenummererExecute);
     entry(menu, actFjernElevnumre, "actFjernElevnumre", QStringLiteral("Fjern elevnumre"),
           &TfrmKlasser::actFjernElevnumreExecute);
     auto *eksport = new QMenu(QStringLiteral("Eksport"), menu);
@@ -162,6 +164,15 @@ QStringList TfrmKlasser::GetEleverIValgteKlasser() const
         ids << QString::number(k.Id);
     return GetEleverIKlasser(DM().pFIBDatabase, DM().pFIBTransactionRead, ids,
                              Bruger().Arbejdsdato);
+}
+
+void TfrmKlasser::actRenummererExecute()
+{
+    TFormRenummerering dialog(this, DM().pFIBDatabase);
+    for (const TValgtKlasse &k : ValgteKlasser())
+        dialog.ClassIds << k.Id;
+    if (!dialog.ClassIds.isEmpty())
+        shell::runModal(dialog);
 }
 
 void TfrmKlasser::actFjernElevnumreExecute()

@@ -10,6 +10,7 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/letters/brevflet_form.h"
 #include "printing/letters/udskrift_post.h"
@@ -121,6 +122,11 @@ void TFPupils::wirePrintoutCommands()
         const QStringList ids = GradeListIds(GradeList(*cxgEleverdbtv, true));
         if (!ids.isEmpty())
             ShowProevebevisUdskriv(this, Bruger(), ids);
+    });
+    run("miAfgangsbevisDK", [this] {
+        const QStringList ids = GradeListIds(GradeList(*cxgEleverdbtv, true));
+        if (!ids.isEmpty())
+            WithKarakter([&](TKarakter &k) { k.ShowAfgangsbevisUdskriv(this, ids); });
     });
     run("miTiltagDansk2", [this] { PrintTiltagDetaljeret(1); });
     run("miTiltagModtage", [this] { PrintTiltagDetaljeret(2); });

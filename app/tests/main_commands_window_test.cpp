@@ -210,6 +210,9 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignMaelkKlassevis", Opens::Chooser, ""},
         {"bbDesignMaelkOversigt", Opens::Chooser, ""},
         {"bbDesignSoeskendelister", Opens::Chooser, ""},
+        {"bbSoskendePerHusstand", Opens::Window, "frmSoskendePerHusstand"},
+        {"bbDesignSoskendePerHusstand", Opens::Chooser, ""},
+        {"bbBetalingsliste", Opens::Window, "fBetalinger"},
         {"bbDesignVentelister", Opens::Chooser, ""},
         {"bbDesignVentelisteStamkort", Opens::Chooser, ""},
         {"bbDesignVentelisterOversigt", Opens::Chooser, ""},
@@ -839,6 +842,8 @@ TEST_F(MainCommands, TheDesignsNameTheSamplesOfTheirPrintouts)
         {"bbDesignProevetilmelding",
          {"Computer.DanskSprog", "Tilmeldt.FS10 mundtlig.dato2 sluttid", "Holdnavn"}},
         {"bbDesignElevvisProeveoversigt", {"Klassenavn", "Censor2.Beskikket", "PROVETYPE"}},
+        {"bbDesignSoskendePerHusstand",
+         {"Skole.ArbejdsDato", "Person.Søskendenummer", "Person.HarBetaler"}},
     };
     // A template common to all schools for each of the printouts.
     int id = 9600;

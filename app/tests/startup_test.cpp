@@ -147,7 +147,7 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     EXPECT_FALSE(form->Item("bbEksportForvalt")->isVisible());
     EXPECT_EQ(form->Item("smSkole")->text(), "Skole");
     // Windows of later parts are in the menu but cannot be opened yet.
-    EXPECT_FALSE(form->Item("bbBetalingsliste")->isEnabled());
+    EXPECT_FALSE(form->Item("bbDesignProevekarakterlister")->isEnabled());
     EXPECT_TRUE(form->Item("bbIndstillinger")->isEnabled());
     EXPECT_TRUE(form->Item("bbVaelgSkole")->isEnabled());
 

@@ -11,6 +11,7 @@
 #include "exports/export_window.h"
 #include "grades/afgangsbevis_windows.h"
 #include "printing/engine/recording_engine.h"
+#include "pupils/renummerering.h"
 #include "shell/check_combo_box.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -263,6 +265,37 @@ TEST_F(ClassTeachersTest, TeachersDraggedOntoAnotherClassAreAttachedThere)
     EXPECT_EQ(stored(103), (Rows{{102, 1}, {103, 0}}));
 }
 
+TEST_F(ClassTeachersTest, RenumberingTakesTheSelectedClassesInTheirOrder)
+{
+    QList<int> given;
+    open([&](TfrmKlasser &w) {
+        w.cxgKlasser->clearSelectedRows();
+        w.actRenummerer->trigger(); // no class: no dialog
+        w.cxgKlasser->selectIds({"103", "101"});
+        modals.expect("FormRenummerering", [&given](QDialog &d) {
+            auto &r = static_cast<TFormRenummerering &>(d);
+            given = r.ClassIds;
+            r.rbNulstilning[2]->setChecked(true);
+            r.btnOKClick();
+        });
+        w.actRenummerer->trigger();
+    });
+    EXPECT_EQ(given, (QList<int>{103, 101}));
+    const auto numbers = [this](int holdId) {
+        return value(QStringLiteral("SELECT LIST(N, ',') FROM (SELECT ETH.ELEVNUMMER AS N FROM "
+                                    "TELEVTILHOLD ETH INNER JOIN TPERSON P ON P.ID = ETH.ELEVID "
+                                    "WHERE ETH.HOLDID = %1 AND ETH.FRA_DATO <= '2026-12-01' AND "
+                                    "(ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= '2026-12-01') AND "
+                                    "(P.STATUS IS NULL OR P.STATUS <> 90) ORDER BY 1)")
+                         .arg(holdId))
+            .toString();
+    };
+    const QStringList in103 = numbers(103).split(',');
+    ASSERT_FALSE(in103.isEmpty());
+    EXPECT_EQ(in103.first(), "1");
+    EXPECT_EQ(in103.last(), QString::number(in103.size()));
+}
+
 TEST_F(ClassTeachersTest, RemovingPupilNumbersClearsEveryRowOfTheSelectedClasses)
 {
     // Pupil 2004 is in two classes at once here, which the history guard refuses.
@@ -297,7 +330,7 @@ TEST_F(ClassTeachersTest, TheClassListMenuShowsItsEntriesAndExportsThePupils)
         EXPECT_TRUE(w.actKarakterblad->isVisible());
         EXPECT_TRUE(w.actBefordring->isVisible());
         EXPECT_TRUE(w.actKlasseoversigt->isEnabled());
-        EXPECT_FALSE(w.actRenummerer->isEnabled());
+        EXPECT_TRUE(w.actRenummerer->isEnabled());
         EXPECT_TRUE(w.actFjernElevnumre->isEnabled());
         EXPECT_TRUE(w.cxgKlasser->actions().contains(w.pmUdskrifter->menuAction()));
 

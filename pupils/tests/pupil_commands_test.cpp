@@ -727,6 +727,26 @@ TEST_F(PupilCommandsTest, TheFlexibleExportOpensForTheSelection)
     EXPECT_TRUE(shown);
 }
 
+TEST_F(PupilCommandsTest, TheLeavingCertificateOpensForTheSelectedPupils)
+{
+    int opened = 0;
+    open([&](TFPupils &w) {
+        QAction *item = w.findChild<QAction *>("miAfgangsbevisDK");
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        choose(w, "3.A");
+        item->trigger(); // nothing selected: nothing opens
+        choose(w, "3.A", {"2009", "2002"});
+        modals.expect("frmAfgangsbevisUdskriv", [&opened](QDialog &d) {
+            ++opened;
+            d.reject();
+        });
+        item->trigger();
+    });
+    EXPECT_EQ(opened, 1);
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(' ').toStdString();
+}
+
 TEST_F(PupilCommandsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
 {
     tests::TestDatabase shared{local::SchemaKind::Shared};
