@@ -10,6 +10,8 @@
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/gl_karakter_udskrifter.h"
+#include "grades/gl_standpunktsprotokol.h"
 #include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/letters/brevflet_form.h"
@@ -114,6 +116,25 @@ void TFPupils::wirePrintoutCommands()
     grades("Terminsprøveprotokol", [](TKarakterUdskrifter &u, const QStringList &ids) {
         u.PrintTerminsproeveprotokol(ids, Bruger().Arbejdsdato);
     });
+    // The Greenland printouts take the grade list as it stands; they say themselves when it is
+    // empty.
+    const auto glGrades = [this](const char *Caption,
+                                 std::function<void(const QStringList &)> Print) {
+        for (QAction *item : findChild<QMenu *>(QStringLiteral("miProeveOgKarakter"))->actions())
+            if (item->text() == QString::fromUtf8(Caption)) {
+                item->setEnabled(true);
+                connect(item, &QAction::triggered, this, [this, Print] {
+                    shell::showErrorsOf(
+                        [this, &Print] { Print(GradeListIds(GradeList(*cxgEleverdbtv, true))); });
+                });
+            }
+    };
+    glGrades("Karakterblad ældsterinnet",
+             [this](const QStringList &ids) { PrintGLKarakterbladAeldstetrinnet(this, ids); });
+    glGrades("Standpunkts- og prøveprotokol",
+             [this](const QStringList &ids) { PrintGLStandpunktsOgProeveprotokol(this, ids); });
+    run("miAfgangsbevisGL",
+        [this] { PrintGLAfgangsbevis(this, GradeListIds(GradeList(*cxgEleverdbtv, true)), 10); });
     run("miBilagProevebevis", [this] {
         PrintGrades(
             [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintAfgangsbevisBilag(ids); });

@@ -747,6 +747,41 @@ TEST_F(PupilCommandsTest, TheLeavingCertificateOpensForTheSelectedPupils)
     EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(' ').toStdString();
 }
 
+TEST_F(PupilCommandsTest, TheGreenlandGradePrintoutsPrintTheSelectedPupils)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    const auto item = [](TFPupils &w, const QString &Name) -> QAction * {
+        if (QAction *a = w.findChild<QAction *>(Name))
+            return a;
+        for (QAction *a : w.findChild<QMenu *>("miProeveOgKarakter")->actions())
+            if (a->text() == Name)
+                return a;
+        return nullptr;
+    };
+    open([&](TFPupils &w) {
+        for (const QString name :
+             {"miAfgangsbevisGL", "Karakterblad ældsterinnet", "Standpunkts- og prøveprotokol"}) {
+            QAction *a = item(w, name);
+            ASSERT_NE(a, nullptr) << name.toStdString();
+            EXPECT_TRUE(a->isEnabled()) << name.toStdString();
+            choose(w, "3.A");
+            dialogs.expectMessage("Ingen elever at vise!", shell::MessageKind::Information);
+            const qsizetype before = engines.recordings().size();
+            a->trigger();
+            EXPECT_EQ(engines.recordings().size(), before) << name.toStdString();
+            choose(w, "3.A", {"2009"});
+            printDialogs.answerOptions(report::DestinationPreview);
+            a->trigger();
+            EXPECT_EQ(engines.recordings().size(), before + 1) << name.toStdString();
+        }
+    });
+    dm.ReleaseSharedDb();
+}
+
 TEST_F(PupilCommandsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
 {
     tests::TestDatabase shared{local::SchemaKind::Shared};
