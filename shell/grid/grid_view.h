@@ -19,7 +19,6 @@ namespace grid {
 class SummaryFooter;
 class BandBar;
 
-
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
 // incremental search, sorting through a compare hook, a totals footer and saved layouts. Over a
@@ -178,6 +177,8 @@ Q_SIGNALS:
     // A drag was dropped on this row (a source row).
     void idsDropped(int row);
     void columnFilterChanged();
+    // The ellipsis button of a cell of an ellipsisButton column was clicked.
+    void ellipsisButtonClicked(int sourceRow, const QString &field);
 
 protected:
     void keyboardSearch(const QString &search) override;
