@@ -187,8 +187,12 @@ Qt::ItemFlags GLKarakterArkModel::flags(const QModelIndex &index) const
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     if (index.column() >= glFoersteKarakter && index.column() < glFoersteSkjulte) {
         const GLKarakterform &k = GLKarakterformer().at(index.column() - glFoersteKarakter);
-        if (!k.vidnesbyrd && rows[index.row()].redigerbar(k.bit))
+        const bool redigerbar = rows[index.row()].redigerbar(k.bit);
+        if (!k.vidnesbyrd && redigerbar)
             f |= Qt::ItemIsEditable;
+        // A testimonial that may not be written shows no ellipsis button.
+        if (k.vidnesbyrd && !redigerbar)
+            f &= ~Qt::ItemIsEnabled;
     }
     return f;
 }
@@ -507,6 +511,10 @@ void TfrmGL_Elevkaraktere::LoadDiscipliner()
             cols << grid::Column(GLKarakterArkModel::Felter().at(i), {}, {}, false);
         }
         t.grid->setColumns(cols);
+        // The subject's text needs more room than a grade.
+        const int fagKolonne = t.grid->columnOfField(QStringLiteral("FAG"));
+        t.grid->horizontalHeader()->setSectionResizeMode(fagKolonne, QHeaderView::Interactive);
+        t.grid->setColumnWidth(fagKolonne, 220);
         t.grid->setBands({{QStringLiteral("Fag & disciplin"), {QStringLiteral("FAG")}},
                           {QStringLiteral("Karakterer"), karakterer},
                           {QStringLiteral("Vidnesbyrd"), vidnesbyrd},
@@ -791,7 +799,8 @@ bool TfrmGL_Elevkaraktere::Save()
 
 bool TfrmGL_Elevkaraktere::AskSaveChanges()
 {
-    if (KarakterAendringer == 0 && !BemaerkningAendringer)
+    // A pupil that was not found has nothing that could be stored.
+    if (!btnGem->isEnabled() || (KarakterAendringer == 0 && !BemaerkningAendringer))
         return true;
     if (!Dialogs().confirm(GLAendringerSporgsmaal, QStringLiteral("Bekræft")))
         return true;

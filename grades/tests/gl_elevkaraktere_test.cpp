@@ -253,6 +253,8 @@ TEST_F(GLElevkaraktereTest, WhatTheLevelsOfferAndAPupilWithoutAMainClass)
                   QColor(79, 79, 79));
         EXPECT_FALSE(enter(w, 10, 63006, "1STP", "7"));
         EXPECT_TRUE(cell(w, 10, 63006, "PRV").flags() & Qt::ItemIsEditable);
+        clickEllipsis(w, 10, 63006, "1VIDNESBYRD"); // no dialog
+        EXPECT_EQ(cell(w, 10, 63006, "MODIFIED_VECTOR").data(Qt::EditRole), 0);
         EXPECT_EQ(text(w, 4, 63001, "1STP"), "");
         EXPECT_EQ(w.KarakterAendringer, 0);
     });

@@ -60,12 +60,15 @@ EllipsisButtonDelegate::EllipsisButtonDelegate(GridView *grid)
 void EllipsisButtonDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                    const QModelIndex &index) const
 {
+    // A disabled cell has no button to offer.
+    if (!(index.flags() & Qt::ItemIsEnabled)) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
     const QRect button = ellipsisButtonRect(option.rect);
     QStyleOptionViewItem text(option);
     text.rect.setRight(button.left() - 1);
     QStyledItemDelegate::paint(painter, text, index);
-    if (!(index.flags() & Qt::ItemIsEnabled))
-        return;
     QStyleOptionButton opt;
     opt.rect = button;
     opt.text = QStringLiteral("...");
@@ -79,7 +82,7 @@ bool EllipsisButtonDelegate::editorEvent(QEvent *event, QAbstractItemModel *mode
                                          const QStyleOptionViewItem &option,
                                          const QModelIndex &index)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
+    if (event->type() == QEvent::MouseButtonRelease && (index.flags() & Qt::ItemIsEnabled)) {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         if (mouse->button() == Qt::LeftButton &&
             ellipsisButtonRect(option.rect).contains(mouse->position().toPoint())) {
