@@ -777,6 +777,11 @@ TEST_F(PupilCommandsTest, InGreenlandTheGradeCommandOpensTheSheetOnTheGridsPupil
         QAction *item = w.findChild<QAction *>("miKarakterer");
         ASSERT_TRUE(item->isEnabled());
         item->trigger();
+
+        // A plain double-click does the same.
+        modals.expect("frmGL_Elevkaraktere",
+                      [](QDialog &sheet) { tests::clickButton(sheet, "btnAnnuller"); });
+        Q_EMIT w.cxgEleverdbtv->doubleClicked(w.cxgEleverdbtv->currentIndex());
     });
 }
 
