@@ -455,6 +455,10 @@ TEST_F(GLElevkaraktereTest, AFailingStoreLeavesNothingOfTheSaveStored)
 
 TEST_F(GLElevkaraktereTest, NoTestimonialDisciplineOnTheWorkDateShowsNoWindow)
 {
+    CountrySettings().Country = 0;
+    EXPECT_EQ(TfrmGL_Elevkaraktere().pcKlassetrin->tabText(10), "prøvebevis");
+    CountrySettings().Country = 1;
+
     Bruger().Arbejdsdato = QDate(2020, 7, 31).addYears(-30);
     dialogs.expectError("Vidnesbyrd disciplin blev ikke fundet");
     ShowGLElevkaraktere(63000, nullptr);
@@ -556,6 +560,21 @@ TEST_F(GLProvevisKarakterindbTest, APupilWithoutAMainClassCannotBeGivenAGrade)
         w.btnGemOgLuk->click();
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM TKAR_ELEVKARAKTER WHERE PERSON_ID = 63002"), 0);
+}
+
+TEST_F(GLProvevisKarakterindbTest, AFailingStoreStoresNoneOfTheGrades)
+{
+    school.exec("CREATE EXCEPTION E_TEST_KARAKTER 'Karakteren kan ikke gemmes'");
+    school.exec("CREATE TRIGGER T_TEST_KARAKTER FOR TKAR_ELEVKARAKTER BEFORE INSERT AS BEGIN IF "
+                "(NEW.PERSON_ID = 63002) THEN EXCEPTION E_TEST_KARAKTER; END");
+    open(63000, [&](TfrmGL_ProvevisKarakterindb &w) {
+        EXPECT_TRUE(enter(w, 63000, "03"));
+        EXPECT_TRUE(enter(w, 63002, "5"));
+        w.btnGemOgLuk->click();
+    });
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts().first().contains("Karakteren kan ikke gemmes"));
+    EXPECT_EQ(examGrade(63000), 63007) << "Aputsiaq's grade, stored first, was rolled back";
 }
 
 TEST_F(GLProvevisKarakterindbTest, NoPupilsOrNoDisciplineShowNoWindow)
