@@ -85,6 +85,8 @@ public:
     void StepElev(int Step);
 
     void reject() override; // the close box and Esc
+    // The class level of the active tab; 0 on the certificate-remarks tab ("Vidnesbyrd...").
+    int AktivtTrin() const;
 
     int PersonId = 0;
     int KarakterAendringer = 0;
@@ -135,8 +137,6 @@ private:
     void LoadBladOplysninger();
     void LoadVidnesbyrdPrKlasse();
     void LoadBemaerkninger();
-    int AktivtTrin() const; // 0 on the certificate-remarks tab
-
     db::Transaction trSkriv;
 };
 

@@ -134,6 +134,7 @@ TEST_F(GLElevkaraktereTest, TheSheetShowsThePupilsGradesTestimonialsAndRemarks)
         EXPECT_EQ(w.pcKlassetrin->tabText(9), "10. klasse");
         EXPECT_EQ(w.pcKlassetrin->tabText(10), "Afgangsbevis");
         EXPECT_EQ(w.pcKlassetrin->currentIndex(), 9) << "the level of his main class";
+        EXPECT_EQ(w.AktivtTrin(), 10);
         EXPECT_FALSE(w.btnForrige->isEnabled());
         EXPECT_TRUE(w.btnNaeste->isEnabled());
 
@@ -224,6 +225,7 @@ TEST_F(GLElevkaraktereTest, WhatTheLevelsOfferAndAPupilWithoutAMainClass)
                 "VAERDI_ID) VALUES (64000, 63001, 11, '1 st.punkt', 63004)");
     open("64000", 64000, [&](TfrmGL_Elevkaraktere &w) {
         EXPECT_EQ(w.pcKlassetrin->currentWidget(), w.tsBemaerkninger);
+        EXPECT_EQ(w.AktivtTrin(), 0);
         EXPECT_EQ(shownFields(w.Trin[5].grid), QStringList{"FAG"});
         EXPECT_EQ(shownFields(w.Trin[10].grid),
                   (QStringList{"FAG", "1STP", "2STP", "3STP", "AARS", "PRV", "1VIDNESBYRD",
