@@ -83,6 +83,8 @@ public:
     void PastePupils(int HoldId);
     void actVisIElevvindueExecute();
     void actElevvisProeveoversigtExecute();
+    // The Greenland grade sheet of the focused pupil.
+    void ShowGreenlandGrades();
     void actEmailEleverExecute();
     // The relations of the selected pupils that receive post: ids and "id=name" lines.
     std::pair<QString, QStringList> CollectRelationRecipients();

@@ -17,6 +17,7 @@
 #include "core/user/bruger.h"
 #include "exams/elevvis_proeveoversigt.h"
 #include "exams/pupil_pick_dialog.h"
+#include "grades/gl_elevkaraktere.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
@@ -135,7 +136,9 @@ void TfrmHold::buildPupilsTab()
     cxgElever->setIdDrag(citElev, QStringLiteral("ELEVID"));
     connect(cxgElever, &QAbstractItemView::doubleClicked, this, [this] {
         showId(cxgElever, QStringLiteral("ELEVID"), QStringLiteral("ElevID: "));
-        // The grade windows come with the grades issue.
+        // The Danish grades of a pupil come with the grades issue.
+        if (IsGreenland())
+            shell::showErrorsOf([this] { ShowGreenlandGrades(); });
     });
     layout->addWidget(cxgElever, 1);
     auto *buttons = new QHBoxLayout;
@@ -177,7 +180,8 @@ void TfrmHold::buildPupilsTab()
                QStringLiteral("Relationer som modtager post"),
                &TfrmHold::actEmailRelationerExecute);
     // The grade windows and the printouts come with the grades and printing issues.
-    makeAction(actKarakterer, "actKarakterer", QStringLiteral("Karakterer"), nullptr);
+    makeAction(actKarakterer, "actKarakterer", QStringLiteral("Karakterer"),
+               &TfrmHold::ShowGreenlandGrades);
     makeAction(actStamkort, "actStamkort", QStringLiteral("&Stamkort..."), nullptr);
     makeAction(actEtiketElev, "actEtiketElev", QStringLiteral("Elevadresseret..."), nullptr);
     makeAction(actEtiketForaeldre, "actEtiketForaeldre", QStringLiteral("Forældreadresseret..."),
@@ -185,7 +189,7 @@ void TfrmHold::buildPupilsTab()
     makeAction(actElevvisProeveoversigt, "actElevvisProeveoversigt",
                QStringLiteral("Elevvis &prøveoversigt..."),
                &TfrmHold::actElevvisProeveoversigtExecute);
-    for (QAction *a : {actKarakterer, actStamkort, actEtiketElev, actEtiketForaeldre})
+    for (QAction *a : {actStamkort, actEtiketElev, actEtiketForaeldre})
         a->setEnabled(false);
     actKarakterer->setVisible(IsGreenland());
     // Shortcuts of the grid; keys that reach the window go through runShortcut.
@@ -587,6 +591,14 @@ void TfrmHold::actVisIElevvindueExecute()
     if (ids.isEmpty())
         return;
     ShowElever(this, &ids);
+}
+
+void TfrmHold::ShowGreenlandGrades()
+{
+    const int row = cxgElever->currentSourceRow();
+    if (row < 0)
+        return;
+    ShowGLElevkaraktere(cxgElever->value(row, QStringLiteral("ELEVID")).toInt(), this);
 }
 
 void TfrmHold::actElevvisProeveoversigtExecute()

@@ -1026,8 +1026,13 @@ void TFPupils::gridSortChanged()
 void TFPupils::gridDoubleClicked()
 {
     const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    if ((QApplication::keyboardModifiers() & all) != all)
-        return; // the pupils' grades come with the window's printouts
+    if ((QApplication::keyboardModifiers() & all) != all) {
+        // The Danish grades of the pupils come with the window's printouts.
+        if (CountrySettings().IsGreenland())
+            if (QAction *karakterer = findChild<QAction *>(QStringLiteral("miKarakterer")))
+                karakterer->trigger();
+        return;
+    }
     if (SearchMode)
         setStatusText(QStringLiteral("ElevID: %1")
                           .arg(currentValue(*dsSoegning, QStringLiteral("ID")).toInt()));

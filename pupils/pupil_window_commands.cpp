@@ -12,6 +12,7 @@
 #include "economy/customers/uvo_integration.h"
 #include "exams/elevvis_proeveoversigt.h"
 #include "exports/flexible_export.h"
+#include "grades/gl_elevkaraktere.h"
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/flyt_til_menu.h"
 #include "pupils/mass_change_dialogs.h"
@@ -171,8 +172,19 @@ void TFPupils::buildCommandMenus()
                   commandItem(email, "miEmailRelationer", "Relationer som modtager post..."),
                   commandItem(sms, "miSMSElever", "Elever"),
                   commandItem(sms, "miSMSRelationer", "Relationer som modtager SMS..."),
-                  commandItem(pmElever, "miBrevflet", "Brevflet..."),
-                  commandItem(pmElever, "miKarakterer", "Karakterer... (dobbeltklik)")});
+                  commandItem(pmElever, "miBrevflet", "Brevflet...")});
+    QAction *karakterer = commandItem(pmElever, "miKarakterer", "Karakterer... (dobbeltklik)");
+    if (CountrySettings().IsGreenland()) {
+        connect(karakterer, &QAction::triggered, this, [this] {
+            QStringList ids;
+            for (const int row : cxgEleverdbtv->sourceRowsInViewOrder())
+                ids << cxgEleverdbtv->value(row, QStringLiteral("ID")).toString();
+            ShowGLElevkaraktereForListe(ids.join(QStringLiteral("\r\n")), CurrentPupilId(), this);
+        });
+    } else {
+        // The Danish grades of a pupil come with the grades issue.
+        placeUnwired({karakterer});
+    }
     QMenu *masse = commandMenu(pmElever, "mnuMasseaendring", "Masseændring");
     miProevebevisMarkeringer =
         commandItem(masse, "miProevebevisMarkeringer", "Prøvebevis markeringer...");

@@ -514,6 +514,17 @@ TEST_F(TeamPupilsTest, InGreenlandTheExamKindsReadFsaAndFsau)
         ASSERT_TRUE(w.Prover().locate("ID", 1450));
         EXPECT_EQ(w.Prover().fieldByName("cProveArt").asString(), "FSA");
         EXPECT_TRUE(w.actKarakterer->isVisible());
+
+        // "Karakterer" opens the Greenland grade sheet of the focused pupil.
+        focus(w, 1400, w.tsTilmeldinger);
+        ASSERT_TRUE(w.cxgElever->locateId(2001));
+        EXPECT_TRUE(w.actKarakterer->isEnabled());
+        modals.expect("frmGL_Elevkaraktere", [](QDialog &sheet) {
+            EXPECT_TRUE(sheet.windowTitle().endsWith("Emma Hansen"))
+                << sheet.windowTitle().toStdString();
+            tests::clickButton(sheet, "btnAnnuller");
+        });
+        w.actKarakterer->trigger();
     });
 }
 

@@ -2,7 +2,9 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
+#include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "grades/gl_elevkaraktere.h"
 #include "printing/engine/recording_engine.h"
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/mass_change_dialogs.h"
@@ -803,6 +805,39 @@ TEST_F(PupilCommandsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
     for (const report::RecordedEvent &e : engines.last().rows())
         exams << e.value("BETEGNELSE");
     EXPECT_TRUE(exams.contains("Engelsk 7")) << exams.join(',').toStdString();
+}
+
+TEST_F(PupilCommandsTest, InGreenlandTheGradeCommandOpensTheSheetOnTheGridsPupils)
+{
+    open([&](TFPupils &w) {
+        EXPECT_FALSE(w.findChild<QAction *>("miKarakterer")->isEnabled()) << "Denmark";
+    });
+    CountrySettings().Country = 1;
+    struct Restore
+    {
+        ~Restore() { CountrySettings().Country = 0; }
+    } restore;
+    open([&](TFPupils &w) {
+        choose(w, "7.B");
+        QStringList shown;
+        for (const int row : w.cxgEleverdbtv->sourceRowsInViewOrder())
+            shown << w.cxgEleverdbtv->value(row, "ID").toString();
+        ASSERT_FALSE(shown.isEmpty());
+        ASSERT_TRUE(w.cxgEleverdbtv->locateId(shown.last()));
+        modals.expect("frmGL_Elevkaraktere", [&](QDialog &sheet) {
+            EXPECT_EQ(GLElevListe(), shown);
+            EXPECT_EQ(GLElevIndex(), shown.size() - 1);
+            tests::clickButton(sheet, "btnAnnuller");
+        });
+        QAction *item = w.findChild<QAction *>("miKarakterer");
+        ASSERT_TRUE(item->isEnabled());
+        item->trigger();
+
+        // A plain double-click does the same.
+        modals.expect("frmGL_Elevkaraktere",
+                      [](QDialog &sheet) { tests::clickButton(sheet, "btnAnnuller"); });
+        Q_EMIT w.cxgEleverdbtv->doubleClicked(w.cxgEleverdbtv->currentIndex());
+    });
 }
 
 TEST_F(PupilCommandsTest, ThePupilSetsFollowTheGridOrderAndLeaveTheCurrentRowAlone)

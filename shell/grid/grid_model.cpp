@@ -198,6 +198,11 @@ QColor closedCellColor()
     return QColor(192, 192, 192);
 }
 
+QColor disabledCellColor()
+{
+    return QColor(79, 79, 79);
+}
+
 bool GridModel::isClosedCell(const QModelIndex &index) const
 {
     if (!index.isValid())
@@ -214,6 +219,12 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
     if (col && col->checkBox && role == Qt::CheckStateRole)
         return QSortFilterProxyModel::setData(
             index, Qt::CheckState(value.toInt()) == Qt::Checked ? 1 : 0, Qt::EditRole);
+    if (col && col->dropDownItems && role == Qt::EditRole) {
+        const QString text = value.toString().trimmed();
+        if (!text.isEmpty() && !col->dropDownItems().contains(text))
+            return false;
+        return QSortFilterProxyModel::setData(index, text, role);
+    }
     if (col && (col->lookup || col->editable) && role == Qt::EditRole)
         return QSortFilterProxyModel::setData(index, value, role);
     return false;

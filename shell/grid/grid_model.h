@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace grid {
@@ -66,6 +67,13 @@ struct Column
     Qt::Alignment headerAlignment = {};
     // The column chooser lets the user show or hide the column.
     bool offered = true;
+    // A drop-down list cell: the cell takes one of the list's texts (trimmed) or an empty text,
+    // typed or chosen; any other text is refused. The list is read when the editor opens.
+    std::function<QStringList()> dropDownItems;
+    int dropDownRows = 0; // rows the open list shows; 0: the toolkit's default
+    // A read-only text cell with an ellipsis button at its right edge; a click on the button
+    // reaches GridView::ellipsisButtonClicked.
+    bool ellipsisButton = false;
 };
 
 // How one cell is drawn besides its text: bold, a background and a text colour (an invalid
@@ -93,6 +101,8 @@ using CompareHook = std::function<int(const QVariant &, const QVariant &, const 
 
 // The shade of closed cells.
 QColor closedCellColor();
+// The background of cells that may not be given on their row (the colour value 5197647).
+QColor disabledCellColor();
 
 // The name of a column of any model, as columns bind to it.
 QString fieldNameOf(const QAbstractItemModel *model, int column);

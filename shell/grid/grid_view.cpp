@@ -1,5 +1,7 @@
 #include "shell/grid/grid_view.h"
 
+#include "shell/grid/cell_editors.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -543,6 +545,12 @@ void GridView::applyColumnSetup()
         if (col && col->lookup) {
             setItemDelegateForColumn(c, new LookupDelegate(col->lookup, this));
             lookups = true;
+        } else if (col && col->dropDownItems) {
+            setItemDelegateForColumn(
+                c, new DropDownListDelegate(col->dropDownItems, col->dropDownRows, this));
+            lookups = true;
+        } else if (col && col->ellipsisButton) {
+            setItemDelegateForColumn(c, new EllipsisButtonDelegate(this));
         } else if (col && patterns.contains(col->field.toUpper())) {
             setItemDelegateForColumn(
                 c, new PatternDelegate(patterns.value(col->field.toUpper()), this));

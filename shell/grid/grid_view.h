@@ -187,6 +187,8 @@ Q_SIGNALS:
     // A drag was dropped on this row (a source row).
     void idsDropped(int row);
     void columnFilterChanged();
+    // The ellipsis button of a cell of an ellipsisButton column was clicked.
+    void ellipsisButtonClicked(int sourceRow, const QString &field);
 
 protected:
     void keyboardSearch(const QString &search) override;
