@@ -9,7 +9,6 @@
 // Rules of the Greenland grade sheet and the exam-wise grade entry, free of widgets.
 
 inline const QString GLAendringerSporgsmaal = QStringLiteral("Der er ændringer vil du gemme? ");
-inline const QString GLIngenElever = QStringLiteral("Ingen elever at vise!");
 inline const QString GLElevIkkeFundet = QStringLiteral("Eleven blev ikke fundet! ");
 inline const QString GLIngenStamklasse = QStringLiteral("!Ingen stamklasse ");
 inline const QString GLVaerdisaet = QStringLiteral("13 skala - nyforordning");

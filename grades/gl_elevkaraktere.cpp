@@ -5,6 +5,8 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "grades/gl_karakter_data.h"
+#include "grades/gl_karakter_udskrifter.h"
+#include "grades/gl_standpunktsprotokol.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -266,9 +268,14 @@ TfrmGL_Elevkaraktere::TfrmGL_Elevkaraktere(QWidget *Owner)
     actStandpunktsprotokol->setObjectName(QStringLiteral("actStandpunktsprotokol"));
     actVidnesbyrd = pmUdskriv->addAction(QStringLiteral("Vidnesbyrd..."));
     actVidnesbyrd->setObjectName(QStringLiteral("actVidnesbyrd"));
-    // The printouts are wired where they are built.
-    actStandpunktsprotokol->setEnabled(false);
-    actVidnesbyrd->setEnabled(false);
+    connect(actStandpunktsprotokol, &QAction::triggered, this, [this] {
+        shell::showErrorsOf(
+            [this] { PrintGLStandpunktsOgProeveprotokol(this, {QString::number(PersonId)}); });
+    });
+    connect(actVidnesbyrd, &QAction::triggered, this, [this] {
+        shell::showErrorsOf(
+            [this] { PrintGLVidnesbyrd(this, {QString::number(PersonId)}, AktivtTrin()); });
+    });
 
     connect(btnUdskriv, &QPushButton::clicked, this,
             [this] { pmUdskriv->popup(btnUdskriv->mapToGlobal(QPoint(btnUdskriv->width(), 0))); });
@@ -862,9 +869,8 @@ void glVisElevkaraktere(int PersonId, QWidget *Owner)
 void ShowGLElevkaraktereForListe(const QString &ListText, int PersonId, QWidget *Owner)
 {
     GLElevListe() = GLElevListeAfTekst(ListText);
-    if (GLElevListe().isEmpty()) {
+    if (GLIngenElever(GLElevListe())) {
         GLElevIndex() = -1;
-        Dialogs().information(GLIngenElever);
         return;
     }
     GLElevIndex() = int(GLElevListe().indexOf(QString::number(PersonId)));

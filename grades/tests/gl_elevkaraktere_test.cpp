@@ -3,10 +3,13 @@
 #include "core/user/bruger.h"
 #include "grades/gl_elevkaraktere.h"
 #include "grades/gl_provevis_karakterindb.h"
+#include "printing/engine/recording_engine.h"
 #include "shell/grid/cell_editors.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -169,7 +172,7 @@ TEST_F(GLElevkaraktereTest, TheSheetShowsThePupilsGradesTestimonialsAndRemarks)
         EXPECT_EQ(w.Trin[9].mmoSupplerende->toPlainText(), "") << "another school year's";
         EXPECT_EQ(w.mmoBemaerkninger->toPlainText(), "Aputsiaq fortsætter på GUX.");
         EXPECT_EQ(w.KarakterAendringer, 0);
-        EXPECT_FALSE(w.actVidnesbyrd->isEnabled());
+        EXPECT_TRUE(w.actVidnesbyrd->isEnabled());
     });
 }
 
@@ -597,3 +600,24 @@ TEST_F(GLProvevisKarakterindbTest, NoPupilsOrNoDisciplineShowNoWindow)
 }
 
 } // namespace
+
+TEST_F(GLElevkaraktereTest, ThePrintMenuPrintsThisPupilAtTheActiveLevel)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    open("63000\r\n63001", 63000, [&](TfrmGL_Elevkaraktere &w) {
+        for (QAction *item : {w.actStandpunktsprotokol, w.actVidnesbyrd}) {
+            EXPECT_TRUE(item->isEnabled()) << item->text().toStdString();
+            const qsizetype before = engines.recordings().size();
+            printDialogs.answerOptions(report::DestinationPreview);
+            item->trigger();
+            ASSERT_EQ(engines.recordings().size(), before + 1) << item->text().toStdString();
+            EXPECT_FALSE(engines.last().lines("end").isEmpty());
+        }
+    });
+    dm.ReleaseSharedDb();
+    EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << dialogs.messageTexts().join(' ').toStdString();
+}
