@@ -623,15 +623,10 @@ void TfrmGL_Elevkaraktere::LoadKlasseInfo()
         Trin[k].edPlanlagte->clear();
         Trin[k].edGennemfoerte->clear();
     }
-    // The lesson hours of the pupil's main classes at this school, by their level.
     db::Database &database = DM().pFIBDatabase;
     db::Query q(&database, database.defaultTransaction(),
-                QStringLiteral("SELECT H.KLASSETRIN, H.GL_GENNEMF_UVTIMER_IALT AS "
-                               "GENNEMF_UVTIMER_IALT, H.GL_PLAN_UVTIMER_IALT AS PL_UVTIMER_IALT "
-                               "FROM TELEVTILHOLD ET INNER JOIN THOLD H ON H.ID = ET.HOLDID "
-                               "INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID WHERE ET.ELEVID = "
-                               ":PERSON_ID AND H.STAMKLASSE = 1 AND SA.SKOLEID = :SKOLE_ID AND "
-                               "ET.FRA_DATO <= :AWORKDATE ORDER BY ET.FRA_DATO"));
+                QStringLiteral("SELECT KLASSETRIN, GENNEMF_UVTIMER_IALT, PL_UVTIMER_IALT FROM "
+                               "GL_KAR_HENT_KLASSEINFO(:PERSON_ID, :SKOLE_ID, -1, :AWORKDATE)"));
     q.setParam(QStringLiteral("PERSON_ID"), PersonId);
     q.setParam(QStringLiteral("SKOLE_ID"), Bruger().GetAktuelSkoleId());
     q.setParam(QStringLiteral("AWORKDATE"), Bruger().Arbejdsdato);
@@ -678,9 +673,8 @@ void TfrmGL_Elevkaraktere::LoadVidnesbyrdPrKlasse()
         Trin[k].mmoSupplerende->clear();
     db::Database &database = DM().pFIBDatabase;
     db::Query q(&database, database.defaultTransaction(),
-                QStringLiteral("SELECT PERSON_ID, SKOLEAR, KLASSETRIN, VIDNESBYRD FROM "
-                               "TKAR_VIDNESBYRD_PR_KLASSE WHERE PERSON_ID = :APERSON_ID AND "
-                               "SKOLEAR = :ASKOLEAR"));
+                QStringLiteral("SELECT KLASSETRIN, VIDNESBYRD FROM "
+                               "GL_TKAR_VIDNESBYRD_PR_KLASSE(:APERSON_ID, :ASKOLEAR, -1)"));
     q.setParam(QStringLiteral("APERSON_ID"), PersonId);
     q.setParam(QStringLiteral("ASKOLEAR"), Bruger().Skoleaar);
     q.execQuery();
