@@ -28,7 +28,7 @@ BEGIN
         AT_POS = END_POS + 1;
         IF (ID_TEXT <> '') THEN
         BEGIN
-            IF (ID_TEXT NOT SIMILAR TO '-?[0-9]{1,10}') THEN
+            IF (ID_TEXT NOT SIMILAR TO '[0-9]+') THEN
                 EXCEPTION E_FRAVAER_ID_LISTE;
             ID = CAST(ID_TEXT AS INTEGER);
             SUSPEND;

@@ -1,8 +1,9 @@
--- What the office's absence overview and reports work on besides the demo school's own rows: the
--- main school Fjordskolen's departments register differently (Nord per day at every level, as no
--- level is set; Syd by lesson up to 4th and per month from 5th, so none of the day kind); Nord
--- has day absence across three months and two approved months in 1.A, Syd lessons in 1.S, and
--- Emma a German lesson on the team Tysk 7. Syd has no UDVIDETFRAVAER setting.
+-- What the office's absence overview and reports work on besides the demo school's own rows:
+-- the main school Fjordskolen's departments register differently (Nord per day: its 1st and 2nd
+-- are set, the other levels default to day; Syd by lesson up to 4th and per month from 5th, so
+-- none of the day kind); Nord has day absence across three months and two approved months in
+-- 1.A, Syd lessons in 1.S, and Emma a German lesson on the team Tysk 7. Syd has no
+-- UDVIDETFRAVAER setting.
 
 INSERT INTO FRAVAER_INDSTILLING (ID, SKOLE_ID, TRIN, FRAVAER_TYPE)
 SELECT 53000 + T.TRIN, 13, T.TRIN, IIF(T.TRIN <= 4, 0, 2)
@@ -12,6 +13,9 @@ FROM (SELECT 0 AS TRIN FROM RDB$DATABASE UNION ALL SELECT 1 FROM RDB$DATABASE
       UNION ALL SELECT 6 FROM RDB$DATABASE UNION ALL SELECT 7 FROM RDB$DATABASE
       UNION ALL SELECT 8 FROM RDB$DATABASE UNION ALL SELECT 9 FROM RDB$DATABASE
       UNION ALL SELECT 10 FROM RDB$DATABASE) T;
+INSERT INTO FRAVAER_INDSTILLING (ID, SKOLE_ID, TRIN, FRAVAER_TYPE)
+SELECT 53020 + T.TRIN, 12, T.TRIN, 1
+FROM (SELECT 1 AS TRIN FROM RDB$DATABASE UNION ALL SELECT 2 FROM RDB$DATABASE) T;
 
 UPDATE OR INSERT INTO TSCHOOLSETTINGS (SCHOOLID, KEYNAME, KEYVALUE) VALUES (11, 'UDVIDETFRAVAER', '0') MATCHING (SCHOOLID, KEYNAME);
 UPDATE OR INSERT INTO TSCHOOLSETTINGS (SCHOOLID, KEYNAME, KEYVALUE) VALUES (12, 'UDVIDETFRAVAER', '1') MATCHING (SCHOOLID, KEYNAME);
@@ -30,7 +34,7 @@ INSERT INTO TFRAVAR_LEKTION (ID, ELEVID, HOLDID, DATO, LEKTIONSNR, FAGKODE, NOTA
 INSERT INTO FRAVAR_GODKENDT (ID, HOLD_ID, AAR, MAANED, USER_IDENT) VALUES (53901, 1101, 2026, 9, '');
 INSERT INTO FRAVAR_GODKENDT (ID, HOLD_ID, AAR, MAANED, USER_IDENT) VALUES (53902, 1101, 2026, 10, '');
 
-SET GENERATOR GEN_FRAVAR_INDSTILLING_ID TO 54000;
+SET GENERATOR GEN_FRAVAER_INDSTILLING_ID TO 54000;
 SET GENERATOR GEN_TFRAVAR_DAG_ID TO 54000;
 SET GENERATOR GEN_TFRAVAR_LEKTION_ID TO 54000;
 SET GENERATOR GEN_FRAVAR_GODKENDT_ID TO 54000;
