@@ -11,6 +11,7 @@
 #include "printing/engine/recording_engine.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/cpr_sms_server.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_print_dialogs.h"
@@ -275,6 +276,43 @@ TEST_F(FravaersRapporterTest, AClassOfTwentyGivesARecordPerRegistrationAndOneFor
                         e.value("Sidehoved.Tildato") == "20261231" &&
                         e.value(QStringLiteral("Udskrift.FraværsNiveau")) == "0";
     EXPECT_TRUE(periodSet);
+}
+
+TEST_F(FravaersRapporterTest, PupilDaysThatCannotBeCountedAreNamedOnceAfterTheRun)
+{
+    // Enrolled in this year's 3.A since last school year: the enrolment's part of the period
+    // ends before it starts, and the count refuses it.
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, CPRNR) VALUES (53150, 'Tove', "
+                "'Tidlig', '0202160000')");
+    school.exec("INSERT INTO TELEVTILHOLD (ID, ELEVID, HOLDID, FRA_DATO, ELEVTYPE) VALUES (53150, "
+                "53150, 102, '2025-08-01', 1)");
+    for (int d : {5, 6})
+        school.exec(QStringLiteral("INSERT INTO TFRAVAR_DAG (ID, ELEVID, DATO, AARSAGID) VALUES "
+                                   "(%1, 53150, '2026-10-0%2', 3)")
+                        .arg(53150 + d)
+                        .arg(d));
+    tests::CprSmsServer server;
+    tests::RecordingEngines engines;
+    printDialogs.chooseTemplate();
+    printDialogs.answerOptions(2);
+    PrintDagsFravaersRapport(nullptr, QStringLiteral("102"), QString(), 0, QDate(2026, 8, 1),
+                             QDate(2026, 12, 31));
+    int tove = 0, counted = 0;
+    for (const report::RecordedEvent &r : rowsOf(engines.last())) {
+        if (r.value("CPRNR") == "0202160000") {
+            ++tove;
+            EXPECT_EQ(r.value("Elevdage"), "-1");
+        } else if (r.value("Elevdage").toInt() > 0) {
+            ++counted;
+        }
+    }
+    EXPECT_EQ(tove, 2);
+    EXPECT_GT(counted, 0) << "the others' days come from the calendar";
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].text.startsWith("Fejl ved beregning af elevdage: Fradato ("))
+        << dialogs.shown()[0].text.toStdString();
+    EXPECT_TRUE(dialogs.shown()[0].text.endsWith("\n0202160000"))
+        << dialogs.shown()[0].text.toStdString();
 }
 
 TEST_F(FravaersRapporterTest, EmptySelectionsAndUnknownKindsPrintNothing)
