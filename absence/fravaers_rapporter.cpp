@@ -94,6 +94,19 @@ private:
     std::map<QString, QStringList> failures;
 };
 
+class TRapportRecord : public printvars::QueryRecord
+{
+public:
+    TRapportRecord(const db::Query &query, printvars::ColumnPlans *plans)
+        : QueryRecord(query)
+        , columnPlans(plans)
+    {}
+    printvars::ColumnPlans *plans() const override { return columnPlans; }
+
+private:
+    printvars::ColumnPlans *columnPlans;
+};
+
 void printRapport(QWidget *parentHandle, TFravaersArt art, int udskriftId, int kind,
                   const QString &ids, const QString &trin, int selectionKind, const QDate &fromDate,
                   const QDate &toDate)
@@ -133,8 +146,11 @@ void printRapport(QWidget *parentHandle, TFravaersArt art, int udskriftId, int k
     printing::PrintVariables(LL);
 
     TElevdageTaeller elevdage(fromDate, toDate);
+    // One record over the query's current row, its columns resolved once for all rows.
+    printvars::ColumnPlans plans;
+    const TRapportRecord record(data, &plans);
     for (; !data.eof(); data.next()) {
-        GlobalPreferences().SetFields(LL, printvars::QueryRecord(data), kind);
+        GlobalPreferences().SetFields(LL, record, kind);
         rapportVarNumber(LL, niveau, data.fieldByName(QStringLiteral("KEYVALUE")).asString());
         if (art == TFravaersArt::Dag)
             LL.LlDefineFieldExt(QStringLiteral("Elevdage"), QString::number(elevdage.Count(data)),
@@ -235,8 +251,10 @@ void PrintFravaersStatistik(QWidget *ParentHandle, const QString &SchoolIds, int
     }
     data.execQuery();
     printing::PrintVariables(LL);
+    printvars::ColumnPlans plans;
+    const TRapportRecord record(data, &plans);
     for (; !data.eof(); data.next()) {
-        GlobalPreferences().SetFields(LL, printvars::QueryRecord(data), 38);
+        GlobalPreferences().SetFields(LL, record, 38);
         printing::PrintRecord(LL);
     }
     data.close();

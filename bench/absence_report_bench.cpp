@@ -1,6 +1,7 @@
 // The day absence report (14) of a municipality's school of 2,000 pupils with 20 day
 // registrations each, run through the recording engine, against the bare fetch of the same
-// report data set through the data-access layer. Compare the two times of one run.
+// report data set (in the printout's standard sort order) through the data-access layer. Compare
+// the two times of one run.
 #include "absence/fravaers_rapport_rules.h"
 #include "absence/fravaers_rapporter.h"
 #include "core/db/query.h"
@@ -11,7 +12,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 
 namespace {
 
@@ -84,8 +84,9 @@ public:
 void BareReportFetch(benchmark::State &state)
 {
     BenchSession session;
-    const QString sql = absence::FravaersRapportSql(
-        {absence::TFravaersArt::Dag, QStringLiteral("1"), QString(), 2, {}});
+    const QString sql =
+        absence::FravaersRapportSql({absence::TFravaersArt::Dag, QStringLiteral("1"), QString(), 2,
+                                     QStringLiteral("H.BETEGNELSE, P.FORNAVN, P.EFTERNAVN")});
     qint64 values = 0;
     for (auto _ : state) {
         values = 0;
@@ -120,13 +121,3 @@ BENCHMARK(BareReportFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(DayReportThroughRecordingEngine)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
