@@ -600,4 +600,44 @@ TEST_F(FravaersRapporterTest, WizardButtonsFollowTheTickedClassesAndTheMonthRule
     EXPECT_FALSE(dag->isHidden());
 }
 
+TEST_F(FravaersRapporterTest, StatisticsPagesLeaveOutSchoolsWithoutTheKindAndSayWhich)
+{
+    Bruger().AktuelSkoleId = 11;
+    Bruger().Skole = std::make_unique<TSkole>(11);
+    Bruger().Skole->Hovedskole = true;
+    Bruger().Skole->LoadAfdelinger();
+    TfrmFravaersRapportGuide guide(nullptr);
+    guide.Prepare();
+    auto *pages = guide.findChild<QTabWidget *>("pcGuide");
+    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_FALSE(pages->isTabVisible(0));
+    pages->setCurrentIndex(4);
+    auto *grid = guide.findChild<grid::GridView *>("cxgSkolerStatistikKlasser");
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+
+    {
+        // Syd registers no day absence: named and left out, Nord printed per class.
+        tests::RecordingEngines engines;
+        printDialogs.answerOptions(2);
+        grid->selectAllRows();
+        dialogs.expectMessage(QStringLiteral("Disse skolekoder har ikke den ønskede fraværstype og "
+                                             "er ikke med i statistikken\n751013"),
+                              shell::MessageKind::Information);
+        guide.Print(1);
+        dialogs.verifyAndClear();
+        QStringList schools;
+        for (const report::RecordedEvent &r : rowsOf(engines.last()))
+            schools << r.value("Skole.Skolekode") + u' ' + r.value("Klasse.Betegnelse");
+        EXPECT_EQ(schools, QStringList({"751012 1.A", "751012 2.A"}));
+    }
+    // Syd alone: nothing is left and nothing prints.
+    tests::RecordingEngines engines;
+    grid->selectIds({QStringLiteral("13")});
+    dialogs.expectMessage(
+        QStringLiteral(" Ingen valgte skoler har den valgte fraværstype for statistikken."),
+        shell::MessageKind::Information);
+    guide.Print(1);
+    EXPECT_TRUE(engines.recordings().isEmpty());
+}
+
 } // namespace
