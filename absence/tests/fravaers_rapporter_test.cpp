@@ -506,7 +506,18 @@ TEST_F(FravaersRapporterTest, TickingAMonthApprovesItAndClearingItWithdrawsTheAp
     ASSERT_TRUE(tick(53100, QStringLiteral("G10"), false));
     EXPECT_EQ(count(approved.arg(2008).arg(10)), 0);
     EXPECT_EQ(count(approved.arg(2009).arg(3)), 1);
-    EXPECT_EQ(grid->columnOfField(QStringLiteral("M9")) >= 0, true);
+
+    // A write that fails rolls back, reaches the user and leaves the row in editing.
+    school.exec("CREATE EXCEPTION E_TEST_GODKENDT 'Godkendelsen kan ikke gemmes'");
+    school.exec("CREATE TRIGGER T_TEST_GODKENDT FOR FRAVAR_GODKENDT ACTIVE BEFORE INSERT AS "
+                "BEGIN EXCEPTION E_TEST_GODKENDT; END");
+    EXPECT_FALSE(tick(53100, QStringLiteral("G11"), true));
+    ASSERT_EQ(dialogs.shown().size(), 1u);
+    EXPECT_TRUE(dialogs.shown()[0].text.contains("Godkendelsen kan ikke gemmes"));
+    EXPECT_EQ(data.state(), memtable::MemTable::State::Edit);
+    EXPECT_EQ(count(approved.arg(2008).arg(11)), 0);
+    window.done(0);
+    EXPECT_EQ(dialogs.shown().size(), 2u) << "closing tries the pending row again";
     Bruger().Skoleaar = 2026;
 }
 
