@@ -19,6 +19,7 @@ namespace grid {
 class SummaryFooter;
 class BandBar;
 
+
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
 // incremental search, sorting through a compare hook, a totals footer and saved layouts. Over a
