@@ -1,5 +1,7 @@
 #include "app/main_form.h"
 
+#include "absence/fravaers_kontrol.h"
+#include "absence/fravaers_rapport_guide.h"
 #include "absence/fremmoede_protokol.h"
 #include "app/login_dialog.h"
 #include "app/main_commands.h"
@@ -246,6 +248,8 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbCPRndringsrapport2", &TMainForm::bbCPRndringsrapport2Click},
         {"bbDesignKodebrev", &TMainForm::bbDesignKodebrevClick},
         {"bbDesignDagfravaer", &TMainForm::bbDesignDagfravaerClick},
+        {"bbFravrsoversigtGL", &TMainForm::bbFravrsoversigtGLClick},
+        {"bbGLFravrsrapporter", &TMainForm::bbGLFravrsrapporterClick},
         {"bbDesignLektionsfravaer", &TMainForm::bbDesignLektionsfravaerClick},
         {"bbWebFravaer", &TMainForm::mniFravaerClick},
         {"bbWebTekstopgivelser", &TMainForm::mniTekstopgivelserClick},
@@ -1657,6 +1661,16 @@ void TMainForm::bbDesignDagfravaerClick()
 void TMainForm::bbDesignLektionsfravaerClick()
 {
     DesignFravaerLektionsSide(this);
+}
+
+void TMainForm::bbFravrsoversigtGLClick()
+{
+    ShowFravaersKontrol(this);
+}
+
+void TMainForm::bbGLFravrsrapporterClick()
+{
+    ShowFravaersRapportGuide(this);
 }
 
 namespace {

@@ -191,6 +191,8 @@ public:
     void bbDesignKodebrevClick();
     void bbDesignDagfravaerClick();
     void bbDesignLektionsfravaerClick();
+    void bbFravrsoversigtGLClick();
+    void bbGLFravrsrapporterClick();
     void bbVersionsnyhederClick();
     void bbVejledningerClick();
     void bbSupportClick();

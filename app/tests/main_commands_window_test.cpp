@@ -235,6 +235,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbCPRndringsrapport2", Opens::Chooser, ""},
         {"bbDesignKodebrev", Opens::Chooser, ""},
         {"bbDesignDagfravaer", Opens::Chooser, ""},
+        {"bbGLFravrsrapporter", Opens::Window, "frmFravaersRapportGuide"},
+        {"bbFravrsoversigtGL", Opens::Window, "frmFravarsKontrol"},
         {"bbDesignLektionsfravaer", Opens::Chooser, ""},
         {"bbWebFravaer", Opens::Browser, "https://"},
         {"bbWebTekstopgivelser", Opens::Browser, "https://"},

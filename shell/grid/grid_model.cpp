@@ -176,6 +176,17 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (role == Qt::ForegroundRole && style.foreground.isValid())
             return style.foreground;
     }
+    if (boxed && boxed->checkMark) {
+        if (role == Qt::DecorationRole)
+            return QSortFilterProxyModel::data(index, Qt::EditRole).toInt() == 1 ? checkMarkIcon()
+                                                                                 : QVariant();
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        if (role == Qt::TextAlignmentRole)
+            return QVariant::fromValue(Qt::AlignCenter);
+    }
+    if (boxed && boxed->stripe.isValid() && role == Qt::BackgroundRole)
+        return QBrush(boxed->stripe);
     if (role == Qt::TextAlignmentRole) {
         const Column *col = columnOf(mapToSource(index).column());
         if (col && col->alignment)
@@ -238,6 +249,8 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         f |= Qt::ItemIsUserCheckable;
     if (col && col->lookup)
         f |= Qt::ItemIsEditable;
+    if (col && col->checkMark)
+        f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     if (col && col->nullClosed && isClosedCell(index))
         f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     if (draggable && index.isValid())
@@ -286,6 +299,11 @@ bool GridModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent)
 
 bool GridModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
 {
+    if (!groupBy.isEmpty()) {
+        const int group = compareGroup(left.row(), right.row());
+        if (group != 0)
+            return group < 0;
+    }
     const QVariant l = sourceModel()->data(left, sortRole());
     const QVariant r = sourceModel()->data(right, sortRole());
     if (!compare)

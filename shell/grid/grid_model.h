@@ -3,6 +3,7 @@
 #include <functional>
 #include <optional>
 #include <QColor>
+#include <QIcon>
 #include <QList>
 #include <QSortFilterProxyModel>
 #include <QString>
@@ -74,7 +75,14 @@ struct Column
     // A read-only text cell with an ellipsis button at its right edge; a click on the button
     // reaches GridView::ellipsisButtonClicked.
     bool ellipsisButton = false;
+    // Shows a check-mark image where the value is 1, nothing otherwise; never edited.
+    bool checkMark = false;
+    // The cells' background where no style says otherwise (a striped column); invalid: none.
+    QColor stripe;
 };
+
+// The image of a checkMark cell.
+QIcon checkMarkIcon();
 
 // How one cell is drawn besides its text: bold, a background and a text colour (an invalid
 // colour leaves the view's own).
@@ -135,6 +143,10 @@ public:
     // A window's style per cell; asked for the font, background and text colour of every cell.
     void setCellStyleHook(CellStyleHook hook) { styleHook = std::move(hook); }
     void refilter();
+    // Rows are kept together by the field's values, in their order, before any other sort;
+    // empty: no grouping.
+    void setGroupField(const QString &field);
+    QString groupField() const { return groupBy; }
     // The rows shown are those that meet the filter while it is active; no filter shows all.
     void setColumnFilter(const std::optional<ColumnFilter> &filter);
     const std::optional<ColumnFilter> &columnFilter() const { return rowFilter; }
@@ -163,6 +175,8 @@ private:
     std::optional<ColumnFilter> rowFilter;
     std::function<bool(int)> codeFilter;
     CellStyleHook styleHook;
+    QString groupBy;
+    int compareGroup(int leftSourceRow, int rightSourceRow) const;
     // Per source column: index into cols or -1; rebuilt when the source's columns change.
     mutable QList<int> binding;
     mutable bool bindingDirty = true;

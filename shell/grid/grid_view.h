@@ -94,6 +94,13 @@ public:
     // The group-by box above the column headers ("Vis grupperingspanel").
     void setGroupByBoxVisible(bool on);
     bool groupByBoxVisible() const;
+    // Groups the rows by the field: the rows of one value stand together (in the order of the
+    // values, then as sorted), the field's column stands first and shows each group's value once
+    // across its rows, and the group-by box names the column. Empty: no grouping.
+    void setGroupField(const QString &field);
+    QString groupField() const { return proxy->groupField(); }
+    // The source rows of each group in the order shown.
+    QList<QList<int>> groupedSourceRows() const;
 
     // Sorting compares raw values through the hook; setCprField gives TSortHelper's order with
     // CPR numbers of that field by birth date (the default hook has no CPR field).
