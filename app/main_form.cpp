@@ -46,6 +46,7 @@
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/elevvis_proeveoversigt.h"
+#include "exams/proeve_oversigt.h"
 #include "exams/proevebevis_windows.h"
 #include "exams/udskrifter_prove.h"
 #include "exports/authority_exports.h"
@@ -283,6 +284,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbiOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
         {"bbProverOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
         {"bbKaraktergennemsnit", &TMainForm::bbKaraktergennemsnitClick},
+        {"bbVisprveoversigt1", &TMainForm::bbVisprveoversigt1Click},
         {"bbKaraktergennemsnitForvaltning", &TMainForm::bbKaraktergennemsnitForvaltningClick},
         {"bbKarakterFordeling", &TMainForm::bbKarakterFordelingClick},
         {"bbKarakterFordelingForvaltning", &TMainForm::bbKarakterFordelingForvaltningClick},
@@ -1241,6 +1243,11 @@ TKarakterUdskrifter &TMainForm::gradePrintouts()
 void TMainForm::bbiOversigtoverkaraktergivningClick()
 {
     gradeModule().ShowKarakterHoldKontrol(this);
+}
+
+void TMainForm::bbVisprveoversigt1Click()
+{
+    ShowProeveOversigt(this, true);
 }
 
 void TMainForm::bbKaraktergennemsnitClick()

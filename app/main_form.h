@@ -234,6 +234,7 @@ public:
     void bbDesignKaraktergennemsnitClick();
     void bbiOversigtoverkaraktergivningClick();
     void bbKaraktergennemsnitClick();
+    void bbVisprveoversigt1Click();
     void bbKaraktergennemsnitForvaltningClick();
     void bbKarakterFordelingClick();
     void bbKarakterFordelingForvaltningClick();

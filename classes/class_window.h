@@ -99,6 +99,7 @@ public:
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
     void actFremmoedeprotokolExecute();
+    void actProevetilmeldingsblanketExecute();
     void actHoldfordelingExecute();
     void actProevefordelingExecute();
     void actEksporterAlleExecute();
