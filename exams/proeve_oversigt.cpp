@@ -977,8 +977,11 @@ void TfrmProeveOversigt::ApplyCountryLayout()
     miProevekarakterlister->setVisible(gl);
     miCensorLaererUdskrifter->setVisible(gl);
     if (NytRegime(gl, Bruger().Skoleaar)) {
-        const int g = cxgProver->columnOfField(QStringLiteral("TEKSTOPG_GODKENDT"));
-        cxgProver->gridModel()->setHeaderData(g, Qt::Horizontal, QStringLiteral("L"));
+        QList<grid::Column> cols = cxgProver->columns();
+        for (grid::Column &c : cols)
+            if (c.field == QStringLiteral("TEKSTOPG_GODKENDT"))
+                c.caption = QStringLiteral("L");
+        cxgProver->setColumns(cols);
         lblLegendT->setText(
             QStringLiteral("T : Er markeret hvis der er tilknyttet tekstopgivelse"));
         lblLegendG->setText(QStringLiteral("L : Er markeret hvis tekstopgivelsen er låst"));
@@ -1854,6 +1857,8 @@ void TfrmProeveOversigt::keyPressEvent(QKeyEvent *Event)
 
 bool TfrmProeveOversigt::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (!cxgProver || !cxgTilmeldinger)
+        return TBaseForm::eventFilter(Watched, Event);
     const bool proveGrid = Watched == cxgProver->viewport();
     const bool tilmeldGrid = Watched == cxgTilmeldinger->viewport();
     if ((proveGrid || tilmeldGrid) && Event->type() == QEvent::MouseButtonDblClick) {

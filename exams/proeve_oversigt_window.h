@@ -90,9 +90,9 @@ public:
     db::DataSet qryPB;
     db::DataSet dsTyper;
 
-    grid::GridView *cxgProver;
-    grid::GridView *cxgTilforordnet;
-    grid::GridView *cxgTilmeldinger;
+    grid::GridView *cxgProver = nullptr;
+    grid::GridView *cxgTilforordnet = nullptr;
+    grid::GridView *cxgTilmeldinger = nullptr;
     QTabWidget *pcProve;
     QWidget *tsProvedata;
     QWidget *tsCensor;

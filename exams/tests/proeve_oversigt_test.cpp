@@ -139,6 +139,7 @@ protected:
             step(w);
             w.reject();
         });
+        ShowProeveOversigt(nullptr, true);
     }
     static void focus(TfrmProeveOversigt &w, int id)
     {
@@ -346,7 +347,8 @@ TEST_F(ProeveOversigtTest, PastingPupilsEnrolsOnlyTheNewAndCopiesCarryNoCensors)
         w.PasteFromClipboard();
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVETILMELDING WHERE PROVEID = 61000"), 3);
-    EXPECT_EQ(p19("Visning af prøvetilmeldinger").size(), 2); // the first load and one reload
+    // The first load, the reload after the one new pupil and the reopening after the copy.
+    EXPECT_EQ(p19("Visning af prøvetilmeldinger").size(), 3);
     const int kopi = count("SELECT ID FROM TPROVE WHERE BETEGNELSE = 'Kopi af9a'");
     ASSERT_GT(kopi, 0);
     EXPECT_EQ(count(QString("SELECT COUNT(*) FROM TPROVE WHERE ID = %1 AND DATO = '2027-05-20' "
@@ -391,6 +393,7 @@ TEST_F(ProeveOversigtTest, TheResultTellsWhetherSomethingWasSavedAndFiltersHoldF
     modals.expect("frmProeveOversigt", [&](QDialog &d) {
         auto &w = static_cast<TfrmProeveOversigt &>(d);
         EXPECT_EQ(w.CurrentProveId(), 61000);
+        w.LoadTabs();
         for (int row : w.cxgProver->sourceRowsInViewOrder())
             EXPECT_EQ(w.cxgProver->value(row, "KORT_BETEGNELSE").toString(), fag);
         Q_EMIT w.edProvelokale->textEdited("Lokale 9");
