@@ -393,7 +393,7 @@ TEST_F(ClassTeachersTest, TheDistributionsPrintTheSelectedClasses)
     open([&](TfrmKlasser &w) {
         EXPECT_TRUE(w.actHoldfordeling->isEnabled());
         EXPECT_TRUE(w.actProevefordeling->isEnabled());
-        EXPECT_FALSE(w.actProevetilmeldingsblanket->isEnabled());
+        EXPECT_TRUE(w.actProevetilmeldingsblanket->isEnabled());
         w.cxgKlasser->clearSelectedRows();
         w.actHoldfordeling->trigger(); // no class: nothing opens
         dialogs.expectMessage("Der er ikke valgt nogen klasse(r) at generere udskrift fra.",
