@@ -279,6 +279,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbDesignKaraktergennemsnit", Opens::Chooser, ""},
         {"bbiOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
         {"bbProverOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
+        {"bbVisprveoversigt1", Opens::Window, "frmProeveOversigt"},
         {"bbKaraktergennemsnit", Opens::Window, "frmKarakterGennemsnit"},
         {"bbKaraktergennemsnitForvaltning", Opens::Window, "frmKarakterGennemsnitKommune"},
         {"bbKarakterFordeling", Opens::Window, "frmKarakterFordeling"},
