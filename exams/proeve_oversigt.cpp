@@ -286,7 +286,7 @@ void TfrmProeveOversigt::buildProveGrid(QWidget *Parent)
         grid::Column c(QLatin1String(Field), QString::fromUtf8(Caption));
         c.tick = [](const QVariant &v) { return v.toInt() == 1; };
         c.filterable = false;
-        c.width = 24;
+        c.width = 26;
         return c;
     };
     cxgProver->setColumns({
@@ -365,10 +365,8 @@ void TfrmProeveOversigt::buildProveGrid(QWidget *Parent)
     legend->addWidget(lblLegendK, 3, 0);
     lblFlereDage = new QLabel(QStringLiteral("Prøven foregår over flere dage"));
     lblFlereDage->setObjectName(QStringLiteral("lblFlereDage"));
-    lblFlereDage->setAutoFillBackground(true);
-    QPalette pal = lblFlereDage->palette();
-    pal.setColor(QPalette::Window, highlight.Color);
-    lblFlereDage->setPalette(pal);
+    lblFlereDage->setStyleSheet(QStringLiteral("QLabel { background-color: %1; padding: 2px; }")
+                                    .arg(highlight.Color.name()));
     legend->addWidget(lblFlereDage, 0, 1);
     cbAabenWebindberetning =
         new QCheckBox(QStringLiteral("Åbn for webindberetning af lodtrukne prøver"));

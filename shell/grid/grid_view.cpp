@@ -582,6 +582,7 @@ void GridView::applyColumnSetup()
         }
     }
     header->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    keepTickColumnsNarrow();
     if (pending) {
         const GridLayoutState state = *pending;
         pending.reset();
@@ -606,6 +607,21 @@ void GridView::setAutoColumnWidth(bool on)
 {
     autoWidth = on;
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    keepTickColumnsNarrow();
+}
+
+void GridView::keepTickColumnsNarrow()
+{
+    // A tick needs no share of the width: tick columns keep theirs when the others stretch.
+    if (!autoWidth)
+        return;
+    for (int c = 0; c < proxy->columnCount(); ++c) {
+        const Column *col = proxy->columnOf(c);
+        if (col && col->tick) {
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+            setColumnWidth(c, col->width > 0 ? col->width : 24);
+        }
+    }
 }
 
 void GridView::setFooterVisible(bool on)

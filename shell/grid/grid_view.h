@@ -228,6 +228,7 @@ private:
     QHash<QString, QRegularExpression> patterns; // by upper-case field
     bool enterDown = false;
     void applyPatternDelegate(int logical);
+    void keepTickColumnsNarrow();
     QList<QPersistentModelIndex> selectionOrder;
     QList<QMetaObject::Connection> sourceConnections;
 };
