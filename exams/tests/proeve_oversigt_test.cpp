@@ -410,3 +410,84 @@ TEST_F(ProeveOversigtTest, TheResultTellsWhetherSomethingWasSavedAndFiltersHoldF
     });
     ShowProeveOversigt(nullptr, true);
 }
+
+TEST_F(ProeveOversigtTest, CensorsAndTeachersAreAddedChangedAndKeptValid)
+{
+    open([&](TfrmProeveOversigt &w) {
+        focus(w, 61000);
+        tab(w, w.tsCensor);
+        ASSERT_EQ(w.dsTilforordnet.recordCount(), 1);
+        w.cxgTilforordnet->clearSelectedRows();
+        w.btnFjern->click(); // nothing selected: no question
+        EXPECT_TRUE(dialogs.questionTexts().isEmpty());
+
+        w.btnTilfoj->click();
+        EXPECT_EQ(w.dsTilforordnet.fieldByName("TILFORORDNET_TYPE_ID").asInteger(), 1);
+        EXPECT_FALSE(w.cbSkole->isHidden());
+        w.cbSkole->setCurrentIndex(0);
+        Q_EMIT w.cbSkole->activated(0);
+        EXPECT_FALSE(w.dsTilforordnet.fieldByName("SKOLEID").isNull());
+        w.cbType->setCurrentIndex(w.cbType->findData(2));
+        Q_EMIT w.cbType->activated(w.cbType->currentIndex());
+        EXPECT_TRUE(w.dsTilforordnet.fieldByName("SKOLEID").isNull());
+        EXPECT_FALSE(w.cbLaerer->isHidden());
+        EXPECT_TRUE(w.cbSkole->isHidden());
+        Q_EMIT w.edTFornavn->textEdited("Lise");
+        Q_EMIT w.edTEfternavn->textEdited("Lærer");
+        dialogs.expectError("'88a' er ikke et gyldigt postnummer.");
+        Q_EMIT w.edTPostnr->textEdited("88a");
+        dialogs.verifyAndClear();
+        EXPECT_TRUE(w.dsTilforordnet.fieldByName("POSTNR").isNull());
+        w.btnGemTilforordnet->click();
+        EXPECT_EQ(w.dsTilforordnet.recordCount(), 2);
+        EXPECT_EQ(w.cxgProver->value(w.cxgProver->currentSourceRow(), "LAERERNAVN").toString(),
+                  "Lise Lærer");
+
+        // An invalid e-mail keeps the user on "Prøvedata".
+        w.pcProve->setCurrentWidget(w.tsProvedata);
+        w.edTEmail->setText("ikke en adresse");
+        w.pcProve->setCurrentWidget(w.tsTilmeldinger);
+        EXPECT_EQ(w.pcProve->currentWidget(), w.tsProvedata);
+        EXPECT_EQ(dialogs.messageTexts().size(), 1);
+        w.edTEmail->clear();
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVE_TILFORORDNET WHERE PROVE_ID = 61000 AND "
+                    "TILFORORDNET_TYPE_ID = 2 AND FORNAVN = 'Lise' AND SKOLEID IS NULL"),
+              1);
+}
+
+TEST_F(ProeveOversigtTest, PendingEditsAreAskedForAndDeletingRemovesEverythingOfTheExam)
+{
+    open([&](TfrmProeveOversigt &w) {
+        focus(w, 61000);
+        Q_EMIT w.edProvelokale->textEdited("Aulaen");
+        dialogs.expectQuestion("Der er ændringer, vil du gemme?", shell::Answer::No);
+        focus(w, 2001);
+        dialogs.verifyAndClear();
+        EXPECT_FALSE(w.actSaveChanges->isEnabled());
+
+        w.cxgProver->sortByField("DATO", Qt::DescendingOrder);
+        EXPECT_TRUE(Bruger().GridSortOrder.startsWith("DATO:1"))
+            << Bruger().GridSortOrder.toStdString();
+
+        focus(w, 61000);
+        w.cxgProver->selectIds({"61000"});
+        dialogs.expectQuestion(SletProverSpoergsmaal(1), shell::Answer::Yes);
+        w.actDelete->trigger();
+        dialogs.verifyAndClear();
+        EXPECT_FALSE(w.cxgProver->locateId(61000));
+
+        w.cbAabenWebindberetning->setChecked(true);
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVE WHERE PROVELOKALER = 'Aulaen' AND ID = 61000"), 0);
+    for (const char *sql : {"SELECT COUNT(*) FROM TPROVE WHERE ID = 61000",
+                            "SELECT COUNT(*) FROM TPROVETILMELDING WHERE PROVEID = 61000",
+                            "SELECT COUNT(*) FROM TPROVE_TILFORORDNET WHERE PROVE_ID = 61000",
+                            "SELECT COUNT(*) FROM TPROVEOPGIVELSER WHERE PROVEID = 61000"})
+        EXPECT_EQ(count(sql), 0) << sql;
+    EXPECT_EQ(school
+                  .scalar("SELECT KEYVALUE FROM TSCHOOLSETTINGS WHERE KEYNAME = "
+                          "'AABEN_WEB_INDBERETNING_TXTOPG_2026' AND SCHOOLID = 1")
+                  .toString(),
+              "1");
+}
