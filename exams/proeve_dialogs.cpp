@@ -6,6 +6,7 @@
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
 #include "exams/proeve_oversigt_rules.h"
+#include "shell/button_row.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
@@ -54,16 +55,12 @@ TfrmPBLookupDialog::TfrmPBLookupDialog(QWidget *Owner)
     });
     cxgPB->installEventFilter(this);
     layout->addWidget(cxgPB, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnAnnuller = new QPushButton(QStringLiteral("&Annuller"), this);
     btnAnnuller->setObjectName(QStringLiteral("btnAnnuller"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAnnuller);
-    layout->addLayout(buttons);
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAnnuller));
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
     connect(cxgPB, &QAbstractItemView::doubleClicked, this, &QDialog::accept);
@@ -139,16 +136,12 @@ TfrmComputerBrug::TfrmComputerBrug(QWidget *Owner)
     gruppe->addWidget(cbSkolensComputer);
     gruppe->addWidget(cbEgenComputer);
     layout->addWidget(gbComputer);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
     btnOK = new QPushButton(QStringLiteral("&OK"), this);
     btnOK->setObjectName(QStringLiteral("btnOK"));
     btnOK->setDefault(true);
     btnAfbryd = new QPushButton(QStringLiteral("&Afbryd"), this);
     btnAfbryd->setObjectName(QStringLiteral("btnAfbryd"));
-    buttons->addWidget(btnOK);
-    buttons->addWidget(btnAfbryd);
-    layout->addLayout(buttons);
+    layout->addLayout(shell::OkCancelRow(btnOK, btnAfbryd));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAfbryd, &QPushButton::clicked, this, &QDialog::reject);

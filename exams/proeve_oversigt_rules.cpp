@@ -1,6 +1,6 @@
 #include "exams/proeve_oversigt_rules.h"
 
-#include "core/dm/dm_common.h"
+#include "printing/library/skole_udskrift.h"
 
 #include <stdexcept>
 
@@ -119,16 +119,11 @@ QVariant PostnrVaerdi(const QString &Tekst)
 
 QString TilmeldEleverTilProveSql(const QString &ExcludedIds)
 {
-    QStringList ids;
-    for (const QString &entry : ExcludedIds.split(u',', Qt::SkipEmptyParts)) {
-        if (entry.trimmed().isEmpty())
-            continue;
-        bool ok = false;
-        const qlonglong id = entry.trimmed().toLongLong(&ok);
-        if (!ok)
-            throw std::invalid_argument(TDMCommon::IdListError(entry).toStdString());
-        ids << QString::number(id);
-    }
+    QStringList entries;
+    for (const QString &entry : ExcludedIds.split(u',', Qt::SkipEmptyParts))
+        if (!entry.trimmed().isEmpty())
+            entries << entry;
+    const QString ids = printing::CheckedIdList(entries);
     // The main class: the first class (STAMKLASSE = 1) of the school year the pupil is in at the
     // work date. THOLD has no school column: the school is the school year's.
     const QString stamklasse = QStringLiteral(
@@ -152,7 +147,7 @@ QString TilmeldEleverTilProveSql(const QString &ExcludedIds)
                        "PB.KLASSETRIN FROM TPROVE PR INNER JOIN TPROVEBEKENDTGORELSE PB ON PB.ID "
                        "= PR.PROVEBEKENDTGORELSEID WHERE PR.ID = :PROVEID)");
     if (!ids.isEmpty())
-        sql += QStringLiteral(" AND (NOT ETH.ELEVID IN (") + ids.join(u',') + QStringLiteral("))");
+        sql += QStringLiteral(" AND (NOT ETH.ELEVID IN (") + ids + QStringLiteral("))");
     sql += QStringLiteral(" ORDER BY 5, 6, 2, 3");
     return sql;
 }
