@@ -491,3 +491,35 @@ TEST_F(ProeveOversigtTest, PendingEditsAreAskedForAndDeletingRemovesEverythingOf
                   .toString(),
               "1");
 }
+
+TEST_F(ProeveOversigtTest, GradesCountAsGivenWhenEveryEnrolledPupilsExamCellHasOne)
+{
+    const auto givet = [&](int id) {
+        return count(
+            QString("SELECT KARAKTERER_GIVET FROM SP_PROVE_OVERSIGT(102) WHERE ID = %1").arg(id));
+    };
+    // 61000's order has no grade mask: no cell to give is no grade given.
+    EXPECT_EQ(givet(61000), 0);
+    const QString open =
+        school
+            .scalar("SELECT LIST(PERSON_ID || ':' || KARAKTER_MASK_ID) FROM "
+                    "SP_KARAKTER_PROVE(2001, '2026-12-01') WHERE PRV_KARAKTER = ''")
+            .toString();
+    ASSERT_FALSE(open.isEmpty());
+    EXPECT_EQ(givet(2001), 0);
+    int nextId = 61000;
+    for (const QString &cell : open.split(',')) {
+        const QStringList p = cell.split(':');
+        const QString where =
+            QString("PERSON_ID = %1 AND KARAKTER_MASK_ID = %2 AND ENKELTFAG = 0").arg(p[0], p[1]);
+        if (count("SELECT COUNT(*) FROM TKARAKTER WHERE " + where) > 0)
+            school.exec("UPDATE TKARAKTER SET PRV_KARAKTER = '7' WHERE " + where);
+        else
+            school.exec(QString("INSERT INTO TKARAKTER (ID, PERSON_ID, KARAKTER_MASK_ID, "
+                                "PRV_KARAKTER) VALUES (%1, %2, %3, '7')")
+                            .arg(nextId++)
+                            .arg(p[0], p[1]));
+    }
+    EXPECT_EQ(givet(2001), 1);
+    EXPECT_EQ(count("SELECT ANTAL_ELEVER FROM SP_PROVE_OVERSIGT(102) WHERE ID = 2001"), 3);
+}
