@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 #include <stdexcept>
 
 using namespace proeveoversigt;
@@ -522,4 +523,26 @@ TEST_F(ProeveOversigtTest, GradesCountAsGivenWhenEveryEnrolledPupilsExamCellHasO
     }
     EXPECT_EQ(givet(2001), 1);
     EXPECT_EQ(count("SELECT ANTAL_ELEVER FROM SP_PROVE_OVERSIGT(102) WHERE ID = 2001"), 3);
+}
+
+TEST_F(ProeveOversigtTest, CtrlAltShiftDoubleClickShowsTheIdAndEscapeDiscards)
+{
+    open([&](TfrmProeveOversigt &w) {
+        focus(w, 61000);
+        grid::GridView &g = *w.cxgProver;
+        const QModelIndex i = g.gridModel()->mapFromSource(
+            g.sourceModel()->index(g.currentSourceRow(), g.columnOfField("BETEGNELSE")));
+        QTest::mouseDClick(g.viewport(), Qt::LeftButton,
+                           Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier,
+                           g.visualRect(i).center());
+        EXPECT_EQ(w.windowTitle(), "Oversigt over prøver PrøveID: 61000");
+
+        Q_EMIT w.edProvelokale->textEdited("Aulaen");
+        EXPECT_TRUE(w.actDiscardChanges->isEnabled());
+        QTest::keyClick(&w, Qt::Key_Escape);
+        EXPECT_FALSE(w.actDiscardChanges->isEnabled());
+        EXPECT_EQ(w.edProvelokale->text(), "Lokale 7");
+    });
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVE WHERE ID = 61000 AND PROVELOKALER = 'Lokale 7'"),
+              1);
 }
