@@ -1057,9 +1057,11 @@ void TfrmProeveOversigt::tabChanged(int Index)
 {
     if (tabSwitching)
         return;
-    if (lastTab == 0 && Index != 0) {
-        // Leaving "Prøvedata": the censor's e-mail first, then the pending changes.
-        if (!checkEmailBeforeLeaving() || !CheckPendingChanges()) {
+    // The censor's e-mail is checked when "Prøvedata" is left and, since the field is there,
+    // when "Censor/lærer" is left; leaving "Prøvedata" then asks about pending changes.
+    const bool leaving = lastTab != Index && (lastTab == 0 || pcProve->widget(lastTab) == tsCensor);
+    if (leaving) {
+        if (!checkEmailBeforeLeaving() || (lastTab == 0 && !CheckPendingChanges())) {
             tabSwitching = true;
             pcProve->setCurrentIndex(lastTab);
             tabSwitching = false;

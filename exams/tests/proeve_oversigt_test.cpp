@@ -450,6 +450,13 @@ TEST_F(ProeveOversigtTest, CensorsAndTeachersAreAddedChangedAndKeptValid)
         w.pcProve->setCurrentWidget(w.tsTilmeldinger);
         EXPECT_EQ(w.pcProve->currentWidget(), w.tsProvedata);
         EXPECT_EQ(dialogs.messageTexts().size(), 1);
+        // ...and on "Censor/lærer", where the field is.
+        w.edTEmail->clear();
+        w.pcProve->setCurrentWidget(w.tsCensor);
+        w.edTEmail->setText("ikke en adresse");
+        w.pcProve->setCurrentWidget(w.tsTilmeldinger);
+        EXPECT_EQ(w.pcProve->currentWidget(), w.tsCensor);
+        EXPECT_EQ(dialogs.messageTexts().size(), 2);
         w.edTEmail->clear();
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVE_TILFORORDNET WHERE PROVE_ID = 61000 AND "
