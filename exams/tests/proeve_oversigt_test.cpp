@@ -306,6 +306,7 @@ TEST_F(ProeveOversigtTest, EnrolmentsLogTheirPupilsAndTheComputerBoxesExcludeEac
         focus(w, 61000);
         tab(w, w.tsTilmeldinger);
         ASSERT_EQ(w.dsTilmeldinger.recordCount(), 2);
+        shoot(w, "proeveoversigt_tilmeldinger.png");
         grid::GridView &g = *w.cxgTilmeldinger;
         ASSERT_TRUE(g.locateId(2001)); // "Egen"
         g.toggleBit(g.currentSourceRow(), "COMPUTERBRUG", 1);

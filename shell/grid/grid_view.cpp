@@ -612,14 +612,15 @@ void GridView::setAutoColumnWidth(bool on)
 
 void GridView::keepTickColumnsNarrow()
 {
-    // A tick needs no share of the width: tick columns keep theirs when the others stretch.
+    // Ticks and check boxes have the width they need: their columns keep it when the others
+    // stretch.
     if (!autoWidth)
         return;
     for (int c = 0; c < proxy->columnCount(); ++c) {
         const Column *col = proxy->columnOf(c);
-        if (col && col->tick) {
+        if (col && (col->tick || !col->bitBoxes.isEmpty())) {
             horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-            setColumnWidth(c, col->width > 0 ? col->width : 24);
+            setColumnWidth(c, col->width > 0 ? col->width : (col->tick ? 24 : 140));
         }
     }
 }
