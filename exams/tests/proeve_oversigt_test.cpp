@@ -131,6 +131,11 @@ protected:
         school.exec("INSERT INTO TPROVEOPGIVELSER (ID, PROVEID, TEKST) VALUES (61000, 61000, "
                     "'Digte')");
     }
+    void TearDown() override
+    {
+        CountrySettings().Country = 0;
+        tests::DemoSchoolWindowTest::TearDown();
+    }
     int count(const QString &sql) { return school.scalar(sql).toInt(); }
     // The window opened as the program opens it, handed to the step instead of its modal loop.
     void open(const std::function<void(TfrmProeveOversigt &)> &step)
@@ -553,4 +558,36 @@ TEST_F(ProeveOversigtTest, CtrlAltShiftDoubleClickShowsTheIdAndEscapeDiscards)
     });
     EXPECT_EQ(count("SELECT COUNT(*) FROM TPROVE WHERE ID = 61000 AND PROVELOKALER = 'Lokale 7'"),
               1);
+}
+
+TEST_F(ProeveOversigtTest, GreenlandListsTheExamsByItsOwnQueryAndLayout)
+{
+    CountrySettings().Country = 1;
+    open([&](TfrmProeveOversigt &w) {
+        ASSERT_TRUE(w.cxgProver->locateId(61000));
+        grid::GridView &g = *w.cxgProver;
+        EXPECT_EQ(g.value(g.currentSourceRow(), "ANTAL_ELEVER").toInt(), 2);
+        EXPECT_EQ(g.value(g.currentSourceRow(), "CENSORANGIVET").toInt(), 1);
+        EXPECT_EQ(g.value(g.currentSourceRow(), "KARAKTERER_GIVET").toInt(), 0);
+        EXPECT_EQ(g.value(g.currentSourceRow(), "cProveType").toString(), "Tysk, mundtlig");
+        EXPECT_TRUE(g.isColumnHidden(g.columnOfField("KARAKTERER_GIVET")));
+        EXPECT_EQ(g.gridModel()
+                      ->headerData(g.columnOfField("TEKSTOPG_GODKENDT"), Qt::Horizontal)
+                      .toString(),
+                  "G");
+        for (QAction *hidden :
+             {w.miMoedelister, w.miKarakterlister, w.miCensorbreve, w.miEnkelttilmeldte})
+            EXPECT_FALSE(hidden->isVisible()) << hidden->objectName().toStdString();
+        for (QAction *shown :
+             {w.miProevekarakterlister, w.miCensorLaererUdskrifter, w.miTilmeldingKarakterer})
+            EXPECT_TRUE(shown->isVisible()) << shown->objectName().toStdString();
+        EXPECT_TRUE(w.cbAabenWebindberetning->isHidden());
+        focus(w, 61000);
+        EXPECT_EQ(w.edProve->text(), "FSA");
+        EXPECT_FALSE(w.btnTekstopgivelser->isHidden()); // the old regime
+        dialogs.expectMessage("Vælg først en prøve", shell::MessageKind::Information);
+        g.clearSelectedRows();
+        w.PrintTekstopgivelser();
+        dialogs.verifyAndClear();
+    });
 }
