@@ -348,6 +348,7 @@ TEST_F(ProeveOversigtTest, PastingPupilsEnrolsOnlyTheNewAndCopiesCarryNoCensors)
         modals.expect("frmClipboardDialog", [](QDialog &d) { d.accept(); });
         w.TilmeldFraClipboard();
         EXPECT_EQ(w.dsTilmeldinger.recordCount(), 3);
+        EXPECT_EQ(w.cxgProver->value(w.cxgProver->currentSourceRow(), "ANTAL_ELEVER").toInt(), 3);
 
         TDMCommon::WriteDataClipboard(TDMCommon::ClipboardText(citProve, {"61000"}));
         modals.expect("frmClipboardDialog", [](QDialog &d) { d.accept(); });
