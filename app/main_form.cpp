@@ -48,6 +48,7 @@
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_oversigt.h"
 #include "exams/elevvis_proeveoversigt.h"
+#include "exams/proeve_oversigt.h"
 #include "exams/proevebevis_windows.h"
 #include "exams/prove_oprettelses_guide.h"
 #include "exams/udskrifter_prove.h"
@@ -297,6 +298,7 @@ const QList<TMainForm::TWiredItem> &TMainForm::wiredItems()
         {"bbProverOversigtoverkaraktergivning", &TMainForm::bbiOversigtoverkaraktergivningClick},
         {"bbOpretProver", &TMainForm::bbOpretProverClick},
         {"bbKaraktergennemsnit", &TMainForm::bbKaraktergennemsnitClick},
+        {"bbVisprveoversigt1", &TMainForm::bbVisprveoversigt1Click},
         {"bbKaraktergennemsnitForvaltning", &TMainForm::bbKaraktergennemsnitForvaltningClick},
         {"bbKarakterFordeling", &TMainForm::bbKarakterFordelingClick},
         {"bbKarakterFordelingForvaltning", &TMainForm::bbKarakterFordelingForvaltningClick},
@@ -1276,7 +1278,13 @@ void TMainForm::bbOpretProverClick()
         return;
     }
     TfProveOprettelsesGuide guide(nullptr);
+    guide.OnShowProeveOversigt = [this] { ShowProeveOversigt(this, false); };
     shell::runModal(guide);
+}
+
+void TMainForm::bbVisprveoversigt1Click()
+{
+    ShowProeveOversigt(this, true);
 }
 
 void TMainForm::bbKaraktergennemsnitClick()

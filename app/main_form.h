@@ -238,6 +238,7 @@ public:
     // "Opret prøver...": the exam-creation wizard, when the school year has exam orders.
     void bbOpretProverClick();
     void bbKaraktergennemsnitClick();
+    void bbVisprveoversigt1Click();
     void bbKaraktergennemsnitForvaltningClick();
     void bbKarakterFordelingClick();
     void bbKarakterFordelingForvaltningClick();

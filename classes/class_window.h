@@ -100,6 +100,7 @@ public:
     void actKlasseoversigtExecute();
     void actKlasselisteExecute();
     void actFremmoedeprotokolExecute();
+    void actProevetilmeldingsblanketExecute();
     void actHoldfordelingExecute();
     void actProevefordelingExecute();
     void actEksporterAlleExecute();

@@ -26,6 +26,8 @@
 #include "shell/modal_runner.h"
 
 #include "enrolment/udskriv_befordring.h"
+#include "exams/proeve_dialogs.h"
+#include "printing/library/proevetilmelding.h"
 
 #include <QAction>
 #include <QMenu>
@@ -67,7 +69,8 @@ void TfrmKlasser::buildKlasselisteMenu()
     btnUdskrivKlasseliste->setEnabled(true);
     connect(btnUdskrivKlasseliste, &QPushButton::clicked, actKlasseliste, &QAction::trigger);
     entry(pmUdskrifter, actProevetilmeldingsblanket, "actProevetilmeldingsblanket",
-          QStringLiteral("Prøvetilmeldingsblanket"));
+          QStringLiteral("Prøvetilmeldingsblanket"),
+          &TfrmKlasser::actProevetilmeldingsblanketExecute);
     entry(pmUdskrifter, actHoldfordeling, "actHoldfordeling",
           QStringLiteral("Holdfordeling pr. klasse"), &TfrmKlasser::actHoldfordelingExecute);
     entry(pmUdskrifter, actProevefordeling, "actProevefordeling",
@@ -286,6 +289,22 @@ void TfrmKlasser::actFremmoedeprotokolExecute()
     if (shell::runModal(dialog) != QDialog::Accepted)
         return;
     PrintFremmoedeprotokol(this, dialog.ValgteMaaneder, u.Ids);
+}
+
+void TfrmKlasser::actProevetilmeldingsblanketExecute()
+{
+    bool dansk = false, matematik = false, skolens = false, egen = false;
+    if (!AskComputerBrug(dansk, matematik, skolens, egen, this))
+        return;
+    const QList<TValgtKlasse> klasser = ValgteKlasser();
+    if (klasser.isEmpty())
+        return;
+    QStringList ids;
+    for (const TValgtKlasse &k : klasser)
+        ids << QString::number(k.Id);
+    const QStringList elever = GetProevetilmeldingElever(
+        DM().pFIBDatabase, DM().pFIBTransactionRead, ids, Bruger().Arbejdsdato);
+    PrintProevetilmeldingsblanketter(elever, dansk, matematik, skolens, egen, nullptr);
 }
 
 void TfrmKlasser::actHoldfordelingExecute()

@@ -101,6 +101,7 @@ public:
     void btnVisProveTilmeldingerClick();
     void actTilmeldProveExecute();
     void actSletProveTilmeldingerExecute();
+    void actVisProeveoversigtExecute();
     void DropPupilsOnExam(int ProveId);
     // The focused exam's id, 0 without one.
     int FocusedExamId() const;

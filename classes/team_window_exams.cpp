@@ -13,6 +13,7 @@
 #include "core/log/log_format.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "exams/proeve_oversigt.h"
 #include "exams/pupil_pick_dialog.h"
 #include "shell/dialog_service.h"
 #include "shell/dm_controls.h"
@@ -181,11 +182,9 @@ void TfrmHold::buildExamsTab()
                &TfrmHold::actTilmeldProveExecute);
     makeAction(actSletProveTilmeldinger, "actSletProveTilmeldinger",
                QStringLiteral("Slet tilmeldinger"), &TfrmHold::actSletProveTilmeldingerExecute);
-    // The exam overview comes with the exams issue.
     makeAction(actVisProeveoversigt, "actVisProeveoversigt", QStringLiteral("Vis prøveoversigt..."),
-               nullptr);
-    actVisProeveoversigt->setEnabled(false);
-    btnVisProeveoversigt->setEnabled(false);
+               &TfrmHold::actVisProeveoversigtExecute);
+    connect(btnVisProeveoversigt, &QPushButton::clicked, actVisProeveoversigt, &QAction::trigger);
     actTilmeldProve->setShortcut(QKeySequence(Qt::Key_Insert));
     actSletProveTilmeldinger->setShortcut(QKeySequence(Qt::Key_Delete));
     actTilmeldProve->setShortcutContext(Qt::WidgetShortcut);
@@ -219,6 +218,20 @@ void TfrmHold::tiOpdaterProveTilmeldingerTimer()
     tiOpdaterProveTilmeldinger->stop();
     LoadExamEnrolments();
     ActionList1Update();
+}
+
+void TfrmHold::actVisProeveoversigtExecute()
+{
+    const int id = FocusedExamId();
+    if (id <= 0)
+        return;
+    const QString fag =
+        cxgProver->value(cxgProver->currentSourceRow(), QStringLiteral("KORT_BETEGNELSE"))
+            .toString();
+    if (!ShowProeveOversigtFiltreret(this, fag, id))
+        return;
+    LoadExams(0);
+    cxgProver->locateId(id);
 }
 
 int TfrmHold::FocusedExamId() const

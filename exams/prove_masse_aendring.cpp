@@ -396,7 +396,7 @@ void TfrmProveMasseAendring::laererValgt()
 void TfrmProveMasseAendring::postnrAendret()
 {
     // A postcode that is no whole number is looked up nowhere; it is stored as NULL.
-    const QVariant postnr = PostnrVaerdi(edPostnr->text());
+    const QVariant postnr = PostnrEllerNull(edPostnr->text());
     if (postnr.isNull())
         return;
     db::Query q(&DM().pFIBDatabase, &DM().pFIBTransactionRead,

@@ -36,7 +36,7 @@ QString ProveMasseUpdateSql(const TProveMasseValg &Valg, const QList<int> &Prove
            TDBHelper::BuildInClause(QStringLiteral("ID"), ids);
 }
 
-QVariant PostnrVaerdi(const QString &Tekst)
+QVariant PostnrEllerNull(const QString &Tekst)
 {
     bool ok = false;
     const int postnr = Tekst.trimmed().toInt(&ok);
@@ -56,7 +56,7 @@ TTilforordnetRaekke TilforordnetRaekke(const TTilforordnetInput &Input)
     r.Telefon = TFormatTelefonnummer::StripFormatting(Input.Telefon);
     r.Mobil = TFormatTelefonnummer::StripFormatting(Input.Mobil);
     r.Email = Input.Email;
-    r.Postnr = PostnrVaerdi(Input.Postnr);
+    r.Postnr = PostnrEllerNull(Input.Postnr);
     return r;
 }
 

@@ -44,7 +44,7 @@ struct TTilforordnetRaekke
 TTilforordnetRaekke TilforordnetRaekke(const TTilforordnetInput &Input);
 
 // A postcode field's value: the whole number it holds, else null.
-QVariant PostnrVaerdi(const QString &Tekst);
+QVariant PostnrEllerNull(const QString &Tekst);
 
 // The check of "Tilføj" that fails first, with the box to show; none when the person may be
 // added. A person without a type cannot be stored: the database knows only censors and teachers.

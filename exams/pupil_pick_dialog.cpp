@@ -6,6 +6,7 @@
 #include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
+#include "exams/proeve_oversigt_rules.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/grid_view.h"
@@ -140,6 +141,19 @@ bool TfrmTilmeldEleverDlg::eventFilter(QObject *Watched, QEvent *Event)
         }
     }
     return TBaseForm::eventFilter(Watched, Event);
+}
+
+std::optional<QStringList> SelectEleverTilProve(QWidget *Owner, const QString &ExcludedIds,
+                                                int ProveId)
+{
+    TfrmTilmeldEleverDlg dialog(Owner);
+    db::DataSet &ds = dialog.Elever();
+    ds.setSelectSQL(proeveoversigt::TilmeldEleverTilProveSql(ExcludedIds));
+    ds.setParam(QStringLiteral("PROVEID"), ProveId);
+    ds.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
+    ds.setParam(QStringLiteral("SKOLEARID"), Bruger().GetSkoleaarId());
+    dialog.OpenAndLog();
+    return run(dialog);
 }
 
 std::optional<QStringList> SelectEleverTilHold(QWidget *Owner, const QString &ExcludedIds,

@@ -52,6 +52,10 @@ private:
 };
 
 // The chosen pupil ids, or nothing when the dialog was cancelled.
+// For an exam: the pupils of the school year whose main class is at the exam's level, or who have
+// no main class, without the excluded ids.
+std::optional<QStringList> SelectEleverTilProve(QWidget *Owner, const QString &ExcludedIds,
+                                                int ProveId);
 std::optional<QStringList> SelectEleverTilHold(QWidget *Owner, const QString &ExcludedIds,
                                                int FraKlassetrin, int TilKlassetrin);
 // As above over the caller's statement; with no row the message "Af mulige elever, er alle

@@ -265,6 +265,8 @@ private:
 
     void buildWindow();
     void buildCommandMenus();
+    // The computer-use question, then the exam enrolment forms of the pupils.
+    void printProevetilmeldinger(const QStringList &ElevIds);
     void wirePrintoutCommands();
     void buildTabs();
     // Enrols a new pupil into the class through the transfer wizard and finds the pupil after.

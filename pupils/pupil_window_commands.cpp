@@ -11,8 +11,10 @@
 #include "core/user/bruger.h"
 #include "economy/customers/uvo_integration.h"
 #include "exams/elevvis_proeveoversigt.h"
+#include "exams/proeve_dialogs.h"
 #include "exports/flexible_export.h"
 #include "grades/gl_elevkaraktere.h"
+#include "printing/library/proevetilmelding.h"
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/flyt_til_menu.h"
 #include "pupils/mass_change_dialogs.h"
@@ -83,6 +85,13 @@ bool schoolUsesProgram(const QString &Sql, int Id)
 
 } // namespace
 
+void TFPupils::printProevetilmeldinger(const QStringList &ElevIds)
+{
+    bool dansk = false, matematik = false, skolens = false, egen = false;
+    if (AskComputerBrug(dansk, matematik, skolens, egen, this))
+        PrintProevetilmeldingsblanketter(ElevIds, dansk, matematik, skolens, egen, nullptr);
+}
+
 void TFPupils::buildCommandMenus()
 {
     // The category menu, in its order.
@@ -93,7 +102,15 @@ void TFPupils::buildCommandMenus()
     miProevetilmelding = commandItem(udskriv, "miProevetilmelding", "Prøvetilmeldingsblanketter");
     miForvKlasseliste = commandItem(udskriv, "miForvKlasseliste", "Klasseliste");
     miForvPersonliste = commandItem(udskriv, "miForvPersonliste", "Personliste");
-    placeUnwired({miKlasseliste, miProevetilmelding, miForvKlasseliste, miForvPersonliste});
+    placeUnwired({miKlasseliste, miForvKlasseliste, miForvPersonliste});
+    connect(miProevetilmelding, &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            QStringList ids;
+            for (int row : cxgEleverdbtv->sourceRowsInViewOrder())
+                ids << cxgEleverdbtv->value(row, cxgEleverdbtv->keyField()).toString();
+            printProevetilmeldinger(ids);
+        });
+    });
     miRedigerKlasser = commandItem(pmKlasser, "miRedigerKlasser", "Rediger klasser...");
     connect(miRedigerKlasser, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { miRedigerKlasserClick(); }); });
@@ -135,6 +152,14 @@ void TFPupils::buildCommandMenus()
         QAction *item = proeve->addAction(QString::fromUtf8(caption));
         if (item->text() == QStringLiteral("Elevvis prøveoversigt"))
             elevvisProeveoversigt = item;
+        else if (item->text() == QStringLiteral("Computerbrug 9. klasse") ||
+                 item->text() == QStringLiteral("Prøvetilmeldingsblanket 10. klasse"))
+            connect(item, &QAction::triggered, this, [this] {
+                setStatusText(QStringLiteral("Forbereder udskrift"));
+                shell::showErrorsOf(
+                    [this] { printProevetilmeldinger(cxgEleverdbtv->selectedIds()); });
+                clearStatusText();
+            });
         else
             printouts << item;
     }

@@ -6,6 +6,7 @@
 #include "core/dm/dm_common.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "exams/proeve_oversigt.h"
 #include "pupils/pupil_tabs_rules.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
@@ -185,6 +186,18 @@ TfrHoldProver::TfrHoldProver(QWidget *Owner)
             [this] { shell::showErrorsOf([this] { actTilmeldTilProveExecute(); }); });
     connect(actSletProveTilmelding, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { actSletProveTilmeldingExecute(); }); });
+    // The exam overview positioned on the registration's exam; reloaded when it saved anything.
+    const auto visProveOversigt = [this] {
+        shell::showErrorsOf([this] {
+            if (!dsProveTilmeldinger.active() || dsProveTilmeldinger.isEmpty())
+                return;
+            const int id = dsProveTilmeldinger.fieldByName(QStringLiteral("ID")).asInteger();
+            if (ShowProeveOversigtVedProve(window(), id))
+                ReloadExamRegistrations();
+        });
+    };
+    connect(actVisProveOversigt, &QAction::triggered, this, visProveOversigt);
+    connect(cxgProveTilmeldinger, &QAbstractItemView::doubleClicked, this, visProveOversigt);
 
     cbComputerEgen = new QCheckBox(QStringLiteral("Egen"), this);
     cbComputerEgen->setObjectName(QStringLiteral("cbComputerEgen"));
@@ -530,9 +543,9 @@ void TfrHoldProver::updateActions()
     const bool prover = dsProveTilmeldinger.active() && !dsProveTilmeldinger.isEmpty();
     actSletTilmelding->setEnabled(hold);
     actSletProveTilmelding->setEnabled(prover);
-    // The team and exam windows belong to other parts of the program, which are not here yet.
+    // The team window belongs to another part of the program, which is not here yet.
     actVisHold->setEnabled(false);
-    actVisProveOversigt->setEnabled(false);
+    actVisProveOversigt->setEnabled(prover);
     showComputerbrug();
 }
 

@@ -287,6 +287,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbiOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
         {"bbProverOversigtoverkaraktergivning", Opens::Window, "frmKarakterHoldKontrol"},
         {"bbOpretProver", Opens::Window, "fProveOprettelsesGuide"},
+        {"bbVisprveoversigt1", Opens::Window, "frmProeveOversigt"},
         {"bbKaraktergennemsnit", Opens::Window, "frmKarakterGennemsnit"},
         {"bbKaraktergennemsnitForvaltning", Opens::Window, "frmKarakterGennemsnitKommune"},
         {"bbKarakterFordeling", Opens::Window, "frmKarakterFordeling"},

@@ -7,6 +7,7 @@
 #include "core/dm/dm.h"
 #include "core/dm/dm_common.h"
 #include "core/user/bruger.h"
+#include "exams/proeve_dialogs.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
 #include "grades/afgangsbevis_windows.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDropEvent>
 #include <QLayout>
@@ -426,7 +428,7 @@ TEST_F(ClassTeachersTest, TheDistributionsPrintTheSelectedClasses)
     open([&](TfrmKlasser &w) {
         EXPECT_TRUE(w.actHoldfordeling->isEnabled());
         EXPECT_TRUE(w.actProevefordeling->isEnabled());
-        EXPECT_FALSE(w.actProevetilmeldingsblanket->isEnabled());
+        EXPECT_TRUE(w.actProevetilmeldingsblanket->isEnabled());
         w.cxgKlasser->clearSelectedRows();
         w.actHoldfordeling->trigger(); // no class: nothing opens
         dialogs.expectMessage("Der er ikke valgt nogen klasse(r) at generere udskrift fra.",
@@ -457,4 +459,40 @@ TEST_F(ClassTeachersTest, TheDistributionsPrintTheSelectedClasses)
         if (e.line.startsWith("print -> "))
             headings << e.value("Sidehoved.Skabelonbetegnelse");
     EXPECT_EQ(headings, QStringList{"Prøvefordeling pr. klasse"});
+}
+
+// The exam enrolment forms of the selected classes' pupils ask the computer use first.
+TEST_F(ClassTeachersTest, TheEnrolmentFormsAskTheComputerUseFirst)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.attach(dm.dbZOPShared);
+    dm.AcquireSharedDb();
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::RecordingEngines engines;
+    open([&](TfrmKlasser &w) {
+        w.cxgKlasser->selectIds({"103"});
+        modals.expect("frmComputerBrug", [](QDialog &d) { d.reject(); });
+        w.actProevetilmeldingsblanket->trigger();
+        EXPECT_TRUE(engines.recordings().isEmpty());
+
+        modals.expect("frmComputerBrug", [](QDialog &d) {
+            auto &dlg = static_cast<TfrmComputerBrug &>(d);
+            dlg.cbDanskSprog->setChecked(true);
+            dlg.cbSkolensComputer->setChecked(true);
+            dlg.btnOK->click();
+        });
+        printDialogs.answerOptions(2);
+        w.actProevetilmeldingsblanket->trigger();
+    });
+    dm.ReleaseSharedDb();
+    ASSERT_FALSE(engines.recordings().isEmpty());
+    QStringList answers;
+    for (const report::RecordedEvent &e : engines.last().events)
+        if (e.line.startsWith("print ->") && !e.value("Computer.DanskSprog").isEmpty())
+            answers << e.value("Computer.DanskSprog") + e.value("Computer.Matematik") +
+                           e.value("Computer.KanBrugeSkolensComputer") +
+                           e.value("Computer.KanBrugeEgenComputer");
+    ASSERT_FALSE(answers.isEmpty());
+    for (const QString &a : answers)
+        EXPECT_EQ(a, "1010");
 }

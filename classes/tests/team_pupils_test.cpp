@@ -617,7 +617,7 @@ TEST_F(TeamPupilsTest, InsertAndDeleteRunTheFirstEnabledActionInOrder)
         // Printouts and grade windows wait for their issues.
         EXPECT_FALSE(w.actStamkort->isEnabled());
         EXPECT_TRUE(w.actElevvisProeveoversigt->isEnabled());
-        EXPECT_FALSE(w.actVisProeveoversigt->isEnabled());
+        EXPECT_TRUE(w.actVisProeveoversigt->isEnabled());
     });
 }
 

@@ -3,6 +3,7 @@
 #include "core/dm/dm_common.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "exams/proeve_oversigt_window.h"
 #include "pupils/aula_tab.h"
 #include "pupils/doctor_tab.h"
 #include "pupils/pupil_rules.h"
@@ -113,6 +114,21 @@ TEST_F(PupilTabsTest, ExamRegistrationsShowTheirDatesAndTheKindOfTheCountry)
     ASSERT_TRUE(hold.locate("ID", 104));
     EXPECT_EQ(hold.fieldByName("CFAGTEKST").asString(), "Tysk (ty)");
     EXPECT_EQ(hold.fieldByName("INITIALER").asString(), "CK");
+}
+
+TEST_F(PupilTabsTest, TheExamOverviewOpensOnTheRegistrationsExam)
+{
+    TfrHoldProver tab(nullptr);
+    tab.LoadTeamsAndExams(2001, 102, false);
+    ASSERT_TRUE(tab.dsProveTilmeldinger.locate("ID", 1701));
+    ASSERT_TRUE(tab.actVisProveOversigt->isEnabled());
+    int shown = 0;
+    modals.expect("frmProeveOversigt", [&](QDialog &d) {
+        shown = static_cast<TfrmProeveOversigt &>(d).CurrentProveId();
+        d.reject();
+    });
+    tab.actVisProveOversigt->trigger();
+    EXPECT_EQ(shown, 1701);
 }
 
 TEST_F(PupilTabsTest, TickingTheSchoolsComputerWhileOwnIsTickedStoresOnlyTheSchools)

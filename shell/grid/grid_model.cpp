@@ -1,5 +1,7 @@
 #include "shell/grid/grid_model.h"
 
+#include "shell/grid/grid_cells.h"
+
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "shell/grid/display_format.h"
@@ -151,6 +153,15 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (role == Qt::DisplayRole)
             return QVariant();
     }
+    if (boxed && boxed->tick) {
+        if (role == Qt::DecorationRole)
+            return boxed->tick(QSortFilterProxyModel::data(index, Qt::EditRole)) ? tickIcon()
+                                                                                 : QVariant();
+        if (role == Qt::DisplayRole)
+            return QVariant();
+    }
+    if (boxed && !boxed->bitBoxes.isEmpty() && role == Qt::DisplayRole)
+        return QVariant();
     if (boxed && boxed->lookup && role == Qt::DisplayRole) {
         const QVariant key = QSortFilterProxyModel::data(index, Qt::EditRole);
         for (const auto &[k, text] : boxed->lookup()) {
@@ -204,6 +215,13 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     return QSortFilterProxyModel::data(index, role);
 }
 
+CellStyleHook rowHighlight(std::function<bool(int sourceRow)> condition, CellStyle style)
+{
+    return [condition = std::move(condition), style](int sourceRow, const QString &) {
+        return condition(sourceRow) ? style : CellStyle{};
+    };
+}
+
 QColor closedCellColor()
 {
     return QColor(192, 192, 192);
@@ -236,7 +254,7 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
             return false;
         return QSortFilterProxyModel::setData(index, text, role);
     }
-    if (col && (col->lookup || col->editable) && role == Qt::EditRole)
+    if (col && (col->lookup || col->editable || !col->bitBoxes.isEmpty()) && role == Qt::EditRole)
         return QSortFilterProxyModel::setData(index, value, role);
     return false;
 }

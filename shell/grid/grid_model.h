@@ -79,6 +79,13 @@ struct Column
     bool checkMark = false;
     // The cells' background where no style says otherwise (a striped column); invalid: none.
     QColor stripe;
+    // A tick column: the cell shows the tick icon, and no text, when the condition holds.
+    std::function<bool(const QVariant &)> tick;
+    // A pair (or more) of check boxes editing one whole number, box i bit i; a click proposes
+    // the value with the bit toggled, which bitRule (stored, proposed) may change before it is
+    // posted.
+    QStringList bitBoxes;
+    std::function<int(int stored, int proposed)> bitRule;
 };
 
 // The image of a checkMark cell.
@@ -93,6 +100,8 @@ struct CellStyle
     QColor foreground;
 };
 using CellStyleHook = std::function<CellStyle(int sourceRow, const QString &field)>;
+// A cell style hook that draws every cell of the rows that meet the condition in the style.
+CellStyleHook rowHighlight(std::function<bool(int sourceRow)> condition, CellStyle style);
 
 // One condition on the rows shown: the field's value as text equals the value's text. Set from
 // code or by the user, who may switch it off, change its value or remove it.

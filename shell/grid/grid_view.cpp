@@ -23,6 +23,7 @@
 #include "core/dm/dm_common.h"
 #include "core/memtable/memtable.h"
 #include "shell/grid/display_format.h"
+#include "shell/grid/grid_cells.h"
 #include "shell/grid/grid_data.h"
 #include "shell/grid/memtable_model.h"
 #include "shell/sort_helper.h"
@@ -555,6 +556,8 @@ void GridView::applyColumnSetup()
             setItemDelegateForColumn(
                 c, new PatternDelegate(patterns.value(col->field.toUpper()), this));
             lookups = true;
+        } else if (col && !col->bitBoxes.isEmpty()) {
+            setItemDelegateForColumn(c, new BitBoxesDelegate(col->bitBoxes, this));
         } else if (col && col->editable && col->wholeNumber) {
             setItemDelegateForColumn(c, new WholeNumberDelegate(col->minimum, col->maximum, this));
             lookups = true;
@@ -587,6 +590,7 @@ void GridView::applyColumnSetup()
         }
     }
     header->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    keepTickColumnsNarrow();
     if (pending) {
         const GridLayoutState state = *pending;
         pending.reset();
@@ -611,6 +615,22 @@ void GridView::setAutoColumnWidth(bool on)
 {
     autoWidth = on;
     horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    keepTickColumnsNarrow();
+}
+
+void GridView::keepTickColumnsNarrow()
+{
+    // Ticks and check boxes have the width they need: their columns keep it when the others
+    // stretch.
+    if (!autoWidth)
+        return;
+    for (int c = 0; c < proxy->columnCount(); ++c) {
+        const Column *col = proxy->columnOf(c);
+        if (col && (col->tick || !col->bitBoxes.isEmpty())) {
+            horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
+            setColumnWidth(c, col->width > 0 ? col->width : (col->tick ? 24 : 140));
+        }
+    }
 }
 
 void GridView::setFooterVisible(bool on)
@@ -1361,6 +1381,20 @@ bool GridView::restoreLayout(const LayoutStore &store, const QString &formName)
         return false;
     setAutoColumnWidth(stored->autoColumnWidth);
     return true;
+}
+
+void GridView::toggleBit(int sourceRow, const QString &field, int bit)
+{
+    const int column = columnOfField(field);
+    const Column *col = column < 0 ? nullptr : proxy->columnOf(column);
+    if (!col || col->bitBoxes.isEmpty() || !sourceModel())
+        return;
+    const QModelIndex source = sourceModel()->index(sourceRow, column);
+    const int stored = sourceModel()->data(source, Qt::EditRole).toInt();
+    int proposed = stored ^ (1 << bit);
+    if (col->bitRule)
+        proposed = col->bitRule(stored, proposed);
+    proxy->setData(proxy->mapFromSource(source), proposed, Qt::EditRole);
 }
 
 } // namespace grid

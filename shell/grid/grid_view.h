@@ -176,6 +176,8 @@ public:
     // Moves the focus one row down (or up) in the focused column, past closed cells; false when
     // there is no open cell that way.
     bool moveFocusRow(int step);
+    // Toggles bit `bit` of a bit-box column's cell (its rule applied) and posts the value.
+    void toggleBit(int sourceRow, const QString &field, int bit);
     // Spans the cells of the merged columns again (after the rows or their order changed).
     void updateMergedCells();
 
@@ -245,6 +247,7 @@ private:
     QHash<QString, QRegularExpression> patterns; // by upper-case field
     bool enterDown = false;
     void applyPatternDelegate(int logical);
+    void keepTickColumnsNarrow();
     QList<QPersistentModelIndex> selectionOrder;
     QList<QMetaObject::Connection> sourceConnections;
 };
