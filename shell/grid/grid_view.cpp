@@ -434,6 +434,25 @@ bool GridView::moveFocusRow(int step)
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    const int side = cursorAction == MoveRight || cursorAction == MoveNext      ? 1
+                     : cursorAction == MoveLeft || cursorAction == MovePrevious ? -1
+                                                                                : 0;
+    if (skipSideways && side != 0 && to.isValid() && proxy->isClosedCell(to)) {
+        const QModelIndex from = currentIndex();
+        if (!from.isValid() || from.row() != to.row())
+            return from.isValid() ? from : to;
+        const QHeaderView *header = horizontalHeader();
+        for (int visual = header->visualIndex(to.column()) + side;
+             visual >= 0 && visual < header->count(); visual += side) {
+            const int logical = header->logicalIndex(visual);
+            if (isColumnHidden(logical))
+                continue;
+            const QModelIndex next = proxy->index(to.row(), logical);
+            if (!proxy->isClosedCell(next))
+                return next;
+        }
+        return from;
+    }
     const int step = cursorAction == MoveDown || cursorAction == MovePageDown ? 1
                      : cursorAction == MoveUp || cursorAction == MovePageUp   ? -1
                                                                               : 0;

@@ -19,7 +19,6 @@ namespace grid {
 class SummaryFooter;
 class BandBar;
 
-
 // The grid of the windows: a table over any item model (usually a db::DataSetModel) with columns
 // bound to fields, hidden columns, multi-select that keeps the order in which rows were selected,
 // incremental search, sorting through a compare hook, a totals footer and saved layouts. Over a
@@ -157,6 +156,9 @@ public:
     void setCellPattern(const QString &field, const QRegularExpression &pattern);
     // Enter moves the focus to the same column of the next row (an open editor is posted first).
     void setEnterMovesDown(bool on) { enterDown = on; }
+    // Moving left or right onto a closed cell goes on to the nearest open cell in that direction,
+    // and stays when there is none.
+    void setSkipClosedSideways(bool on) { skipSideways = on; }
     // Moves the focus one row down (or up) in the focused column, past closed cells; false when
     // there is no open cell that way.
     bool moveFocusRow(int step);
@@ -225,6 +227,7 @@ private:
     QHash<QString, int> knownWidths;             // by upper-case field: widths survive hiding
     QHash<QString, QRegularExpression> patterns; // by upper-case field
     bool enterDown = false;
+    bool skipSideways = false;
     void applyPatternDelegate(int logical);
     QList<QPersistentModelIndex> selectionOrder;
     QList<QMetaObject::Connection> sourceConnections;
