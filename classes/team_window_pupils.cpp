@@ -17,6 +17,7 @@
 #include "core/user/bruger.h"
 #include "exams/elevvis_proeveoversigt.h"
 #include "exams/pupil_pick_dialog.h"
+#include "grades/karakter.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
@@ -135,7 +136,9 @@ void TfrmHold::buildPupilsTab()
     cxgElever->setIdDrag(citElev, QStringLiteral("ELEVID"));
     connect(cxgElever, &QAbstractItemView::doubleClicked, this, [this] {
         showId(cxgElever, QStringLiteral("ELEVID"), QStringLiteral("ElevID: "));
-        // The grade windows come with the grades issue.
+        // The Greenland grade entry is not here yet.
+        if (CountrySettings().IsDenmark())
+            shell::showErrorsOf([this] { ShowPupilGrades(); });
     });
     layout->addWidget(cxgElever, 1);
     auto *buttons = new QHBoxLayout;
@@ -632,4 +635,16 @@ void TfrmHold::actEmailRelationerExecute()
         return;
     const auto [modtagere, navne] = CollectRelationRecipients();
     SendEmailToRelations(modtagere, this, navne);
+}
+
+void TfrmHold::ShowPupilGrades()
+{
+    const int row = cxgElever->currentSourceRow();
+    if (row < 0)
+        return;
+    const int elev = cxgElever->value(row, QStringLiteral("ELEVID")).toInt();
+    QStringList ids;
+    for (const int r : cxgElever->sourceRowsInViewOrder())
+        ids << QString::number(cxgElever->value(r, QStringLiteral("ELEVID")).toInt());
+    WithKarakter([&](TKarakter &k) { k.ShowKaraktererForPerson(this, elev, ids); });
 }

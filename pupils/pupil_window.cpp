@@ -1026,8 +1026,10 @@ void TFPupils::gridSortChanged()
 void TFPupils::gridDoubleClicked()
 {
     const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
-    if ((QApplication::keyboardModifiers() & all) != all)
-        return; // the pupils' grades come with the window's printouts
+    if ((QApplication::keyboardModifiers() & all) != all) {
+        shell::showErrorsOf([this] { ShowPupilGrades(); });
+        return;
+    }
     if (SearchMode)
         setStatusText(QStringLiteral("ElevID: %1")
                           .arg(currentValue(*dsSoegning, QStringLiteral("ID")).toInt()));

@@ -6,10 +6,12 @@
 #include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/mail/mail_rules.h"
+#include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/letters/brevflet_form.h"
 #include "printing/letters/udskrift_post.h"
@@ -122,6 +124,9 @@ void TFPupils::wirePrintoutCommands()
         if (!ids.isEmpty())
             ShowProevebevisUdskriv(this, Bruger(), ids);
     });
+    // The Greenland grade entry is not here yet; its item stays disabled until it comes.
+    if (CountrySettings().IsDenmark())
+        run("miKarakterer", [this] { ShowPupilGrades(); });
     run("miTiltagDansk2", [this] { PrintTiltagDetaljeret(1); });
     run("miTiltagModtage", [this] { PrintTiltagDetaljeret(2); });
     run("miTiltagSpecial", [this] { PrintTiltagDetaljeret(3); });
@@ -216,6 +221,17 @@ void TFPupils::PrintGrades(
     if (ids.isEmpty())
         return;
     WithKarakterUdskrifter([&](TKarakterUdskrifter &u) { Print(u, ids); });
+}
+
+void TFPupils::ShowPupilGrades()
+{
+    if (!CountrySettings().IsDenmark())
+        return;
+    const int id = CurrentPupilId();
+    const QStringList ids = GradeListIds(GradeList(*cxgEleverdbtv, false));
+    if (id <= 0 || ids.isEmpty())
+        return;
+    WithKarakter([&](TKarakter &k) { k.ShowKaraktererForPerson(this, id, ids); });
 }
 
 void TFPupils::PrintTiltagDetaljeret(int Kind)
