@@ -226,14 +226,7 @@ TfrmKaraktererForPerson::TfrmKaraktererForPerson(QWidget *Owner, const QStringLi
 
     ApplyCountryTexts();
 
-    db::Query skala4(&karakter.Database(), karakter.Database().defaultTransaction(),
-                     QStringLiteral("EXECUTE BLOCK RETURNS (KARAKTER VARCHAR(2)) AS DECLARE "
-                                    "S VARCHAR(100); BEGIN SELECT SKALA FROM TKARAKTER_SKALA "
-                                    "WHERE ID = 4 INTO :S; FOR SELECT TRIM(ELEMENT) FROM "
-                                    "SP_UTIL_COMMA_TEXT(:S, '|') INTO :KARAKTER DO SUSPEND; END"));
-    skala4.execQuery();
-    for (; !skala4.eof(); skala4.next())
-        Skala4 << skala4.fieldByName("KARAKTER").asString();
+    Skala4 = karakter.Data().GetStandardProveSkala();
 
     LoadPerson(PersonId, false);
 }
@@ -250,7 +243,7 @@ grid::GridView *TfrmKaraktererForPerson::NewGradeGrid(const QString &name,
     grid->setIncrementalSearch(false);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
     grid->setEnterMovesDown(true);
-    grid->setSkipClosedSideways(true);
+    grid->setClosedCellsTakeNoFocus(true);
     grid->horizontalHeader()->setSectionsMovable(false);
     grid->setSourceModel(model);
     if (!enkeltfag) {
@@ -489,22 +482,28 @@ void TfrmKaraktererForPerson::BindBemaerkningBoxes()
     }
 }
 
+void TfrmKaraktererForPerson::AddBemaerkningMemo(QWidget *page, QVBoxLayout *layout,
+                                                 const char *field, const char *caption)
+{
+    auto *label = personCaption(QString::fromUtf8(caption), page);
+    label->setObjectName(QStringLiteral("lbl") + QLatin1String(field));
+    layout->addWidget(label);
+    auto *m = new QPlainTextEdit(page);
+    m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
+    layout->addWidget(m, 1);
+    const QString name = QLatin1String(field);
+    bemaerkninger.append({m, name});
+    connect(m, &QPlainTextEdit::textChanged, this, [this, m, name] {
+        if (!loading)
+            shell::showErrorsOf([&] { EditField(dsBemaerkninger, 0, name, m->toPlainText()); });
+    });
+}
+
 void TfrmKaraktererForPerson::BuildBemaerkningerPage()
 {
     auto *layout = new QVBoxLayout(tsBemaerkninger);
     const auto memo = [this, layout](const char *field, const char *caption) {
-        layout->addWidget(
-            personCaption(QString::fromUtf8(caption), tsBemaerkninger,
-                          (QStringLiteral("lbl") + QLatin1String(field)).toLatin1().constData()));
-        auto *m = new QPlainTextEdit(tsBemaerkninger);
-        m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
-        layout->addWidget(m, 1);
-        bemaerkninger.append({m, QLatin1String(field)});
-        const QString name = QLatin1String(field);
-        connect(m, &QPlainTextEdit::textChanged, this, [this, m, name] {
-            if (!loading)
-                shell::showErrorsOf([&] { EditField(dsBemaerkninger, 0, name, m->toPlainText()); });
-        });
+        AddBemaerkningMemo(tsBemaerkninger, layout, field, caption);
     };
     memo("KARAKTERBLAD", "Bemærkninger til karakterblad");
     memo("PROVEPROTOKOL", "Bemærkninger til prøveprotokol");
@@ -517,16 +516,7 @@ void TfrmKaraktererForPerson::BuildBilagPage()
 {
     auto *layout = new QVBoxLayout(tsBilag);
     const auto memo = [this, layout](const char *field, const char *caption, const char *box) {
-        layout->addWidget(personCaption(QString::fromUtf8(caption), tsBilag));
-        auto *m = new QPlainTextEdit(tsBilag);
-        m->setObjectName(QStringLiteral("mem") + QLatin1String(field));
-        layout->addWidget(m, 1);
-        bemaerkninger.append({m, QLatin1String(field)});
-        const QString name = QLatin1String(field);
-        connect(m, &QPlainTextEdit::textChanged, this, [this, m, name] {
-            if (!loading)
-                shell::showErrorsOf([&] { EditField(dsBemaerkninger, 0, name, m->toPlainText()); });
-        });
+        AddBemaerkningMemo(tsBilag, layout, field, caption);
         auto *cb = new QCheckBox(QStringLiteral("Udskrives på bilag til prøvebevis"), tsBilag);
         cb->setObjectName(QLatin1String(box));
         layout->addWidget(cb);
@@ -1351,25 +1341,19 @@ QWidget *TfrmKaraktererForPerson::BemaerkningFelt(const QString &field) const
 void TfrmKaraktererForPerson::done(int result)
 {
     shell::showErrorsOf([this] { PostSets(); });
-    if (Changed) {
-        const shell::Answer answer = Dialogs().askYesNoCancel(
-            KarakterAendretSporgsmaal, windowTitle(), shell::MessageKind::Warning);
-        if (answer == shell::Answer::Cancel)
-            return;
-        if (answer == shell::Answer::Yes) {
-            if (!SaveFirst())
-                return;
-        } else {
-            // Only the grade module's own transaction: what other windows posted stays.
-            db::Transaction &write = karakter.Data().WriteTransaction();
-            if (write.active())
-                write.rollback();
-            for (db::DataSet *ds : {&dsFP9, &dsFP10}) {
-                if (ds->active())
-                    ds->cancelUpdates();
-            }
-            Changed = false;
-        }
-    }
+    // "No" takes back only the grade module's own transaction: what other windows posted stays.
+    if (Changed && !KarakterLukkeSporgsmaal(
+                       windowTitle(), [this] { return SaveFirst(); },
+                       [this] {
+                           db::Transaction &write = karakter.Data().WriteTransaction();
+                           if (write.active())
+                               write.rollback();
+                           for (db::DataSet *ds : {&dsFP9, &dsFP10}) {
+                               if (ds->active())
+                                   ds->cancelUpdates();
+                           }
+                           Changed = false;
+                       }))
+        return;
     TBaseForm::done(result);
 }

@@ -133,6 +133,8 @@ private:
     void BuildUdtalelserPage();
     void BuildPrintMenu();
     void BindBemaerkningBoxes();
+    void AddBemaerkningMemo(QWidget *page, QVBoxLayout *layout, const char *field,
+                            const char *caption);
     void ApplyCountryTexts();
     grid::GridView *NewGradeGrid(const QString &name, TKarakterRaekkeModel *model, db::DataSet &ds,
                                  bool enkeltfag);

@@ -232,7 +232,7 @@ TEST_F(KarakterPersonWindowTest, TheSickExamItemFlipsTheMarkOfARowWithAnExamGrad
     EXPECT_EQ(value(grade(oskar, daSkriftlig9, "SYGEPROEVE")).toInt(), 0);
 }
 
-TEST_F(KarakterPersonWindowTest, FocusPassesOverClosedCellsSideways)
+TEST_F(KarakterPersonWindowTest, ClosedCellsTakeNoFocus)
 {
     TfrmKaraktererForPerson w(nullptr, {QString::number(lukas)}, lukas, *karakter);
     w.show();
@@ -245,6 +245,10 @@ TEST_F(KarakterPersonWindowTest, FocusPassesOverClosedCellsSideways)
     QTest::keyClick(w.cxgFP9, Qt::Key_Right);
     EXPECT_EQ(w.cxgFP9->currentIndex(), cell(w.cxgFP9, w.dsFP9, 2025401, "cSYGEPROEVE"));
     QTest::keyClick(w.cxgFP9, Qt::Key_Left);
+    EXPECT_EQ(w.cxgFP9->currentIndex(), arb);
+    // A click on the closed cell does nothing.
+    const QRect closed = w.cxgFP9->visualRect(cell(w.cxgFP9, w.dsFP9, 2025401, "PRV_KARAKTER"));
+    QTest::mouseClick(w.cxgFP9->viewport(), Qt::LeftButton, {}, closed.center());
     EXPECT_EQ(w.cxgFP9->currentIndex(), arb);
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -464,6 +465,15 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
             return next;
     }
     return currentIndex();
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    if (skipSideways && proxy->isClosedCell(indexAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)
