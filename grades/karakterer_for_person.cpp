@@ -15,6 +15,7 @@
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -121,6 +123,7 @@ TfrmKaraktererForPerson::TfrmKaraktererForPerson(QWidget *Owner, const QStringLi
 {
     setObjectName(QStringLiteral("frmKaraktererForPerson"));
     setWindowTitle(QStringLiteral("Karakterer"));
+    RememberLayout = false; // opens centred on the main window
     kolonner = KarakterPersonKolonneVisning(TKarakterSkoleIndstillinger::GetKarakterSpAntal(),
                                             TKarakterSkoleIndstillinger::GetKarakterArbAktivt());
 
@@ -378,7 +381,7 @@ void TfrmKaraktererForPerson::BuildKaraktererPage()
     legend->addStretch();
     lblSP2Forklaring->setVisible(kolonner.sp2);
     lblARBForklaring->setVisible(kolonner.arb1);
-    pnlForklaring->setFixedWidth(260);
+    pnlForklaring->setFixedWidth(300);
 
     auto *grids = new QVBoxLayout;
     grids->addWidget(tcKlassetrin);
@@ -626,6 +629,7 @@ void TfrmKaraktererForPerson::BuildUdtalelserPage()
          mark("SP1_UDFYLDT", "SP1", true), mark("SP2_UDFYLDT", "SP2", kolonner.sp2),
          mark("SPS_UDFYLDT", "SPS", true)});
     cxgUdtalelseFag->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgUdtalelseFag->setMinimumWidth(290);
     connect(cxgUdtalelseFag, &grid::GridView::currentSourceRowChanged, this, [this] {
         if (!loading)
             ShowUdtalelse();
@@ -758,14 +762,24 @@ void TfrmKaraktererForPerson::showEvent(QShowEvent *event)
     if (shownOnce)
         return;
     shownOnce = true;
-    if (QWidget *main = [] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                if (qobject_cast<QMainWindow *>(w) && w->isVisible())
-                    return w;
-            }
-            return static_cast<QWidget *>(nullptr);
-        }())
-        move(main->geometry().center() - rect().center());
+    QWidget *main = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMainWindow *>(w) && w->isVisible())
+            main = w;
+    }
+    if (!main)
+        return;
+    // Centred on the main window, but never pushed off the screen by a small main window.
+    QRect at(QPoint(), frameGeometry().size());
+    at.moveCenter(main->frameGeometry().center());
+    if (const QScreen *screen = main->screen()) {
+        const QRect area = screen->availableGeometry();
+        at.moveLeft(
+            std::clamp(at.left(), area.left(), std::max(area.left(), area.right() - at.width())));
+        at.moveTop(
+            std::clamp(at.top(), area.top(), std::max(area.top(), area.bottom() - at.height())));
+    }
+    move(at.topLeft());
 }
 
 void TfrmKaraktererForPerson::CloseSets()
