@@ -550,12 +550,7 @@ void TfrmKaraktererForPerson::BuildEnkeltfagPage()
     actFjernEnkeltfag->setObjectName(QStringLiteral("actFjernEnkeltfag"));
     cxgEnkeltfag->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxgEnkeltfag, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        const bool rows = dsEnkeltfag.active() && !dsEnkeltfag.isEmpty();
-        actFjernEnkeltfag->setEnabled(rows);
-        actFjernEnkeltfag->setText(
-            QStringLiteral("Fjern %1 som enkeltfag")
-                .arg(rows ? dsEnkeltfag.fieldByName(QStringLiteral("FAG_TEKST")).asString()
-                          : QString()));
+        PrepareFjernEnkeltfag();
         QMenu menu(this);
         menu.addAction(actFjernEnkeltfag);
         if (menu.exec(cxgEnkeltfag->viewport()->mapToGlobal(at)) == actFjernEnkeltfag)
@@ -1246,6 +1241,18 @@ void TfrmKaraktererForPerson::OpretFag()
     LoadActivePage();
     dsFP9.close();
     dsFP10.close();
+}
+
+void TfrmKaraktererForPerson::PrepareFjernEnkeltfag()
+{
+    const int row = cxgEnkeltfag->currentSourceRow();
+    const bool rows = dsEnkeltfag.active() && !dsEnkeltfag.isEmpty();
+    actFjernEnkeltfag->setEnabled(rows);
+    actFjernEnkeltfag->setText(
+        QStringLiteral("Fjern %1 som enkeltfag")
+            .arg(rows && row >= 0
+                     ? dsEnkeltfag.value(row, dsEnkeltfag.fieldIndex("FAG_TEKST")).toString()
+                     : QString()));
 }
 
 void TfrmKaraktererForPerson::FjernEnkeltfag()

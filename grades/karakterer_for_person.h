@@ -109,6 +109,8 @@ public:
     void PrepareSygeproeve(grid::GridView *grid);
     void ToggleSygeproeve(grid::GridView *grid);
     void KopierFraSidsteStandpunkt();
+    // The item of the single-subject grid's menu, set up for its focused row; then chosen.
+    void PrepareFjernEnkeltfag();
     void FjernEnkeltfag();
     void OpretFag();
     void PrintKarakterblad();

@@ -407,6 +407,40 @@ TEST_F(KarakterPersonWindowTest, CopyingTheLastStandpointAppendsToTheSpecialCert
               "fremstilling.");
 }
 
+TEST_F(KarakterPersonWindowTest, SingleSubjectsAreGivenAndRemovedOnTheirOwnPage)
+{
+    // Sara (10.A) takes physics/chemistry of the 9th grade as a single subject.
+    constexpr int sara = 2207, fk9 = 2026458;
+    const QString stored = QStringLiteral("SELECT LIST(SP1_KARAKTER) FROM TKARAKTER WHERE "
+                                          "PERSON_ID = %1 AND KARAKTER_MASK_ID = %2 AND "
+                                          "ENKELTFAG = 1")
+                               .arg(sara)
+                               .arg(fk9);
+    TfrmKaraktererForPerson w(nullptr, {QString::number(sara)}, sara, *karakter);
+    w.show();
+    w.pcKarakterer->setCurrentWidget(w.tsEnkeltfag);
+    EXPECT_TRUE(shown(w.pnlForklaring));
+    EXPECT_EQ(tabs(w.tcEnkeltfag), QStringList({"9. 2026"}));
+    ASSERT_EQ(w.cxgEnkeltfag->model()->rowCount(), 1);
+    const QModelIndex sp1 = cell(w.cxgEnkeltfag, w.dsEnkeltfag, fk9, "SP1_KARAKTER");
+    EXPECT_EQ(w.cxgEnkeltfag->gridModel()->data(sp1), "02");
+    EXPECT_EQ(w.cxgEnkeltfag->gridModel()->data(cell(w.cxgEnkeltfag, w.dsEnkeltfag, fk9, "FSA")),
+              "");
+    ASSERT_TRUE(w.cxgEnkeltfag->gridModel()->setData(sp1, "4"));
+    w.Save();
+    EXPECT_EQ(value(stored), "4");
+
+    w.cxgEnkeltfag->setCurrentIndex(sp1);
+    w.PrepareFjernEnkeltfag();
+    EXPECT_TRUE(w.actFjernEnkeltfag->isEnabled());
+    EXPECT_EQ(w.actFjernEnkeltfag->text(), "Fjern Fysik/kemi som enkeltfag");
+    w.FjernEnkeltfag();
+    EXPECT_TRUE(value(stored).isNull());
+    EXPECT_EQ(w.tcEnkeltfag->count(), 0);
+    w.PrepareFjernEnkeltfag();
+    EXPECT_FALSE(w.actFjernEnkeltfag->isEnabled());
+}
+
 TEST_F(KarakterPersonWindowTest, GreenlandTextsAndPrintMenu)
 {
     const auto item = [](TfrmKaraktererForPerson &w, const char *name) {
