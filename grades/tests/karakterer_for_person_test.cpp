@@ -1,14 +1,10 @@
-#include "core/dm/dm.h"
 #include "core/net/country_settings.h"
-#include "core/user/bruger.h"
-#include "grades/karakter.h"
 #include "grades/karakter_hold_rules.h"
 #include "grades/karakter_skole_indstillinger.h"
 #include "grades/karakterer_for_person.h"
+#include "grades/tests/karakter_fixture.h"
 #include "shell/grid/grid_model.h"
 #include "shell/grid/grid_view.h"
-#include "tests/support/scripted_dialogs.h"
-#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
@@ -27,36 +23,10 @@ namespace {
 
 using shell::Answer;
 
-// The demo school (id 1) in 2026/27 at the work date 1 December 2026: Lukas (8.B last year, 9.A
-// now), Nanna and Oskar in 9.A, Rasmus in 10.A.
-class KarakterPersonWindowTest : public ::testing::Test
+// Lukas (8.B last year, 9.A now), Nanna and Oskar in 9.A, Rasmus in 10.A.
+class KarakterPersonWindowTest : public KarakterDemoTest
 {
 protected:
-    void SetUp() override
-    {
-        school.attach(dm.pFIBDatabase);
-        saved = std::move(Bruger().Skole);
-        Bruger().Skole = std::make_unique<TSkole>(1);
-        savedSchoolId = Bruger().AktuelSkoleId;
-        Bruger().AktuelSkoleId = 1;
-        savedDate = Bruger().Arbejdsdato;
-        Bruger().Arbejdsdato = QDate(2026, 12, 1);
-        savedYear = Bruger().Skoleaar;
-        Bruger().Skoleaar = 2026;
-        CountrySettings().Country = 0;
-        karakter = std::make_unique<TKarakter>(dm.pFIBDatabase);
-    }
-    void TearDown() override
-    {
-        karakter.reset();
-        Bruger().Skole = std::move(saved);
-        Bruger().AktuelSkoleId = savedSchoolId;
-        Bruger().Arbejdsdato = savedDate;
-        Bruger().Skoleaar = savedYear;
-        CountrySettings().Country = 0;
-    }
-
-    QVariant value(const QString &sql) { return school.scalar(sql); }
     static QString grade(int person, int mask, const char *column)
     {
         return QStringLiteral("SELECT %1 FROM TKARAKTER WHERE PERSON_ID = %2 AND "
@@ -87,15 +57,6 @@ protected:
         return out;
     }
     static bool shown(QWidget *w) { return w->isVisibleTo(w->window()); }
-
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    TDM dm;
-    tests::ScriptedDialogs dialogs;
-    std::unique_ptr<TKarakter> karakter;
-    std::unique_ptr<TSkole> saved;
-    int savedSchoolId = 0;
-    QDate savedDate;
-    int savedYear = 0;
 };
 
 constexpr int lukas = 2203, nanna = 2204, oskar = 2205, rasmus = 2206;
