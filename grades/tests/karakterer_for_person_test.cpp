@@ -1,20 +1,24 @@
 #include "core/net/country_settings.h"
 #include "grades/karakter_hold_rules.h"
+#include "grades/karakter_mask_dialogs.h"
 #include "grades/karakter_skole_indstillinger.h"
 #include "grades/karakterer_for_person.h"
 #include "grades/tests/karakter_fixture.h"
 #include "shell/grid/grid_model.h"
 #include "shell/grid/grid_view.h"
+#include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -400,6 +404,35 @@ TEST_F(KarakterPersonWindowTest, SingleSubjectsAreGivenAndRemovedOnTheirOwnPage)
     EXPECT_EQ(w.tcEnkeltfag->count(), 0);
     w.PrepareFjernEnkeltfag();
     EXPECT_FALSE(w.actFjernEnkeltfag->isEnabled());
+}
+
+TEST_F(KarakterPersonWindowTest, CreatingASingleSubjectOffersTheLevelShownAndReloadsThePage)
+{
+    tests::ScriptedModals modals;
+    TfrmKaraktererForPerson w(nullptr, {QString::number(nanna)}, nanna, *karakter);
+    w.show();
+    w.pcKarakterer->setCurrentWidget(w.tsEnkeltfag);
+    EXPECT_EQ(w.tcEnkeltfag->count(), 0);
+    modals.expect("frmKarakterEnkeltfagOpret", [](QDialog &d) {
+        auto &opret = static_cast<TfrmKarakterEnkeltfagOpret &>(d);
+        EXPECT_EQ(opret.seKlassetrin->value(), 9);
+        opret.seSkoleaar->setValue(2026);
+        for (int i = 0; i < opret.lcbFag->count(); ++i) {
+            if (opret.lcbFag->itemData(i, Qt::UserRole) == 2004)
+                opret.lcbFag->setCurrentIndex(i);
+        }
+        tests::clickButton(d, "btnOK");
+    });
+    QTest::mouseClick(w.btnOpretFag, Qt::LeftButton);
+    EXPECT_EQ(modals.windowsShown(), 1);
+    EXPECT_TRUE(w.Changed);
+    EXPECT_EQ(tabs(w.tcEnkeltfag), QStringList({"9. 2026"}));
+    EXPECT_GT(w.cxgEnkeltfag->model()->rowCount(), 0);
+    EXPECT_FALSE(w.dsFP9.active());
+    w.pcKarakterer->setCurrentWidget(w.tsKarakterer);
+    EXPECT_TRUE(w.dsFP9.active());
+    QTest::mouseClick(w.btnOK, Qt::LeftButton);
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(KarakterPersonWindowTest, GreenlandTextsAndPrintMenu)
