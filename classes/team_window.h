@@ -81,6 +81,8 @@ public:
     bool EnrolViaCprDialog(int &PersonId);
     void MovePupils();
     void PastePupils(int HoldId);
+    // The grades of the focused pupil, stepping through the team's pupils.
+    void ShowPupilGrades();
     void actVisIElevvindueExecute();
     void actElevvisProeveoversigtExecute();
     // The Greenland grade sheet of the focused pupil.

@@ -18,6 +18,7 @@
 #include "exams/elevvis_proeveoversigt.h"
 #include "exams/pupil_pick_dialog.h"
 #include "grades/gl_elevkaraktere.h"
+#include "grades/karakter.h"
 #include "pupils/pupil_window.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_data.h"
@@ -136,9 +137,10 @@ void TfrmHold::buildPupilsTab()
     cxgElever->setIdDrag(citElev, QStringLiteral("ELEVID"));
     connect(cxgElever, &QAbstractItemView::doubleClicked, this, [this] {
         showId(cxgElever, QStringLiteral("ELEVID"), QStringLiteral("ElevID: "));
-        // The Danish grades of a pupil come with the grades issue.
         if (IsGreenland())
             shell::showErrorsOf([this] { ShowGreenlandGrades(); });
+        else
+            shell::showErrorsOf([this] { ShowPupilGrades(); });
     });
     layout->addWidget(cxgElever, 1);
     auto *buttons = new QHBoxLayout;
@@ -644,4 +646,16 @@ void TfrmHold::actEmailRelationerExecute()
         return;
     const auto [modtagere, navne] = CollectRelationRecipients();
     SendEmailToRelations(modtagere, this, navne);
+}
+
+void TfrmHold::ShowPupilGrades()
+{
+    const int row = cxgElever->currentSourceRow();
+    if (row < 0)
+        return;
+    const int elev = cxgElever->value(row, QStringLiteral("ELEVID")).toInt();
+    QStringList ids;
+    for (const int r : cxgElever->sourceRowsInViewOrder())
+        ids << QString::number(cxgElever->value(r, QStringLiteral("ELEVID")).toInt());
+    WithKarakter([&](TKarakter &k) { k.ShowKaraktererForPerson(this, elev, ids); });
 }

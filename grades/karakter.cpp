@@ -12,6 +12,7 @@
 #include "grades/karakter_mask_window.h"
 #include "grades/karakter_udskrifter.h"
 #include "grades/karakterer_for_hold.h"
+#include "grades/karakterer_for_person.h"
 #include "grades/karakterer_for_prove.h"
 #include "shell/modal_runner.h"
 
@@ -78,6 +79,12 @@ int TKarakter::PickFag(QWidget *owner, const QString &caption, int skoleaar, int
     if (medDisciplin)
         disciplinId = window.DisciplinId();
     return result;
+}
+
+int TKarakter::ShowKaraktererForPerson(QWidget *owner, int personId, const QStringList &personIds)
+{
+    TfrmKaraktererForPerson window(owner, personIds, personId, *this);
+    return shell::runModal(window);
 }
 
 int TKarakter::ShowKaraktererForHold(QWidget *owner, int holdId, const QStringList &holdIds)

@@ -52,6 +52,9 @@ public:
 
     // The grade windows of a team, an exam and the office's overview: the team (exam) shown first
     // and the caller's list, through which "<" and ">" step. Each returns the modal result.
+    // "Karakterer" of the pupil, centred on the main window, with the caller's pupils for "<" and
+    // ">"; the modal result.
+    int ShowKaraktererForPerson(QWidget *owner, int personId, const QStringList &personIds);
     int ShowKaraktererForHold(QWidget *owner, int holdId, const QStringList &holdIds);
     int ShowKaraktererForProve(QWidget *owner, int proveId, const QStringList &proveIds);
     int ShowKarakterHoldKontrol(QWidget *owner);

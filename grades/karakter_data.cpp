@@ -219,6 +219,20 @@ void TKarakterData::OpenKarakterSkala(db::DataSet &dataSet, int skoleaar)
     dataSet.open();
 }
 
+QStringList TKarakterData::GetStandardProveSkala()
+{
+    db::Query query(database, database->defaultTransaction(),
+                    QStringLiteral("EXECUTE BLOCK RETURNS (KARAKTER VARCHAR(2)) AS DECLARE "
+                                   "S VARCHAR(100); BEGIN SELECT SKALA FROM TKARAKTER_SKALA "
+                                   "WHERE ID = 4 INTO :S; FOR SELECT TRIM(ELEMENT) FROM "
+                                   "SP_UTIL_COMMA_TEXT(:S, '|') INTO :KARAKTER DO SUSPEND; END"));
+    query.execQuery();
+    QStringList values;
+    for (; !query.eof(); query.next())
+        values << query.fieldByName("KARAKTER").asString();
+    return values;
+}
+
 void TKarakterData::GetKarakterSkala(int skoleaar, int klassetrin, QString &standpunkt,
                                      QString &arbejdsindsats, QString &prove)
 {

@@ -54,6 +54,9 @@ public:
     // Scales, masks and subjects.
     void OpenElevSkalaer(db::DataSet &dataSet, int personId);
     void OpenKarakterSkala(db::DataSet &dataSet, int skoleaar);
+    // The values of the standard exam scale (scale 4), each trimmed, as the sick-exam rule
+    // compares them.
+    QStringList GetStandardProveSkala();
     // Empty texts when the level has no scales in that year.
     void GetKarakterSkala(int skoleaar, int klassetrin, QString &standpunkt,
                           QString &arbejdsindsats, QString &prove);

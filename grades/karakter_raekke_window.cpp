@@ -17,6 +17,19 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+bool KarakterLukkeSporgsmaal(const QString &caption, const std::function<bool()> &save,
+                             const std::function<void()> &discard)
+{
+    const shell::Answer answer =
+        Dialogs().askYesNoCancel(KarakterAendretSporgsmaal, caption, shell::MessageKind::Warning);
+    if (answer == shell::Answer::Cancel)
+        return false;
+    if (answer == shell::Answer::Yes)
+        return save();
+    discard();
+    return true;
+}
+
 bool TKarakterRaekkeModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     db::DataSet *ds = dataSet();
@@ -309,21 +322,15 @@ void TfrmKarakterRaekker::done(int result)
         if (dsKarakterer.state() == db::DataSet::State::Edit)
             dsKarakterer.post();
     });
-    if (Modified) {
-        const shell::Answer answer = Dialogs().askYesNoCancel(
-            KarakterAendretSporgsmaal, windowTitle(), shell::MessageKind::Warning);
-        if (answer == shell::Answer::Cancel)
-            return;
-        if (answer == shell::Answer::Yes) {
-            if (!SaveFirst())
-                return;
-        } else {
-            db::Transaction &write = karakter.Data().WriteTransaction();
-            if (write.active())
-                write.rollback();
-            dsKarakterer.cancelUpdates();
-            Modified = false;
-        }
-    }
+    if (Modified && !KarakterLukkeSporgsmaal(
+                        windowTitle(), [this] { return SaveFirst(); },
+                        [this] {
+                            db::Transaction &write = karakter.Data().WriteTransaction();
+                            if (write.active())
+                                write.rollback();
+                            dsKarakterer.cancelUpdates();
+                            Modified = false;
+                        }))
+        return;
     TBaseForm::done(result);
 }

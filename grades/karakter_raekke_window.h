@@ -21,6 +21,11 @@ namespace memtable {
 class MemTableModel;
 }
 
+// The grade windows' question before they close with unsaved changes: Yes saves (a failed save
+// keeps the window), No discards, Cancel keeps the window. True when the window may close.
+bool KarakterLukkeSporgsmaal(const QString &caption, const std::function<bool()> &save,
+                             const std::function<void()> &discard);
+
 // The grade rows as the entry grids show them: an edit of a cell goes into the row and is posted
 // into the data set's cache; the window hears of it before and after.
 class TKarakterRaekkeModel : public db::DataSetModel

@@ -106,14 +106,7 @@ TfrmKaraktererForProve::TfrmKaraktererForProve(QWidget *Owner, TKarakter &Karakt
     legend->addWidget(lblProveSkala);
     legend->addStretch();
 
-    db::Query skala4(&karakter.Database(), karakter.Database().defaultTransaction(),
-                     QStringLiteral("EXECUTE BLOCK RETURNS (KARAKTER VARCHAR(2)) AS DECLARE "
-                                    "S VARCHAR(100); BEGIN SELECT SKALA FROM TKARAKTER_SKALA "
-                                    "WHERE ID = 4 INTO :S; FOR SELECT TRIM(ELEMENT) FROM "
-                                    "SP_UTIL_COMMA_TEXT(:S, '|') INTO :KARAKTER DO SUSPEND; END"));
-    skala4.execQuery();
-    for (; !skala4.eof(); skala4.next())
-        Skala4 << skala4.fieldByName("KARAKTER").asString();
+    Skala4 = karakter.Data().GetStandardProveSkala();
 
     LoadProve(ProveId);
 }

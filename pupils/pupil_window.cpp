@@ -1027,10 +1027,7 @@ void TFPupils::gridDoubleClicked()
 {
     const Qt::KeyboardModifiers all = Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier;
     if ((QApplication::keyboardModifiers() & all) != all) {
-        // The Danish grades of the pupils come with the window's printouts.
-        if (CountrySettings().IsGreenland())
-            if (QAction *karakterer = findChild<QAction *>(QStringLiteral("miKarakterer")))
-                karakterer->trigger();
+        shell::showErrorsOf([this] { ShowPupilGrades(); });
         return;
     }
     if (SearchMode)

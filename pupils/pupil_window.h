@@ -140,6 +140,9 @@ public:
     void miForvPersonlisteClick();
     void miPersonlisteClick();
     void PrintGrades(const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print);
+    // "Karakterer... (dobbeltklik)": the grades of the current pupil, stepping through the grid's
+    // rows.
+    void ShowPupilGrades();
     void PrintTiltagDetaljeret(int Kind);
     // The relations who receive the selected pupils' post, and "<relation id>=<pupil name>" lines.
     std::pair<QString, QStringList> CollectRelationIds();

@@ -13,7 +13,6 @@
 #include "exams/elevvis_proeveoversigt.h"
 #include "exams/proeve_dialogs.h"
 #include "exports/flexible_export.h"
-#include "grades/gl_elevkaraktere.h"
 #include "printing/library/proevetilmelding.h"
 #include "pupils/betalings_indskrivning.h"
 #include "pupils/flyt_til_menu.h"
@@ -198,18 +197,7 @@ void TFPupils::buildCommandMenus()
                   commandItem(sms, "miSMSElever", "Elever"),
                   commandItem(sms, "miSMSRelationer", "Relationer som modtager SMS..."),
                   commandItem(pmElever, "miBrevflet", "Brevflet...")});
-    QAction *karakterer = commandItem(pmElever, "miKarakterer", "Karakterer... (dobbeltklik)");
-    if (CountrySettings().IsGreenland()) {
-        connect(karakterer, &QAction::triggered, this, [this] {
-            QStringList ids;
-            for (const int row : cxgEleverdbtv->sourceRowsInViewOrder())
-                ids << cxgEleverdbtv->value(row, QStringLiteral("ID")).toString();
-            ShowGLElevkaraktereForListe(ids.join(QStringLiteral("\r\n")), CurrentPupilId(), this);
-        });
-    } else {
-        // The Danish grades of a pupil come with the grades issue.
-        placeUnwired({karakterer});
-    }
+    placeUnwired({commandItem(pmElever, "miKarakterer", "Karakterer... (dobbeltklik)")});
     QMenu *masse = commandMenu(pmElever, "mnuMasseaendring", "Masseændring");
     miProevebevisMarkeringer =
         commandItem(masse, "miProevebevisMarkeringer", "Prøvebevis markeringer...");

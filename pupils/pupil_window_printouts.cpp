@@ -6,10 +6,12 @@
 #include "core/dm/dm_common.h"
 #include "core/log/log_format.h"
 #include "core/mail/mail_rules.h"
+#include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "exams/proevebevis_windows.h"
 #include "exports/export_window.h"
+#include "grades/gl_elevkaraktere.h"
 #include "grades/gl_karakter_udskrifter.h"
 #include "grades/gl_standpunktsprotokol.h"
 #include "grades/karakter.h"
@@ -149,6 +151,7 @@ void TFPupils::wirePrintoutCommands()
         if (!ids.isEmpty())
             WithKarakter([&](TKarakter &k) { k.ShowAfgangsbevisUdskriv(this, ids); });
     });
+    run("miKarakterer", [this] { ShowPupilGrades(); });
     run("miTiltagDansk2", [this] { PrintTiltagDetaljeret(1); });
     run("miTiltagModtage", [this] { PrintTiltagDetaljeret(2); });
     run("miTiltagSpecial", [this] { PrintTiltagDetaljeret(3); });
@@ -243,6 +246,19 @@ void TFPupils::PrintGrades(
     if (ids.isEmpty())
         return;
     WithKarakterUdskrifter([&](TKarakterUdskrifter &u) { Print(u, ids); });
+}
+
+void TFPupils::ShowPupilGrades()
+{
+    const int id = CurrentPupilId();
+    const QStringList ids = GradeListIds(GradeList(*cxgEleverdbtv, false));
+    if (id <= 0 || ids.isEmpty())
+        return;
+    if (CountrySettings().IsGreenland()) {
+        ShowGLElevkaraktereForListe(ids.join(QStringLiteral("\r\n")), id, this);
+        return;
+    }
+    WithKarakter([&](TKarakter &k) { k.ShowKaraktererForPerson(this, id, ids); });
 }
 
 void TFPupils::PrintTiltagDetaljeret(int Kind)

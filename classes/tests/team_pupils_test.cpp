@@ -645,3 +645,24 @@ TEST_F(TeamPupilsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
     EXPECT_EQ(pupils, QStringList{"Emma"});
     EXPECT_TRUE(exams.contains("Engelsk 7")) << exams.join(',').toStdString();
 }
+
+TEST_F(TeamPupilsTest, ADoubleClickOnAPupilOpensItsGradesWithTheTeamsPupils)
+{
+    QString title;
+    bool forrige = false, naeste = true;
+    open([&](TfrmHold &w) {
+        focus(w, 2011, w.tsTilmeldinger); // Dansk 9.A: Lukas, Nanna and Oskar
+        w.cxgElever->sortByField("FORNAVN");
+        ASSERT_TRUE(w.cxgElever->locateId(2205));
+        modals.expect("frmKaraktererForPerson", [&](QDialog &d) {
+            title = d.windowTitle();
+            forrige = d.findChild<QPushButton *>("btnForrige")->isEnabled();
+            naeste = d.findChild<QPushButton *>("btnNaeste")->isEnabled();
+            d.reject();
+        });
+        Q_EMIT w.cxgElever->doubleClicked(w.cxgElever->currentIndex());
+    });
+    EXPECT_EQ(title, "Karakterer for Oskar Lassen - 01012011");
+    EXPECT_TRUE(forrige);
+    EXPECT_FALSE(naeste);
+}

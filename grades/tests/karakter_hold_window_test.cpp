@@ -9,6 +9,7 @@
 #include "grades/karakter_hold_rules.h"
 #include "grades/karakterer_for_hold.h"
 #include "grades/karakterer_for_prove.h"
+#include "grades/tests/karakter_fixture.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
@@ -31,34 +32,9 @@ namespace {
 
 using shell::Answer;
 
-class KarakterHoldWindowTest : public ::testing::Test
+class KarakterHoldWindowTest : public KarakterDemoTest
 {
 protected:
-    void SetUp() override
-    {
-        school.attach(dm.pFIBDatabase);
-        saved = std::move(Bruger().Skole);
-        Bruger().Skole = std::make_unique<TSkole>(1);
-        Bruger().Skole->KommuneId = 751;
-        savedSchoolId = Bruger().AktuelSkoleId;
-        Bruger().AktuelSkoleId = 1;
-        savedDate = Bruger().Arbejdsdato;
-        Bruger().Arbejdsdato = QDate(2026, 12, 1);
-        savedYear = Bruger().Skoleaar;
-        Bruger().Skoleaar = 2026;
-        karakter = std::make_unique<TKarakter>(dm.pFIBDatabase);
-    }
-    void TearDown() override
-    {
-        karakter.reset();
-        Bruger().Skole = std::move(saved);
-        Bruger().AktuelSkoleId = savedSchoolId;
-        Bruger().Arbejdsdato = savedDate;
-        Bruger().Skoleaar = savedYear;
-        CountrySettings().Country = 0;
-    }
-
-    QVariant value(const QString &sql) { return school.scalar(sql); }
     static QString grade(int person, int mask, const char *column = "SP1_KARAKTER")
     {
         return QStringLiteral("SELECT %1 FROM TKARAKTER WHERE PERSON_ID = %2 AND "
@@ -85,15 +61,6 @@ protected:
         EXPECT_TRUE(w.mdGennemsnit.locate("Titel", titel));
         return w.mdGennemsnit.fieldValue(field);
     }
-
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    TDM dm;
-    tests::ScriptedDialogs dialogs;
-    std::unique_ptr<TKarakter> karakter;
-    std::unique_ptr<TSkole> saved;
-    int savedSchoolId = 0;
-    QDate savedDate;
-    int savedYear = 0;
 };
 
 // Masks of 2026/27: level 9 Danish written (451), oral (452), spelling (453); level 9 maths 454.

@@ -14,10 +14,12 @@
 #include "grades/karakter_skole_indstillinger.h"
 #include "grades/karakter_udskrifter.h"
 #include "grades/karakterer_for_hold.h"
+#include "grades/karakterer_for_person.h"
 #include "localserver/cpr_sms_service.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/page_printer.h"
 #include "printing/engine/recording_engine.h"
+#include "shell/grid/grid_view.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_modals.h"
@@ -25,6 +27,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -935,3 +938,31 @@ TEST_F(KarakterUdskrifterTest, ThePrinterChosenInThePrintDialogGetsTheCertificat
 }
 
 } // namespace
+
+TEST_F(KarakterUdskrifterTest, ThePupilsGradeSheetSavesFirstAndChoosesAllStatementsWhenNoneWas)
+{
+    const QString option = "SELECT KEYVALUE FROM TSCHOOLSETTINGS WHERE SCHOOLID = 1 AND KEYNAME "
+                           "= 'ALLE_UDTALELSER_PA_KARAKTERBLAD'";
+    ASSERT_TRUE(value(option).isNull());
+    TfrmKaraktererForPerson w(nullptr, {"2203"}, 2203, *karakter);
+    ASSERT_TRUE(w.dsFP9.locate("KARAKTER_MASK_ID", 2026452));
+    const QModelIndex sp1 = w.cxgFP9->gridModel()->mapFromSource(
+        w.cxgFP9->sourceModel()->index(w.dsFP9.recNo(), w.cxgFP9->columnOfField("SP1_KARAKTER")));
+    ASSERT_TRUE(w.cxgFP9->gridModel()->setData(sp1, "4"));
+    print();
+    w.findChild<QAction *>("miKarakterblad")->trigger();
+    EXPECT_EQ(value(option), "1");
+    EXPECT_FALSE(w.Changed);
+    EXPECT_EQ(value("SELECT SP1_KARAKTER FROM TKARAKTER WHERE PERSON_ID = 2203 AND "
+                    "KARAKTER_MASK_ID = 2026452"),
+              "4");
+    ASSERT_EQ(prints(engines.last()).size(), 1);
+
+    // A school that chose the latest statement keeps its choice.
+    school.exec("UPDATE TSCHOOLSETTINGS SET KEYVALUE = '0' WHERE KEYNAME = "
+                "'ALLE_UDTALELSER_PA_KARAKTERBLAD'");
+    TKarakterSkoleIndstillinger::SetSenesteUdtalelsePaKarakterblad(1);
+    print();
+    w.findChild<QAction *>("miKarakterblad")->trigger();
+    EXPECT_EQ(value(option), "0");
+}

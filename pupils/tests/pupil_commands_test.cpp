@@ -971,3 +971,36 @@ TEST_F(PupilCommandsTest, MeasuresInDetailRecordTheSelectedPupilsBeforePrinting)
     cprs.sort();
     EXPECT_EQ(persons(records[0]), cprs);
 }
+
+TEST_F(PupilCommandsTest, TheGradesItemAndADoubleClickOpenThePupilsGradesWithTheGridsPupils)
+{
+    for (const bool doubleClick : {false, true}) {
+        SCOPED_TRACE(doubleClick);
+        QString title;
+        bool forrige = false, naeste = false;
+        expectInside("frmKaraktererForPerson", [&](QDialog &d) {
+            title = d.windowTitle();
+            forrige = d.findChild<QPushButton *>("btnForrige")->isEnabled();
+            naeste = d.findChild<QPushButton *>("btnNaeste")->isEnabled();
+            d.reject();
+        });
+        open([&](TFPupils &w) {
+            choose(w, "9.A");
+            grid::GridView &g = *w.cxgEleverdbtv;
+            g.sortByField("FORNAVN");
+            ASSERT_TRUE(g.locateId("2204"));
+            QAction *item = w.findChild<QAction *>("miKarakterer");
+            ASSERT_NE(item, nullptr);
+            EXPECT_TRUE(item->isEnabled());
+            if (!doubleClick) {
+                item->trigger();
+                return;
+            }
+            Q_EMIT g.doubleClicked(g.currentIndex());
+        });
+        // Lukas, Nanna, Oskar: Nanna has a pupil on each side.
+        EXPECT_EQ(title, "Karakterer for Nanna Gade - 22092011");
+        EXPECT_TRUE(forrige);
+        EXPECT_TRUE(naeste);
+    }
+}

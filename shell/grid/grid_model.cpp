@@ -172,7 +172,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     }
     if (boxed && boxed->nullClosed && role == Qt::BackgroundRole &&
         QSortFilterProxyModel::data(index, Qt::EditRole).isNull())
-        return QBrush(closedCellColor());
+        return QBrush(boxed->closedBackground.isValid() ? boxed->closedBackground
+                                                        : closedCellColor());
     if (styleHook &&
         (role == Qt::FontRole || role == Qt::BackgroundRole || role == Qt::ForegroundRole)) {
         const QModelIndex source = mapToSource(index);

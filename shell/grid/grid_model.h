@@ -56,6 +56,8 @@ struct Column
     // A NULL cell cannot be given: read only, shaded, and passed over by the focus moving up or
     // down.
     bool nullClosed = false;
+    // The shade of the column's closed cells; invalid: closedCellColor().
+    QColor closedBackground;
     // Consecutive rows with equal values of this field show the column as one cell; empty: none.
     QString mergeBy;
     // An editable column of whole numbers from minimum to maximum, whose editor posts each valid

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QRegularExpressionValidator>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -437,6 +438,25 @@ bool GridView::moveFocusRow(int step)
 QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
     QModelIndex to = QTableView::moveCursor(cursorAction, modifiers);
+    const int side = cursorAction == MoveRight || cursorAction == MoveNext      ? 1
+                     : cursorAction == MoveLeft || cursorAction == MovePrevious ? -1
+                                                                                : 0;
+    if (skipSideways && side != 0 && to.isValid() && proxy->isClosedCell(to)) {
+        const QModelIndex from = currentIndex();
+        if (!from.isValid() || from.row() != to.row())
+            return from.isValid() ? from : to;
+        const QHeaderView *header = horizontalHeader();
+        for (int visual = header->visualIndex(to.column()) + side;
+             visual >= 0 && visual < header->count(); visual += side) {
+            const int logical = header->logicalIndex(visual);
+            if (isColumnHidden(logical))
+                continue;
+            const QModelIndex next = proxy->index(to.row(), logical);
+            if (!proxy->isClosedCell(next))
+                return next;
+        }
+        return from;
+    }
     const int step = cursorAction == MoveDown || cursorAction == MovePageDown ? 1
                      : cursorAction == MoveUp || cursorAction == MovePageUp   ? -1
                                                                               : 0;
@@ -448,6 +468,15 @@ QModelIndex GridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
             return next;
     }
     return currentIndex();
+}
+
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    if (skipSideways && proxy->isClosedCell(indexAt(event->position().toPoint()))) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }
 
 void GridView::keyPressEvent(QKeyEvent *event)

@@ -173,6 +173,9 @@ public:
     void setCellPattern(const QString &field, const QRegularExpression &pattern);
     // Enter moves the focus to the same column of the next row (an open editor is posted first).
     void setEnterMovesDown(bool on) { enterDown = on; }
+    // A closed cell takes no focus: a click on it does nothing, and moving left or right onto one
+    // goes on to the nearest open cell in that direction (staying when there is none).
+    void setClosedCellsTakeNoFocus(bool on) { skipSideways = on; }
     // Moves the focus one row down (or up) in the focused column, past closed cells; false when
     // there is no open cell that way.
     bool moveFocusRow(int step);
@@ -203,6 +206,7 @@ protected:
     void keyboardSearch(const QString &search) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void updateGeometries() override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void startDrag(Qt::DropActions supportedActions) override;
@@ -246,6 +250,7 @@ private:
     QHash<QString, int> knownWidths;             // by upper-case field: widths survive hiding
     QHash<QString, QRegularExpression> patterns; // by upper-case field
     bool enterDown = false;
+    bool skipSideways = false;
     void applyPatternDelegate(int logical);
     void keepTickColumnsNarrow();
     QList<QPersistentModelIndex> selectionOrder;
