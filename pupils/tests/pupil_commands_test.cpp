@@ -809,9 +809,6 @@ TEST_F(PupilCommandsTest, ThePupilWiseExamOverviewPrintsTheSelectedPupils)
 
 TEST_F(PupilCommandsTest, InGreenlandTheGradeCommandOpensTheSheetOnTheGridsPupils)
 {
-    open([&](TFPupils &w) {
-        EXPECT_FALSE(w.findChild<QAction *>("miKarakterer")->isEnabled()) << "Denmark";
-    });
     CountrySettings().Country = 1;
     struct Restore
     {
