@@ -13,11 +13,15 @@
 #include "exams/proeve_dialogs.h"
 #include "exams/proeve_oversigt_rules.h"
 #include "exams/proeve_oversigt_window.h"
+#include "exams/prove_masse_aendring.h"
 #include "exams/pupil_pick_dialog.h"
 #include "exams/tekstopgivelser_window.h"
 #include "exams/udskrifter_prove.h"
 #include "exams/udskriv_proveoversigt.h"
 #include "exams/vaelg_laerer.h"
+#include "grades/gl_elevkaraktere.h"
+#include "grades/gl_inerisaavik_dialog.h"
+#include "grades/gl_provevis_karakterindb.h"
 #include "grades/karakter.h"
 #include "grades/karakter_udskrifter.h"
 #include "printing/library/proevetilmelding.h"
@@ -790,10 +794,9 @@ void TfrmProeveOversigt::buildMenus()
           [this] { PrintProeveoversigt(0); });
     miKarakterlister = entry(pmUdskrifter, "miKarakterlister", QStringLiteral("Karakterlister.."),
                              [this] { PrintKarakterlister(); });
-    // The Greenland printouts come with their own windows.
     miProevekarakterlister =
-        entry(pmUdskrifter, "miProevekarakterlister", QStringLiteral("Prøvekarakterlister"), [] {});
-    miProevekarakterlister->setEnabled(false);
+        entry(pmUdskrifter, "miProevekarakterlister", QStringLiteral("Prøvekarakterlister"),
+              [this] { PrintGLProevekarakterlister(); });
     miMoedelister = entry(pmUdskrifter, "miMoedelister", QStringLiteral("Mødelister.."),
                           [this] { PrintMoedelister(); });
     entry(pmUdskrifter, "miEtiketter", QStringLiteral("Etiketter til prøvedeltagere.."),
@@ -807,8 +810,8 @@ void TfrmProeveOversigt::buildMenus()
                               QStringLiteral("Prøvetilmeldingsblanketter - alle enkelttilmeldte.."),
                               [this] { PrintEnkelttilmeldte(); });
     miIndberetning = entry(pmUdskrifter, "miIndberetning",
-                           QStringLiteral("Indberetning til Iserasuaat/Skolens kopi"), [] {});
-    miIndberetning->setEnabled(false);
+                           QStringLiteral("Indberetning til Iserasuaat/Skolens kopi"),
+                           [this] { ShowGLKarakterInerisaavik(this); });
     connect(btnUdskrifter, &QPushButton::clicked, this, [this] {
         pmUdskrifter->popup(btnUdskrifter->mapToGlobal(btnUdskrifter->rect().topRight()));
     });
@@ -817,10 +820,9 @@ void TfrmProeveOversigt::buildMenus()
     pmProver->setObjectName(QStringLiteral("pmProver"));
     pmProver->addAction(actNew);
     pmProver->addAction(actDelete);
-    // Comes with the mass change dialog.
-    miMasseaendring = pmProver->addAction(QStringLiteral("Masseprøve ændring/masse tilføj..."));
-    miMasseaendring->setObjectName(QStringLiteral("miMasseaendring"));
-    miMasseaendring->setEnabled(false);
+    miMasseaendring =
+        entry(pmProver, "miMasseaendring", QStringLiteral("Masseprøve ændring/masse tilføj..."),
+              [this] { MasseAendring(); });
     const auto toggles = [this](QMenu *Menu, grid::GridView *Grid, const char *Prefix) {
         QAction *auto_ = Menu->addAction(QStringLiteral("Automatisk bredde"));
         auto_->setObjectName(QLatin1String(Prefix) + QStringLiteral("AutoBredde"));
@@ -844,9 +846,9 @@ void TfrmProeveOversigt::buildMenus()
         if (a != miEnkelttilmeldte && a != miIndberetning)
             udskrifter->addAction(a);
     }
-    miCensorLaererUdskrifter = udskrifter->addAction(QStringLiteral("Censor og Lærer udskrifter"));
-    miCensorLaererUdskrifter->setObjectName(QStringLiteral("miCensorLaererUdskrifter"));
-    miCensorLaererUdskrifter->setEnabled(false);
+    miCensorLaererUdskrifter =
+        entry(udskrifter, "miCensorLaererUdskrifter", QStringLiteral("Censor og Lærer udskrifter"),
+              [this] { PrintGLProevekarakterlister(); });
     cxgProver->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxgProver, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &P) { pmProver->popup(cxgProver->viewport()->mapToGlobal(P)); });
@@ -874,10 +876,12 @@ void TfrmProeveOversigt::buildMenus()
     pmTilmeldinger->addAction(actTilmeldelever);
     pmTilmeldinger->addAction(actAfmeldelever);
     pmTilmeldinger->addSeparator()->setObjectName(QStringLiteral("sepKarakterer"));
-    // Greenland grade entry comes with its own window.
-    miTilmeldingKarakterer = pmTilmeldinger->addAction(QStringLiteral("Karakterer"));
-    miTilmeldingKarakterer->setObjectName(QStringLiteral("miTilmeldingKarakterer"));
-    miTilmeldingKarakterer->setEnabled(false);
+    miTilmeldingKarakterer = entry(pmTilmeldinger, "miTilmeldingKarakterer",
+                                   QStringLiteral("Karakterer"), [this] { VisElevKarakterer(); });
+    connect(cxgTilmeldinger, &QAbstractItemView::doubleClicked, this, [this](const QModelIndex &) {
+        if (!idCaptionMode)
+            shell::showErrorsOf([this] { VisElevKarakterer(); });
+    });
     cxgTilmeldinger->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxgTilmeldinger, &QWidget::customContextMenuRequested, this, [this](const QPoint &P) {
         pmTilmeldinger->popup(cxgTilmeldinger->viewport()->mapToGlobal(P));
@@ -1732,15 +1736,59 @@ void TfrmProeveOversigt::actTekstOpgivelserExecute()
 
 void TfrmProeveOversigt::actExamResultsExecute()
 {
-    // Greenland's exam-wise grade entry comes with its own window.
-    if (CountrySettings().IsGreenland() || shownProveId <= 0)
+    if (shownProveId <= 0)
         return;
+    if (CountrySettings().IsGreenland()) {
+        ShowGLProvevisKarakterindb(shownProveId, this);
+        refreshProveRow();
+        return;
+    }
     QStringList ids;
     for (int row : cxgProver->sourceRowsInViewOrder())
         ids << cxgProver->value(row, QStringLiteral("ID")).toString();
     const int id = shownProveId;
     WithKarakter([&](TKarakter &k) { k.ShowKaraktererForProve(this, id, ids); });
     refreshProveRow();
+}
+
+void TfrmProeveOversigt::VisElevKarakterer()
+{
+    const int row = cxgTilmeldinger->currentSourceRow();
+    if (row < 0)
+        return;
+    const int elevId = cxgTilmeldinger->value(row, QStringLiteral("ELEVID")).toInt();
+    QStringList ids;
+    for (const int r : cxgTilmeldinger->sourceRowsInViewOrder())
+        ids << QString::number(cxgTilmeldinger->value(r, QStringLiteral("ELEVID")).toInt());
+    if (CountrySettings().IsGreenland())
+        ShowGLElevkaraktereForListe(ids.join(u','), elevId, this);
+    else
+        WithKarakter([&](TKarakter &k) { k.ShowKaraktererForPerson(this, elevId, ids); });
+}
+
+void TfrmProeveOversigt::PrintGLProevekarakterlister()
+{
+    if (!requireSelection())
+        return;
+    PrintGLKarakterIndberetning(this, selectedProveIds());
+}
+
+void TfrmProeveOversigt::MasseAendring()
+{
+    QList<int> ids;
+    for (const int row : cxgProver->sourceRowsInViewOrder())
+        ids << cxgProver->value(row, QStringLiteral("ID")).toInt();
+    if (ids.isEmpty()) {
+        Dialogs().information(QStringLiteral("Der ikke valgt nogle prøver"));
+        return;
+    }
+    if (ShowProveMasseAendring(this, ids, Terminer)) {
+        openProveList(shownProveId);
+        if (pcProve->currentWidget() == tsProvedata)
+            loadProveData();
+    }
+    if (pcProve->currentWidget() == tsCensor)
+        loadTilforordnet();
 }
 
 void TfrmProeveOversigt::PrintProeveoversigt(int Mode)

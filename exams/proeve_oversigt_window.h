@@ -79,6 +79,10 @@ public:
     void PrintDeltagerEtiketter();
     void PrintTekstopgivelser();
     void PrintEnkelttilmeldte();
+    void PrintGLProevekarakterlister();
+    void MasseAendring();
+    // The grades of the current enrolment's pupil, the enrolled pupils as the list.
+    void VisElevKarakterer();
 
     bool Resultat = false;
     QStringList Terminer;

@@ -7,6 +7,7 @@
 #include "exams/proeve_oversigt_rules.h"
 #include "exams/proeve_oversigt_window.h"
 #include "exams/pupil_pick_dialog.h"
+#include "grades/gl_elevkaraktere.h"
 #include "shell/grid/grid_view.h"
 
 #include <gtest/gtest.h>
@@ -591,4 +592,49 @@ TEST_F(ProeveOversigtTest, GreenlandListsTheExamsByItsOwnQueryAndLayout)
         w.PrintTekstopgivelser();
         dialogs.verifyAndClear();
     });
+}
+
+TEST_F(ProeveOversigtTest, TheGradeWindowsAndTheMassChangeOpenFromTheOverview)
+{
+    const auto firstEnrolment = [](TfrmProeveOversigt &w) {
+        grid::GridView &g = *w.cxgTilmeldinger;
+        g.setCurrentIndex(g.model()->index(0, 0));
+        return g.value(g.currentSourceRow(), "ELEVID").toInt();
+    };
+    QStringList opened;
+    const auto note = [&opened](QDialog &d) {
+        opened << d.objectName();
+        d.reject();
+    };
+    open([&](TfrmProeveOversigt &w) {
+        focus(w, 61000);
+        tab(w, w.tsTilmeldinger);
+        ASSERT_GT(firstEnrolment(w), 0);
+        modals.expect("frmKaraktererForPerson", note);
+        Q_EMIT w.cxgTilmeldinger->doubleClicked(w.cxgTilmeldinger->currentIndex());
+
+        // The mass change gets every exam the grid shows, whatever is selected.
+        w.cxgProver->clearSelectedRows();
+        modals.expect("frmProveMasseAendring", note);
+        w.miMasseaendring->trigger();
+
+        dialogs.expectMessage("Vælg først en prøve", shell::MessageKind::Information);
+        w.miProevekarakterlister->trigger();
+        dialogs.verifyAndClear();
+    });
+    CountrySettings().Country = 1;
+    open([&](TfrmProeveOversigt &w) {
+        focus(w, 61000);
+        tab(w, w.tsTilmeldinger);
+        const int elev = firstEnrolment(w);
+        modals.expect("frmGL_Elevkaraktere", [&](QDialog &d) {
+            EXPECT_EQ(GLElevListe().size(), w.cxgTilmeldinger->sourceRowsInViewOrder().size());
+            EXPECT_EQ(GLElevListe().value(GLElevIndex()), QString::number(elev));
+            opened << d.objectName();
+            tests::clickButton(d, "btnAnnuller");
+        });
+        w.miTilmeldingKarakterer->trigger();
+    });
+    EXPECT_EQ(opened, (QStringList{"frmKaraktererForPerson", "frmProveMasseAendring",
+                                   "frmGL_Elevkaraktere"}));
 }
