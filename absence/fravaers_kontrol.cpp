@@ -115,7 +115,7 @@ TfrmFravarsKontrol::TfrmFravarsKontrol(QWidget *Owner)
         const QString name = QString::fromLatin1(kontrolMaaneder[m - 1]);
         grid::Column reg(QStringLiteral("M%1").arg(m), name + QStringLiteral(" reg"), QString(),
                          true, 52);
-        reg.checkMark = true;
+        reg.tick = [](const QVariant &v) { return v.toInt() == 1; };
         reg.filterable = false;
         grid::Column god(QStringLiteral("G%1").arg(m), name + QStringLiteral(" god"), QString(),
                          true, 52);

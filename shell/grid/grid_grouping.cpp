@@ -1,35 +1,12 @@
-// The grid's grouping by a field and the images of its check-mark columns.
+// The grid's grouping by a field.
 
 #include "shell/grid/grid_model.h"
 #include "shell/grid/grid_view.h"
 
 #include <QHeaderView>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
-#include <QPen>
-#include <QPixmap>
 
 namespace grid {
-
-QIcon checkMarkIcon()
-{
-    static const QIcon icon = [] {
-        QPixmap pixmap(16, 16);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0, 128, 0), 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        QPainterPath tick;
-        tick.moveTo(3, 8.5);
-        tick.lineTo(6.5, 12);
-        tick.lineTo(13, 4);
-        painter.drawPath(tick);
-        painter.end();
-        return QIcon(pixmap);
-    }();
-    return icon;
-}
 
 void GridModel::setGroupField(const QString &field)
 {

@@ -159,6 +159,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
                                                                                  : QVariant();
         if (role == Qt::DisplayRole)
             return QVariant();
+        if (role == Qt::TextAlignmentRole && !boxed->alignment)
+            return QVariant::fromValue(Qt::AlignCenter);
     }
     if (boxed && !boxed->bitBoxes.isEmpty() && role == Qt::DisplayRole)
         return QVariant();
@@ -187,15 +189,6 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
             return style.background;
         if (role == Qt::ForegroundRole && style.foreground.isValid())
             return style.foreground;
-    }
-    if (boxed && boxed->checkMark) {
-        if (role == Qt::DecorationRole)
-            return QSortFilterProxyModel::data(index, Qt::EditRole).toInt() == 1 ? checkMarkIcon()
-                                                                                 : QVariant();
-        if (role == Qt::DisplayRole)
-            return QVariant();
-        if (role == Qt::TextAlignmentRole)
-            return QVariant::fromValue(Qt::AlignCenter);
     }
     if (boxed && boxed->stripe.isValid() && role == Qt::BackgroundRole)
         return QBrush(boxed->stripe);
@@ -268,7 +261,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         f |= Qt::ItemIsUserCheckable;
     if (col && col->lookup)
         f |= Qt::ItemIsEditable;
-    if (col && col->checkMark)
+    if (col && col->tick)
         f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     if (col && col->nullClosed && isClosedCell(index))
         f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);

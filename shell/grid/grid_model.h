@@ -77,8 +77,6 @@ struct Column
     // A read-only text cell with an ellipsis button at its right edge; a click on the button
     // reaches GridView::ellipsisButtonClicked.
     bool ellipsisButton = false;
-    // Shows a check-mark image where the value is 1, nothing otherwise; never edited.
-    bool checkMark = false;
     // The cells' background where no style says otherwise (a striped column); invalid: none.
     QColor stripe;
     // A tick column: the cell shows the tick icon, and no text, when the condition holds.
@@ -89,9 +87,6 @@ struct Column
     QStringList bitBoxes;
     std::function<int(int stored, int proposed)> bitRule;
 };
-
-// The image of a checkMark cell.
-QIcon checkMarkIcon();
 
 // How one cell is drawn besides its text: bold, a background and a text colour (an invalid
 // colour leaves the view's own).

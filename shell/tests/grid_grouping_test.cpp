@@ -77,7 +77,7 @@ TEST(GridCells, CheckMarkColumnsShowAnImageForOneAndStripesShadeTheirCells)
 {
     SchoolGrid g;
     grid::Column mark("MARK", "Reg");
-    mark.checkMark = true;
+    mark.tick = [](const QVariant &v) { return v.toInt() == 1; };
     grid::Column skole("SKOLE", "Skole");
     skole.stripe = QColor(225, 235, 245);
     g.grid.setColumns({{"KLASSE"}, skole, mark});
