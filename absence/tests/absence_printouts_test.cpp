@@ -1,5 +1,6 @@
 #include "absence/fravaer_udskrifter.h"
 #include "absence/fremmoede_protokol.h"
+#include "absence/tests/absence_fixture.h"
 #include "core/dm/dm.h"
 #include "core/net/country_settings.h"
 #include "core/net/rest_factory.h"
@@ -81,36 +82,9 @@ QString yyyymmdd(const QDate &d)
 
 // The demo databases, signed in at the demo school (Skovbakkeskolen, 751001) in 2026/27 with the
 // work date 1 December 2026. No base-calendar service answers unless a test starts one.
-class AbsencePrintoutsTest : public testing::Test
+class AbsencePrintoutsTest : public absencetests::DemoSchoolTest
 {
 protected:
-    void SetUp() override
-    {
-        school.attach(dm.pFIBDatabase);
-        dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
-        shared.attach(dm.dbZOPShared);
-        dm.AcquireSharedDb();
-        TBruger &b = Bruger();
-        savedSchool = std::move(b.Skole);
-        b.BrugerId = 7;
-        b.Arbejdsdato = QDate(2026, 12, 1);
-        b.UdskriftDestination = -1;
-        b.AktuelSkoleId = 1;
-        b.AktuelSkoleKode = "751001";
-        b.Skoleaar = 2026;
-        b.Skole = std::make_unique<TSkole>(1);
-        b.Skole->Skolekode = 751001;
-        b.Skole->Skolenavn = QStringLiteral("Skovbakkeskolen");
-        CountrySettings().Country = 0;
-    }
-    void TearDown() override
-    {
-        dm.ReleaseSharedDb();
-        Bruger().Arbejdsdato = QDate::currentDate();
-        Bruger().Skole = std::move(savedSchool);
-        CountrySettings().Country = 0;
-    }
-
     // "Vælg dato" answered with the period, or closed without OK.
     void answerDates(const QDate &fra, const QDate &til, bool ok = true)
     {
@@ -121,14 +95,7 @@ protected:
         });
     }
 
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    tests::TestDatabase shared{local::SchemaKind::Shared};
-    TDM dm;
-    tests::ScriptedPrintDialogs printDialogs;
     tests::ScriptedModals modals;
-
-private:
-    std::unique_ptr<TSkole> savedSchool;
 };
 
 TEST_F(AbsencePrintoutsTest, ProtocolPrintsEachChosenMonthOfTheSchoolYearClassByClass)

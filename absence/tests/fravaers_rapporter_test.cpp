@@ -3,6 +3,7 @@
 #include "absence/fravaers_rapport_guide.h"
 #include "absence/fravaers_rapport_rules.h"
 #include "absence/fravaers_rapporter.h"
+#include "absence/tests/absence_fixture.h"
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "core/memtable/memtable.h"
@@ -105,34 +106,13 @@ TEST(FravaersRapportRules, StatementRefusesListsThatAreNoWholeNumbers)
 }
 
 // The demo databases, signed in at the demo school (Skovbakkeskolen) in 2026/27.
-class FravaersRapporterTest : public testing::Test
+class FravaersRapporterTest : public absencetests::DemoSchoolTest
 {
 protected:
     void SetUp() override
     {
-        school.attach(dm.pFIBDatabase);
-        dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
-        shared.attach(dm.dbZOPShared);
-        dm.AcquireSharedDb();
-        TBruger &b = Bruger();
-        savedSchool = std::move(b.Skole);
-        b.BrugerId = 7;
-        b.Arbejdsdato = QDate(2026, 12, 1);
-        b.UdskriftDestination = -1;
-        b.AktuelSkoleId = 1;
-        b.AktuelSkoleKode = "751001";
-        b.Skoleaar = 2026;
-        b.Skole = std::make_unique<TSkole>(1);
-        b.Skole->Skolekode = 751001;
-        b.Skole->Skolenavn = QStringLiteral("Skovbakkeskolen");
-        b.Skole->KommuneId = 751;
-        CountrySettings().Country = 0;
-    }
-    void TearDown() override
-    {
-        dm.ReleaseSharedDb();
-        Bruger().Arbejdsdato = QDate::currentDate();
-        Bruger().Skole = std::move(savedSchool);
+        DemoSchoolTest::SetUp();
+        Bruger().Skole->KommuneId = 751;
     }
 
     int count(const QString &sql)
@@ -155,14 +135,7 @@ protected:
         return out;
     }
 
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    tests::TestDatabase shared{local::SchemaKind::Shared};
-    TDM dm;
-    tests::ScriptedPrintDialogs printDialogs;
     tests::ScriptedDialogs dialogs;
-
-private:
-    std::unique_ptr<TSkole> savedSchool;
 };
 
 // Every kind and selection kind runs on the demo database; the records are those the conditions
