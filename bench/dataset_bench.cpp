@@ -4,7 +4,6 @@
 #include "core/db/fb_api.h"
 #include "tests/support/test_database.h"
 
-#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -72,12 +71,3 @@ BENCHMARK(BareFetchLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataSetOpen)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -82,12 +81,3 @@ BENCHMARK(BareProcedureFetch)->Unit(benchmark::kMillisecond);
 BENCHMARK(DemografixToFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

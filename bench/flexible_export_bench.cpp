@@ -8,7 +8,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 namespace {
@@ -136,12 +135,3 @@ BENCHMARK(IdsThroughTheProcedure)->Unit(benchmark::kMillisecond);
 BENCHMARK(IdsByOneInsertPerId)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 
 namespace {
 
@@ -77,12 +76,3 @@ BENCHMARK(FetchOnly)->Unit(benchmark::kMillisecond);
 BENCHMARK(FetchAndBuildFordeling)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

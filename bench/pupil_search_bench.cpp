@@ -7,7 +7,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 
 namespace {
 
@@ -99,12 +98,3 @@ BENCHMARK(BareSelectOfTheSameRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchByNameAndLevels)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
