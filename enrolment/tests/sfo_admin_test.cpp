@@ -690,6 +690,13 @@ TEST_F(SFOListeTest, OneModuleListsItsPupilsOfTheTickedClassesWithTheirParents)
             << c.modules.join(",").toStdString() << " / " << c.classes.join(",").toStdString();
     }
 
+    // The records of the runs above have all arrived before the last run starts, so its record
+    // is the one after them.
+    const auto sfoListRecords = [this] {
+        return p19Records(
+            [](const QJsonObject &o) { return o["short_message"] == "Udskrift af SFO-liste"; });
+    };
+    const qsizetype earlier = sfoListRecords().size();
     tick(w.clbModuler, {"Heldagsmodul"});
     tick(w.clbKlasser, {"0.A", "2.A"});
     printDialogs.answerOptions(2);
@@ -720,9 +727,8 @@ TEST_F(SFOListeTest, OneModuleListsItsPupilsOfTheTickedClassesWithTheirParents)
             << p.pupil << " " << p.field;
     EXPECT_EQ(engines.last().lines("variable SFO.Navn = SFO Lærken").size(), 1);
     EXPECT_FALSE(printDialogs.progressTexts().filter("Udskriver..").isEmpty());
-    const auto found = p19Records(
-        [](const QJsonObject &o) { return o["short_message"] == "Udskrift af SFO-liste"; });
-    ASSERT_FALSE(found.isEmpty());
+    const auto found = sfoListRecords();
+    ASSERT_EQ(found.size(), earlier + 1);
     EXPECT_EQ(persons(found.last()), QStringList({"0902184058", "1204204000"}));
 }
 
