@@ -102,6 +102,40 @@ TEST_F(SiblingsPerHouseholdTest, APupilOutOfClassAtTheWorkDateIsNoSiblingThere)
     EXPECT_EQ(numbersOf(30203), "2 2 1 2 1 2 0");
 }
 
+TEST_F(SiblingsPerHouseholdTest, ASiblingThroughTwoParentsAndAPupilWithTwoPayersCountOnce)
+{
+    // The eldest two of the three share a second parent, so the eldest meets the middle one
+    // through both and the youngest through one; the eldest has both as payers.
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN) VALUES (30400, 'Forælder', 'F2')");
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, FORALDRE) VALUES "
+                "(30401, 30201, 30400, 1)");
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, FORALDRE) VALUES "
+                "(30402, 30202, 30400, 1)");
+    school.exec("UPDATE TBETALER SET BETALINGSPROCENT = 0.5 WHERE ID = 30290");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES "
+                "(30400, 30201, 1, 0.5)");
+    const struct
+    {
+        int pupil;
+        const char *numbers;
+    } cases[] = {
+        {30201, "1 1 3 1 3 3 1"},
+        {30202, "2 2 2 2 2 3 0"},
+        {30203, "3 3 1 3 1 3 0"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(numbersOf(c.pupil), c.numbers) << c.pupil;
+        EXPECT_EQ(
+            school
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM SOSKENDE_OG_ELEVER_PR_HUSSTAND(1, "
+                                       "'2026-12-01') WHERE PERSON_ID = %1")
+                            .arg(c.pupil))
+                .toInt(),
+            1)
+            << c.pupil;
+    }
+}
+
 } // namespace
 
 TEST_F(SiblingsPerHouseholdTest, TheIntegrationOpensTheChosenPupilsAndRefreshesARow)
