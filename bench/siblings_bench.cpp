@@ -5,7 +5,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QCoreApplication>
 #include <QDate>
 
 namespace {
@@ -81,12 +80,3 @@ BENCHMARK(BarePupilsWithAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(SiblingsPerHousehold)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
