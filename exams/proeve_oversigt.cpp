@@ -1757,13 +1757,14 @@ void TfrmProeveOversigt::VisElevKarakterer()
     if (row < 0)
         return;
     const int elevId = cxgTilmeldinger->value(row, QStringLiteral("ELEVID")).toInt();
-    QStringList ids;
-    for (const int r : cxgTilmeldinger->sourceRowsInViewOrder())
-        ids << QString::number(cxgTilmeldinger->value(r, QStringLiteral("ELEVID")).toInt());
+    QString ids;
+    GetGridFieldValues(*cxgTilmeldinger, QStringLiteral("ELEVID"), false, ids, QStringLiteral(","));
     if (CountrySettings().IsGreenland())
-        ShowGLElevkaraktereForListe(ids.join(u','), elevId, this);
+        ShowGLElevkaraktereForListe(ids, elevId, this);
     else
-        WithKarakter([&](TKarakter &k) { k.ShowKaraktererForPerson(this, elevId, ids); });
+        WithKarakter([&](TKarakter &k) {
+            k.ShowKaraktererForPerson(this, elevId, ids.split(u',', Qt::SkipEmptyParts));
+        });
 }
 
 void TfrmProeveOversigt::PrintGLProevekarakterlister()

@@ -96,15 +96,18 @@ void TFPupils::wirePrintoutCommands()
         PrintSoeskendeliste(this, ids);
     });
 
-    using GradePrint = std::function<void(TKarakterUdskrifter &, const QStringList &)>;
-    const auto grades = [this](const char *Caption, GradePrint Print) {
+    // The grade items stand by caption in "Prøve og Karakter".
+    const auto gradeItem = [this](const char *Caption, std::function<void()> Command) {
         for (QAction *item : findChild<QMenu *>(QStringLiteral("miProeveOgKarakter"))->actions())
             if (item->text() == QString::fromUtf8(Caption)) {
                 item->setEnabled(true);
-                connect(item, &QAction::triggered, this, [this, Print] {
-                    shell::showErrorsOf([this, &Print] { PrintGrades(Print); });
-                });
+                connect(item, &QAction::triggered, this,
+                        [Command] { shell::showErrorsOf(Command); });
             }
+    };
+    using GradePrint = std::function<void(TKarakterUdskrifter &, const QStringList &)>;
+    const auto grades = [this, gradeItem](const char *Caption, GradePrint Print) {
+        gradeItem(Caption, [this, Print] { PrintGrades(Print); });
     };
     grades("Karakterblad",
            [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintKarakterblad(ids); });
@@ -120,34 +123,26 @@ void TFPupils::wirePrintoutCommands()
     });
     // The Greenland printouts take the grade list as it stands; they say themselves when it is
     // empty.
-    const auto glGrades = [this](const char *Caption,
-                                 std::function<void(const QStringList &)> Print) {
-        for (QAction *item : findChild<QMenu *>(QStringLiteral("miProeveOgKarakter"))->actions())
-            if (item->text() == QString::fromUtf8(Caption)) {
-                item->setEnabled(true);
-                connect(item, &QAction::triggered, this, [this, Print] {
-                    shell::showErrorsOf(
-                        [this, &Print] { Print(GradeListIds(GradeList(*cxgEleverdbtv, true))); });
-                });
-            }
-    };
-    glGrades("Karakterblad ældsterinnet",
-             [this](const QStringList &ids) { PrintGLKarakterbladAeldstetrinnet(this, ids); });
-    glGrades("Standpunkts- og prøveprotokol",
-             [this](const QStringList &ids) { PrintGLStandpunktsOgProeveprotokol(this, ids); });
+    const auto selectedGradeList = [this] { return GradeListIds(GradeList(*cxgEleverdbtv, true)); };
+    gradeItem("Karakterblad ældsterinnet", [this, selectedGradeList] {
+        PrintGLKarakterbladAeldstetrinnet(this, selectedGradeList());
+    });
+    gradeItem("Standpunkts- og prøveprotokol", [this, selectedGradeList] {
+        PrintGLStandpunktsOgProeveprotokol(this, selectedGradeList());
+    });
     run("miAfgangsbevisGL",
-        [this] { PrintGLAfgangsbevis(this, GradeListIds(GradeList(*cxgEleverdbtv, true)), 10); });
+        [this, selectedGradeList] { PrintGLAfgangsbevis(this, selectedGradeList(), 10); });
     run("miBilagProevebevis", [this] {
         PrintGrades(
             [](TKarakterUdskrifter &u, const QStringList &ids) { u.PrintAfgangsbevisBilag(ids); });
     });
-    run("miProevebevis", [this] {
-        const QStringList ids = GradeListIds(GradeList(*cxgEleverdbtv, true));
+    run("miProevebevis", [this, selectedGradeList] {
+        const QStringList ids = selectedGradeList();
         if (!ids.isEmpty())
             ShowProevebevisUdskriv(this, Bruger(), ids);
     });
-    run("miAfgangsbevisDK", [this] {
-        const QStringList ids = GradeListIds(GradeList(*cxgEleverdbtv, true));
+    run("miAfgangsbevisDK", [this, selectedGradeList] {
+        const QStringList ids = selectedGradeList();
         if (!ids.isEmpty())
             WithKarakter([&](TKarakter &k) { k.ShowAfgangsbevisUdskriv(this, ids); });
     });
