@@ -1,5 +1,6 @@
 #include "economy/core/uvo_functions.h"
 
+#include "core/db/dataset.h"
 #include "core/db/value.h"
 #include "core/dm/dm_common.h"
 #include "util/text.h"
@@ -138,6 +139,13 @@ int toInt(qint64 value)
     if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
         throw db::DecimalRangeError();
     return int(value);
+}
+
+qint64 wholeNumber(const QVariant &value)
+{
+    const Number n = numberOf(value);
+    return n.exact ? divideHalfEven(n.decimal.units, db::powerOfTen(n.decimal.scale))
+                   : roundHalfEven(n.real);
 }
 
 qint64 hundredths(const QVariant &amount)
@@ -414,4 +422,55 @@ QList<std::optional<qint64>> UvoSumAccountTotals(const QList<UvoKontoRaekke> &Ro
         totals << total;
     }
     return totals;
+}
+
+void UvoCalcSumAccounts(db::DataSet &DataSet, const QString &FieldName)
+{
+    const QVariant currentId =
+        DataSet.isEmpty() ? QVariant() : DataSet.fieldByName(QStringLiteral("ID")).variant();
+    try {
+        const auto column = [&](const QString &name) {
+            const int index = DataSet.fieldIndex(name);
+            if (index < 0)
+                throw std::runtime_error(
+                    QStringLiteral("Feltet %1 findes ikke.").arg(name).toStdString());
+            return index;
+        };
+        const int kontonr = column(QStringLiteral("KONTONR"));
+        const int fra = column(QStringLiteral("FRA_KONTONR"));
+        const int til = column(QStringLiteral("TIL_KONTONR"));
+        const int amount = column(FieldName);
+        QList<UvoKontoRaekke> rows;
+        rows.reserve(DataSet.recordCount());
+        for (int r = 0; r < DataSet.recordCount(); ++r)
+            rows.append({wholeNumber(DataSet.value(r, kontonr)), wholeNumber(DataSet.value(r, fra)),
+                         wholeNumber(DataSet.value(r, til)), DataSet.value(r, amount)});
+        const QList<std::optional<qint64>> totals = UvoSumAccountTotals(rows);
+        for (int r = 0; r < int(totals.size()); ++r) {
+            if (!totals[r])
+                continue;
+            DataSet.setRecNo(r);
+            DataSet.edit();
+            DataSet.setFieldValue(FieldName, QVariant::fromValue(db::Decimal(*totals[r], 2)));
+            DataSet.post();
+        }
+    } catch (const std::exception &e) {
+        if (DataSet.active() && DataSet.state() != db::DataSet::State::Browse)
+            DataSet.cancel();
+        if (currentId.isValid())
+            DataSet.locate(QStringLiteral("ID"), currentId);
+        throw std::runtime_error((QStringLiteral("Fejl ved dan sum poster ") + util::crlf +
+                                  util::crlf + QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+    if (currentId.isValid())
+        DataSet.locate(QStringLiteral("ID"), currentId);
+}
+
+void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName,
+                           memtable::FieldType DataType, int Size)
+{
+    if (!MemData || FieldName.isEmpty())
+        return;
+    TDMCommon::AddMemDataField(*MemData, FieldName, DataType, Size);
 }

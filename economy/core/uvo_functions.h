@@ -14,6 +14,13 @@
 #include <QVariant>
 
 class QTimer;
+namespace db {
+class DataSet;
+}
+namespace memtable {
+class MemTable;
+enum class FieldType;
+} // namespace memtable
 
 // Fixed-width fields. "Trimmed" removes every character up to the blank at both ends. Cutting to
 // the last Width keeps the rightmost characters, to the first Width the leftmost. A Width of 0 or
@@ -108,3 +115,14 @@ struct UvoKontoRaekke
 // in whole hundredths (each plain account rounded to hundredths before adding); nothing for plain
 // accounts, other rows and totals of 0. Sum accounts are never added into sum accounts.
 QList<std::optional<qint64>> UvoSumAccountTotals(const QList<UvoKontoRaekke> &Rows);
+
+// Sets FieldName of every sum account of an open chart-of-accounts data set (columns ID, KONTONR,
+// FRA_KONTONR, TIL_KONTONR) to its total from UvoSumAccountTotals, through the data set's edit
+// and post; a total of 0 leaves the row as it was. The current row is kept. Any failure raises
+// std::runtime_error "Fejl ved dan sum poster " with the cause after two line breaks.
+void UvoCalcSumAccounts(db::DataSet &DataSet, const QString &FieldName);
+
+// Adds the field (with Size when above 0) to a closed memory table; nothing without a table or a
+// name.
+void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName,
+                           memtable::FieldType DataType, int Size);

@@ -1,5 +1,10 @@
 #include "economy/core/uvo_functions.h"
 
+#include "core/db/database.h"
+#include "core/db/dataset.h"
+#include "core/memtable/memtable.h"
+#include "tests/support/test_database.h"
+
 #include <gtest/gtest.h>
 #include <QStringList>
 #include <QTimer>
@@ -414,4 +419,76 @@ TEST(UvoSumAccounts, SumAccountsTotalThePlainAccountsOfTheirRange)
     };
     for (qsizetype i = 0; i < rows.size(); ++i)
         EXPECT_EQ(totals[i], expected[i]) << rows[i].Kontonr;
+}
+
+namespace {
+
+// A chart of accounts read into a data set that, as the trial balance's, edits in memory only.
+class SumAccountsDataSetTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        base.exec("CREATE TABLE TKONTOTEST (ID INTEGER NOT NULL PRIMARY KEY, KONTONR VARCHAR(10), "
+                  "FRA_KONTONR INTEGER, TIL_KONTONR INTEGER, SALDO NUMERIC(18,2))");
+        base.exec("INSERT INTO TKONTOTEST VALUES (1, '1000', 0, 0, 100.10)");
+        base.exec("INSERT INTO TKONTOTEST VALUES (2, '1010', 0, 0, -0.15)");
+        base.exec("INSERT INTO TKONTOTEST VALUES (3, '1099', 1000, 1010, NULL)");
+        base.exec("INSERT INTO TKONTOTEST VALUES (4, '2000', 0, 0, 5.00)");
+        base.exec("INSERT INTO TKONTOTEST VALUES (5, '2099', 1500, 1999, 12.34)");
+        base.exec("INSERT INTO TKONTOTEST VALUES (6, '9999', 1000, 9000, NULL)");
+        ds.setUpdateTransaction(&write);
+        ds.setSelectSQL("SELECT ID, KONTONR, FRA_KONTONR, TIL_KONTONR, SALDO FROM TKONTOTEST "
+                        "ORDER BY KONTONR");
+        ds.setUpdateSQL("UPDATE TDUMMY SET ID = :SALDO WHERE 1 = 2");
+    }
+
+    QString saldoOf(int id)
+    {
+        if (!ds.locate("ID", id))
+            return "missing";
+        return UvoNullToStr(ds.fieldByName("SALDO").variant(), "null");
+    }
+
+    tests::TestDatabase base;
+    db::Transaction read{base.database(), db::Transaction::readParams};
+    db::Transaction write{base.database(), db::Transaction::writeParams};
+    db::DataSet ds{&base.database(), &read};
+};
+
+} // namespace
+
+TEST_F(SumAccountsDataSetTest, FillsTheSumAccountsInMemoryAndKeepsTheCurrentRow)
+{
+    ds.open();
+    ASSERT_TRUE(ds.locate("ID", 4));
+    UvoCalcSumAccounts(ds, "SALDO");
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 4);
+
+    EXPECT_EQ(saldoOf(3), "99.95");
+    EXPECT_EQ(saldoOf(5), "12.34"); // its range totals 0
+    EXPECT_EQ(saldoOf(6), "104.95");
+    EXPECT_EQ(saldoOf(1), "100.10");
+    EXPECT_EQ(base.scalar("SELECT SALDO FROM TKONTOTEST WHERE ID = 3").isNull(), true);
+}
+
+TEST_F(SumAccountsDataSetTest, AFailureNamesTheSumAccountsAndItsCause)
+{
+    base.exec("UPDATE TKONTOTEST SET KONTONR = '10A0' WHERE ID = 1");
+    ds.open();
+    EXPECT_EQ(messageOf([&] { UvoCalcSumAccounts(ds, "SALDO"); }),
+              "Fejl ved dan sum poster \r\n\r\n\"10A0\" er ikke et tal.");
+    EXPECT_EQ(messageOf([&] { UvoCalcSumAccounts(ds, "BELOB"); }),
+              "Fejl ved dan sum poster \r\n\r\nFeltet BELOB findes ikke.");
+    EXPECT_EQ(saldoOf(3), "null");
+}
+
+TEST(UvoMemData, AddMemDataFieldDefAddsTheFieldAndIgnoresAMissingTableOrName)
+{
+    memtable::MemTable table;
+    UvoAddMemDataFieldDef(&table, "BELOB", memtable::FieldType::Decimal, 0);
+    UvoAddMemDataFieldDef(&table, "TEKST", memtable::FieldType::String, 255);
+    UvoAddMemDataFieldDef(&table, "", memtable::FieldType::String, 10);
+    UvoAddMemDataFieldDef(nullptr, "X", memtable::FieldType::String, 10);
+    EXPECT_EQ(table.fieldNames(), QStringList({"BELOB", "TEKST"}));
 }
