@@ -1,0 +1,476 @@
+#include "economy/core/uvo_functions.h"
+
+#include "core/db/dataset.h"
+#include "core/db/value.h"
+#include "core/dm/dm_common.h"
+#include "util/text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// The files' fields are trimmed the way the other side of the files trims: every character up
+// to the blank goes, tabs and line breaks as well as control characters, but not a no-break space.
+QString trimBlanks(const QString &text)
+{
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && text.at(from).unicode() <= u' ')
+        ++from;
+    while (to > from && text.at(to - 1).unicode() <= u' ')
+        --to;
+    return text.mid(from, to - from);
+}
+
+QString zeroFilled(const QString &text, int width)
+{
+    return text.size() < width ? QString(width - text.size(), u'0') + text : text;
+}
+
+const QString monthNames[12] = {
+    QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("Marts"),
+    QStringLiteral("April"),   QStringLiteral("Maj"),      QStringLiteral("Juni"),
+    QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
+    QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December"),
+};
+
+QStringList commaItems(const QString &list)
+{
+    QStringList items;
+    for (const QString &part : list.split(u',')) {
+        const QString item = trimBlanks(part);
+        if (!item.isEmpty())
+            items << item;
+    }
+    return items;
+}
+
+// A number held by a variant: exact when it is an integer, a decimal or a numeric text, so that
+// amounts are divided and rounded without floating-point error.
+struct Number
+{
+    bool exact = true;
+    db::Decimal decimal;
+    double real = 0;
+};
+
+Number numberOf(const QVariant &value)
+{
+    Number n;
+    if (db::isNullVariant(value))
+        return n;
+    if (db::isDecimalVariant(value)) {
+        n.decimal = value.value<db::Decimal>();
+        return n;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        n.exact = false;
+        n.real = value.toDouble();
+        return n;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        n.decimal = db::Decimal(value.toLongLong(), 0);
+        return n;
+    case QMetaType::ULongLong:
+        if (value.toULongLong() > quint64(std::numeric_limits<qint64>::max()))
+            throw db::DecimalRangeError();
+        n.decimal = db::Decimal(value.toLongLong(), 0);
+        return n;
+    case QMetaType::QString:
+    case QMetaType::QByteArray: {
+        const QString text = trimBlanks(value.toString());
+        if (const auto parsed = db::Decimal::fromString(text)) {
+            n.decimal = *parsed;
+            return n;
+        }
+        throw std::invalid_argument(
+            QStringLiteral("\"%1\" er ikke et tal.").arg(text).toStdString());
+    }
+    default:
+        throw std::invalid_argument(
+            QStringLiteral("\"%1\" er ikke et tal.").arg(value.toString()).toStdString());
+    }
+}
+
+// num / den rounded to the nearest integer, halves to even; den is not 0.
+qint64 divideHalfEven(__int128 num, __int128 den)
+{
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    __int128 q = num / den;
+    const __int128 r = num % den;
+    const __int128 twice = (r < 0 ? -r : r) * 2;
+    if (twice > den || (twice == den && (q % 2) != 0))
+        q += num < 0 ? -1 : 1;
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+        throw db::DecimalRangeError();
+    return qint64(q);
+}
+
+qint64 roundHalfEven(double value)
+{
+    // The default rounding mode rounds halves to even.
+    const double rounded = std::nearbyint(value);
+    if (!std::isfinite(rounded) || rounded >= 9.2e18 || rounded <= -9.2e18)
+        throw db::DecimalRangeError();
+    return qint64(rounded);
+}
+
+int toInt(qint64 value)
+{
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        throw db::DecimalRangeError();
+    return int(value);
+}
+
+qint64 wholeNumber(const QVariant &value)
+{
+    const Number n = numberOf(value);
+    return n.exact ? divideHalfEven(n.decimal.units, db::powerOfTen(n.decimal.scale))
+                   : roundHalfEven(n.real);
+}
+
+qint64 hundredths(const QVariant &amount)
+{
+    const Number n = numberOf(amount);
+    return n.exact ? n.decimal.rescaled(2).units : db::Decimal::fromDouble(n.real, 2).units;
+}
+
+} // namespace
+
+QString UvoZeroPad(const QString &Text, int Width)
+{
+    if (Width <= 0)
+        return {};
+    return zeroFilled(trimBlanks(Text), Width).right(Width);
+}
+
+QString UvoZeroPadInt(int Value, int Width)
+{
+    return UvoZeroPad(QString::number(Value), Width);
+}
+
+QString UvoZeroPadInt64(qint64 Value, int Width)
+{
+    return UvoZeroPad(QString::number(Value), Width);
+}
+
+QString UvoZeros(int Width)
+{
+    return UvoZeroPad(QString(), Width);
+}
+
+QString UvoZeroPadRaw(const QString &Text, int Width)
+{
+    if (Width <= 0)
+        return {};
+    return (QString(Width, u'0') + Text).right(Width);
+}
+
+QString UvoIntToZeroStr(int Value, int Width)
+{
+    return zeroFilled(QString::number(Value), Width);
+}
+
+QString UvoBlankPad(const QString &Text, int Width, bool LeftAlign)
+{
+    if (Width <= 0)
+        return {};
+    const QString text = trimBlanks(Text);
+    if (text.size() >= Width)
+        return text.left(Width);
+    const QString blanks(Width - text.size(), u' ');
+    return LeftAlign ? text + blanks : blanks + text;
+}
+
+QString UvoBlanks(int Width)
+{
+    return UvoBlankPad(QString(), Width, false);
+}
+
+QString UvoAddMod10CheckDigit(const QString &Digits)
+{
+    int sum = 0;
+    for (qsizetype i = Digits.size() - 1, fromRight = 0; i >= 0; --i, ++fromRight) {
+        const QChar c = Digits.at(i);
+        if (c < u'0' || c > u'9')
+            throw std::invalid_argument(
+                QStringLiteral("Kontrolciffer kan kun beregnes af cifre: \"%1\".")
+                    .arg(Digits)
+                    .toStdString());
+        int digit = c.unicode() - u'0';
+        if (fromRight % 2 == 0) {
+            digit *= 2;
+            if (digit > 9)
+                digit -= 9;
+        }
+        sum += digit;
+    }
+    return Digits + QChar(u'0' + (10 - sum % 10) % 10);
+}
+
+UvoBilagOcr UvoBuildBilagOcrLine(int BilagsId, int KmdSystemart, const QString &FiKreditorIdent)
+{
+    // A negative system kind has three characters too, but its minus sign would land in the
+    // payment id.
+    if (KmdSystemart < 0 || QString::number(KmdSystemart).size() != 3)
+        throw std::runtime_error("Forkert angivet Systemart under indstillinger");
+    if (FiKreditorIdent.size() != 8)
+        throw std::runtime_error("Forkert angivet FI-Kreditornummer under indstillinger");
+    if (BilagsId > 99999999)
+        throw std::runtime_error("BilagsID er for stort til OCRLinjen");
+    if (BilagsId < 0)
+        throw std::runtime_error("BilagsID er ugyldigt til OCRLinjen");
+    UvoBilagOcr ocr;
+    ocr.BetalingsId = UvoAddMod10CheckDigit(QString::number(KmdSystemart) + u'1' +
+                                            UvoIntToZeroStr(BilagsId, 8) + QStringLiteral("00"));
+    ocr.KreditorNr = FiKreditorIdent;
+    ocr.OcrLine = QStringLiteral("+71<%1 +%2<").arg(ocr.BetalingsId, ocr.KreditorNr);
+    return ocr;
+}
+
+int UvoSchoolYearOf(const QDate &Date)
+{
+    if (!Date.isValid())
+        return 0;
+    return Date.month() < 8 ? Date.year() - 1 : Date.year();
+}
+
+QString UvoDanishMonthName(int Month)
+{
+    return Month >= 1 && Month <= 12 ? monthNames[Month - 1] : QString();
+}
+
+QString UvoMonthName(int Month)
+{
+    return UvoDanishMonthName(Month);
+}
+
+QString UvoMonthNameOfDate(const QDate &Date)
+{
+    return Date.isValid() ? UvoDanishMonthName(Date.month()) : QString();
+}
+
+QString UvoGetToken(const QString &Text, int Index, QChar Delimiter)
+{
+    QString rest = Text;
+    for (int i = 1; i < Index; ++i) {
+        const qsizetype at = rest.indexOf(Delimiter);
+        if (at < 0)
+            break;
+        rest.remove(0, at + 1);
+    }
+    if (rest.isEmpty())
+        return {};
+    const qsizetype at = rest.indexOf(Delimiter);
+    if (at < 0)
+        return rest;
+    return trimBlanks(rest.left(at));
+}
+
+QString UvoCommaListDifference(const QString &ListA, const QString &ListB)
+{
+    QStringList a = commaItems(ListA);
+    std::stable_sort(a.begin(), a.end(), [](const QString &x, const QString &y) {
+        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
+    });
+    QSet<QString> b;
+    for (const QString &item : commaItems(ListB))
+        b.insert(item.toCaseFolded());
+    QStringList missing;
+    for (const QString &item : std::as_const(a))
+        if (!b.contains(item.toCaseFolded()))
+            missing << item;
+    return missing.join(QStringLiteral(", "));
+}
+
+int UvoLastPos(const QString &SubStr, const QString &S)
+{
+    if (SubStr.isEmpty())
+        return 0;
+    return int(S.lastIndexOf(SubStr) + 1);
+}
+
+QString UvoBuildInClause(const QString &FieldName, const QString &CommaList, int ChunkSize)
+{
+    if (ChunkSize < 1)
+        ChunkSize = 1000;
+    // "F IN ()" is no valid statement; an empty list means that no row is meant.
+    if (trimBlanks(CommaList).isEmpty())
+        return QStringLiteral(" ( 1 = 0 ) ");
+    QStringList ids;
+    for (const QString &entry : CommaList.split(u',')) {
+        bool ok = false;
+        const qint64 id = trimBlanks(entry).toLongLong(&ok);
+        if (!ok)
+            throw std::invalid_argument(TDMCommon::IdListError(entry).toStdString());
+        ids << QString::number(id);
+    }
+    QStringList runs;
+    for (qsizetype at = 0; at < ids.size(); at += ChunkSize)
+        runs << QStringLiteral("%1 IN (%2)").arg(FieldName, ids.mid(at, ChunkSize).join(u','));
+    return QStringLiteral(" ( ") + runs.join(util::crlf + QStringLiteral(" OR ")) +
+           QStringLiteral(" ) ");
+}
+
+int UvoNullToInt(const QVariant &Value, int Default)
+{
+    if (db::isNullVariant(Value))
+        return Default;
+    const Number n = numberOf(Value);
+    if (!n.exact)
+        return toInt(roundHalfEven(n.real));
+    return toInt(divideHalfEven(n.decimal.units, db::powerOfTen(n.decimal.scale)));
+}
+
+QString UvoNullToStr(const QVariant &Value, const QString &Default)
+{
+    if (db::isNullVariant(Value))
+        return Default;
+    return db::Value(Value).asString();
+}
+
+db::Decimal UvoNullToCurr(const QVariant &Value, const db::Decimal &Default)
+{
+    if (db::isNullVariant(Value))
+        return Default;
+    const Number n = numberOf(Value);
+    return n.exact ? n.decimal.rescaled(4) : db::Decimal::fromDouble(n.real, 4);
+}
+
+int UvoPercentOf(const QVariant &Part, const QVariant &Whole)
+{
+    const Number part = numberOf(Part);
+    const Number whole = numberOf(Whole);
+    const int scale = std::max(part.decimal.scale, whole.decimal.scale);
+    if (part.exact && whole.exact && scale <= 16) {
+        if (whole.decimal.units == 0)
+            return 0;
+        const __int128 p =
+            __int128(part.decimal.units) * db::powerOfTen(scale - part.decimal.scale);
+        const __int128 w =
+            __int128(whole.decimal.units) * db::powerOfTen(scale - whole.decimal.scale);
+        return toInt(divideHalfEven(p * 100, w));
+    }
+    const double p = part.exact ? part.decimal.toDouble() : part.real;
+    const double w = whole.exact ? whole.decimal.toDouble() : whole.real;
+    if (w == 0)
+        return 0;
+    return toInt(roundHalfEven(p / w * 100));
+}
+
+double UvoAmountExclVat(int VatPercent, double Amount)
+{
+    if (VatPercent == -100)
+        throw std::invalid_argument("Ugyldig momsprocent: -100.");
+    return Amount / (100 + VatPercent) * 100;
+}
+
+int UvoPaymentStatusCode(int Status)
+{
+    return Status >= 0 && Status <= 4 ? Status + 1 : 0;
+}
+
+void UvoRestartTimer(QTimer &Timer)
+{
+    Timer.stop();
+    Timer.start();
+}
+
+QList<std::optional<qint64>> UvoSumAccountTotals(const QList<UvoKontoRaekke> &Rows)
+{
+    struct Plain
+    {
+        qint64 kontonr;
+        qint64 oere;
+    };
+    std::vector<Plain> plain;
+    for (const UvoKontoRaekke &row : Rows)
+        if (row.FraKontonr == 0 && row.TilKontonr == 0)
+            plain.push_back({row.Kontonr, hundredths(row.Beloeb)});
+
+    QList<std::optional<qint64>> totals;
+    totals.reserve(Rows.size());
+    for (const UvoKontoRaekke &row : Rows) {
+        std::optional<qint64> total;
+        if (row.FraKontonr >= 1 || row.TilKontonr >= 1) {
+            qint64 sum = 0;
+            for (const Plain &p : plain)
+                if (p.kontonr >= row.FraKontonr && p.kontonr <= row.TilKontonr)
+                    sum += p.oere;
+            if (sum != 0)
+                total = sum;
+        }
+        totals << total;
+    }
+    return totals;
+}
+
+void UvoCalcSumAccounts(db::DataSet &DataSet, const QString &FieldName)
+{
+    const QVariant currentId =
+        DataSet.isEmpty() ? QVariant() : DataSet.fieldByName(QStringLiteral("ID")).variant();
+    try {
+        const auto column = [&](const QString &name) {
+            const int index = DataSet.fieldIndex(name);
+            if (index < 0)
+                throw std::runtime_error(
+                    QStringLiteral("Feltet %1 findes ikke.").arg(name).toStdString());
+            return index;
+        };
+        const int kontonr = column(QStringLiteral("KONTONR"));
+        const int fra = column(QStringLiteral("FRA_KONTONR"));
+        const int til = column(QStringLiteral("TIL_KONTONR"));
+        const int amount = column(FieldName);
+        QList<UvoKontoRaekke> rows;
+        rows.reserve(DataSet.recordCount());
+        for (int r = 0; r < DataSet.recordCount(); ++r)
+            rows.append({wholeNumber(DataSet.value(r, kontonr)), wholeNumber(DataSet.value(r, fra)),
+                         wholeNumber(DataSet.value(r, til)), DataSet.value(r, amount)});
+        const QList<std::optional<qint64>> totals = UvoSumAccountTotals(rows);
+        for (int r = 0; r < int(totals.size()); ++r) {
+            if (!totals[r])
+                continue;
+            DataSet.setRecNo(r);
+            DataSet.edit();
+            DataSet.setFieldValue(FieldName, QVariant::fromValue(db::Decimal(*totals[r], 2)));
+            DataSet.post();
+        }
+    } catch (const std::exception &e) {
+        if (DataSet.active() && DataSet.state() != db::DataSet::State::Browse)
+            DataSet.cancel();
+        if (currentId.isValid())
+            DataSet.locate(QStringLiteral("ID"), currentId);
+        throw std::runtime_error((QStringLiteral("Fejl ved dan sum poster ") + util::crlf +
+                                  util::crlf + QString::fromUtf8(e.what()))
+                                     .toStdString());
+    }
+    if (currentId.isValid())
+        DataSet.locate(QStringLiteral("ID"), currentId);
+}
+
+void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName,
+                           memtable::FieldType DataType, int Size)
+{
+    if (!MemData || FieldName.isEmpty())
+        return;
+    TDMCommon::AddMemDataField(*MemData, FieldName, DataType, Size);
+}
