@@ -8,6 +8,8 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "economy/customers/indbetalinger.h"
+#include "economy/customers/payment_file_readers.h"
 #include "enrolment/befordring_kriterier.h"
 #include "enrolment/election/candidate_picture.h"
 #include "exams/proevebevis_json.h"
@@ -562,6 +564,123 @@ QString transportCriteria(QByteArrayView input)
     return {};
 }
 
+namespace {
+
+// The economy as the payment list asks it, with a few customers, vouchers and reminders.
+class PaymentLookups : public TIndbetalingOpslag
+{
+public:
+    QString FiKreditorIdent() override { return QStringLiteral("12345678"); }
+    QString UvoGetBilagNummer(int BilagsId) override
+    {
+        return BilagsId % 2 ? QString::number(BilagsId + 1000) : QString();
+    }
+    int UvoGetPartnerIdOfBilag(int BilagsId) override { return BilagsId % 3 ? 7 : 0; }
+    int UvoGetPartnerIdOfRykker(int RykkerId) override { return RykkerId % 5 ? 8 : 0; }
+    int PartnerIdOfPartnerNr(const QString &PartnerNr) override
+    {
+        return PartnerNr == u"1234" ? 9 : 0;
+    }
+    QString PartnerNrOfPartnerId(int PartnerId) override { return QString::number(PartnerId); }
+    bool PbsBruger() override { return true; }
+    QDate BilagForfaldsdato(int) override { return QDate(2024, 3, 1); }
+    QDate RykkerForfaldsdato(int) override { return QDate(); }
+    void UvoSetInvoicePaymentStatus(int Status, int InvoiceId, db::Transaction *) override
+    {
+        if (Status < 2 || Status > 4 || InvoiceId == 0)
+            refused = true;
+    }
+    bool refused = false;
+};
+
+TBetalingsserviceOpslag paymentSets()
+{
+    TBetalingsserviceOpslag sets;
+    sets.PartnerIdOfPartnerNr.insert(QStringLiteral("1234"), 7);
+    sets.PartnerIdOfPartnerNr.insert(QStringLiteral("123456789"), 8);
+    sets.PartnerIdOfBilagsId.insert(55, 9);
+    return sets;
+}
+
+// A reader's answer: a list, or its own refusal (nullptr); anything else it raises is a finding.
+template <typename Read> std::unique_ptr<TIndbetalinger> paymentRead(Read reader, QString &problem)
+{
+    try {
+        return reader();
+    } catch (const EIndbetalingFejl &) {
+        return nullptr;
+    } catch (const std::exception &e) {
+        problem = QStringLiteral("the reader raised ") + QString::fromUtf8(e.what());
+        return nullptr;
+    }
+}
+
+// What the journal import asks of each payment read, and the records as the reader keeps them.
+QString paymentsUsable(TIndbetalinger &list, const QString &recordStart, int recordLength)
+{
+    PaymentLookups lookups;
+    for (int i = 0; i < list.Count(); ++i) {
+        TIndbetaling &item = *list.GetItem(i);
+        if (!item.RawRecord.startsWith(recordStart) ||
+            (recordLength > 0 && item.RawRecord.size() != recordLength))
+            return QStringLiteral("a payment of the record ") + item.RawRecord.left(80);
+        if (item.GetTransactionKind() < 1)
+            return QStringLiteral("a payment without a Nets status");
+        const QString text = item.GetPostingText(lookups);
+        if (text != u"Rykker" && !text.startsWith(u"FI-Indbetaling") &&
+            !text.startsWith(u"BS-Indbetaling"))
+            return QStringLiteral("the posting text ") + text;
+        item.GetPartnerId(lookups);
+        item.GetDueDate(lookups);
+        list.RecordPaymentStatus(i, nullptr, lookups);
+    }
+    if (lookups.refused)
+        return QStringLiteral("a status was recorded for a completed payment or no invoice");
+    return {};
+}
+
+QString paymentFile(QByteArrayView input, int kind, const QString &recordStart, int recordLength)
+{
+    const QByteArray bytes = input.toByteArray();
+    const TBetalingsserviceOpslag sets = paymentSets();
+    QString problem;
+    auto list = paymentRead(
+        [&] {
+            return kind < 0 ? TBetalingsservice::ReadPaymentInformationData(bytes, sets)
+                            : ReadPaymentData(bytes, kind, sets);
+        },
+        problem);
+    if (!problem.isEmpty() || !list)
+        return problem;
+    problem = paymentsUsable(*list, recordStart, recordLength);
+    if (!problem.isEmpty())
+        return problem;
+    // A file one reader takes is recognised.
+    auto detected = paymentRead([&] { return ReadPaymentData(bytes, 0, sets); }, problem);
+    if (!problem.isEmpty())
+        return problem;
+    if (!detected)
+        return QStringLiteral("a file the reader takes is not recognised");
+    return {};
+}
+
+} // namespace
+
+QString fiPaymentFile(QByteArrayView input)
+{
+    return paymentFile(input, IndbetalingsfilFi, QStringLiteral("FI030"), 128);
+}
+
+QString betalingsservicePaymentFile(QByteArrayView input)
+{
+    return paymentFile(input, -1, QStringLiteral("BS042"), 0);
+}
+
+QString fixedRecordPaymentFile(QByteArrayView input)
+{
+    return paymentFile(input, IndbetalingsfilFastRecord, QStringLiteral("10"), 80);
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -584,6 +703,9 @@ const std::vector<Target> &targets()
         {"picture_key", pictureKey},
         {"candidate_picture", candidatePicture},
         {"transport_criteria", transportCriteria},
+        {"fi_payment_file", fiPaymentFile},
+        {"betalingsservice_payment_file", betalingsservicePaymentFile},
+        {"fixed_record_payment_file", fixedRecordPaymentFile},
     };
     return all;
 }

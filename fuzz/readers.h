@@ -55,6 +55,12 @@ QString candidatePicture(QByteArrayView input);
 // A hand-edited transport criteria file: what is read is sound, binds its values and writes and
 // reads back the same.
 QString transportCriteria(QByteArrayView input);
+// An incoming payment file of the FI, Betalingsservice and fixed-record formats: refused with the
+// reader's own message, or payments whose records, statuses and posting texts the journal import
+// can use, in a file that the format detection also recognises.
+QString fiPaymentFile(QByteArrayView input);
+QString betalingsservicePaymentFile(QByteArrayView input);
+QString fixedRecordPaymentFile(QByteArrayView input);
 
 struct Target
 {
