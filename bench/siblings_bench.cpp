@@ -76,7 +76,14 @@ void SiblingsPerHousehold(benchmark::State &state)
     fetch(state, "SELECT * FROM SOSKENDE_OG_ELEVER_PR_HUSSTAND(1, :WORKDATE)");
 }
 
+// The refresh of one row: the pupil's own numbers.
+void OnePupilsSiblings(benchmark::State &state)
+{
+    fetch(state, "SELECT * FROM SOSKENDE_ELEVER_PR_HUS_ELEV(1000, 1, :WORKDATE)");
+}
+
 BENCHMARK(BarePupilsWithAddresses)->Unit(benchmark::kMillisecond);
 BENCHMARK(SiblingsPerHousehold)->Unit(benchmark::kMillisecond);
+BENCHMARK(OnePupilsSiblings)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -71,6 +71,15 @@ protected:
                         .arg(QString::fromLatin1(procedure), where))
             .toString();
     }
+    // The same numbers from the procedure that counts one pupil's row on its own.
+    QString ownRowOf(int pupil)
+    {
+        return numbersOf(pupil,
+                         QStringLiteral("SOSKENDE_ELEVER_PR_HUS_ELEV(%1, 1, '2026-12-01')")
+                             .arg(pupil)
+                             .toLatin1()
+                             .constData());
+    }
 
     tests::TestDatabase school{local::SchemaKind::School, true};
 };
@@ -89,10 +98,10 @@ TEST_F(SiblingsPerHouseholdTest, EachPupilIsNumberedInHisHouseholdAndAmongHisSib
         {30205, "1 1 1 2 1 1 0"}, {30207, "1 1 2 1 2 2 0"},
         {30208, "2 2 1 2 1 2 0"}, {30209, "1 1 1 1 1 1 0"}, // no address: a household of his own
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(numbersOf(c.pupil), c.numbers) << c.pupil;
-    EXPECT_EQ(numbersOf(30202, "SOSKENDE_ELEVER_PR_HUS_ELEV(30202, 1, '2026-12-01')"),
-              "2 2 2 2 2 3 0");
+        EXPECT_EQ(ownRowOf(c.pupil), c.numbers) << c.pupil;
+    }
 }
 
 TEST_F(SiblingsPerHouseholdTest, APupilOutOfClassAtTheWorkDateIsNoSiblingThere)
@@ -100,6 +109,8 @@ TEST_F(SiblingsPerHouseholdTest, APupilOutOfClassAtTheWorkDateIsNoSiblingThere)
     school.exec("UPDATE TELEVTILHOLD SET TIL_DATO = '2026-10-01' WHERE ID = 30202");
     EXPECT_EQ(numbersOf(30202), "");
     EXPECT_EQ(numbersOf(30203), "2 2 1 2 1 2 0");
+    EXPECT_EQ(ownRowOf(30202), "");
+    EXPECT_EQ(ownRowOf(30203), "2 2 1 2 1 2 0");
 }
 
 TEST_F(SiblingsPerHouseholdTest, ASiblingThroughTwoParentsAndAPupilWithTwoPayersCountOnce)
@@ -125,6 +136,7 @@ TEST_F(SiblingsPerHouseholdTest, ASiblingThroughTwoParentsAndAPupilWithTwoPayers
     };
     for (const auto &c : cases) {
         EXPECT_EQ(numbersOf(c.pupil), c.numbers) << c.pupil;
+        EXPECT_EQ(ownRowOf(c.pupil), c.numbers) << c.pupil;
         EXPECT_EQ(
             school
                 .scalar(QStringLiteral("SELECT COUNT(*) FROM SOSKENDE_OG_ELEVER_PR_HUSSTAND(1, "
