@@ -113,6 +113,18 @@ TEST_F(SiblingsPerHouseholdTest, APupilOutOfClassAtTheWorkDateIsNoSiblingThere)
     EXPECT_EQ(ownRowOf(30203), "2 2 1 2 1 2 0");
 }
 
+TEST_F(SiblingsPerHouseholdTest, AClassNameOfFullLengthIsListed)
+{
+    // A class may be named up to the column's full length; the list must not refuse it.
+    const QString name(100, u'K');
+    school.exec(QStringLiteral("UPDATE THOLD SET BETEGNELSE = '%1' WHERE ID = 30200").arg(name));
+    EXPECT_EQ(school
+                  .scalar("SELECT KLASSEBETEGNELSE FROM SOSKENDE_OG_ELEVER_PR_HUSSTAND(1, "
+                          "'2026-12-01') WHERE PERSON_ID = 30201")
+                  .toString(),
+              name);
+}
+
 TEST_F(SiblingsPerHouseholdTest, ASiblingThroughTwoParentsAndAPupilWithTwoPayersCountOnce)
 {
     // The eldest two of the three share a second parent, so the eldest meets the middle one
