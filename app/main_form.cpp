@@ -4,6 +4,7 @@
 #include "absence/fravaers_rapport_guide.h"
 #include "absence/fremmoede_protokol.h"
 #include "app/login_dialog.h"
+#include "economy/core/okonomi_system.h"
 #include "app/main_commands.h"
 #include "app/main_menu.h"
 #include "app/school_chooser.h"
@@ -757,6 +758,16 @@ void TMainForm::ApplyLayout()
 
 void TMainForm::SetupEconomy()
 {
+    // The economy of the school just opened: one set of books.
+    shell::showErrorsOf([] {
+        FreeOkonomiSystem();
+        const TSkole *skole = Bruger().Skole.get();
+        if (db::Transaction *read = DM().pFIBDatabase.defaultTransaction())
+            read->startIfNeeded();
+        TVindropOkonomiSystem::Initialize(7, DM().pFIBDatabase,
+                                          skole && skole->IsBoardingSchool() ? 3 : 2, 1);
+        OkonomiSystem()->Config().SkoleId = Bruger().GetAktuelSkoleId();
+    });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();
     if (BuildEconomyMenu)
