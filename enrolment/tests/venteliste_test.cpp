@@ -329,12 +329,30 @@ TEST_F(VentelisteTest, ARunningSubscriptionAsksFirstAndNoKeepsTheChild)
     w->RemoveFromList();
     EXPECT_EQ(count("SELECT DELETED FROM TVENTELISTE WHERE ID = 6052"), 0);
 
+    // Yes opens the end-date window: Annuller removes nothing and keeps the payers, OK ends the
+    // subscriptions, clears the payers and removes the child.
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (6050, "
+                "6052, 1, 1)");
+    tests::ScriptedModals modals;
+    for (const bool ok : {false, true}) {
+        dialogs.expectQuestion({}, Answer::Yes);
+        modals.expect("frmStopAbonnementerForm", [ok](QDialog &d) {
+            tests::clickButton(d, ok ? "btnOK" : "btnAnnuller");
+        });
+        select({"6052"});
+        w->RemoveFromList();
+        EXPECT_EQ(count("SELECT DELETED FROM TVENTELISTE WHERE ID = 6052"), ok ? 1 : 0);
+        EXPECT_EQ(count("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 6052"), ok ? 0 : 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ID = 6050 AND SLUTDATO IS NULL"),
+                  ok ? 0 : 1);
+    }
+
     select({"6054", "6055"});
     w->RemoveFromList();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TVENTELISTE WHERE ID IN (6054, 6055) AND DELETED = 1"),
               2);
-    EXPECT_EQ(shown(), (QList<int>{6050, 6051, 6052, 6053}));
-    EXPECT_EQ(w->Totaler().Ialt, 4);
+    EXPECT_EQ(shown(), (QList<int>{6050, 6051, 6053}));
+    EXPECT_EQ(w->Totaler().Ialt, 3);
 
     w->cxgVenteliste->clearSelectedRows();
     dialogs.expectMessage("Du skal først vælge en eller flere elever",
@@ -449,8 +467,8 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
     QStringList tabs;
     for (int i = 0; i < w->pcMain->count(); ++i)
         tabs << w->pcMain->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "CPR", "Telefonnumre", "Venteliste",
-                                 "Information", "Fritvalgsfelter", "Notat"}));
+    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "CPR", "Abonnement", "Telefonnumre",
+                                 "Venteliste", "Information", "Fritvalgsfelter", "Notat"}));
     select({"6050"});
     w->pcMain->setCurrentWidget(w->frFamilie);
     EXPECT_EQ(w->frFamilie->ElevId, 6050);
