@@ -362,12 +362,12 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     pmGrid = new QMenu(this);
     pmGrid->addAction(action(QStringLiteral("actFjern"), QStringLiteral("Fjern elev(er)"),
                              [this] { RemoveFromList(); }));
-    pmGrid->addAction(
-        action(QStringLiteral("actAbonnementTildel"), QStringLiteral("Tildel Abonnement"),
-               [this] { actAbonnementTildelExecute(); }));
-    pmGrid->addAction(
-        action(QStringLiteral("actAbonnementFjern"), QStringLiteral("&Fjern Abonnement"),
-               [this] { actAbonnementFjernExecute(); }));
+    pmGrid->addAction(action(QStringLiteral("actAbonnementTildel"),
+                             QStringLiteral("Tildel Abonnement"),
+                             [this] { actAbonnementTildelExecute(); }));
+    pmGrid->addAction(action(QStringLiteral("actAbonnementFjern"),
+                             QStringLiteral("&Fjern Abonnement"),
+                             [this] { actAbonnementFjernExecute(); }));
     miIndskriv = pmGrid->addMenu(QStringLiteral("Indskriv"));
     miIndskriv->setObjectName(QStringLiteral("miIndskriv"));
     pmGrid->addAction(action(QStringLiteral("actSenestKontaktet"),

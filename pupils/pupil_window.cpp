@@ -15,6 +15,7 @@
 #include "core/net/rest_factory.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "economy/customers/abonnement_frame.h"
 #include "pupils/address_frames.h"
 #include "pupils/aula_tab.h"
 #include "pupils/billede_frame.h"
@@ -30,7 +31,6 @@
 #include "pupils/phone_frame.h"
 #include "pupils/pupil_search_window.h"
 #include "pupils/sfo_tab.h"
-#include "economy/customers/abonnement_frame.h"
 #include "pupils/teams_exams_tab.h"
 #include "pupils/transport_tab.h"
 #include "shell/control_hints.h"
@@ -1473,9 +1473,9 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
 
 QList<TZopBaseFrame *> TFPupils::frames() const
 {
-    return {frAdresse, frBetalingsKommuner, frHaendelser, frTiltag, frHistorik,
-            frNotat,   Telefon,             frFritvalgsfelter, frInformation, frBefordring,
-            frAula,    frSFO,               frAbonnement};
+    return {frAdresse,   frBetalingsKommuner, frHaendelser,  frTiltag,     frHistorik, frNotat,
+            Telefon,     frFritvalgsfelter,   frInformation, frBefordring, frAula,     frSFO,
+            frAbonnement};
 }
 
 void TFPupils::LoadBilledeTab()

@@ -88,8 +88,10 @@ TfrAbonnement::TfrAbonnement(QWidget *Owner)
         "COALESCE(:TILSKUD_BELOEB, 0), STARTDATO = :STARTDATO, SLUTDATO = :SLUTDATO WHERE ID = "
         ":REL_ID"));
     // One row is removed, not every subsidy of its type on the subscription.
-    dsTilskud->setDeleteSQL(QStringLiteral("DELETE FROM TABONNEMENTS_TILSKUD WHERE ID = :OLD_REL_ID"));
-    dsTilskud->setGenerator(QStringLiteral("REL_ID"), QStringLiteral("GEN_TABONNEMENTS_TILSKUD_ID"));
+    dsTilskud->setDeleteSQL(
+        QStringLiteral("DELETE FROM TABONNEMENTS_TILSKUD WHERE ID = :OLD_REL_ID"));
+    dsTilskud->setGenerator(QStringLiteral("REL_ID"),
+                            QStringLiteral("GEN_TABONNEMENTS_TILSKUD_ID"));
     dsTilskud->addCalculatedField(QStringLiteral("TILSKUD_NAVN"), [this](const auto &r) {
         const db::Value type = r.fieldByName(QStringLiteral("TILSKUD_TYPE_ID"));
         if (type.isNull())
@@ -102,18 +104,19 @@ TfrAbonnement::TfrAbonnement(QWidget *Owner)
     cxgAbonnement = new grid::GridView(this);
     cxgAbonnement->setObjectName(QStringLiteral("cxgAbonnement"));
     cxgAbonnement->setSourceModel(abonnementModel.get());
-    cxgAbonnement->setColumns({{QStringLiteral("PARTNERNR"), QStringLiteral("Kunde")},
-                               {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
-                               {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
-                               {QStringLiteral("NAVN"), QStringLiteral("Abonnementnavn")},
-                               {QStringLiteral("STARTDATO"), QStringLiteral("Startdato")},
-                               {QStringLiteral("SLUTDATO"), QStringLiteral("Slutdato")},
-                               {QStringLiteral("FAKTOR"), QStringLiteral("Betalingspct."),
-                                QStringLiteral("###")}});
+    cxgAbonnement->setColumns(
+        {{QStringLiteral("PARTNERNR"), QStringLiteral("Kunde")},
+         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
+         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
+         {QStringLiteral("NAVN"), QStringLiteral("Abonnementnavn")},
+         {QStringLiteral("STARTDATO"), QStringLiteral("Startdato")},
+         {QStringLiteral("SLUTDATO"), QStringLiteral("Slutdato")},
+         {QStringLiteral("FAKTOR"), QStringLiteral("Betalingspct."), QStringLiteral("###")}});
     cxgAbonnement->setKeyField(QStringLiteral("ID"));
     cxgAbonnement->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    gbDato = new QGroupBox(QString::fromUtf8("Dato og betalingsprocent(på valgte abonnement)"), this);
+    gbDato =
+        new QGroupBox(QString::fromUtf8("Dato og betalingsprocent(på valgte abonnement)"), this);
     gbDato->setObjectName(QStringLiteral("gbDato"));
     deStartDato = new shell::DateEdit(gbDato);
     deStartDato->setObjectName(QStringLiteral("deStartDato"));
@@ -147,8 +150,8 @@ TfrAbonnement::TfrAbonnement(QWidget *Owner)
     start.editable = true;
     grid::Column slut(QStringLiteral("SLUTDATO"), QStringLiteral("Slut"));
     slut.editable = true;
-    cxgTilskud->setColumns({{QStringLiteral("TILSKUD_NAVN"), QStringLiteral("Tilskud")}, beloeb,
-                            start, slut});
+    cxgTilskud->setColumns(
+        {{QStringLiteral("TILSKUD_NAVN"), QStringLiteral("Tilskud")}, beloeb, start, slut});
     cxgTilskud->setKeyField(QStringLiteral("REL_ID"));
     btnTilskudVaelg = new QPushButton(QStringLiteral("..."), gbTilskud);
     btnTilskudVaelg->setObjectName(QStringLiteral("btnTilskudVaelg"));
@@ -354,13 +357,13 @@ void TfrAbonnement::datoEdited(shell::DateEdit *Edit)
         Edit->setFocus();
         return;
     }
-    const QString field = Edit == deStartDato ? QStringLiteral("STARTDATO")
-                                              : QStringLiteral("SLUTDATO");
+    const QString field =
+        Edit == deStartDato ? QStringLiteral("STARTDATO") : QStringLiteral("SLUTDATO");
     if (dsAbonnement->fieldByName(field).asDate() == Edit->value())
         return;
     editRow();
-    dsAbonnement->setFieldValue(field, Edit->value().isValid() ? QVariant(Edit->value())
-                                                               : QVariant());
+    dsAbonnement->setFieldValue(field,
+                                Edit->value().isValid() ? QVariant(Edit->value()) : QVariant());
 }
 
 void TfrAbonnement::pctEdited(int Value)
@@ -541,6 +544,5 @@ void TfrAbonnement::EndSubscriptionsOfPupils(const QString &PupilIds)
     bool fjern = false;
     TfrmVaelgAbonTyper::ExecuteForPupils(this, typeIds, start, slut, PupilIds, fjern);
     if (!typeIds.isEmpty())
-        uvo->EndSubscriptionsForPupils(Bruger().GetAktuelSkoleId(), PupilIds, typeIds, slut,
-                                       fjern);
+        uvo->EndSubscriptionsForPupils(Bruger().GetAktuelSkoleId(), PupilIds, typeIds, slut, fjern);
 }

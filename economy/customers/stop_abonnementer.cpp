@@ -17,9 +17,8 @@ TfrStopAbonnementer::TfrStopAbonnementer(QWidget *Owner)
     : TfrBaseFrame(Owner)
     , uvo(std::make_unique<TUvoIntegration>(DM().pFIBDatabase))
     , write(std::make_unique<db::Transaction>(&DM().pFIBDatabase, db::Transaction::writeParams))
-    , dsAbonnementer(std::make_unique<db::DataSet>(&DM().pFIBDatabase,
-                                                   DM().pFIBDatabase.defaultTransaction(),
-                                                   write.get()))
+    , dsAbonnementer(std::make_unique<db::DataSet>(
+          &DM().pFIBDatabase, DM().pFIBDatabase.defaultTransaction(), write.get()))
 {
     setObjectName(QStringLiteral("frStopAbonnementer"));
     dsAbonnementer->setObjectName(QStringLiteral("dsAbonnementer"));

@@ -276,13 +276,14 @@ void TUvoIntegration::bindSubscriptions(db::DataSet &DataSet, const QString &Con
         DataSet.setTransaction(&read);
         DataSet.setUpdateTransaction(&write);
     }
-    const QString sql = QStringLiteral(
-        "SELECT A.ID, P.PARTNERNR, A.STARTDATO, A.SLUTDATO, T.NAVN, B.FORNAVN, B.EFTERNAVN, "
-        "(A.FAKTOR * 100) AS FAKTOR FROM TABONNEMENT A LEFT OUTER JOIN VUVOFS_PARTNER P ON "
-        "P.PARTNER_ID = A.PARTNER_ID LEFT OUTER JOIN VUVOFS_ABONNEMENTSTYPE T ON "
-        "T.ABONNEMENTSTYPE_ID = A.ABONNEMENTSTYPE_ID LEFT OUTER JOIN VBETALERE B ON B.ID = "
-        "A.TPR_BETALER_ID WHERE A.DELETED = 0 AND ") +
-                        Condition + QStringLiteral(" ORDER BY A.ID");
+    const QString sql =
+        QStringLiteral(
+            "SELECT A.ID, P.PARTNERNR, A.STARTDATO, A.SLUTDATO, T.NAVN, B.FORNAVN, B.EFTERNAVN, "
+            "(A.FAKTOR * 100) AS FAKTOR FROM TABONNEMENT A LEFT OUTER JOIN VUVOFS_PARTNER P ON "
+            "P.PARTNER_ID = A.PARTNER_ID LEFT OUTER JOIN VUVOFS_ABONNEMENTSTYPE T ON "
+            "T.ABONNEMENTSTYPE_ID = A.ABONNEMENTSTYPE_ID LEFT OUTER JOIN VBETALERE B ON B.ID = "
+            "A.TPR_BETALER_ID WHERE A.DELETED = 0 AND ") +
+        Condition + QStringLiteral(" ORDER BY A.ID");
     DataSet.setSelectSQL(sql);
     DataSet.setRefreshSQL(QString());
     DataSet.setUpdateSQL(QStringLiteral(
@@ -341,43 +342,47 @@ bool TUvoIntegration::forEachPupil(
 }
 
 bool TUvoIntegration::CreateSubscriptionsForPupils(int SkoleId, const QString &PupilIds,
-                                                   const QString &TypeIds,
-                                                   const QDate &StartDate, const QDate &EndDate,
-                                                   bool AllowOverlap)
+                                                   const QString &TypeIds, const QDate &StartDate,
+                                                   const QDate &EndDate, bool AllowOverlap)
 {
     const int regnskab = UvoRegnskabsId();
-    return forEachPupil(PupilIds, TypeIds, [&](db::Transaction &Tr, int Pupil,
-                                                const QString &Types) {
-        // An existing row with an open start overlaps every start date.
-        const QString overlap =
-            AllowOverlap
-                ? QString()
-                : QStringLiteral(
-                      " LEFT JOIN TABONNEMENT A2 ON A2.ELEV_ID = V.ID AND A2.ABONNEMENTSTYPE_ID = "
-                      "A.ID AND A2.PARTNER_ID = P.PARTNER_ID AND A2.DELETED = 0 AND "
-                      "(A2.STARTDATO IS NULL OR A2.STARTDATO <= :STARTDATO) AND (A2.SLUTDATO IS "
-                      "NULL OR A2.SLUTDATO >= :STARTDATO)");
-        db::Query q(
-            database, Tr,
-            QStringLiteral(
-                "INSERT INTO TABONNEMENT (ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, TPR_BETALER_ID, "
-                "FAKTOR, STARTDATO, SLUTDATO, DELETED, SKOLE_ID) SELECT V.ID, A.ID, P.PARTNER_ID, "
-                "B.ID, B.BETALINGSPROCENT, CAST(:STARTDATO AS DATE), CAST(:SLUTDATO AS DATE), 0, "
-                "CAST(:SKOLE_ID AS INTEGER) FROM TPERSON V INNER JOIN TBETALER B ON B.ELEV_ID = "
-                "V.ID AND B.ER_BETALER = 1 INNER JOIN VUVOFS_PARTNER P ON B.ID = "
-                "P.SYSTEM_EKSTERN_ID AND P.SYSTEM_ID = 'ZOPBETALER' AND P.REGNSKABS_ID = "
-                ":REGNSKABS_ID INNER JOIN TUVOAB_ABTYPE A ON A.ID IN (") +
-                Types +
-                QStringLiteral(") AND A.DELETED = 0 AND A.REGNSKABS_ID = :REGNSKABS_ID") +
-                overlap + QStringLiteral(" WHERE V.ID = :ELEV_ID") +
-                (AllowOverlap ? QString() : QStringLiteral(" AND A2.ID IS NULL")));
-        q.setParam(QStringLiteral("STARTDATO"), dateOrNull(StartDate));
-        q.setParam(QStringLiteral("SLUTDATO"), dateOrNull(EndDate));
-        q.setParam(QStringLiteral("SKOLE_ID"), SkoleId);
-        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskab);
-        q.setParam(QStringLiteral("ELEV_ID"), Pupil);
-        q.execQuery();
-    });
+    return forEachPupil(
+        PupilIds, TypeIds, [&](db::Transaction &Tr, int Pupil, const QString &Types) {
+            // An existing row with an open start overlaps every start date.
+            const QString overlap =
+                AllowOverlap
+                    ? QString()
+                    : QStringLiteral(" LEFT JOIN TABONNEMENT A2 ON A2.ELEV_ID = V.ID AND "
+                                     "A2.ABONNEMENTSTYPE_ID = "
+                                     "A.ID AND A2.PARTNER_ID = P.PARTNER_ID AND A2.DELETED = 0 AND "
+                                     "(A2.STARTDATO IS NULL OR A2.STARTDATO <= :STARTDATO) AND "
+                                     "(A2.SLUTDATO IS "
+                                     "NULL OR A2.SLUTDATO >= :STARTDATO)");
+            db::Query q(
+                database, Tr,
+                QStringLiteral(
+                    "INSERT INTO TABONNEMENT (ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, "
+                    "TPR_BETALER_ID, "
+                    "FAKTOR, STARTDATO, SLUTDATO, DELETED, SKOLE_ID) SELECT V.ID, A.ID, "
+                    "P.PARTNER_ID, "
+                    "B.ID, B.BETALINGSPROCENT, CAST(:STARTDATO AS DATE), CAST(:SLUTDATO AS DATE), "
+                    "0, "
+                    "CAST(:SKOLE_ID AS INTEGER) FROM TPERSON V INNER JOIN TBETALER B ON B.ELEV_ID "
+                    "= "
+                    "V.ID AND B.ER_BETALER = 1 INNER JOIN VUVOFS_PARTNER P ON B.ID = "
+                    "P.SYSTEM_EKSTERN_ID AND P.SYSTEM_ID = 'ZOPBETALER' AND P.REGNSKABS_ID = "
+                    ":REGNSKABS_ID INNER JOIN TUVOAB_ABTYPE A ON A.ID IN (") +
+                    Types +
+                    QStringLiteral(") AND A.DELETED = 0 AND A.REGNSKABS_ID = :REGNSKABS_ID") +
+                    overlap + QStringLiteral(" WHERE V.ID = :ELEV_ID") +
+                    (AllowOverlap ? QString() : QStringLiteral(" AND A2.ID IS NULL")));
+            q.setParam(QStringLiteral("STARTDATO"), dateOrNull(StartDate));
+            q.setParam(QStringLiteral("SLUTDATO"), dateOrNull(EndDate));
+            q.setParam(QStringLiteral("SKOLE_ID"), SkoleId);
+            q.setParam(QStringLiteral("REGNSKABS_ID"), regnskab);
+            q.setParam(QStringLiteral("ELEV_ID"), Pupil);
+            q.execQuery();
+        });
 }
 
 bool TUvoIntegration::EndSubscriptionsForPupils(int SkoleId, const QString &PupilIds,
@@ -386,24 +391,24 @@ bool TUvoIntegration::EndSubscriptionsForPupils(int SkoleId, const QString &Pupi
 {
     // The pupils' subscriptions of those types end at every school.
     Q_UNUSED(SkoleId);
-    return forEachPupil(PupilIds, TypeIds, [&](db::Transaction &Tr, int Pupil,
-                                                const QString &Types) {
-        db::Query q(database, Tr);
-        if (DeleteThem) {
-            q.setSQL(QStringLiteral("UPDATE TABONNEMENT A SET A.DELETED = 1 WHERE "
-                                    "A.ABONNEMENTSTYPE_ID IN (") +
-                     Types + QStringLiteral(") AND A.ELEV_ID = :ELEV_ID"));
-        } else {
-            q.setSQL(QStringLiteral("UPDATE TABONNEMENT A SET A.SLUTDATO = :SLUTDATO WHERE "
-                                    "A.ABONNEMENTSTYPE_ID IN (") +
-                     Types +
-                     QStringLiteral(") AND A.ELEV_ID = :ELEV_ID AND (A.SLUTDATO > :SLUTDATO OR "
-                                    "A.SLUTDATO IS NULL)"));
-            q.setParam(QStringLiteral("SLUTDATO"), dateOrNull(EndDate));
-        }
-        q.setParam(QStringLiteral("ELEV_ID"), Pupil);
-        q.execQuery();
-    });
+    return forEachPupil(
+        PupilIds, TypeIds, [&](db::Transaction &Tr, int Pupil, const QString &Types) {
+            db::Query q(database, Tr);
+            if (DeleteThem) {
+                q.setSQL(QStringLiteral("UPDATE TABONNEMENT A SET A.DELETED = 1 WHERE "
+                                        "A.ABONNEMENTSTYPE_ID IN (") +
+                         Types + QStringLiteral(") AND A.ELEV_ID = :ELEV_ID"));
+            } else {
+                q.setSQL(QStringLiteral("UPDATE TABONNEMENT A SET A.SLUTDATO = :SLUTDATO WHERE "
+                                        "A.ABONNEMENTSTYPE_ID IN (") +
+                         Types +
+                         QStringLiteral(") AND A.ELEV_ID = :ELEV_ID AND (A.SLUTDATO > :SLUTDATO OR "
+                                        "A.SLUTDATO IS NULL)"));
+                q.setParam(QStringLiteral("SLUTDATO"), dateOrNull(EndDate));
+            }
+            q.setParam(QStringLiteral("ELEV_ID"), Pupil);
+            q.execQuery();
+        });
 }
 
 void TUvoIntegration::GetPayerCustomerIds(const QString &PupilIds, QString &PartnerIds)

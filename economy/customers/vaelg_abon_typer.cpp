@@ -108,7 +108,8 @@ void TfrmVaelgAbonTyper::Prepare(const QDate &StartDate, const QDate &EndDate, c
     q.execQuery();
     for (; !q.eof(); q.next()) {
         auto *item = new QListWidgetItem(q.fieldByName(QStringLiteral("NAVN")).asString(), lbAlle);
-        item->setData(Qt::UserRole, q.fieldByName(QStringLiteral("ABONNEMENTSTYPE_ID")).asInteger());
+        item->setData(Qt::UserRole,
+                      q.fieldByName(QStringLiteral("ABONNEMENTSTYPE_ID")).asInteger());
     }
     lbAlle->sortItems();
 }
@@ -186,8 +187,7 @@ void TfrmVaelgAbonTyper::ExecuteForAllTypes(QWidget *Owner, QString &TypeIds, QD
 }
 
 void TfrmVaelgAbonTyper::ExecuteForPupils(QWidget *Owner, QString &TypeIds, QDate &StartDate,
-                                          QDate &EndDate, const QString &PupilIds,
-                                          bool &DeleteThem)
+                                          QDate &EndDate, const QString &PupilIds, bool &DeleteThem)
 {
     const QList<int> pupils = ParseIdList(PupilIds);
     ExecuteWithSql(

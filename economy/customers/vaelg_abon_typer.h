@@ -29,8 +29,8 @@ public:
     static void ExecuteForAllTypes(QWidget *Owner, QString &TypeIds, QDate &StartDate,
                                    QDate &EndDate);
     // The types of the pupils' live subscriptions (a comma list of whole numbers).
-    static void ExecuteForPupils(QWidget *Owner, QString &TypeIds, QDate &StartDate,
-                                 QDate &EndDate, const QString &PupilIds, bool &DeleteThem);
+    static void ExecuteForPupils(QWidget *Owner, QString &TypeIds, QDate &StartDate, QDate &EndDate,
+                                 const QString &PupilIds, bool &DeleteThem);
     // A start date shows the start edit and hides "Fjern"; a null one the reverse.
     static void ExecuteWithSql(QWidget *Owner, QString &TypeIds, QDate &StartDate, QDate &EndDate,
                                const QString &Sql, bool &DeleteThem);

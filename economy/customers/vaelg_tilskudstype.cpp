@@ -69,11 +69,10 @@ TfrmVaelgTilskudsType::TfrmVaelgTilskudsType(QWidget *Owner)
             [this] { shell::showErrorsOf([this] { Opdater(); }); });
     connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
-    connect(cxgTilskudsTyper, &grid::GridView::currentSourceRowChanged, this,
-            [this](int row) {
-                if (row >= 0)
-                    dsTyper->setRecNo(row);
-            });
+    connect(cxgTilskudsTyper, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
+        if (row >= 0)
+            dsTyper->setRecNo(row);
+    });
     resize(480, 360);
     Opdater();
 }

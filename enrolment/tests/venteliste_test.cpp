@@ -2,6 +2,7 @@
 #include "core/db/db_helper.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "economy/customers/vaelg_abon_typer.h"
 #include "enrolment/tests/indskrivning_fixture.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_regler.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -336,9 +338,8 @@ TEST_F(VentelisteTest, ARunningSubscriptionAsksFirstAndNoKeepsTheChild)
     tests::ScriptedModals modals;
     for (const bool ok : {false, true}) {
         dialogs.expectQuestion({}, Answer::Yes);
-        modals.expect("frmStopAbonnementerForm", [ok](QDialog &d) {
-            tests::clickButton(d, ok ? "btnOK" : "btnAnnuller");
-        });
+        modals.expect("frmStopAbonnementerForm",
+                      [ok](QDialog &d) { tests::clickButton(d, ok ? "btnOK" : "btnAnnuller"); });
         select({"6052"});
         w->RemoveFromList();
         EXPECT_EQ(count("SELECT DELETED FROM TVENTELISTE WHERE ID = 6052"), ok ? 1 : 0);
@@ -358,6 +359,43 @@ TEST_F(VentelisteTest, ARunningSubscriptionAsksFirstAndNoKeepsTheChild)
     dialogs.expectMessage("Du skal først vælge en eller flere elever",
                           shell::MessageKind::Information);
     w->RemoveFromList();
+}
+
+TEST_F(VentelisteTest, SubscriptionsGoToChildrenWithAPayerAndTheOthersAreNamed)
+{
+    // Alma's (6050) payer is a customer of 'ZOPBETALER'; Bjørn (6051) has no payer.
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (6053, "
+                "6050, 1, 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (86130, 1, 'ZOPBETALER', 6053, '6053')");
+    tests::ScriptedModals modals;
+    const auto choose = [](QDialog &d) {
+        auto &t = static_cast<TfrmVaelgAbonTyper &>(d);
+        t.lbAlle->findItems("Kantine", Qt::MatchExactly).first()->setSelected(true);
+        t.MoveRight();
+        tests::clickButton(d, "btnOK");
+    };
+    select({"6050", "6051"});
+    modals.expect("frmVaelgAbonTyper", choose);
+    dialogs.expectMessage(QString::fromUtf8("Der skal oprettes en betaler for følgende elever før "
+                                            "abonnementer kan tilføjes\r\n\r\n1109204001 "
+                                            "Bjørn Skov"),
+                          shell::MessageKind::Information);
+    w->actAbonnementTildelExecute();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 6050 AND PARTNER_ID = 86130"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 6051"), 0);
+    dialogs.verifyAndClear();
+
+    modals.expect("frmVaelgAbonTyper", choose);
+    w->actAbonnementFjernExecute();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 6050 AND SLUTDATO IS NOT "
+                    "NULL"),
+              1);
+    w->cxgVenteliste->clearSelectedRows();
+    dialogs.expectMessage("Du skal først vælge en eller flere elever",
+                          shell::MessageKind::Information);
+    w->actAbonnementTildelExecute();
 }
 
 TEST_F(VentelisteTest, LastContactedIsSetOnTheSelectionAndCancelChangesNothing)

@@ -302,7 +302,8 @@ TEST_F(HistoryTest, WithTheEconomyLinkPayersGoWithTheLineAndSubscriptionsKeepIt)
     EXPECT_EQ(school.scalar("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 1601").toInt(), 0);
     // Running subscriptions: the end-date window decides; Annuller keeps the line and the
     // subscription, OK ends the subscription today and removes the line.
-    modals.expect("frmStopAbonnementerForm", [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+    modals.expect("frmStopAbonnementerForm",
+                  [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
     remove(1600, 1601, abonnementer, shell::Answer::Yes);
     EXPECT_EQ(lines(1600), 3);
     EXPECT_TRUE(school.scalar("SELECT SLUTDATO FROM TABONNEMENT WHERE ID = 1690").isNull());

@@ -28,9 +28,9 @@
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QCheckBox>
-#include <QListWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <utility>

@@ -37,8 +37,8 @@ TEST(AbonnementRules, StateSupportTakesTheTypesAmountAndSchoolYear)
          "999.00", QDate(2010, 8, 1), QDate(2011, 7, 31), true},
         {"state support inside its year", true, 2010, QDate(2010, 8, 1), QDate(2011, 7, 31),
          "999.00", QDate(2010, 8, 1), QDate(2011, 7, 31), false},
-        {"only the end in another year", true, 2010, QDate(2010, 9, 1), QDate(2011, 8, 1),
-         "999.00", QDate(2010, 8, 1), QDate(2011, 7, 31), true},
+        {"only the end in another year", true, 2010, QDate(2010, 9, 1), QDate(2011, 8, 1), "999.00",
+         QDate(2010, 8, 1), QDate(2011, 7, 31), true},
         {"open dates of state support", true, 2010, QDate(), QDate(), "999.00", QDate(2010, 8, 1),
          QDate(2011, 7, 31), true},
         {"state support of every year", true, 0, QDate(2011, 9, 1), QDate(), "999.00",
@@ -215,8 +215,9 @@ TEST_F(AbonnementFrameTest, TheShareAndDatesAreSavedAndAWrongOrderIsRefused)
     emit f.deSlutDato->editingFinished();
     EXPECT_TRUE(f.HasPendingEdits());
     f.btnGemClick();
-    EXPECT_EQ(school.scalar("SELECT CAST(FAKTOR AS VARCHAR(20)) || ' ' || SLUTDATO FROM "
-                            "TABONNEMENT WHERE ID = 86402")
+    EXPECT_EQ(school
+                  .scalar("SELECT CAST(FAKTOR AS VARCHAR(20)) || ' ' || SLUTDATO FROM "
+                          "TABONNEMENT WHERE ID = 86402")
                   .toString(),
               "0.4000 2027-07-31");
     EXPECT_EQ(f.Abonnementer().fieldByName("ID").asInteger(), 86402);
@@ -244,17 +245,20 @@ TEST_F(AbonnementFrameTest, AStateSupportOutsideItsYearIsSavedInItsYearAfterTheE
     f.LoadPupil(86001);
     ASSERT_TRUE(f.Abonnementer().locate("ID", 86401));
     ASSERT_EQ(f.Tilskud().recordCount(), 1);
-    EXPECT_EQ(f.Tilskud().fieldByName("TILSKUD_NAVN").asString(), QString::fromUtf8("Søskendemoderation"));
+    EXPECT_EQ(f.Tilskud().fieldByName("TILSKUD_NAVN").asString(),
+              QString::fromUtf8("Søskendemoderation"));
 
     f.Tilskud().append();
     f.Tilskud().setFieldValue("TILSKUD_TYPE_ID", 86304);
     f.Tilskud().setFieldValue("TILSKUD_BELOEB", 5);
     f.Tilskud().setFieldValue("STARTDATO", QDate(2011, 9, 1));
     f.Tilskud().setFieldValue("SLUTDATO", QDate(2012, 6, 30));
-    dialogs.expectError(QString::fromUtf8("Start og slutdato er ikke indenfor korrekte skoleår (2010)"));
+    dialogs.expectError(
+        QString::fromUtf8("Start og slutdato er ikke indenfor korrekte skoleår (2010)"));
     f.PostTilskud();
-    EXPECT_EQ(school.scalar("SELECT ABONNEMENT_ID || ' ' || TILSKUD_BELOEB || ' ' || STARTDATO || "
-                            "' ' || SLUTDATO FROM TABONNEMENTS_TILSKUD WHERE TILSKUD_TYPE_ID = 86304")
+    EXPECT_EQ(school
+                  .scalar("SELECT ABONNEMENT_ID || ' ' || TILSKUD_BELOEB || ' ' || STARTDATO || "
+                          "' ' || SLUTDATO FROM TABONNEMENTS_TILSKUD WHERE TILSKUD_TYPE_ID = 86304")
                   .toString(),
               "86401 999.00 2010-08-01 2011-07-31");
     EXPECT_EQ(f.Tilskud().fieldByName("TILSKUD_NAVN").asString(),
@@ -285,8 +289,9 @@ TEST_F(AbonnementFrameTest, AChosenSubsidyTypeBringsItsAmountAndSchoolYear)
         tests::clickButton(d, "btnOK");
     });
     f.NytTilskud();
-    EXPECT_EQ(school.scalar("SELECT TILSKUD_BELOEB || ' ' || STARTDATO || ' ' || SLUTDATO FROM "
-                            "TABONNEMENTS_TILSKUD WHERE ABONNEMENT_ID = 86402")
+    EXPECT_EQ(school
+                  .scalar("SELECT TILSKUD_BELOEB || ' ' || STARTDATO || ' ' || SLUTDATO FROM "
+                          "TABONNEMENTS_TILSKUD WHERE ABONNEMENT_ID = 86402")
                   .toString(),
               "800.00 2026-08-01 2027-07-31");
 

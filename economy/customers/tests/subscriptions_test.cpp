@@ -25,17 +25,21 @@ protected:
     QStringList rows(const QString &pupils)
     {
         db::Transaction tr(&dm.pFIBDatabase);
-        db::Query q(dm.pFIBDatabase, tr,
-                    "SELECT ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, TPR_BETALER_ID, CAST(FAKTOR AS "
-                    "VARCHAR(20)) AS F, STARTDATO, SLUTDATO FROM TABONNEMENT WHERE DELETED = 0 AND "
-                    "ELEV_ID IN (" +
-                        pupils + ") ORDER BY ID");
+        db::Query q(
+            dm.pFIBDatabase, tr,
+            "SELECT ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, TPR_BETALER_ID, CAST(FAKTOR AS "
+            "VARCHAR(20)) AS F, STARTDATO, SLUTDATO FROM TABONNEMENT WHERE DELETED = 0 AND "
+            "ELEV_ID IN (" +
+                pupils + ") ORDER BY ID");
         q.execQuery();
         QStringList out;
         for (; !q.eof(); q.next())
-            out << QStringList{q.field(0).asString(), q.field(1).asString(),
-                               q.field(2).asString(), q.field(3).asString(),
-                               q.field(4).asString(), q.field(5).asDate().toString(Qt::ISODate),
+            out << QStringList{q.field(0).asString(),
+                               q.field(1).asString(),
+                               q.field(2).asString(),
+                               q.field(3).asString(),
+                               q.field(4).asString(),
+                               q.field(5).asDate().toString(Qt::ISODate),
                                q.field(6).asDate().toString(Qt::ISODate)}
                        .join(u':');
         out.sort();
@@ -53,11 +57,10 @@ TEST_F(SubscriptionsTest, EachPayingCustomerGetsARowPerTypeWithItsShare)
     TUvoIntegration uvo(dm.pFIBDatabase);
     EXPECT_TRUE(uvo.CreateSubscriptionsForPupils(1050, "86001, 86002", "86202,86204",
                                                  QDate(2026, 9, 1), QDate(), false));
-    EXPECT_EQ(rows("86001, 86002"),
-              QStringList({"86001:86201:86111:86011:0.5000:2026-08-01:",
-                           "86001:86201:86112:86012:0.5000:2026-08-01:",
-                           "86001:86202:86111:86011:0.5000:2026-09-01:",
-                           "86001:86202:86112:86012:0.5000:2026-09-01:"}))
+    EXPECT_EQ(rows("86001, 86002"), QStringList({"86001:86201:86111:86011:0.5000:2026-08-01:",
+                                                 "86001:86201:86112:86012:0.5000:2026-08-01:",
+                                                 "86001:86202:86111:86011:0.5000:2026-09-01:",
+                                                 "86001:86202:86112:86012:0.5000:2026-09-01:"}))
         << "Sofie's only payer has no customer: nothing for her, and no error";
     EXPECT_FALSE(dm.pFIBTransactionWrite.active());
 }
@@ -101,11 +104,12 @@ TEST_F(SubscriptionsTest, EmptyListsDoNothingAndTextIsRefusedBeforeAnyChange)
 {
     TUvoIntegration uvo(dm.pFIBDatabase);
     EXPECT_FALSE(uvo.CreateSubscriptionsForPupils(1050, "", "86202", QDate(2026, 9, 1), {}, false));
-    EXPECT_FALSE(uvo.CreateSubscriptionsForPupils(1050, "86001", " ", QDate(2026, 9, 1), {}, false));
+    EXPECT_FALSE(
+        uvo.CreateSubscriptionsForPupils(1050, "86001", " ", QDate(2026, 9, 1), {}, false));
     EXPECT_FALSE(uvo.EndSubscriptionsForPupils(1050, "86001", "", QDate(2026, 9, 1), false));
-    EXPECT_THROW(uvo.CreateSubscriptionsForPupils(1050, "86001", "86202) OR (1=1", QDate(), {},
-                                                  false),
-                 std::invalid_argument);
+    EXPECT_THROW(
+        uvo.CreateSubscriptionsForPupils(1050, "86001", "86202) OR (1=1", QDate(), {}, false),
+        std::invalid_argument);
     EXPECT_THROW(uvo.EndSubscriptionsForPupils(1050, "86001;86002", "86201", {}, true),
                  std::invalid_argument);
     EXPECT_EQ(rows("86001").size(), 2);
@@ -122,11 +126,10 @@ TEST_F(SubscriptionsTest, EndingOnTheFirstOfAugustKeepsRowsThatEndBefore)
                 "86001, 86202, 86111, 86011, 0.5, '2026-08-01', NULL, 0, 1050)");
     TUvoIntegration uvo(dm.pFIBDatabase);
     EXPECT_TRUE(uvo.EndSubscriptionsForPupils(1050, "86001", "86201", QDate(2027, 8, 1), false));
-    EXPECT_EQ(rows("86001"),
-              QStringList({"86001:86201:86111:86011:0.5000:2026-08-01:2027-08-01",
-                           "86001:86201:86111:86011:0.5000:2026-08-01:2027-08-01",
-                           "86001:86201:86112:86012:0.5000:2026-08-01:2027-06-30",
-                           "86001:86202:86111:86011:0.5000:2026-08-01:"}))
+    EXPECT_EQ(rows("86001"), QStringList({"86001:86201:86111:86011:0.5000:2026-08-01:2027-08-01",
+                                          "86001:86201:86111:86011:0.5000:2026-08-01:2027-08-01",
+                                          "86001:86201:86112:86012:0.5000:2026-08-01:2027-06-30",
+                                          "86001:86202:86111:86011:0.5000:2026-08-01:"}))
         << "every school's rows of the type end; another type stays";
 
     EXPECT_TRUE(uvo.EndSubscriptionsForPupils(1050, "86001", "86202, 86201", {}, true));
@@ -161,9 +164,9 @@ TEST_F(SubscriptionsTest, AFailingPupilIsNamedAndTheOthersAreCommitted)
                 "(NEW.ELEV_ID = 86001) THEN EXCEPTION E_TEST_ABONNEMENT; END");
     school.exec("INSERT INTO TABONNEMENT (ELEV_ID, ABONNEMENTSTYPE_ID, STARTDATO, DELETED) VALUES "
                 "(2501, 86202, '2026-08-01', 0)");
-    EXPECT_THROW(uvo.EndSubscriptionsForPupils(1050, "86001, 2501", "86202", QDate(2027, 1, 1),
-                                               false),
-                 EDBException);
+    EXPECT_THROW(
+        uvo.EndSubscriptionsForPupils(1050, "86001, 2501", "86202", QDate(2027, 1, 1), false),
+        EDBException);
     EXPECT_EQ(rows("2501"), QStringList({"2501:86202::::2026-08-01:2027-01-01"}));
 }
 
