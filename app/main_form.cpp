@@ -36,6 +36,7 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -757,6 +758,16 @@ void TMainForm::ApplyLayout()
 
 void TMainForm::SetupEconomy()
 {
+    // The economy of the school just opened: one set of books.
+    shell::showErrorsOf([] {
+        FreeOkonomiSystem();
+        const TSkole *skole = Bruger().Skole.get();
+        if (db::Transaction *read = DM().pFIBDatabase.defaultTransaction())
+            read->startIfNeeded();
+        TVindropOkonomiSystem::Initialize(7, DM().pFIBDatabase,
+                                          skole && skole->IsBoardingSchool() ? 3 : 2, 1);
+        OkonomiSystem()->Config().SkoleId = Bruger().GetAktuelSkoleId();
+    });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();
     if (BuildEconomyMenu)

@@ -4,6 +4,7 @@
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
+#include "core/db/db_error.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/dialogs/dialog_service.h"
@@ -13,6 +14,8 @@
 #include "core/mail/mail_rules.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "economy/customers/abonnement_frame.h"
+#include "economy/customers/stop_abonnementer.h"
 #include "economy/customers/uvo_integration.h"
 #include "enrolment/venteliste_opskriv_form.h"
 #include "enrolment/venteliste_oversigt.h"
@@ -319,6 +322,9 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     frFamilie->SetGrupperTabVisible(false);
     pcMain->addTab(frFamilie, QStringLiteral("Familie"));
     pcMain->addTab(buildCprTab(), QStringLiteral("CPR"));
+    frAbonnement = new TfrAbonnement(pcMain);
+    frAbonnement->setObjectName(QStringLiteral("tbsAbonnement"));
+    pcMain->addTab(frAbonnement, QStringLiteral("Abonnement"));
     frTelefon = new TfrTelefon(pcMain);
     frTelefon->setObjectName(QStringLiteral("tbsTelefon"));
     frTelefon->SetWorkDate(Bruger().Arbejdsdato);
@@ -356,10 +362,12 @@ TfrmVenteListe::TfrmVenteListe(QWidget *Owner, db::Database &Database)
     pmGrid = new QMenu(this);
     pmGrid->addAction(action(QStringLiteral("actFjern"), QStringLiteral("Fjern elev(er)"),
                              [this] { RemoveFromList(); }));
-    pmGrid->addAction(
-        action(QStringLiteral("actAbonnementTildel"), QStringLiteral("Tildel Abonnement"), {}));
-    pmGrid->addAction(
-        action(QStringLiteral("actAbonnementFjern"), QStringLiteral("&Fjern Abonnement"), {}));
+    pmGrid->addAction(action(QStringLiteral("actAbonnementTildel"),
+                             QStringLiteral("Tildel Abonnement"),
+                             [this] { actAbonnementTildelExecute(); }));
+    pmGrid->addAction(action(QStringLiteral("actAbonnementFjern"),
+                             QStringLiteral("&Fjern Abonnement"),
+                             [this] { actAbonnementFjernExecute(); }));
     miIndskriv = pmGrid->addMenu(QStringLiteral("Indskriv"));
     miIndskriv->setObjectName(QStringLiteral("miIndskriv"));
     pmGrid->addAction(action(QStringLiteral("actSenestKontaktet"),
@@ -419,7 +427,7 @@ QAction *TfrmVenteListe::action(const QString &Name, const QString &Caption,
     if (Handler)
         connect(a, &QAction::triggered, this, [Handler] { dialogs::showErrorsOf(Handler); });
     else
-        a->setEnabled(false); // the subscription frame of the economy is not here yet
+        a->setEnabled(false);
     Actions.insert(Name, a);
     return a;
 }
@@ -550,6 +558,8 @@ void TfrmVenteListe::LoadTab()
             frTelefon->LoadPerson(person);
         else if (page == frInformation)
             frInformation->LoadPerson(person);
+        else if (page == frAbonnement)
+            frAbonnement->LoadPupil(person);
         else if (page == frFritvalgsfelter)
             frFritvalgsfelter->LoadPerson(person);
         else if (page == frNotat) {
@@ -1111,6 +1121,7 @@ void TfrmVenteListe::FillIndskrivMenu()
         if (a->menu() && a->menu()->objectName() == QLatin1String("miUdskriv"))
             a->setEnabled(any);
     Actions.value(QStringLiteral("actFjern"))->setEnabled(selectedRows().size() == 1);
+    Actions.value(QStringLiteral("actAbonnementTildel"))->setEnabled(selectedRows().size() == 1);
     miIndskriv->clear();
     const auto klasser = any ? IndskrivKlasser() : std::nullopt;
     miIndskriv->setEnabled(klasser.has_value());
@@ -1216,6 +1227,56 @@ void TfrmVenteListe::OptagElever(int HoldId, const QDate &Dato, bool TransferNot
     reload();
 }
 
+void TfrmVenteListe::actAbonnementTildelExecute()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        Dialogs().information(ingenValgt);
+        return;
+    }
+    TUvoIntegration uvo(*database);
+    QStringList ids;
+    QString uden;
+    for (const int row : rows) {
+        const int elevId = felt(row, QStringLiteral("ELEV_ID")).toInt();
+        if (uvo.CountPayers(elevId) > 0)
+            ids << QString::number(elevId);
+        else
+            uden += QStringLiteral("\r\n") + felt(row, QStringLiteral("CPRNR")).toString() +
+                    QLatin1Char(' ') + felt(row, QStringLiteral("FORNAVN")).toString() +
+                    QLatin1Char(' ') + felt(row, QStringLiteral("EFTERNAVN")).toString();
+    }
+    if (!ids.isEmpty()) {
+        try {
+            frAbonnement->AddSubscriptionsToPupils(ids.join(u','));
+        } catch (const EDBException &e) {
+            Dialogs().error(QStringLiteral("Fejl i actAbonnementTildelExecute: ") + e.Message);
+        } catch (const std::exception &e) {
+            Dialogs().error(QStringLiteral("Fejl i actAbonnementTildelExecute: ") +
+                            QString::fromUtf8(e.what()));
+        }
+    }
+    if (!uden.trimmed().isEmpty())
+        Dialogs().information(QString::fromUtf8("Der skal oprettes en betaler for følgende elever "
+                                                "før abonnementer kan tilføjes\r\n") +
+                              uden);
+    LoadTab();
+}
+
+void TfrmVenteListe::actAbonnementFjernExecute()
+{
+    const QList<int> rows = selectedRows();
+    if (rows.isEmpty()) {
+        Dialogs().information(ingenValgt);
+        return;
+    }
+    QStringList ids;
+    for (const int row : rows)
+        ids << QString::number(felt(row, QStringLiteral("ELEV_ID")).toInt());
+    frAbonnement->EndSubscriptionsOfPupils(ids.join(u','));
+    LoadTab();
+}
+
 void TfrmVenteListe::RemoveFromList()
 {
     QList<int> rows = selectedRows();
@@ -1249,9 +1310,9 @@ void TfrmVenteListe::RemoveFromList()
                           dialogs::Buttons::YesNo,
                           dialogs::MessageKind::Warning) != dialogs::Answer::Yes)
             return;
-        // The window that ends the subscriptions is not here yet: the removal ends as when
-        // that window is cancelled.
-        return;
+        if (!StopAbonnementer(this, blokerede.join(u','), QDate::currentDate()))
+            return;
+        uvo.ClearPayersOfPupils(blokerede);
     }
     QList<int> ids;
     for (int r : rows)

@@ -39,6 +39,7 @@ class DateEdit;
 class TCPRFrme;
 class TfrFamilie;
 class TfrFritvalgsfelter;
+class TfrAbonnement;
 class TfrInformation;
 class TfrNotat;
 class TfrTelefon;
@@ -86,6 +87,10 @@ public:
     void OptagElever(int HoldId, const QDate &Dato, bool TransferNotat);
     // "Fjern elev(er)".
     void RemoveFromList();
+    // "Tildel Abonnement" for the selected children with a payer; those without are named.
+    void actAbonnementTildelExecute();
+    // "&Fjern Abonnement" for the selected children.
+    void actAbonnementFjernExecute();
     // "Sæt senest kontaktet": asks for the date, then SetSenestKontaktet.
     void actSenestKontaktetExecute();
     // Sets the date on every selected entry; a null date changes nothing.
@@ -183,6 +188,7 @@ public:
     TfrInformation *frInformation = nullptr;
     TfrFritvalgsfelter *frFritvalgsfelter = nullptr;
     TfrNotat *frNotat = nullptr;
+    TfrAbonnement *frAbonnement = nullptr;
 
     // "CPR" tab.
     TCPRFrme *frCPR = nullptr;

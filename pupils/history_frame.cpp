@@ -11,6 +11,7 @@
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "economy/customers/stop_abonnementer.h"
 #include "economy/customers/uvo_integration.h"
 #include "pupils/history_rules.h"
 #include "pupils/kmd_import.h"
@@ -350,10 +351,11 @@ void TfrHistorik::fjernLinje()
                           dialogs::Buttons::YesNo,
                           shell::MessageKind::Warning) != dialogs::Answer::Yes)
             return;
-        // The end-date window of the subscriptions is not here yet: the removal ends as when
-        // that window is cancelled.
-        if (harAbonnementer)
-            return;
+        if (harAbonnementer) {
+            if (!StopAbonnementer(this, QString::number(elevId), QDate::currentDate()))
+                return;
+            abonnementerAfsluttet = true;
+        }
         if (harBetalere) {
             uvo.ClearPayersOfPupilPending(elevId);
             betalereFjernet = true;

@@ -15,6 +15,7 @@
 #include "core/net/rest_factory.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "economy/customers/abonnement_frame.h"
 #include "pupils/address_frames.h"
 #include "pupils/aula_tab.h"
 #include "pupils/billede_frame.h"
@@ -383,6 +384,9 @@ void TFPupils::buildWindow()
 void TFPupils::buildTabs()
 {
     db::Database &database = DM().pFIBDatabase;
+    // The subscriptions tab writes in a transaction of its own: its saves never commit another
+    // tab's pending edits.
+    frAbonnement = new TfrAbonnement(pcMain);
     Stamkort =
         new TStamkortPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
     Cpr = new TCprPage(pcMain, database, DM().pFIBTransactionRead, DM().pFIBTransactionWrite);
@@ -431,6 +435,8 @@ void TFPupils::buildTabs()
             return frAula;
         case pgSFO:
             return frSFO;
+        case pgAbonnement:
+            return frAbonnement;
         default:
             return nullptr;
         }
@@ -1160,6 +1166,9 @@ void TFPupils::LoadTab(int PageIndex)
             FindPupilSchoolYear();
         frSFO->LoadPerson(CurrentPupilId(), SkoleId, hovedskole);
         break;
+    case pgAbonnement:
+        frAbonnement->LoadPupil(CurrentPupilId());
+        break;
     default:
         break;
     }
@@ -1455,6 +1464,8 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
         return frAula;
     case pgSFO:
         return frSFO;
+    case pgAbonnement:
+        return frAbonnement;
     default:
         return nullptr;
     }
@@ -1462,8 +1473,9 @@ TZopBaseFrame *TFPupils::frameOfPage(int PageIndex) const
 
 QList<TZopBaseFrame *> TFPupils::frames() const
 {
-    return {frAdresse, frBetalingsKommuner, frHaendelser,  frTiltag,     frHistorik, frNotat,
-            Telefon,   frFritvalgsfelter,   frInformation, frBefordring, frAula,     frSFO};
+    return {frAdresse,   frBetalingsKommuner, frHaendelser,  frTiltag,     frHistorik, frNotat,
+            Telefon,     frFritvalgsfelter,   frInformation, frBefordring, frAula,     frSFO,
+            frAbonnement};
 }
 
 void TFPupils::LoadBilledeTab()

@@ -43,6 +43,7 @@ class TfrBefordring;
 class TfrHoldProver;
 class TfrLaegeTab;
 class TfrSFO;
+class TfrAbonnement;
 
 namespace db {
 class DataSet;
@@ -133,6 +134,8 @@ public:
     void miSoegClick();
     void miFleksibelEksportClick();
     void miAutoKolonnejusteringClick();
+    void miTildelAbonnementClick();
+    void miFjernAbonnementClick();
     // The printouts, messages and exports (pupil_window_printouts.cpp).
     QStringList SelectedPupilIds() const; // in grid order
     void miKlasselisteClick();
@@ -243,6 +246,7 @@ public:
     TfrLaegeTab *frLaege;
     TfrAula *frAula;
     TfrSFO *frSFO;
+    TfrAbonnement *frAbonnement;
     // The pupil's TELEVOPLYSNINGER row: transport, milk and photo permission.
     std::unique_ptr<db::Transaction> trBefordring;
     std::unique_ptr<db::DataSet> dsBefordring;

@@ -8,8 +8,10 @@
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/net/country_settings.h"
+#include "core/search/db_search.h"
 #include "core/user/bruger.h"
 #include "economy/customers/uvo_integration.h"
+#include "economy/customers/vaelg_abon_typer.h"
 #include "exams/elevvis_proeveoversigt.h"
 #include "exams/proeve_dialogs.h"
 #include "exports/flexible_export.h"
@@ -187,8 +189,8 @@ void TFPupils::buildCommandMenus()
     miTildelAbonnement = commandItem(pmElever, "miTildelAbonnement", "Tildel abonnement");
     miFjernAbonnement = commandItem(pmElever, "miFjernAbonnement", "Fjern abonnement");
     miAabnDebitoroversigt = commandItem(pmElever, "miAabnDebitoroversigt", "Åbn debitoroversigt");
-    // The customer card and the subscriptions come with the economy's customers.
-    placeUnwired({miVisBetaler, miTildelAbonnement, miFjernAbonnement, miAabnDebitoroversigt});
+    // The customer card and the debtor overview come with the economy's customer window.
+    placeUnwired({miVisBetaler, miAabnDebitoroversigt});
     QMenu *email = commandMenu(pmElever, "mnuSendEmail", "Send email");
     QMenu *sms = commandMenu(pmElever, "mnuSendSMS", "Send SMS");
     mnuSendSMS = sms;
@@ -230,6 +232,8 @@ void TFPupils::buildCommandMenus()
     run(kolonner, &TFPupils::miAutoKolonnejusteringClick);
     run(sep5, &TFPupils::miAaben5SepClick);
     run(uniLogin, &TFPupils::miAabenUniLoginClick);
+    run(miTildelAbonnement, &TFPupils::miTildelAbonnementClick);
+    run(miFjernAbonnement, &TFPupils::miFjernAbonnementClick);
 
     wirePrintoutCommands();
 
@@ -511,6 +515,63 @@ QString TFPupils::SplitByPayer()
         }
     }
     return medBetaler.join(u',');
+}
+
+void TFPupils::miTildelAbonnementClick()
+{
+    const QString ids = SplitByPayer();
+    struct Empty
+    {
+        TFPupils *w;
+        ~Empty()
+        {
+            w->NoPayerNames.clear();
+            w->NoPayerIds.clear();
+        }
+    } empty{this};
+    if (!ids.isEmpty()) {
+        QString typeIds;
+        QDate start = Bruger().Arbejdsdato;
+        QDate slut;
+        TfrmVaelgAbonTyper::ExecuteForAllTypes(this, typeIds, start, slut);
+        if (!typeIds.isEmpty())
+            CreateSubscriptionsForPupils(Bruger().GetAktuelSkoleId(), ids, typeIds, start, slut,
+                                         false);
+        LoadTab(-1);
+    } else if (NoPayerIds.isEmpty()) {
+        Dialogs().information(QStringLiteral("Du skal først vælge en eller flere elever"));
+        return;
+    }
+    if (NoPayerIds.isEmpty())
+        return;
+    if (Dialogs().ask(QString::fromUtf8("Der kunne ikke tilføjes abonnementer til følgende elever "
+                                        "uden en betaler. \r\n") +
+                          JoinCommaText(NoPayerNames) + QStringLiteral("\r\n") +
+                          QStringLiteral("Skal disse elever vises i Elevvinduet?"),
+                      QStringLiteral("Advarsel"), dialogs::Buttons::OkCancel,
+                      dialogs::MessageKind::Warning) == dialogs::Answer::Ok) {
+        const QStringList uden = NoPayerIds;
+        ShowElever(this, &uden);
+    }
+}
+
+void TFPupils::miFjernAbonnementClick()
+{
+    const QString ids = SplitByPayer();
+    NoPayerNames.clear();
+    NoPayerIds.clear();
+    if (ids.isEmpty()) {
+        Dialogs().information(QStringLiteral("Du skal først vælge en eller flere elever"));
+        return;
+    }
+    QString typeIds;
+    QDate start;
+    QDate slut = Bruger().Arbejdsdato;
+    bool fjern = false;
+    TfrmVaelgAbonTyper::ExecuteForPupils(this, typeIds, start, slut, ids, fjern);
+    if (!typeIds.isEmpty())
+        EndSubscriptionsForPupils(Bruger().GetAktuelSkoleId(), ids, typeIds, slut, fjern);
+    LoadTab(-1);
 }
 
 void TFPupils::runSupport(const QString &Question, const QString &Procedure)

@@ -5,6 +5,7 @@
 #include "core/dm/dm.h"
 #include "core/log/log_format.h"
 #include "core/user/bruger.h"
+#include "economy/customers/abonnement_frame.h"
 #include "economy/customers/uvo_integration.h"
 #include "pupils/family_frame.h"
 #include "pupils/siblings_printout.h"
@@ -48,6 +49,7 @@ TfrmSoskendePerHusstand::TfrmSoskendePerHusstand(QWidget *Owner)
     , cxgSoskende(new grid::GridView(this))
     , pcMain(new QTabWidget(this))
     , tsAbonnement(new QWidget(pcMain))
+    , frAbonnement(new TfrAbonnement(tsAbonnement))
     , frFamilie(new TfrFamilie(pcMain))
     , pmSoskende(new QMenu(this))
     , actTildelAbonnement(new QAction(QStringLiteral("Tildel abonnement"), this))
@@ -93,13 +95,14 @@ TfrmSoskendePerHusstand::TfrmSoskendePerHusstand(QWidget *Owner)
     cxgSoskende->setMultiSelect(true);
     cxgSoskende->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
-    // The subscriptions come with the subscription frame; until then the page stays empty.
     pmSoskende->setObjectName(QStringLiteral("pmSoskende"));
     actTildelAbonnement->setObjectName(QStringLiteral("actTildelAbonnement"));
     actFjernAbonnement->setObjectName(QStringLiteral("actFjernAbonnement"));
     actUdskrivSoskende->setObjectName(QStringLiteral("actUdskrivSoskende"));
-    actTildelAbonnement->setEnabled(false);
-    actFjernAbonnement->setEnabled(false);
+    connect(actTildelAbonnement, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actTildelAbonnementExecute(); }); });
+    connect(actFjernAbonnement, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { actFjernAbonnementExecute(); }); });
     pmSoskende->addAction(actTildelAbonnement);
     pmSoskende->addAction(actFjernAbonnement);
     QMenu *udskriv = pmSoskende->addMenu(QStringLiteral("Udskriv"));
@@ -113,7 +116,9 @@ TfrmSoskendePerHusstand::TfrmSoskendePerHusstand(QWidget *Owner)
 
     pcMain->setObjectName(QStringLiteral("pcMain"));
     tsAbonnement->setObjectName(QStringLiteral("tsAbonnement"));
-    tsAbonnement->setEnabled(false);
+    auto *abonnementLayout = new QVBoxLayout(tsAbonnement);
+    abonnementLayout->setContentsMargins(0, 0, 0, 0);
+    abonnementLayout->addWidget(frAbonnement);
     frFamilie->setObjectName(QStringLiteral("tsFamilie"));
     pcMain->addTab(tsAbonnement, QStringLiteral("Abonnement"));
     pcMain->addTab(frFamilie, QStringLiteral("Familie"));
@@ -224,6 +229,62 @@ void TfrmSoskendePerHusstand::ShowPersonInTab()
         frFamilie->LoadPerson(
             person.asInteger(),
             dsSoskende->fieldByName(QStringLiteral("KLASSEBETEGNELSE")).asString());
+    else if (pcMain->currentWidget() == tsAbonnement &&
+             frAbonnement->PupilId() != person.asInteger())
+        frAbonnement->LoadPupil(person.asInteger());
+}
+
+QString TfrmSoskendePerHusstand::selectedPupilIds() const
+{
+    const QList<int> selected = cxgSoskende->selectedSourceRows();
+    QStringList ids;
+    for (const int row : cxgSoskende->sourceRowsInViewOrder())
+        if (selected.contains(row))
+            ids << cxgSoskende->value(row, QStringLiteral("PERSON_ID")).toString();
+    return ids.join(u',');
+}
+
+void TfrmSoskendePerHusstand::reloadSubscriptions()
+{
+    if (dsSoskende->active() && !dsSoskende->isEmpty())
+        frAbonnement->LoadPupil(dsSoskende->fieldByName(QStringLiteral("PERSON_ID")).asInteger());
+}
+
+void TfrmSoskendePerHusstand::actTildelAbonnementExecute()
+{
+    const QList<int> selected = cxgSoskende->selectedSourceRows();
+    QStringList uden;
+    int mangler = 0;
+    for (const int row : cxgSoskende->sourceRowsInViewOrder()) {
+        if (!selected.contains(row) ||
+            cxgSoskende->value(row, QStringLiteral("HAR_BETALER")).toInt() == 1)
+            continue;
+        if (++mangler <= 14)
+            uden << cxgSoskende->value(row, QStringLiteral("FORNAVN")).toString() + u' ' +
+                        cxgSoskende->value(row, QStringLiteral("EFTERNAVN")).toString();
+        else if (mangler == 15)
+            uden << QStringLiteral("...");
+    }
+    if (!uden.isEmpty())
+        Dialogs().information(QString::fromUtf8("Der kan ikke tilføjes abonnementer for "
+                                                "nedenstående elever fordi de ikke har en "
+                                                "betaler:") +
+                                  QStringLiteral("\r\n") + uden.join(QStringLiteral("\r\n")),
+                              QStringLiteral("Manglende betalere"));
+    const QString ids = selectedPupilIds();
+    if (ids.isEmpty())
+        return;
+    frAbonnement->AddSubscriptionsToPupils(ids);
+    reloadSubscriptions();
+}
+
+void TfrmSoskendePerHusstand::actFjernAbonnementExecute()
+{
+    const QString ids = selectedPupilIds();
+    if (ids.isEmpty())
+        return;
+    frAbonnement->EndSubscriptionsOfPupils(ids);
+    reloadSubscriptions();
 }
 
 void TfrmSoskendePerHusstand::tabChanged()

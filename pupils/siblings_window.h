@@ -9,6 +9,7 @@
 class QAction;
 class QMenu;
 class QTabWidget;
+class TfrAbonnement;
 class TfrFamilie;
 class TUvoIntegration;
 
@@ -21,8 +22,8 @@ class GridView;
 }
 
 // "Søskende per husstand": the school's pupils with their household and sibling numbers at the
-// work date, the family of the pupil under the cursor, and the printout of the list. The
-// subscriptions tab and its commands wait for the subscription frame.
+// work date, the subscriptions or the family of the pupil under the cursor, and the printout of
+// the list.
 class TfrmSoskendePerHusstand : public TBaseForm
 {
     Q_OBJECT
@@ -38,6 +39,10 @@ public:
     void LogTabViewed();
     void ShowPersonInTab();
     void actUdskrivExecute();
+    // Warns about the selected pupils without a payer, then gives the selected pupils
+    // subscriptions through the subscription frame.
+    void actTildelAbonnementExecute();
+    void actFjernAbonnementExecute();
 
     db::DataSet &Siblings() { return *dsSoskende; }
     void setVisible(bool visible) override;
@@ -45,6 +50,7 @@ public:
     grid::GridView *cxgSoskende;
     QTabWidget *pcMain;
     QWidget *tsAbonnement;
+    TfrAbonnement *frAbonnement;
     TfrFamilie *frFamilie;
     QMenu *pmSoskende;
     QAction *actTildelAbonnement;
@@ -54,6 +60,8 @@ public:
 private:
     void tabChanged();
     void showAddressNumbering();
+    QString selectedPupilIds() const;
+    void reloadSubscriptions();
 
     std::unique_ptr<TUvoIntegration> uvo;
     std::unique_ptr<db::DataSet> dsSoskende;

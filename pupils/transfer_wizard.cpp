@@ -10,6 +10,8 @@
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "economy/customers/stop_abonnementer.h"
+#include "economy/customers/uvo_integration.h"
 #include "pupils/pupil_rules.h"
 #include "pupils/transfer_rules.h"
 #include "shell/date_edit.h"
@@ -722,7 +724,8 @@ bool TOverfoerElev::venteListeCheck(int &VentelisteId, int &VentelisteElevId, bo
         return true;
     db::Query q(
         &DM().pFIBDatabase, DM().pFIBDatabase.defaultTransaction(),
-        QStringLiteral("SELECT FIRST 1 V.ID, V.ELEV_ID, V.CPR_START_DATO FROM TVENTELISTE V "
+        QStringLiteral("SELECT FIRST 1 V.ID, V.ELEV_ID, V.CPR_START_DATO, P.CPRNR, P.FORNAVN, "
+                       "P.EFTERNAVN FROM TVENTELISTE V "
                        "INNER JOIN TPERSON P ON P.ID = V.ELEV_ID WHERE V.DELETED = 0 AND "
                        "V.SKOLE_ID = :SKOLE_ID AND P.CPRNR = :CPRNR ORDER BY V.ID"));
     q.setParam(QStringLiteral("SKOLE_ID"), Bruger().AktuelSkoleId);
@@ -733,12 +736,40 @@ bool TOverfoerElev::venteListeCheck(int &VentelisteId, int &VentelisteElevId, bo
     VentelisteId = q.fieldByName(QStringLiteral("ID")).asInteger();
     VentelisteElevId = q.fieldByName(QStringLiteral("ELEV_ID")).asInteger();
     CprStart = !q.fieldByName(QStringLiteral("CPR_START_DATO")).isNull();
+    const QString raekke = q.fieldByName(QStringLiteral("CPRNR")).asString() +
+                           QStringLiteral(", ") +
+                           q.fieldByName(QStringLiteral("FORNAVN")).asString() + u' ' +
+                           q.fieldByName(QStringLiteral("EFTERNAVN")).asString();
     q.close();
-    return Dialogs().askOkCancel(
-        QStringLiteral("Eleven du er ved at indskrive står allerede på ventelisten.\r\nHvis du "
-                       "fortsætter indskrivningen bliver eleven slettet fra ventelisten.\r\nVil du "
-                       "fortsætte?"),
-        QStringLiteral("Advarsel"), shell::MessageKind::Warning);
+    if (!Dialogs().askOkCancel(
+            QStringLiteral(
+                "Eleven du er ved at indskrive står allerede på ventelisten.\r\nHvis du "
+                "fortsætter indskrivningen bliver eleven slettet fra ventelisten.\r\nVil "
+                "du fortsætte?"),
+            QStringLiteral("Advarsel"), shell::MessageKind::Warning))
+        return false;
+    const TSkole *skole = Bruger().Skole.get();
+    // The payers are cleared in a transaction of their own: the enrolment's is still open.
+    db::Transaction egen(&DM().pFIBDatabase, db::Transaction::writeParams);
+    TUvoIntegration uvo(DM().pFIBDatabase, *DM().pFIBDatabase.defaultTransaction(), egen);
+    if (!skole || !skole->OekonomiAktiv || !uvo.HasRunningSubscriptions(VentelisteElevId))
+        return true;
+    // The subscriptions decide; the CPR control of the waiting list is then not asked for.
+    CprStart = false;
+    const bool fjern =
+        Dialogs().ask(QStringLiteral("Abonnementer og betalere skal fjernes for: \r\n\n") + raekke +
+                          QStringLiteral(" inden sletning fra ventelisten.") +
+                          QStringLiteral("\r\n\n") + QStringLiteral(" Vil du fjerne dem nu?"),
+                      QString::fromUtf8("Åbne abonnementer"), shell::Buttons::YesNo,
+                      shell::MessageKind::Warning) == shell::Answer::Yes &&
+        StopAbonnementer(this, QString::number(VentelisteElevId), QDate::currentDate());
+    if (!fjern) {
+        // The enrolment goes on; the waiting-list row stays.
+        VentelisteId = 0;
+        return true;
+    }
+    uvo.ClearPayersOfPupils({QString::number(VentelisteElevId)});
+    return true;
 }
 
 void TOverfoerElev::btnUdfoerClick()

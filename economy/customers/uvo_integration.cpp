@@ -4,6 +4,9 @@
 #include "core/db/dataset.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "core/mail/id_list.h"
+#include "economy/core/okonomi_system.h"
 #include "printing/library/skole_udskrift.h"
 
 #include <stdexcept>
@@ -15,6 +18,24 @@ db::Transaction &uvoRequired(db::Transaction *Transaction, const char *What)
     if (!Transaction)
         throw std::logic_error(What);
     return *Transaction;
+}
+
+QVariant dateOrNull(const QDate &Date)
+{
+    return Date.isValid() ? QVariant(Date) : QVariant(QMetaType::fromType<QDate>());
+}
+
+QString messageOf(const std::exception &Error)
+{
+    if (const auto *db = dynamic_cast<const EDBException *>(&Error))
+        return db->Message;
+    return QString::fromUtf8(Error.what());
+}
+
+// The list's ids as whole numbers; an empty list gives none.
+QList<int> idsOf(const QString &CommaText)
+{
+    return CommaText.trimmed().isEmpty() ? QList<int>() : ParseIdList(CommaText);
 }
 
 } // namespace
@@ -144,16 +165,22 @@ void TUvoIntegration::TransferPayer(int PupilId, int OldPayerId, int NewPayerId)
 
 int TUvoIntegration::FindCustomerOfPerson(int PersonId, int RegnskabsId)
 {
-    // The economy's customer view comes with the customer register; until then no person has a
-    // customer.
-    Q_UNUSED(PersonId);
-    Q_UNUSED(RegnskabsId);
-    return 0;
+    // Only the payers' catalogue: the economy's own debtors carry row ids of their own list in
+    // SYSTEM_EKSTERN_ID, which may equal a person's id.
+    db::Transaction &tr = write.active() ? write : read;
+    db::Query q(database, tr,
+                QStringLiteral("SELECT ID FROM VUVOPUB_PARTNER WHERE SYSTEM_EKSTERN_ID = "
+                               ":PERSON_ID AND REGNSKABS_ID = :REGNSKABS_ID AND SYSTEM_ID = "
+                               "'ZOPBETALER'"));
+    q.setParam(QStringLiteral("PERSON_ID"), PersonId);
+    q.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
+    q.execQuery();
+    return q.eof() ? 0 : q.fieldByName(QStringLiteral("ID")).asInteger();
 }
 
 void TUvoIntegration::MoveSubscriptionsToPayer(int PupilId, int OldPayerId, int NewPayerId)
 {
-    const int partnerId = FindCustomerOfPerson(NewPayerId, 0);
+    const int partnerId = FindCustomerOfPerson(NewPayerId, UvoRegnskabsId());
     if (partnerId == 0)
         throw EDBException(
             QStringLiteral("Kunne ikke flytte abonnementer. Den nye betaler har ingen partner."));
@@ -216,4 +243,210 @@ void TUvoIntegration::OpenSiblingsPerHouseholdFor(int SkoleId, db::DataSet &Data
     DataSet.setParam(QStringLiteral("WORKDATE"), WorkDate);
     read.startIfNeeded();
     DataSet.open();
+}
+
+void TUvoIntegration::OpenSubsidyTypes(db::DataSet &DataSet, bool IsBoardingSchool, int SchoolYear)
+{
+    DataSet.close();
+    if (!DataSet.database()) {
+        DataSet.setDatabase(&database);
+        DataSet.setTransaction(&read);
+    }
+    QString sql = QStringLiteral(
+        "SELECT TT.ID AS TILSKUD_ID, TT.NAVN AS TILSKUD_NAVN, TT.\"ER_SU-TILSKUD\" AS "
+        "ER_SU_TILSKUD, TT.TERMINS_BELOB, TT.AKTIV_AAR FROM VUVOPUB_TILSKUDSTYPER_EX TT WHERE "
+        "TT.REGNSKABS_ID = :REGNSKABS_ID");
+    if (SchoolYear >= 1)
+        sql += QStringLiteral(" AND (TT.AKTIV_AAR = :SKOLEAAR OR COALESCE(TT.AKTIV_AAR, 0) = 0)");
+    if (!IsBoardingSchool)
+        sql += QStringLiteral(" AND TT.\"ER_SU-TILSKUD\" = 0");
+    sql += QStringLiteral(" ORDER BY 2");
+    DataSet.setSelectSQL(sql);
+    DataSet.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    if (SchoolYear >= 1)
+        DataSet.setParam(QStringLiteral("SKOLEAAR"), SchoolYear);
+    DataSet.transaction()->startIfNeeded();
+}
+
+void TUvoIntegration::bindSubscriptions(db::DataSet &DataSet, const QString &Condition)
+{
+    DataSet.close();
+    if (!DataSet.database()) {
+        DataSet.setDatabase(&database);
+        DataSet.setTransaction(&read);
+        DataSet.setUpdateTransaction(&write);
+    }
+    const QString sql =
+        QStringLiteral(
+            "SELECT A.ID, P.PARTNERNR, A.STARTDATO, A.SLUTDATO, T.NAVN, B.FORNAVN, B.EFTERNAVN, "
+            "(A.FAKTOR * 100) AS FAKTOR FROM TABONNEMENT A LEFT OUTER JOIN VUVOFS_PARTNER P ON "
+            "P.PARTNER_ID = A.PARTNER_ID LEFT OUTER JOIN VUVOFS_ABONNEMENTSTYPE T ON "
+            "T.ABONNEMENTSTYPE_ID = A.ABONNEMENTSTYPE_ID LEFT OUTER JOIN VBETALERE B ON B.ID = "
+            "A.TPR_BETALER_ID WHERE A.DELETED = 0 AND ") +
+        Condition + QStringLiteral(" ORDER BY A.ID");
+    DataSet.setSelectSQL(sql);
+    DataSet.setRefreshSQL(QString());
+    DataSet.setUpdateSQL(QStringLiteral(
+        "UPDATE TABONNEMENT SET STARTDATO = :STARTDATO, SLUTDATO = :SLUTDATO, FAKTOR = "
+        "(CAST(:FAKTOR AS NUMERIC(9, 4)) / 100) WHERE ID = :ID"));
+    DataSet.setDeleteSQL(QStringLiteral("DELETE FROM TABONNEMENT WHERE ID = :ID"));
+    DataSet.transaction()->startIfNeeded();
+}
+
+void TUvoIntegration::OpenPupilSubscriptions(db::DataSet &DataSet, int PupilId)
+{
+    bindSubscriptions(DataSet, QStringLiteral("A.ELEV_ID = :ELEV_ID"));
+    DataSet.setParam(QStringLiteral("ELEV_ID"), PupilId);
+    DataSet.open();
+}
+
+void TUvoIntegration::OpenSubscriptionsOfPupils(db::DataSet &DataSet, const QString &PupilIds)
+{
+    const QList<int> ids = idsOf(PupilIds);
+    if (ids.isEmpty())
+        return;
+    bindSubscriptions(DataSet, u'(' + IdInClause(QStringLiteral("A.ELEV_ID"), ids) + u')');
+    DataSet.open();
+}
+
+bool TUvoIntegration::forEachPupil(
+    const QString &PupilIds, const QString &TypeIds,
+    const std::function<void(db::Transaction &, int, const QString &)> &Run)
+{
+    const QList<int> pupils = idsOf(PupilIds);
+    const QList<int> types = idsOf(TypeIds);
+    if (pupils.isEmpty() || types.isEmpty())
+        return false;
+    const QString typeList = [&] {
+        QStringList t;
+        for (const int id : types)
+            t << QString::number(id);
+        return t.join(u',');
+    }();
+    // A transaction of its own per pupil: a failed pupil's rollback never takes another window's
+    // pending change with it.
+    QStringList errors;
+    for (const int pupil : pupils) {
+        db::Transaction tr(&database, db::Transaction::writeParams);
+        try {
+            db::TransactionGuard guard(tr);
+            Run(tr, pupil, typeList);
+            guard.commit();
+        } catch (const std::exception &e) {
+            errors << QString::number(pupil) + messageOf(e);
+        }
+    }
+    if (!errors.isEmpty())
+        throw EDBException(errors.join(QStringLiteral(", ")));
+    return true;
+}
+
+bool TUvoIntegration::CreateSubscriptionsForPupils(int SkoleId, const QString &PupilIds,
+                                                   const QString &TypeIds, const QDate &StartDate,
+                                                   const QDate &EndDate, bool AllowOverlap)
+{
+    const int regnskab = UvoRegnskabsId();
+    return forEachPupil(
+        PupilIds, TypeIds, [&](db::Transaction &Tr, int Pupil, const QString &Types) {
+            // An existing row with an open start overlaps every start date.
+            const QString overlap =
+                AllowOverlap
+                    ? QString()
+                    : QStringLiteral(" LEFT JOIN TABONNEMENT A2 ON A2.ELEV_ID = V.ID AND "
+                                     "A2.ABONNEMENTSTYPE_ID = "
+                                     "A.ID AND A2.PARTNER_ID = P.PARTNER_ID AND A2.DELETED = 0 AND "
+                                     "(A2.STARTDATO IS NULL OR A2.STARTDATO <= :STARTDATO) AND "
+                                     "(A2.SLUTDATO IS "
+                                     "NULL OR A2.SLUTDATO >= :STARTDATO)");
+            db::Query q(
+                database, Tr,
+                QStringLiteral(
+                    "INSERT INTO TABONNEMENT (ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, "
+                    "TPR_BETALER_ID, "
+                    "FAKTOR, STARTDATO, SLUTDATO, DELETED, SKOLE_ID) SELECT V.ID, A.ID, "
+                    "P.PARTNER_ID, "
+                    "B.ID, B.BETALINGSPROCENT, CAST(:STARTDATO AS DATE), CAST(:SLUTDATO AS DATE), "
+                    "0, "
+                    "CAST(:SKOLE_ID AS INTEGER) FROM TPERSON V INNER JOIN TBETALER B ON B.ELEV_ID "
+                    "= "
+                    "V.ID AND B.ER_BETALER = 1 INNER JOIN VUVOFS_PARTNER P ON B.ID = "
+                    "P.SYSTEM_EKSTERN_ID AND P.SYSTEM_ID = 'ZOPBETALER' AND P.REGNSKABS_ID = "
+                    ":REGNSKABS_ID INNER JOIN TUVOAB_ABTYPE A ON A.ID IN (") +
+                    Types +
+                    QStringLiteral(") AND A.DELETED = 0 AND A.REGNSKABS_ID = :REGNSKABS_ID") +
+                    overlap + QStringLiteral(" WHERE V.ID = :ELEV_ID") +
+                    (AllowOverlap ? QString() : QStringLiteral(" AND A2.ID IS NULL")));
+            q.setParam(QStringLiteral("STARTDATO"), dateOrNull(StartDate));
+            q.setParam(QStringLiteral("SLUTDATO"), dateOrNull(EndDate));
+            q.setParam(QStringLiteral("SKOLE_ID"), SkoleId);
+            q.setParam(QStringLiteral("REGNSKABS_ID"), regnskab);
+            q.setParam(QStringLiteral("ELEV_ID"), Pupil);
+            q.execQuery();
+        });
+}
+
+bool TUvoIntegration::EndSubscriptionsForPupils(int SkoleId, const QString &PupilIds,
+                                                const QString &TypeIds, const QDate &EndDate,
+                                                bool DeleteThem)
+{
+    // The pupils' subscriptions of those types end at every school.
+    Q_UNUSED(SkoleId);
+    return forEachPupil(
+        PupilIds, TypeIds, [&](db::Transaction &Tr, int Pupil, const QString &Types) {
+            db::Query q(database, Tr);
+            if (DeleteThem) {
+                q.setSQL(QStringLiteral("UPDATE TABONNEMENT A SET A.DELETED = 1 WHERE "
+                                        "A.ABONNEMENTSTYPE_ID IN (") +
+                         Types + QStringLiteral(") AND A.ELEV_ID = :ELEV_ID"));
+            } else {
+                q.setSQL(QStringLiteral("UPDATE TABONNEMENT A SET A.SLUTDATO = :SLUTDATO WHERE "
+                                        "A.ABONNEMENTSTYPE_ID IN (") +
+                         Types +
+                         QStringLiteral(") AND A.ELEV_ID = :ELEV_ID AND (A.SLUTDATO > :SLUTDATO OR "
+                                        "A.SLUTDATO IS NULL)"));
+                q.setParam(QStringLiteral("SLUTDATO"), dateOrNull(EndDate));
+            }
+            q.setParam(QStringLiteral("ELEV_ID"), Pupil);
+            q.execQuery();
+        });
+}
+
+void TUvoIntegration::GetPayerCustomerIds(const QString &PupilIds, QString &PartnerIds)
+{
+    const QList<int> ids = idsOf(PupilIds);
+    if (ids.isEmpty())
+        return;
+    db::Query q(database, read,
+                QStringLiteral("SELECT CAST(LIST(P.PARTNER_ID) AS VARCHAR(8000)) AS PARTNER_IDS "
+                               "FROM TPERSON V INNER JOIN TBETALER B ON B.ELEV_ID = V.ID AND "
+                               "B.ER_BETALER = 1 INNER JOIN VUVOFS_PARTNER P ON B.ID = "
+                               "P.SYSTEM_EKSTERN_ID AND P.SYSTEM_ID = 'ZOPBETALER' AND "
+                               "P.REGNSKABS_ID = :REGNSKABS_ID WHERE ") +
+                    IdInClause(QStringLiteral("V.ID"), ids));
+    q.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    read.startIfNeeded();
+    q.execQuery();
+    if (!q.eof() && !q.fieldByName(QStringLiteral("PARTNER_IDS")).isNull())
+        PartnerIds = q.fieldByName(QStringLiteral("PARTNER_IDS")).asString();
+}
+
+bool CreateSubscriptionsForPupils(int SkoleId, const QString &PupilIds, const QString &TypeIds,
+                                  const QDate &StartDate, const QDate &EndDate, bool AllowOverlap)
+{
+    TUvoIntegration uvo(DM().pFIBDatabase);
+    return uvo.CreateSubscriptionsForPupils(SkoleId, PupilIds, TypeIds, StartDate, EndDate,
+                                            AllowOverlap);
+}
+
+bool EndSubscriptionsForPupils(int SkoleId, const QString &PupilIds, const QString &TypeIds,
+                               const QDate &EndDate, bool DeleteThem)
+{
+    TUvoIntegration uvo(DM().pFIBDatabase);
+    return uvo.EndSubscriptionsForPupils(SkoleId, PupilIds, TypeIds, EndDate, DeleteThem);
+}
+
+void GetPayerCustomerIds(const QString &PupilIds, QString &PartnerIds)
+{
+    TUvoIntegration uvo(DM().pFIBDatabase);
+    uvo.GetPayerCustomerIds(PupilIds, PartnerIds);
 }

@@ -6,6 +6,7 @@
 
 #include "core/db/decimal.h"
 
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -52,6 +53,33 @@ public:
     // at the date; in the update transaction, which the caller commits.
     void EndTeamSubscriptions(int HoldId, int SkoleId, const QDate &Date);
 
+    // The subsidy types of the current set of books into DataSet (closed, its SQL and parameters
+    // set; the caller opens it): with a school year of 1 or more only that year's types and those
+    // without a year, outside boarding schools no state support.
+    void OpenSubsidyTypes(db::DataSet &DataSet, bool IsBoardingSchool, int SchoolYear);
+    // (Re)opens the pupil's live subscriptions with customer number, type name, payer and the
+    // share in percent; edits write the dates and the share, a delete removes the row.
+    void OpenPupilSubscriptions(db::DataSet &DataSet, int PupilId);
+    // The same for a comma list of pupils (whole numbers, else std::invalid_argument); an empty
+    // list does nothing.
+    void OpenSubscriptionsOfPupils(db::DataSet &DataSet, const QString &PupilIds);
+
+    // For each pupil of the comma list, in a committed transaction of its own: a subscription of
+    // each type for each active payer who is a customer of 'ZOPBETALER', with the payer's share.
+    // Without AllowOverlap a type and customer the pupil already has at the start date is
+    // skipped. Null dates are open. False for an empty list; the pupils that failed are named in
+    // one error raised after all have run.
+    bool CreateSubscriptionsForPupils(int SkoleId, const QString &PupilIds, const QString &TypeIds,
+                                      const QDate &StartDate, const QDate &EndDate,
+                                      bool AllowOverlap);
+    // Ends (or with DeleteThem deletes) the pupils' subscriptions of the types at every school:
+    // rows that end later or never get EndDate. Per pupil and errors as above.
+    bool EndSubscriptionsForPupils(int SkoleId, const QString &PupilIds, const QString &TypeIds,
+                                   const QDate &EndDate, bool DeleteThem);
+    // The customers of 'ZOPBETALER' of the pupils' active payers as a comma list; PartnerIds is
+    // left as it was when there are none.
+    void GetPayerCustomerIds(const QString &PupilIds, QString &PartnerIds);
+
     // (Re)opens the siblings per household of the school's pupils at the work date into DataSet,
     // on the read transaction; with PersonIds (a comma list of whole numbers, else
     // std::invalid_argument) only those pupils. A row refreshes from its pupil's numbers.
@@ -61,11 +89,22 @@ public:
 
     db::Transaction &ReadTransaction() const { return read; }
     db::Transaction &UpdateTransaction() const { return write; }
+    db::Database &Database() const { return database; }
 
 private:
+    void bindSubscriptions(db::DataSet &DataSet, const QString &Condition);
+    bool forEachPupil(const QString &PupilIds, const QString &TypeIds,
+                      const std::function<void(db::Transaction &, int, const QString &)> &Run);
     int count(const QString &Sql, int PersonId, int PupilId);
 
     db::Database &database;
     db::Transaction &read;
     db::Transaction &write;
 };
+
+// The bulk procedures on the data module's school database.
+bool CreateSubscriptionsForPupils(int SkoleId, const QString &PupilIds, const QString &TypeIds,
+                                  const QDate &StartDate, const QDate &EndDate, bool AllowOverlap);
+bool EndSubscriptionsForPupils(int SkoleId, const QString &PupilIds, const QString &TypeIds,
+                               const QDate &EndDate, bool DeleteThem);
+void GetPayerCustomerIds(const QString &PupilIds, QString &PartnerIds);

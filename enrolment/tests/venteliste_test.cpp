@@ -2,6 +2,7 @@
 #include "core/db/db_helper.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "economy/customers/vaelg_abon_typer.h"
 #include "enrolment/tests/indskrivning_fixture.h"
 #include "enrolment/venteliste_form.h"
 #include "enrolment/venteliste_regler.h"
@@ -30,6 +31,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -329,17 +331,71 @@ TEST_F(VentelisteTest, ARunningSubscriptionAsksFirstAndNoKeepsTheChild)
     w->RemoveFromList();
     EXPECT_EQ(count("SELECT DELETED FROM TVENTELISTE WHERE ID = 6052"), 0);
 
+    // Yes opens the end-date window: Annuller removes nothing and keeps the payers, OK ends the
+    // subscriptions, clears the payers and removes the child.
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (6050, "
+                "6052, 1, 1)");
+    tests::ScriptedModals modals;
+    for (const bool ok : {false, true}) {
+        dialogs.expectQuestion({}, Answer::Yes);
+        modals.expect("frmStopAbonnementerForm",
+                      [ok](QDialog &d) { tests::clickButton(d, ok ? "btnOK" : "btnAnnuller"); });
+        select({"6052"});
+        w->RemoveFromList();
+        EXPECT_EQ(count("SELECT DELETED FROM TVENTELISTE WHERE ID = 6052"), ok ? 1 : 0);
+        EXPECT_EQ(count("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 6052"), ok ? 0 : 1);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ID = 6050 AND SLUTDATO IS NULL"),
+                  ok ? 0 : 1);
+    }
+
     select({"6054", "6055"});
     w->RemoveFromList();
     EXPECT_EQ(count("SELECT COUNT(*) FROM TVENTELISTE WHERE ID IN (6054, 6055) AND DELETED = 1"),
               2);
-    EXPECT_EQ(shown(), (QList<int>{6050, 6051, 6052, 6053}));
-    EXPECT_EQ(w->Totaler().Ialt, 4);
+    EXPECT_EQ(shown(), (QList<int>{6050, 6051, 6053}));
+    EXPECT_EQ(w->Totaler().Ialt, 3);
 
     w->cxgVenteliste->clearSelectedRows();
     dialogs.expectMessage("Du skal først vælge en eller flere elever",
                           shell::MessageKind::Information);
     w->RemoveFromList();
+}
+
+TEST_F(VentelisteTest, SubscriptionsGoToChildrenWithAPayerAndTheOthersAreNamed)
+{
+    // Alma's (6050) payer is a customer of 'ZOPBETALER'; Bjørn (6051) has no payer.
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (6053, "
+                "6050, 1, 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (86130, 1, 'ZOPBETALER', 6053, '6053')");
+    tests::ScriptedModals modals;
+    const auto choose = [](QDialog &d) {
+        auto &t = static_cast<TfrmVaelgAbonTyper &>(d);
+        t.lbAlle->findItems("Kantine", Qt::MatchExactly).first()->setSelected(true);
+        t.MoveRight();
+        tests::clickButton(d, "btnOK");
+    };
+    select({"6050", "6051"});
+    modals.expect("frmVaelgAbonTyper", choose);
+    dialogs.expectMessage(QString::fromUtf8("Der skal oprettes en betaler for følgende elever før "
+                                            "abonnementer kan tilføjes\r\n\r\n1109204001 "
+                                            "Bjørn Skov"),
+                          shell::MessageKind::Information);
+    w->actAbonnementTildelExecute();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 6050 AND PARTNER_ID = 86130"),
+              1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 6051"), 0);
+    dialogs.verifyAndClear();
+
+    modals.expect("frmVaelgAbonTyper", choose);
+    w->actAbonnementFjernExecute();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 6050 AND SLUTDATO IS NOT "
+                    "NULL"),
+              1);
+    w->cxgVenteliste->clearSelectedRows();
+    dialogs.expectMessage("Du skal først vælge en eller flere elever",
+                          shell::MessageKind::Information);
+    w->actAbonnementTildelExecute();
 }
 
 TEST_F(VentelisteTest, LastContactedIsSetOnTheSelectionAndCancelChangesNothing)
@@ -449,8 +505,8 @@ TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
     QStringList tabs;
     for (int i = 0; i < w->pcMain->count(); ++i)
         tabs << w->pcMain->tabText(i);
-    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "CPR", "Telefonnumre", "Venteliste",
-                                 "Information", "Fritvalgsfelter", "Notat"}));
+    EXPECT_EQ(tabs, (QStringList{"Stamkort", "Familie", "CPR", "Abonnement", "Telefonnumre",
+                                 "Venteliste", "Information", "Fritvalgsfelter", "Notat"}));
     select({"6050"});
     w->pcMain->setCurrentWidget(w->frFamilie);
     EXPECT_EQ(w->frFamilie->ElevId, 6050);

@@ -300,16 +300,31 @@ TEST_F(HistoryTest, WithTheEconomyLinkPayersGoWithTheLineAndSubscriptionsKeepIt)
     remove(1601, 1603, betalere, shell::Answer::Yes);
     EXPECT_EQ(lines(1601), 0);
     EXPECT_EQ(school.scalar("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 1601").toInt(), 0);
-    // Until subscriptions can be ended here, the removal ends as a cancelled end date does.
+    // Running subscriptions: the end-date window decides; Annuller keeps the line and the
+    // subscription, OK ends the subscription today and removes the line.
+    modals.expect("frmStopAbonnementerForm",
+                  [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
     remove(1600, 1601, abonnementer, shell::Answer::Yes);
     EXPECT_EQ(lines(1600), 3);
+    EXPECT_TRUE(school.scalar("SELECT SLUTDATO FROM TABONNEMENT WHERE ID = 1690").isNull());
+    modals.expect("frmStopAbonnementerForm", [](QDialog &d) { tests::clickButton(d, "btnOK"); });
+    remove(1600, 1601, abonnementer, shell::Answer::Yes);
+    EXPECT_EQ(lines(1600), 2);
+    EXPECT_EQ(school.scalar("SELECT SLUTDATO FROM TABONNEMENT WHERE ID = 1690").toDate(),
+              QDate::currentDate());
     Bruger().Skole->OekonomiAktiv = false;
     dialogs.verifyAndClear();
-    const QList<QJsonObject> records = auditRecords("Slet af Historik");
-    ASSERT_EQ(records.size(), 1);
+    QList<QJsonObject> records = auditRecords("Slet af Historik");
+    ASSERT_EQ(records.size(), 2);
+    std::sort(records.begin(), records.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        return a["_zop_PersonId"].toVariant().toInt() > b["_zop_PersonId"].toVariant().toInt();
+    });
     EXPECT_EQ(records[0]["_zop_DerErBetalerePaaElev"].toVariant().toString(), "1");
     EXPECT_EQ(records[0]["_zop_BetalerePaaElev_has_executed"].toVariant().toString(), "1");
     EXPECT_EQ(records[0]["_zop_DerFindesAktivtAbonnementForPerson"].toVariant().toString(), "0");
+    EXPECT_EQ(records[1]["_zop_DerFindesAktivtAbonnementForPerson"].toVariant().toString(), "1");
+    EXPECT_EQ(records[1]["_zop_AktivtAbonnementForPerson_has_executed"].toVariant().toString(),
+              "1");
 }
 
 TEST_F(HistoryTest, AnEditThatWouldOverlapShowsTheHistoryErrorAndLogsNothing)

@@ -4,6 +4,7 @@
 #include "core/log/log_format.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "economy/customers/vaelg_abon_typer.h"
 #include "grades/gl_elevkaraktere.h"
 #include "printing/engine/recording_engine.h"
 #include "pupils/betalings_indskrivning.h"
@@ -29,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <utility>
@@ -662,6 +664,66 @@ TEST_F(PupilCommandsTest, SplittingTheSelectionByPayerKeepsTheNamesOfThoseWithou
         ASSERT_EQ(w.NoPayerNames.size(), 2);
         EXPECT_EQ(w.NoPayerNames[1], "Oliver Hansen");
     });
+}
+
+TEST_F(PupilCommandsTest, GivingSubscriptionsToThreePupilsOfWhomOneHasNoPayerOffersToShowIt)
+{
+    // 2009 and 2011 are paid for by customers of 'ZOPBETALER'; Oliver (2002) has no payer.
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1001, "
+                "2009, 1, 1)");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1002, "
+                "2011, 1, 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (86121, 1, 'ZOPBETALER', 1001, '1001')");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (86122, 1, 'ZOPBETALER', 1002, '1002')");
+    const auto chooseKantine = [](bool fjern) {
+        return [fjern](QDialog &d) {
+            auto &w = static_cast<TfrmVaelgAbonTyper &>(d);
+            const auto items = w.lbAlle->findItems("Kantine", Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            items.first()->setSelected(true);
+            w.MoveRight();
+            w.cbFjern->setChecked(fjern);
+            tests::clickButton(d, "btnOK");
+        };
+    };
+    expectInside("frmVaelgAbonTyper", chooseKantine(false));
+    QStringList shownIds;
+    expectInside("FPupils", [&](QDialog &d) {
+        auto &second = static_cast<TFPupils &>(d);
+        second.TimerCategoriesTimer();
+        for (int r = 0; r < second.Pupils().recordCount(); ++r)
+            shownIds << second.Pupils().value(r, second.Pupils().fieldIndex("ID")).toString();
+        d.reject();
+    });
+    dialogs.expectQuestion({}, shell::Answer::Ok);
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2011", "2002"});
+        w.findChild<QAction *>("miTildelAbonnement")->trigger();
+    });
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TABONNEMENT WHERE ABONNEMENTSTYPE_ID = 86202 AND "
+                    "STARTDATO = '2026-12-01' AND ELEV_ID IN (2009, 2011)")
+                  .toInt(),
+              2);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TABONNEMENT WHERE ELEV_ID = 2002").toInt(), 0);
+    EXPECT_EQ(shownIds, QStringList({"2002"}));
+    ASSERT_FALSE(dialogs.questionTexts().isEmpty());
+    EXPECT_TRUE(dialogs.questionTexts().last().startsWith(
+        QString::fromUtf8("Der kunne ikke tilføjes abonnementer til følgende elever uden en "
+                          "betaler. \r\n\"Oliver Hansen\"\r\nSkal disse")))
+        << dialogs.questionTexts().last().toStdString();
+
+    // Removing them: only the pupils with a payer, and "Fjern" deletes.
+    expectInside("frmVaelgAbonTyper", chooseKantine(true));
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2002"});
+        w.findChild<QAction *>("miFjernAbonnement")->trigger();
+    });
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TABONNEMENT WHERE DELETED = 0 AND ELEV_ID IN (2009, "
+                    "2011)")
+                  .toInt(),
+              1);
 }
 
 TEST_F(PupilCommandsTest, TheAdministrationEnrolsIntoTheStandardClassOfASchoolThatDoesNotUseZop)

@@ -1,6 +1,8 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "economy/customers/abonnement_frame.h"
+#include "economy/customers/vaelg_abon_typer.h"
 #include "printing/engine/recording_engine.h"
 #include "pupils/family_frame.h"
 #include "pupils/siblings_window.h"
@@ -9,12 +11,14 @@
 #include "tests/support/log_test_service.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 #include "tests/support/scripted_print_dialogs.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QJsonArray>
+#include <QListWidget>
 #include <QTabWidget>
 
 namespace {
@@ -124,17 +128,16 @@ TEST_F(SiblingsWindowTest, EachTabIsLoggedOncePerLoadAndAFamilyChangeReloads)
     {
         TfrmSoskendePerHusstand w;
         EXPECT_EQ(w.pcMain->currentWidget(), w.tsAbonnement);
-        EXPECT_FALSE(w.tsAbonnement->isEnabled());
-        EXPECT_FALSE(w.actTildelAbonnement->isEnabled());
-        EXPECT_FALSE(w.actFjernAbonnement->isEnabled());
-        showTab(w, "tsFamilie");
         const int current = w.Siblings().fieldByName("PERSON_ID").asInteger();
+        EXPECT_EQ(w.frAbonnement->PupilId(), current);
+        showTab(w, "tsFamilie");
         EXPECT_EQ(w.frFamilie->ElevId, current);
         showTab(w, "tsAbonnement");
         showTab(w, "tsFamilie");
-        // The cursor takes the family along.
+        // The cursor takes the family along, and the subscriptions when their tab is shown.
         w.cxgSoskende->locateId(30305);
         EXPECT_EQ(w.frFamilie->ElevId, 30305);
+        EXPECT_EQ(w.frAbonnement->PupilId(), current);
 
         ASSERT_TRUE(w.frFamilie->OnChanged);
         w.frFamilie->OnChanged(*w.frFamilie);
@@ -192,3 +195,43 @@ TEST_F(SiblingsWindowTest, ThePrintoutTakesTheSelectedPupilsOrAllOfThem)
 }
 
 } // namespace
+
+TEST_F(SiblingsWindowTest, SubscriptionsGoToTheSelectedPupilsWithAPayerAndTheOthersAreNamed)
+{
+    // Aske (30301) is paid for by Berit (30350), a customer; Bella (30302) has no payer.
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (86120, 1, 'ZOPBETALER', 30350, '30350')");
+    tests::ScriptedModals modals;
+    const auto choose = [](bool ok) {
+        return [ok](QDialog &d) {
+            auto &w = static_cast<TfrmVaelgAbonTyper &>(d);
+            const auto items = w.lbAlle->findItems("Kantine", Qt::MatchExactly);
+            ASSERT_EQ(items.size(), 1);
+            items.first()->setSelected(true);
+            w.MoveRight();
+            tests::clickButton(d, ok ? "btnOK" : "btnAnnuller");
+        };
+    };
+    const auto rows = [&](const QString &where) {
+        return school.scalar("SELECT COUNT(*) FROM TABONNEMENT WHERE DELETED = 0 AND " + where)
+            .toInt();
+    };
+    TfrmSoskendePerHusstand w;
+    w.cxgSoskende->selectIds({"30301", "30302"});
+    dialogs.expectMessage("Der kan ikke tilføjes abonnementer for nedenstående elever fordi de "
+                          "ikke har en betaler:\r\nBella Dam",
+                          shell::MessageKind::Information);
+    modals.expect("frmVaelgAbonTyper", choose(true));
+    w.actTildelAbonnement->trigger();
+    EXPECT_EQ(rows("ELEV_ID = 30301 AND ABONNEMENTSTYPE_ID = 86202 AND PARTNER_ID = 86120 AND "
+                   "STARTDATO = '2026-12-01'"),
+              1);
+    EXPECT_EQ(rows("ELEV_ID = 30302"), 0);
+    dialogs.verifyAndClear();
+
+    modals.expect("frmVaelgAbonTyper", choose(true));
+    w.actFjernAbonnement->trigger();
+    EXPECT_EQ(rows("ELEV_ID = 30301 AND SLUTDATO = '2026-12-01'"), 1);
+    const int current = w.Siblings().fieldByName("PERSON_ID").asInteger();
+    EXPECT_EQ(w.frAbonnement->PupilId(), current);
+}

@@ -501,6 +501,59 @@ TEST_F(TransferTest, APrivateSchoolAsksAboutTheWaitingListAndACancelWritesNothin
     EXPECT_EQ(value("SELECT DELETED FROM TVENTELISTE WHERE ID = 1750").toInt(), 1);
 }
 
+class TransferWaitingSubscriptionsTest : public TransferTest,
+                                         public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(TransferWaitingSubscriptionsTest, TheWaitingChildLeavesTheListOnlyWhenItsSubscriptionsEnd)
+{
+    signInAt(1752, 751752, QStringLiteral("Kastanje Privatskole"), false);
+    Bruger().Skole->Ejerforhold = 5;
+    Bruger().Skole->DbEjerId = 1234;
+    Bruger().Skole->OekonomiAktiv = true;
+    Bruger().SkoleaarId = 1753;
+    school.exec("INSERT INTO TABONNEMENT (ID, ELEV_ID, STARTDATO, DELETED) VALUES (1750, 1753, "
+                "'2026-08-01', 0)");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1753, "
+                "1753, 1, 1)");
+    tests::ScriptedModals modals;
+    const auto enrol = [&](shell::Answer answer, bool ok) {
+        auto w = enrolInto(1757);
+        w->cxMECPR->setText(QStringLiteral("1802174000"));
+        w->cxButtonClickNext();
+        dialogs.expectQuestion({}, shell::Answer::Ok);
+        dialogs.expectQuestion(QString::fromUtf8("Abonnementer og betalere skal fjernes for: "
+                                                 "\r\n\n1802174000, Alma Berg inden sletning fra "
+                                                 "ventelisten.\r\n\n Vil du fjerne dem nu?"),
+                               answer);
+        if (answer == shell::Answer::Yes)
+            modals.expect("frmStopAbonnementerForm", [ok](QDialog &d) {
+                tests::clickButton(d, ok ? "btnOK" : "btnAnnuller");
+            });
+        w->btnUdfoerClick();
+        EXPECT_EQ(w->result(), QDialog::Accepted);
+    };
+    if (GetParam()) {
+        // OK: the subscription ends today, the payers go, and so does the row.
+        enrol(shell::Answer::Yes, true);
+        EXPECT_EQ(value("SELECT DELETED FROM TVENTELISTE WHERE ID = 1750").toInt(), 1);
+        EXPECT_EQ(value("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 1753").toInt(), 0);
+        EXPECT_EQ(value("SELECT SLUTDATO FROM TABONNEMENT WHERE ID = 1750").toDate(),
+                  QDate::currentDate());
+    } else {
+        // Annuller: enrolled, but the row, the payer and the subscription stay.
+        enrol(shell::Answer::Yes, false);
+        EXPECT_EQ(value("SELECT DELETED FROM TVENTELISTE WHERE ID = 1750").toInt(), 0);
+        EXPECT_EQ(value("SELECT ER_BETALER FROM TBETALER WHERE ELEV_ID = 1753").toInt(), 1);
+        EXPECT_TRUE(value("SELECT SLUTDATO FROM TABONNEMENT WHERE ID = 1750").isNull());
+    }
+    EXPECT_EQ(lineOn(1753, "2026-12-01"), QStringLiteral("0.P/2026-12-01/"));
+    Bruger().Skole->OekonomiAktiv = false;
+}
+
+INSTANTIATE_TEST_SUITE_P(StopDialog, TransferWaitingSubscriptionsTest, ::testing::Bool());
+
 TEST_F(TransferTest, ThePupilWindowRecordsOnlyACommittedUnenrolment)
 {
     tests::ScriptedModals modals;

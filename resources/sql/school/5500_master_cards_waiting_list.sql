@@ -1,6 +1,6 @@
 -- What the master cards, the siblings list and the printed waiting list read: the waiting list's
--- own columns, the siblings of a person through shared custodians, and the economy's partner
--- numbers that the contact rows show as debtor numbers.
+-- own columns and the siblings of a person through shared custodians. The economy's partner
+-- numbers that the contact rows show as debtor numbers come from VUVOPUB_PARTNER.
 
 ALTER TABLE TVENTELISTE
     ADD OPTAGET_DATO DATE,
@@ -15,18 +15,6 @@ ALTER TABLE TVENTELISTE
     ADD OPR_STATUS VARCHAR(1);
 
 CREATE GENERATOR GEN_TVENTELISTE_ID;
-
--- The economy's partners as the school side reads them: a school person is a partner of system
--- 'ZOPBETALER' under the person's id.
-CREATE TABLE VUVOPUB_PARTNER (
-    ID INTEGER NOT NULL,
-    PARTNERNR INTEGER,
-    SYSTEM_ID VARCHAR(20),
-    SYSTEM_EKSTERN_ID INTEGER,
-    CONSTRAINT PK_VUVOPUB_PARTNER PRIMARY KEY (ID)
-);
-
-CREATE INDEX IX_VUVOPUB_PARTNER_EKSTERN ON VUVOPUB_PARTNER (SYSTEM_ID, SYSTEM_EKSTERN_ID);
 
 SET TERM ^ ;
 

@@ -1,0 +1,61 @@
+#include "economy/core/okonomi_system.h"
+
+#include "core/db/database.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<TVindropOkonomiSystem> &instance()
+{
+    static std::unique_ptr<TVindropOkonomiSystem> system;
+    return system;
+}
+
+db::Transaction &checkedRead(db::Database &Database)
+{
+    db::Transaction *read = Database.defaultTransaction();
+    if (!read)
+        throw std::runtime_error("Transaction not assigned to database");
+    if (!read->active())
+        throw std::runtime_error("Transaction not active");
+    return *read;
+}
+
+} // namespace
+
+TVindropOkonomiSystem::TVindropOkonomiSystem(int Modules, db::Database &Database)
+    : modules(Modules)
+    , database(Database)
+    , read(checkedRead(Database))
+    , write(std::make_unique<db::Transaction>(&Database, db::Transaction::writeParams))
+{}
+
+TVindropOkonomiSystem::~TVindropOkonomiSystem() = default;
+
+void TVindropOkonomiSystem::Initialize(int Modules, db::Database &Database, int Fagsystem,
+                                       int RegnskabsId)
+{
+    auto system = std::make_unique<TVindropOkonomiSystem>(Modules, Database);
+    system->config.RegnskabsId = RegnskabsId;
+    system->config.Fagsystem = Fagsystem;
+    system->config.ShowAsCustomer = false;
+    instance() = std::move(system);
+}
+
+TVindropOkonomiSystem *OkonomiSystem()
+{
+    return instance().get();
+}
+
+bool FreeOkonomiSystem()
+{
+    instance().reset();
+    return true;
+}
+
+int UvoRegnskabsId()
+{
+    const TVindropOkonomiSystem *system = OkonomiSystem();
+    return system ? system->Config().RegnskabsId : 1;
+}
