@@ -7,6 +7,7 @@
 #include "core/dm/dm.h"
 #include "core/json/json_value.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
 #include "economy/customers/uvo_integration.h"
 #include "pupils/pupil_window.h"
 #include "pupils/relation_editor.h"
@@ -65,10 +66,12 @@ bool familyEconomySchool()
 
 QString TfrFamilie::SelectSQL()
 {
-    // The payer's customer number comes with the customer register; until then it is empty.
+    // A person is one payer customer per set of books: the current one's number is shown.
     return QStringLiteral(
         "SELECT R.*, (SELECT B.ER_BETALER FROM TBETALER B WHERE B.ID = R.REL_ID AND B.ELEV_ID = "
-        ":ELEVID) AS REL_ER_BETALER, CAST(NULL AS VARCHAR(30)) AS REL_DEBITOR_NR FROM "
+        ":ELEVID) AS REL_ER_BETALER, (SELECT FIRST 1 PA.PARTNERNR FROM VUVOPUB_PARTNER PA WHERE "
+        "PA.SYSTEM_EKSTERN_ID = R.REL_ID AND PA.SYSTEM_ID = 'ZOPBETALER' AND PA.REGNSKABS_ID = "
+        ":REGNSKABS_ID ORDER BY PA.ID) AS REL_DEBITOR_NR FROM "
         "SP_FIND_RELATIONS(:ELEVID, :WORKDATE, :SKOLEAR, :SKOLEID) R");
 }
 
@@ -365,6 +368,7 @@ void TfrFamilie::reload(const QVariant &FocusId)
     dsRelationer.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
     dsRelationer.setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
     dsRelationer.setParam(QStringLiteral("SKOLEID"), Bruger().GetAktuelSkoleId());
+    dsRelationer.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
     dsRelationer.open();
     if (!wasSorted) {
         const TSkole *skole = Bruger().Skole.get();

@@ -155,6 +155,28 @@ TEST_F(FamilyTest, SecretPhonesAndAddressesAreMaskedUntilTheMouseRestsOnThem)
     EXPECT_EQ(frame.edTlfMobil->text(), "51 25 11 11");
 }
 
+TEST_F(FamilyTest, APayersCustomerNumberIsThatOfTheCurrentSetOfBooks)
+{
+    // Karina is a payer customer in two sets of books, Thomas in none, Birgit only as a debtor.
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR, DELETED) VALUES (9001, 2, 'ZOPBETALER', 2511, '7002', 0)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR, DELETED) VALUES (9002, 1, 'ZOPBETALER', 2511, '7001', 0)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR, DELETED) VALUES (9003, 1, 'DEBITOR', 2513, '7003', 0)");
+    TfrFamilie frame;
+    frame.LoadPerson(2501, "3.A");
+    const struct
+    {
+        int relId;
+        const char *number;
+    } cases[] = {{2511, "7001"}, {2512, ""}, {2513, ""}};
+    for (const auto &c : cases) {
+        focus(frame, c.relId);
+        EXPECT_EQ(frame.edDebitornr->text(), c.number) << c.relId;
+    }
+}
+
 TEST_F(FamilyTest, AnActivePayerIsNotRemovedAndAnotherRelationIs)
 {
     school.exec("UPDATE TBETALER SET ER_BETALER = 0 WHERE ID = 2512 AND ELEV_ID = 2501");
