@@ -766,7 +766,21 @@ void TMainForm::SetupEconomy()
             read->startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, DM().pFIBDatabase,
                                           skole && skole->IsBoardingSchool() ? 3 : 2, 1);
-        OkonomiSystem()->Config().SkoleId = Bruger().GetAktuelSkoleId();
+        TUvoConfig &config = OkonomiSystem()->Config();
+        TBruger &bruger = Bruger();
+        config.UserName = bruger.Navn;
+        config.SkoleId = bruger.GetAktuelSkoleId();
+        // Maker's access comes only from outside: the test environment is the "local"/"envTEST"
+        // start-up switch, support access what the sign-in ticket granted.
+        config.TestEnvironment = DM().IsTestEnvironment;
+        config.SupportAccess = DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
+        config.SetTemplateFolder(bruger.Skabelonsti);
+        if (skole) {
+            config.SetSchoolName(skole->Skolenavn);
+            config.SetSchoolAddress(skole->Adresse1);
+            config.SetSchoolCity(skole->Bynavn);
+            config.SetSchoolPostalCode(QString::number(skole->Postnr));
+        }
     });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();

@@ -29,6 +29,7 @@ TVindropOkonomiSystem::TVindropOkonomiSystem(int Modules, db::Database &Database
     , database(Database)
     , read(checkedRead(Database))
     , write(std::make_unique<db::Transaction>(&Database, db::Transaction::writeParams))
+    , config(&Database, &read)
 {}
 
 TVindropOkonomiSystem::~TVindropOkonomiSystem() = default;
@@ -36,11 +37,12 @@ TVindropOkonomiSystem::~TVindropOkonomiSystem() = default;
 void TVindropOkonomiSystem::Initialize(int Modules, db::Database &Database, int Fagsystem,
                                        int RegnskabsId)
 {
-    auto system = std::make_unique<TVindropOkonomiSystem>(Modules, Database);
-    system->config.RegnskabsId = RegnskabsId;
-    system->config.Fagsystem = Fagsystem;
-    system->config.ShowAsCustomer = false;
-    instance() = std::move(system);
+    instance() = std::make_unique<TVindropOkonomiSystem>(Modules, Database);
+    TUvoConfig &config = instance()->config;
+    config.RegnskabsId = RegnskabsId;
+    config.Fagsystem = Fagsystem;
+    config.ShowAsCustomer = false;
+    config.Load();
 }
 
 TVindropOkonomiSystem *OkonomiSystem()

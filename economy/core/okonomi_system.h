@@ -3,24 +3,14 @@
 // The economy system object: while a school is open, the one object through which the economy
 // reaches the school database, its read transaction and the settings of the current set of books.
 
+#include "economy/core/uvo_config.h"
+
 #include <memory>
 
 namespace db {
 class Database;
 class Transaction;
 } // namespace db
-
-// The settings of the current set of books, as far as they are kept in memory.
-class TUvoConfig
-{
-public:
-    // The REGNSKABS_ID of every economy row read or written.
-    int RegnskabsId = 1;
-    // 3 for a boarding school, 2 for any other school.
-    int Fagsystem = 2;
-    bool ShowAsCustomer = false;
-    int SkoleId = 0;
-};
 
 class TVindropOkonomiSystem
 {
