@@ -378,6 +378,10 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
         return ::AntalUlaesteBeskeder(schoolCode.toInt(), since);
     };
     ShowPostkasse = [](QWidget *owner) { ShowBesked(owner); };
+    BuildEconomyMenu = [](QMenu *menu, QWidget *owner) {
+        if (TVindropOkonomiSystem *system = OkonomiSystem())
+            system->BuildMenu(menu, owner);
+    };
     RunUpdateCheck = [](QWidget *owner) {
         TAutomatiskOpdatering check(owner, VersionMajor, VersionMinor, VersionRelease);
     };
