@@ -7,7 +7,7 @@
 
 namespace {
 
-QLabel *makeHeader(QWidget *Parent)
+QLabel *uvoProgressHeader(QWidget *Parent)
 {
     auto *header = new QLabel(Parent);
     header->setObjectName(QStringLiteral("pnlHeader"));
@@ -31,7 +31,7 @@ TfrmUvoProgressbar::TfrmUvoProgressbar(QWidget *Owner)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    pnlHeader = makeHeader(this);
+    pnlHeader = uvoProgressHeader(this);
     layout->addWidget(pnlHeader);
     pbMain = new QProgressBar(this);
     pbMain->setObjectName(QStringLiteral("pbMain"));
@@ -56,7 +56,7 @@ TfrmUvoSpinner::TfrmUvoSpinner(QWidget *Owner)
     resize(374, 82);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    pnlHeader = makeHeader(this);
+    pnlHeader = uvoProgressHeader(this);
     layout->addWidget(pnlHeader);
     layout->addStretch();
 }
