@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
 #include "enrolment/venteliste_form.h"
 #include "pupils/pupil_window.h"
 #include "staff/staff_window.h"
@@ -232,3 +233,35 @@ TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
 }
 
 } // namespace
+
+TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    Bruger().Navn = "anne";
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    for (int round = 0; round < 2; ++round) {
+        form.SetupEconomy();
+        ASSERT_NE(OkonomiSystem(), nullptr);
+        EXPECT_EQ(OkonomiSystem()->Config().UserName, "anne");
+        EXPECT_EQ(OkonomiSystem()->Config().SkoleId, 1);
+        EXPECT_TRUE(OkonomiSystem()->Config().PBS_BRUGER) << "the settings are loaded";
+        EXPECT_EQ(OkonomiSystem()->MainForm(), &form);
+        QStringList top;
+        for (QAction *a : form.SubMenu("smOekonomi")->actions())
+            top << a->text();
+        EXPECT_EQ(top, QStringList({"&Budget", "&Finans", "&Elever", "&Debitor", "&Kreditor",
+                                    "&Løn", "&Abonnement", "&Udskrifter", "&Import/Eksport",
+                                    "&Indstillinger"}))
+            << "round " << round;
+    }
+    form.ShutDown();
+    FreeOkonomiSystem();
+    Bruger().AktuelSkoleId = 0;
+    Bruger().Navn.clear();
+}

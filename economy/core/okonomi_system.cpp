@@ -266,8 +266,14 @@ QAction *TVindropOkonomiSystem::CreateMenuButton(QMenu *Parent, const QString &C
     button->setProperty(subIdProperty, SubId);
     button->setData(Code * 100 + SubId);
     button->setEnabled(HasUvoCommand(Code));
-    QObject::connect(button, &QAction::triggered, button,
-                     [this, button] { shell::showErrorsOf([&] { MenuClick(button); }); });
+    // Through the object of the open school, so that an item left from an earlier school never
+    // reaches a freed object.
+    QObject::connect(button, &QAction::triggered, button, [button] {
+        shell::showErrorsOf([&] {
+            if (TVindropOkonomiSystem *system = OkonomiSystem())
+                system->MenuClick(button);
+        });
+    });
     return button;
 }
 
