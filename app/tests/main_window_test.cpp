@@ -259,6 +259,15 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
                                     "&Løn", "&Abonnement", "&Udskrifter", "&Import/Eksport",
                                     "&Indstillinger"}))
             << "round " << round;
+        const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
+        ASSERT_EQ(partner.CustomerCatalogues.Count(), 4) << "a new object registers them anew";
+        EXPECT_EQ(GetDataDefinition(partner.CustomerCatalogues, 1)->SystemId, "DEBITOR");
+        EXPECT_TRUE(GetDataDefinition(partner.CustomerCatalogues, 1)->EconomyTable);
+        EXPECT_EQ(GetDataDefinition(partner.Lookups, 0)->PostalCodeListSQL(),
+                  "SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN ORDER BY BYNAVN");
+        QStringList captions, values;
+        OkonomiSystem()->GetAbonnementsModul().GetLookupValues("AB_ZOP", 86401, captions, values);
+        EXPECT_EQ(values, QStringList({"0203174039"}));
     }
     form.ShutDown();
     FreeOkonomiSystem();
