@@ -828,7 +828,8 @@ void TMainForm::SetupEconomy()
         // Maker's access comes only from outside: the test environment is the "local"/"envTEST"
         // start-up switch, support access what the sign-in ticket granted.
         config.TestEnvironment = DM().IsTestEnvironment;
-        config.SupportAccess = DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
+        config.SupportAccess =
+            DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
         config.SetTemplateFolder(bruger.Skabelonsti);
         if (skole) {
             config.SetSchoolName(skole->Skolenavn);

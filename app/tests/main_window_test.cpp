@@ -255,9 +255,9 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
         QStringList top;
         for (QAction *a : form.SubMenu("smOekonomi")->actions())
             top << a->text();
-        EXPECT_EQ(top, QStringList({"&Budget", "&Finans", "&Elever", "&Debitor", "&Kreditor",
-                                    "&Løn", "&Abonnement", "&Udskrifter", "&Import/Eksport",
-                                    "&Indstillinger"}))
+        EXPECT_EQ(top,
+                  QStringList({"&Budget", "&Finans", "&Elever", "&Debitor", "&Kreditor", "&Løn",
+                               "&Abonnement", "&Udskrifter", "&Import/Eksport", "&Indstillinger"}))
             << "round " << round;
         const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
         ASSERT_EQ(partner.CustomerCatalogues.Count(), 4) << "a new object registers them anew";

@@ -81,8 +81,8 @@ TDataDefinition &TDataDefinitioner::Add()
 TDataDefinition &TDataDefinitioner::Item(int Index) const
 {
     if (Index < 0 || Index >= Count())
-        throw std::out_of_range("Listeindeks uden for gyldigt område (" +
-                                std::to_string(Index) + ")");
+        throw std::out_of_range("Listeindeks uden for gyldigt område (" + std::to_string(Index) +
+                                ")");
     return *items[size_t(Index)];
 }
 

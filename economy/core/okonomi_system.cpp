@@ -48,11 +48,24 @@ db::Transaction *checkedRead(db::Database *Database)
 int moduleOf(int Code)
 {
     switch (Code) {
-    case 1: case 2: case 3: case 22: case 51:
+    case 1:
+    case 2:
+    case 3:
+    case 22:
+    case 51:
         return 1;
-    case 4: case 5: case 6: case 17: case 19: case 20: case 30: case 57:
+    case 4:
+    case 5:
+    case 6:
+    case 17:
+    case 19:
+    case 20:
+    case 30:
+    case 57:
         return 2;
-    case 7: case 8: case 48:
+    case 7:
+    case 8:
+    case 48:
         return 4;
     default:
         return 0;
@@ -315,34 +328,46 @@ void TVindropOkonomiSystem::BuildMenu(QMenu *MenuItem, QWidget *MainForm)
         AddMenuButton(finans, QStringLiteral("Periodiserings kørsel"), 42);
 
     buttons(sub(MenuItem, QStringLiteral("&Elever")), {{"&Lommepenge", 45}});
-    buttons(sub(MenuItem, QStringLiteral("&Debitor")),
-            {{"&Fakturaliste", 4}, {"&Debitoroversigt", 6}, {"&Rykkere", 15},
-             {"&Samlede debitorer", 40}, {"&Vare statistik", 57}});
+    buttons(sub(MenuItem, QStringLiteral("&Debitor")), {{"&Fakturaliste", 4},
+                                                        {"&Debitoroversigt", 6},
+                                                        {"&Rykkere", 15},
+                                                        {"&Samlede debitorer", 40},
+                                                        {"&Vare statistik", 57}});
     buttons(sub(MenuItem, QStringLiteral("&Kreditor")),
             {{"&Købsfakturaliste", 30}, {"K&reditoroversigt", 20}, {"&Samlede kreditorer", 41}});
-    buttons(sub(MenuItem, QStringLiteral("&Løn")),
-            {{"&Personale/Lønkladder", 58}, {"&Lønkørsler", 61}, {"&Lønsedler", 62},
-             {"&Lønsatser", 63}, {"&Lønspecifikation", 64}, {"&Personale fravær", 65}});
-    buttons(sub(MenuItem, QStringLiteral("&Abonnement")),
-            {{"&Varekatalog", 5}, {"&Abonnementstyper", 7}, {"A&bonnementskørsel", 8},
-             {"Prognose", 48}});
+    buttons(sub(MenuItem, QStringLiteral("&Løn")), {{"&Personale/Lønkladder", 58},
+                                                    {"&Lønkørsler", 61},
+                                                    {"&Lønsedler", 62},
+                                                    {"&Lønsatser", 63},
+                                                    {"&Lønspecifikation", 64},
+                                                    {"&Personale fravær", 65}});
+    buttons(sub(MenuItem, QStringLiteral("&Abonnement")), {{"&Varekatalog", 5},
+                                                           {"&Abonnementstyper", 7},
+                                                           {"A&bonnementskørsel", 8},
+                                                           {"Prognose", 48}});
 
     QMenu *udskrifter = sub(MenuItem, QStringLiteral("&Udskrifter"));
-    buttons(udskrifter, {{"&Liste over forfaldne købsfaturaer", 39}, {"&Kontospecifikation", 33},
-                         {"&Posteringsbalance", 53}, {"&Rykkerliste", 37}, {"&Saldobalance", 50},
+    buttons(udskrifter, {{"&Liste over forfaldne købsfaturaer", 39},
+                         {"&Kontospecifikation", 33},
+                         {"&Posteringsbalance", 53},
+                         {"&Rykkerliste", 37},
+                         {"&Saldobalance", 50},
                          {"&Samlede deposita", 31}});
     QMenu *design = sub(udskrifter, QStringLiteral("&Design"));
     buttons(design, {{"&Budget", 34}});
     buttons(sub(design, QStringLiteral("&Kladde")),
             {{"&Kladder", 12}, {"&Posteringsbalance", 26}, {"&Afstemning", 27}});
     buttons(sub(design, QStringLiteral("Saldobalance")),
-            {{"&Saldobalance", 35}, {"Saldobalance faktiske med &prognose", 36},
+            {{"&Saldobalance", 35},
+             {"Saldobalance faktiske med &prognose", 36},
              {"&Saldobalance udenfor", 52}});
     buttons(sub(design, QStringLiteral("&Debitor")),
             {{"&Abonnementsoversigt", 28}, {"&Abonnementsprognose", 56}});
-    buttons(sub(design, QStringLiteral("&Løn")),
-            {{"&Lønseddel", 66}, {"&Lønkodeoversigt", 69}, {"&Kørte Lønkoder totaler", 70},
-             {"&Kørte lønkoder Eindkomst", 71}, {"&Nets løn betalinger", 73}});
+    buttons(sub(design, QStringLiteral("&Løn")), {{"&Lønseddel", 66},
+                                                  {"&Lønkodeoversigt", 69},
+                                                  {"&Kørte Lønkoder totaler", 70},
+                                                  {"&Kørte lønkoder Eindkomst", 71},
+                                                  {"&Nets løn betalinger", 73}});
     buttons(design, {{"&Faktura", 10},
                      {"&Fakturaliste", 47},
                      {"&Kreditor forfaldsliste", 55},
@@ -381,10 +406,17 @@ void TVindropOkonomiSystem::MenuClick(QObject *Sender)
     const int code = button->property(codeProperty).toInt();
     const int subId = button->property(subIdProperty).toInt();
     switch (moduleOf(code)) {
-    case 1: GetFinansModul(); break;
-    case 2: GetPartnerModul(); break;
-    case 4: GetAbonnementsModul(); break;
-    default: break;
+    case 1:
+        GetFinansModul();
+        break;
+    case 2:
+        GetPartnerModul();
+        break;
+    case 4:
+        GetAbonnementsModul();
+        break;
+    default:
+        break;
     }
     if (code == 9) {
         config->ShowSettings(mainForm);

@@ -36,17 +36,31 @@ TBaseFormUvo::TBaseFormUvo(QWidget *Owner)
     LoadFormSettings();
     if (!popupModeValue.isNull()) {
         switch (popupModeValue.toInt()) {
-        case 1: popupMode = TPopupMode::Auto; break;
-        case 2: popupMode = TPopupMode::Explicit; break;
-        default: popupMode = TPopupMode::None; break;
+        case 1:
+            popupMode = TPopupMode::Auto;
+            break;
+        case 2:
+            popupMode = TPopupMode::Explicit;
+            break;
+        default:
+            popupMode = TPopupMode::None;
+            break;
         }
     }
     if (!formStyleValue.isNull()) {
         switch (formStyleValue.toInt()) {
-        case 0: formStyle = TFormStyle::Normal; break;
-        case 2: formStyle = TFormStyle::MDIChild; break;
-        case 3: formStyle = TFormStyle::MDIForm; break;
-        default: formStyle = TFormStyle::StayOnTop; break;
+        case 0:
+            formStyle = TFormStyle::Normal;
+            break;
+        case 2:
+            formStyle = TFormStyle::MDIChild;
+            break;
+        case 3:
+            formStyle = TFormStyle::MDIForm;
+            break;
+        default:
+            formStyle = TFormStyle::StayOnTop;
+            break;
         }
     }
     applyFormStyle();
@@ -90,8 +104,9 @@ void TBaseFormUvo::LoadFormSettings()
         if (!system)
             throw std::runtime_error("Database not assigned");
         system->ReadTransaction().startIfNeeded();
-        db::Query q(system->Database(), system->ReadTransaction(),
-                    QStringLiteral("SELECT I.POPUPMODE, I.FORM_STYLE FROM TUVOSYS_INDSTILLINGER I"));
+        db::Query q(
+            system->Database(), system->ReadTransaction(),
+            QStringLiteral("SELECT I.POPUPMODE, I.FORM_STYLE FROM TUVOSYS_INDSTILLINGER I"));
         q.execQuery();
         if (!q.eof()) {
             if (!q.fieldByName(QStringLiteral("FORM_STYLE")).isNull())

@@ -30,8 +30,9 @@ QString settingsSelect()
     UVO_SETTINGS_TEXTS(UVO_COLUMN)
 #undef UVO_COLUMN
     columns.removeAll(QStringLiteral("EANNR"));
-    columns << QStringLiteral("PBSGEBYR_BELOEB") << QStringLiteral("CAST('' AS VARCHAR(1)) AS EANNR")
-            << QStringLiteral("ID") << QStringLiteral("REGNSKABS_ID") << QStringLiteral("DELETED")
+    columns << QStringLiteral("PBSGEBYR_BELOEB")
+            << QStringLiteral("CAST('' AS VARCHAR(1)) AS EANNR") << QStringLiteral("ID")
+            << QStringLiteral("REGNSKABS_ID") << QStringLiteral("DELETED")
             << QStringLiteral("CREATED") << QStringLiteral("LASTUPDATE")
             << QStringLiteral("UDSPECIFICER_RABAT") << QStringLiteral("KREDITOR_BRUGER")
             << QStringLiteral("POSTKLADDE_BRUGBILAGSNR");
@@ -87,8 +88,8 @@ void TUvoConfig::Load()
     q.execQuery();
     if (!q.eof()) {
 #define UVO_READ_INT(name) name = q.fieldByName(QStringLiteral(#name)).asInteger();
-#define UVO_READ_FLAG(name)                                                                       \
-    name = !q.fieldByName(QStringLiteral(#name)).isNull() &&                                      \
+#define UVO_READ_FLAG(name)                                                                        \
+    name = !q.fieldByName(QStringLiteral(#name)).isNull() &&                                       \
            q.fieldByName(QStringLiteral(#name)).asInteger() == 1;
 #define UVO_READ_TEXT(name) name = q.fieldByName(QStringLiteral(#name)).asString();
         UVO_SETTINGS_INTEGERS(UVO_READ_INT)

@@ -3,9 +3,9 @@
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/query.h"
-#include "economy/core/okonomi_system.h"
 #include "core/db/value.h"
 #include "core/dm/dm_common.h"
+#include "economy/core/okonomi_system.h"
 #include "util/text.h"
 
 #include <algorithm>

@@ -13,8 +13,9 @@ QLabel *uvoProgressHeader(QWidget *Parent)
     header->setObjectName(QStringLiteral("pnlHeader"));
     header->setFixedHeight(23);
     header->setAlignment(Qt::AlignCenter);
-    header->setStyleSheet(QStringLiteral("QLabel { background-color: rgb(79,143,159); color: black; "
-                                         "font-family: Arial; font-size: 13px; font-weight: bold; }"));
+    header->setStyleSheet(
+        QStringLiteral("QLabel { background-color: rgb(79,143,159); color: black; "
+                       "font-family: Arial; font-size: 13px; font-weight: bold; }"));
     return header;
 }
 

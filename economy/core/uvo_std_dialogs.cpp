@@ -235,8 +235,8 @@ bool TfrmAngivDato::eventFilter(QObject *Watched, QEvent *Event)
     return TBaseFormUvo::eventFilter(Watched, Event);
 }
 
-std::optional<QDate> TfrmAngivDato::Execute(QWidget *Owner, const QString &LabelText,
-                                            bool Validate, const QDate &MinDate)
+std::optional<QDate> TfrmAngivDato::Execute(QWidget *Owner, const QString &LabelText, bool Validate,
+                                            const QDate &MinDate)
 {
     TfrmAngivDato w(Owner);
     if (!LabelText.isEmpty())

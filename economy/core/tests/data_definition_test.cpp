@@ -16,7 +16,8 @@ public:
 };
 
 class DataDefinitionTest : public economytest::EconomyTest
-{};
+{
+};
 
 } // namespace
 
@@ -39,9 +40,8 @@ TEST(DataDefinitions, ItemsAreAddedAtTheEndOfTheirCollectionsItemClass)
     EXPECT_THROW(GetDataDefinition(plain, 2), std::out_of_range);
     EXPECT_THROW(GetDataDefinition(plain, -1), std::out_of_range);
 
-    TDataDefinitioner catalogues([](TDataDefinitioner &c) {
-        return std::make_unique<TKatalogMedArt>(&c);
-    });
+    TDataDefinitioner catalogues(
+        [](TDataDefinitioner &c) { return std::make_unique<TKatalogMedArt>(&c); });
     auto *kreditor = dynamic_cast<TKatalogMedArt *>(AddDataDefinition(catalogues));
     ASSERT_NE(kreditor, nullptr);
     kreditor->Art = 1;

@@ -29,9 +29,8 @@ protected:
         for (int code : codes) {
             registered << code;
             RegisterUvoCommand(code, [this, code](QWidget *owner, int subId) {
-                calls << QStringLiteral("%1/%2%3").arg(code).arg(subId).arg(owner == &mainForm
-                                                                               ? ""
-                                                                               : " (other owner)");
+                calls << QStringLiteral("%1/%2%3").arg(code).arg(subId).arg(
+                    owner == &mainForm ? "" : " (other owner)");
             });
         }
     }
@@ -181,15 +180,14 @@ TEST_F(OkonomiSystemTest, TheMenuFollowsTheSchoolKindNetsAndJournals)
     open(3);
     OkonomiSystem()->BuildMenu(&menu, &mainForm);
     const QStringList lines = tree(menu);
-    EXPECT_EQ(lines.mid(1, 6), QStringList({"&Finans", "  K&ladder [2/0] -",
-                                            "  &Kontoplan [1/0] -", "  &Saldobalance [51/0] -",
-                                            "  K&ontospecifikation [3/0] -",
-                                            "  Periodiserings kørsel [42/0] -"}));
+    EXPECT_EQ(lines.mid(1, 6),
+              QStringList({"&Finans", "  K&ladder [2/0] -", "  &Kontoplan [1/0] -",
+                           "  &Saldobalance [51/0] -", "  K&ontospecifikation [3/0] -",
+                           "  Periodiserings kørsel [42/0] -"}));
     const int io = lines.indexOf("&Import/Eksport");
-    EXPECT_EQ(lines.mid(io), QStringList({"&Import/Eksport", "  &Statistik",
-                                          "    &Lønstatistik [67/0] -",
-                                          "    &Fraværstatistik [72/0] -",
-                                          "&Indstillinger [9/0] -"}));
+    EXPECT_EQ(lines.mid(io),
+              QStringList({"&Import/Eksport", "  &Statistik", "    &Lønstatistik [67/0] -",
+                           "    &Fraværstatistik [72/0] -", "&Indstillinger [9/0] -"}));
     FreeOkonomiSystem();
     open(2);
     OkonomiSystem()->BuildMenu(&menu, &mainForm);
@@ -236,8 +234,9 @@ TEST_F(OkonomiSystemTest, AClickIsRecordedAndRunsItsCommandWithTheMainWindowAsOw
     find(menu, "&Abonnement|&Abonnementstyper")->trigger();
     find(menu, "&Elever|&Lommepenge")->trigger();
     EXPECT_EQ(calls, QStringList({"2/87201", "2/0", "1/0", "7/0", "45/0"}));
-    EXPECT_EQ(school.scalar("SELECT LIST(MENUTAG || ':' || USERNAME, ',') FROM (SELECT MENUTAG, "
-                            "USERNAME FROM TUVOSYS_MENUUSAGE ORDER BY ID)")
+    EXPECT_EQ(school
+                  .scalar("SELECT LIST(MENUTAG || ':' || USERNAME, ',') FROM (SELECT MENUTAG, "
+                          "USERNAME FROM TUVOSYS_MENUUSAGE ORDER BY ID)")
                   .toString(),
               "87401:anne,200:anne,100:anne,700:anne,4500:anne");
 }

@@ -8,7 +8,6 @@
 
 using economytest::EconomyTest;
 
-
 namespace {
 
 class UvoConfigTest : public EconomyTest
@@ -16,8 +15,8 @@ class UvoConfigTest : public EconomyTest
 protected:
     int seriesNumber(int id)
     {
-        return school.scalar(QStringLiteral("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = %1")
-                                 .arg(id))
+        return school
+            .scalar(QStringLiteral("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = %1").arg(id))
             .toInt();
     }
 };
@@ -78,8 +77,9 @@ TEST_F(UvoConfigTest, DefaultsAreWrittenBackOnlyWhereTheRowLacksThem)
         TUvoConfig &c = open();
         EXPECT_EQ(c.DEB_PERIODE_I_DAGE_U_POSTERING, k.days) << k.what;
         EXPECT_EQ(c.ABTYPE_DEFAULT_NAVN, k.abTypeName) << k.what;
-        EXPECT_EQ(school.scalar("SELECT DEB_PERIODE_I_DAGE_U_POSTERING FROM "
-                                "TUVOSYS_INDSTILLINGER WHERE ID = 87000")
+        EXPECT_EQ(school
+                      .scalar("SELECT DEB_PERIODE_I_DAGE_U_POSTERING FROM "
+                              "TUVOSYS_INDSTILLINGER WHERE ID = 87000")
                       .toInt(),
                   k.storedDays)
             << k.what;
@@ -101,8 +101,9 @@ TEST_F(UvoConfigTest, WithoutARowTheDefaultsStayAndNothingIsWritten)
     EXPECT_FALSE(c.PBS_BRUGER);
     EXPECT_EQ(c.DEB_PERIODE_I_DAGE_U_POSTERING, 0);
     EXPECT_FALSE(c.START_REGNSKABSAAR.isValid());
-    EXPECT_EQ(school.scalar("SELECT DEB_PERIODE_I_DAGE_U_POSTERING FROM TUVOSYS_INDSTILLINGER "
-                            "WHERE ID = 87000")
+    EXPECT_EQ(school
+                  .scalar("SELECT DEB_PERIODE_I_DAGE_U_POSTERING FROM TUVOSYS_INDSTILLINGER "
+                          "WHERE ID = 87000")
                   .toInt(),
               0);
 }
@@ -248,9 +249,9 @@ TEST(UvoFormatSeriesNumber, FormatsAsTheSeriesWriteThem)
         qint64 number;
         QString expected;
     } cases[] = {
-        {"%d", 7, "7"},         {"F%.6d", 42, "F000042"}, {"%5d", 42, "   42"},
+        {"%d", 7, "7"},          {"F%.6d", 42, "F000042"},  {"%5d", 42, "   42"},
         {"%-5d|", 42, "42   |"}, {"100%%-%d", 3, "100%-3"}, {"%.3d", 12345, "12345"},
-        {"Nr. %s", 9, "Nr. 9"}, {"ingen", 9, "ingen"},     {"%x", 9, "%x"},
+        {"Nr. %s", 9, "Nr. 9"},  {"ingen", 9, "ingen"},     {"%x", 9, "%x"},
     };
     for (const auto &k : cases)
         EXPECT_EQ(UvoFormatSeriesNumber(k.format, k.number), k.expected) << k.format.toStdString();
@@ -267,7 +268,7 @@ TEST_F(UvoConfigTest, LoadKontoReadsALiveAccountOfTheBooks)
         QString kontonr;
     } cases[] = {
         {87101, true, 0, "1010"}, {87104, true, 1, "5000"}, {87100, true, 2, "1000"},
-        {87103, true, 3, "1099"}, {87105, false, 0, ""},     {99999, false, 0, ""},
+        {87103, true, 3, "1099"}, {87105, false, 0, ""},    {99999, false, 0, ""},
     };
     for (const auto &k : cases) {
         const auto konto = LoadKonto(k.id);

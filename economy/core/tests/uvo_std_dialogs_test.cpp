@@ -73,14 +73,13 @@ TEST(UvoDialogRules, RegulatedAmountsBothWaysInWholeOre)
         double factor;
         db::Decimal regulated;
     } cases[] = {
-        {kr(100000), 2.5, kr(102500)},
-        {kr(0), 2.5, kr(0)},
+        {kr(100000), 2.5, kr(102500)}, {kr(0), 2.5, kr(0)},
         {kr(12345), 1.97, kr(12588)}, // 125.8819.. rounds to 125.88
-        {kr(-20000), 10, kr(-22000)},
-        {kr(100000), 0, kr(100000)},
+        {kr(-20000), 10, kr(-22000)},  {kr(100000), 0, kr(100000)},
     };
     for (const auto &c : cases) {
-        EXPECT_EQ(UvoReguleretBeloeb(c.base, c.factor), c.regulated) << c.base.toString().toStdString();
+        EXPECT_EQ(UvoReguleretBeloeb(c.base, c.factor), c.regulated)
+            << c.base.toString().toStdString();
         EXPECT_EQ(UvoBaseBeloeb(c.regulated, c.factor).toString(),
                   UvoReguleretBeloeb(c.base, 0).toString())
             << "back from " << c.regulated.toString().toStdString();
@@ -137,9 +136,8 @@ TEST_F(StdDialogsTest, AngivDatoStaysOpenOnARefusedDate)
         tests::clickButton(d, "btnOk");
         EXPECT_TRUE(w.isVisible()) << "refused";
         ASSERT_EQ(dialogs.shown().size(), 1u);
-        EXPECT_EQ(dialogs.shown()[0].text,
-                  "Dato må ikke være tidligere end " +
-                      QLocale().toString(min, QLocale::ShortFormat) + ".");
+        EXPECT_EQ(dialogs.shown()[0].text, "Dato må ikke være tidligere end " +
+                                               QLocale().toString(min, QLocale::ShortFormat) + ".");
         EXPECT_EQ(dialogs.shown()[0].caption, "Ugyldig dato");
         QTest::keyClick(&w, Qt::Key_Escape);
         EXPECT_TRUE(w.isVisible()) << "Escape is blocked after a refusal";
@@ -233,9 +231,10 @@ TEST_F(StdDialogsTest, TheRegulatedRateFollowsEitherField)
 
 TEST_F(StdDialogsTest, WithoutARegulationTheRateDialogIsNotMade)
 {
-    school.exec("CREATE PROCEDURE SP_UVOLO_HENT_REGULERINGS_FAKT (LOENKOERSEL_ID INTEGER) "
-                "RETURNS (FAKTOR NUMERIC(9,4)) AS BEGIN IF (LOENKOERSEL_ID < 0) THEN BEGIN FAKTOR = "
-                "1; SUSPEND; END END");
+    school.exec(
+        "CREATE PROCEDURE SP_UVOLO_HENT_REGULERINGS_FAKT (LOENKOERSEL_ID INTEGER) "
+        "RETURNS (FAKTOR NUMERIC(9,4)) AS BEGIN IF (LOENKOERSEL_ID < 0) THEN BEGIN FAKTOR = "
+        "1; SUSPEND; END END");
     EXPECT_EQ(economytest::messageOf([] { TfrmBeregnReguleretSats w; }),
               "Regulerings faktor ikke fundet.");
 }
