@@ -378,6 +378,10 @@ TMainForm::TMainForm(const QStringList &arguments, QWidget *parent)
         return ::AntalUlaesteBeskeder(schoolCode.toInt(), since);
     };
     ShowPostkasse = [](QWidget *owner) { ShowBesked(owner); };
+    BuildEconomyMenu = [](QMenu *menu, QWidget *owner) {
+        if (TVindropOkonomiSystem *system = OkonomiSystem())
+            system->BuildMenu(menu, owner);
+    };
     RunUpdateCheck = [](QWidget *owner) {
         TAutomatiskOpdatering check(owner, VersionMajor, VersionMinor, VersionRelease);
     };
@@ -756,6 +760,57 @@ void TMainForm::ApplyLayout()
     SetCaption(QString());
 }
 
+namespace {
+
+// The school side's sources of the economy: customer catalogues, the postal-code look-up and the
+// pupils' subscriptions. Their catalogue kinds come with the customer catalogue's item class.
+void RegisterSchoolDataDefinitions(TVindropOkonomiSystem &System)
+{
+    TPartnerModul &partner = System.GetPartnerModul();
+    const auto catalogue = [&partner](const char *Caption, const char *SystemId,
+                                      const char *TableName, bool Economy) -> TDataDefinition & {
+        TDataDefinition &d = *AddDataDefinition(partner.CustomerCatalogues);
+        d.Caption = QString::fromUtf8(Caption);
+        d.SystemId = QString::fromLatin1(SystemId);
+        d.TableName = QString::fromLatin1(TableName);
+        d.SetEconomyTable(Economy);
+        return d;
+    };
+    TDataDefinition &betalere =
+        catalogue("Personer markeret som betalere i Zop", "ZOPBETALER", "VBETALERE2", false);
+    betalere.ShowDiscount = true;
+    betalere.ShowCpr = true;
+    TDataDefinition &debitor = catalogue("Debitor", "DEBITOR", "VDEBITORE2", true);
+    debitor.ShowPhone = true;
+    debitor.SetDeleteSQL(
+        QStringLiteral("UPDATE TUVOPA_DEBITOR_INT SET DELETED = 1 WHERE ID = :OLD_ID"));
+    debitor.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_DEBITOR_INT_ID");
+    debitor.GeneratorOptions().KeyFields = QStringLiteral("ID");
+    debitor.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_DEBITOR_INT");
+    catalogue("Kreditor", "KREDITOR", "VKREDITORE", true);
+    catalogue("Elever i Zop", "ZOPELEVER", "VZOPELEVER", false);
+    // Registered twice, as ever; the first is the one used.
+    for (int i = 0; i < 2; ++i) {
+        TDataDefinition &postnr = *AddDataDefinition(partner.Lookups);
+        postnr.SystemId = QStringLiteral("POSTNR");
+        postnr.SetSelectSQL(QStringLiteral("SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN"));
+    }
+
+    TAbonnementsModul &abonnement = System.GetAbonnementsModul();
+    TDataDefinition &source = *AddDataDefinition(abonnement.Sources);
+    source.Caption = QStringLiteral("AB_ZOP");
+    source.SystemId = QStringLiteral("AB_ZOP");
+    source.TableName = QStringLiteral("VABONNEMENT");
+    TDataDefinition &cpr = *AddDataDefinition(abonnement.Lookups);
+    cpr.Caption = QStringLiteral("CPRNR");
+    cpr.SystemId = QStringLiteral("AB_ZOP");
+    cpr.SetSelectSQL(QStringLiteral("SELECT A.ID, CAST(E.CPRNR AS VARCHAR(25)) AS VAERDI FROM "
+                                    "TABONNEMENT A INNER JOIN TPERSON E ON E.ID = A.ELEV_ID"));
+    cpr.SetKeyField(QStringLiteral("A.ID"));
+}
+
+} // namespace
+
 void TMainForm::SetupEconomy()
 {
     // The economy of the school just opened: one set of books.
@@ -766,7 +821,23 @@ void TMainForm::SetupEconomy()
             read->startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, DM().pFIBDatabase,
                                           skole && skole->IsBoardingSchool() ? 3 : 2, 1);
-        OkonomiSystem()->Config().SkoleId = Bruger().GetAktuelSkoleId();
+        TUvoConfig &config = OkonomiSystem()->Config();
+        TBruger &bruger = Bruger();
+        config.UserName = bruger.Navn;
+        config.SkoleId = bruger.GetAktuelSkoleId();
+        // Maker's access comes only from outside: the test environment is the "local"/"envTEST"
+        // start-up switch, support access what the sign-in ticket granted.
+        config.TestEnvironment = DM().IsTestEnvironment;
+        config.SupportAccess =
+            DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
+        config.SetTemplateFolder(bruger.Skabelonsti);
+        if (skole) {
+            config.SetSchoolName(skole->Skolenavn);
+            config.SetSchoolAddress(skole->Adresse1);
+            config.SetSchoolCity(skole->Bynavn);
+            config.SetSchoolPostalCode(QString::number(skole->Postnr));
+        }
+        RegisterSchoolDataDefinitions(*OkonomiSystem());
     });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();

@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
 #include "enrolment/venteliste_form.h"
 #include "pupils/pupil_window.h"
 #include "staff/staff_window.h"
@@ -232,3 +233,44 @@ TEST(MainWindow, DantekBibliomatikAsksWhereToSaveTheSchoolsFile)
 }
 
 } // namespace
+
+TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
+{
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    Bruger().Navn = "anne";
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    for (int round = 0; round < 2; ++round) {
+        form.SetupEconomy();
+        ASSERT_NE(OkonomiSystem(), nullptr);
+        EXPECT_EQ(OkonomiSystem()->Config().UserName, "anne");
+        EXPECT_EQ(OkonomiSystem()->Config().SkoleId, 1);
+        EXPECT_TRUE(OkonomiSystem()->Config().PBS_BRUGER) << "the settings are loaded";
+        EXPECT_EQ(OkonomiSystem()->MainForm(), &form);
+        QStringList top;
+        for (QAction *a : form.SubMenu("smOekonomi")->actions())
+            top << a->text();
+        EXPECT_EQ(top,
+                  QStringList({"&Budget", "&Finans", "&Elever", "&Debitor", "&Kreditor", "&Løn",
+                               "&Abonnement", "&Udskrifter", "&Import/Eksport", "&Indstillinger"}))
+            << "round " << round;
+        const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
+        ASSERT_EQ(partner.CustomerCatalogues.Count(), 4) << "a new object registers them anew";
+        EXPECT_EQ(GetDataDefinition(partner.CustomerCatalogues, 1)->SystemId, "DEBITOR");
+        EXPECT_TRUE(GetDataDefinition(partner.CustomerCatalogues, 1)->EconomyTable);
+        EXPECT_EQ(GetDataDefinition(partner.Lookups, 0)->PostalCodeListSQL(),
+                  "SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN ORDER BY BYNAVN");
+        QStringList captions, values;
+        OkonomiSystem()->GetAbonnementsModul().GetLookupValues("AB_ZOP", 86401, captions, values);
+        EXPECT_EQ(values, QStringList({"0203174039"}));
+    }
+    form.ShutDown();
+    FreeOkonomiSystem();
+    Bruger().AktuelSkoleId = 0;
+    Bruger().Navn.clear();
+}

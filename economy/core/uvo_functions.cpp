@@ -1,8 +1,11 @@
 #include "economy/core/uvo_functions.h"
 
+#include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/db/query.h"
 #include "core/db/value.h"
 #include "core/dm/dm_common.h"
+#include "economy/core/okonomi_system.h"
 #include "util/text.h"
 
 #include <algorithm>
@@ -473,4 +476,28 @@ void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName
     if (!MemData || FieldName.isEmpty())
         return;
     TDMCommon::AddMemDataField(*MemData, FieldName, DataType, Size);
+}
+
+double UvoGetReguleringsFaktor(int LoenkoerselId)
+{
+    TVindropOkonomiSystem *system = OkonomiSystem();
+    if (!system)
+        throw std::runtime_error("Database not assigned");
+    try {
+        db::Transaction tr(&system->Database(), db::Transaction::readParams);
+        tr.start();
+        db::Query q(system->Database(), tr,
+                    QStringLiteral("SELECT FAKTOR FROM SP_UVOLO_HENT_REGULERINGS_FAKT("
+                                   ":LOENKOERSEL_ID)"));
+        q.setParam(QStringLiteral("LOENKOERSEL_ID"), LoenkoerselId);
+        q.execQuery();
+        if (q.eof())
+            throw std::runtime_error("Regulerings faktor ikke fundet.");
+        const double factor = q.field(0).asDouble();
+        q.close();
+        tr.commit();
+        return factor;
+    } catch (const EDBException &e) {
+        throw std::runtime_error(e.Message.toStdString());
+    }
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/db/database.h"
+#include "core/dm/dm.h"
+#include "economy/core/okonomi_system.h"
+#include "tests/support/test_database.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <QString>
+
+namespace economytest {
+
+// The demo school with its set of books 1 open in the economy system object.
+class EconomyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        dm.pFIBTransactionRead.startIfNeeded();
+    }
+    void TearDown() override { FreeOkonomiSystem(); }
+
+    TUvoConfig &open(int Fagsystem = 2, int Modules = 7)
+    {
+        TVindropOkonomiSystem::Initialize(Modules, dm.pFIBDatabase, Fagsystem, 1);
+        return OkonomiSystem()->Config();
+    }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+};
+
+inline QString messageOf(const std::function<void()> &call)
+{
+    try {
+        call();
+    } catch (const std::exception &e) {
+        return QString::fromStdString(e.what());
+    }
+    return QStringLiteral("(no error)");
+}
+
+} // namespace economytest

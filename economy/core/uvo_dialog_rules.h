@@ -1,0 +1,24 @@
+#pragma once
+
+// The rules of the economy's standard dialogs, without their windows.
+
+#include "core/db/decimal.h"
+
+#include <optional>
+#include <QDate>
+#include <QString>
+
+// What "Angiv dato" says about the chosen date when it validates; empty when the date may be
+// used. A date before MinDate is told as such also when it is before today as well.
+QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &Today);
+
+// The regulated amount of a base amount at the regulation percentage F, base x (F / 100 + 1),
+// and the way back, regulated x 100 / (F + 100); in whole øre, halves away from zero.
+db::Decimal UvoReguleretBeloeb(const db::Decimal &Base, double F);
+db::Decimal UvoBaseBeloeb(const db::Decimal &Reguleret, double F);
+
+// An amount as the dialogs show it (",0.00;-,0.00": "1.234,50", "-7,00") and read back; the
+// reader takes "," as the decimal mark and "." as the thousands mark, and gives nothing for a
+// text that is no amount.
+QString UvoAmountText(const db::Decimal &Amount);
+std::optional<db::Decimal> UvoAmountFromText(const QString &Text);
