@@ -131,7 +131,7 @@ TfrmBilagsHistorik::TfrmBilagsHistorik(QWidget *Owner)
     outer->addWidget(cxgHistorik, 1);
     outer->addLayout(buttons);
     connect(btnLuk, &QPushButton::clicked, this, &QDialog::accept);
-    resize(640, 320);
+    setFixedSize(640, 320);
 }
 
 TfrmBilagsHistorik::~TfrmBilagsHistorik() = default;

@@ -43,13 +43,29 @@ protected:
     void SetUp() override
     {
         EconomyTest::SetUp();
-        // The partner's kind comes with the customer record's script.
+        // A creditor and a debtor; their kind comes with the customer record's script.
         school.exec("EXECUTE BLOCK AS BEGIN IF (NOT EXISTS (SELECT 1 FROM RDB$RELATION_FIELDS F "
                     "WHERE F.RDB$RELATION_NAME = 'TUVOPA_PARTNER' AND F.RDB$FIELD_NAME = "
                     "'KUNDETYPE')) THEN EXECUTE STATEMENT 'ALTER TABLE TUVOPA_PARTNER ADD "
                     "KUNDETYPE CHAR(1)'; END");
-        school.exec("UPDATE TUVOPA_PARTNER SET KUNDETYPE = 'K' WHERE ID = 90020");
-        school.exec("UPDATE TUVOPA_PARTNER SET KUNDETYPE = 'D' WHERE ID = 90021");
+        school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                    "PARTNERNR, KUNDETYPE, DELETED) VALUES (90020, 1, 'KREDITOR', 90020, '50001', "
+                    "'K', 0)");
+        school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                    "PARTNERNR, KUNDETYPE, DELETED) VALUES (90021, 1, 'DEBITOR', 90021, '20001', "
+                    "'D', 0)");
+        // An ordinary journal whose line pays the demo invoice sent to Nets, and a repeating one;
+        // not demo rows, so that the economy menu of the demo lists only its own journals.
+        school.exec("INSERT INTO TUVOFI_POSTKLADDE (ID, REGNSKABS_ID, TEKST, GENTAG_KLADDE, "
+                    "INAKTIV, DELETED) VALUES (90040, 1, 'Kassekladde', 0, 0, 0)");
+        school.exec(QString::fromUtf8("INSERT INTO TUVOFI_POSTKLADDE (ID, REGNSKABS_ID, TEKST, "
+                                      "GENTAG_KLADDE, INAKTIV, DELETED) VALUES (90041, 1, "
+                                      "'Husleje hver måned', 1, 0, 0)"));
+        school.exec("INSERT INTO TUVOFI_POSTKLADDELINJE (ID, POSTKLADDE_ID, REGNSKABS_ID, DATO, "
+                    "REFERENCE, PBS_STATUS_KODE, DELETED) VALUES (90050, 90040, 1, '2026-12-10', "
+                    "90060, 2, 0)");
+        school.exec("INSERT INTO TUVOFI_POSTKLADDELINJE (ID, POSTKLADDE_ID, REGNSKABS_ID, DATO, "
+                    "DELETED) VALUES (90051, 90041, 1, '2026-12-01', 0)");
         TUvoConfig &c = open();
         c.SAMLEDEBITOR_KONTO_ID = Debitorer;
         c.SAMLEKREDITOR_KONTO_ID = Kreditorer;
