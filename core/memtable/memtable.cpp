@@ -167,6 +167,29 @@ void MemTable::rebuildVisible()
     }
 }
 
+void MemTable::sortBy(const QString &field)
+{
+    requireBrowse();
+    const int index = requireField(field);
+    const FieldType type = defs[index].type;
+    auto less = [index, type](const Row &a, const Row &b) {
+        const QVariant &x = a.values.value(index);
+        const QVariant &y = b.values.value(index);
+        if (isNull(x) || isNull(y))
+            return isNull(x) && !isNull(y);
+        if (type == FieldType::Decimal)
+            return x.value<db::Decimal>() < y.value<db::Decimal>();
+        return QVariant::compare(x, y) == QPartialOrdering::Less;
+    };
+    Q_EMIT aboutToReset();
+    std::stable_sort(rows.begin(), rows.end(), less);
+    rebuildVisible();
+    moveTo(0);
+    atBof = true;
+    atEof = isEmpty();
+    Q_EMIT reset();
+}
+
 void MemTable::setFilter(Filter filter)
 {
     if (active())

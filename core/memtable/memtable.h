@@ -123,6 +123,10 @@ public:
     void cancel();
     void deleteRecord();
 
+    // Orders the rows by the field, nulls first; rows of equal value keep their order, and
+    // record numbers stay with their rows. The first row becomes current.
+    void sortBy(const QString &field);
+
     void setFilter(Filter filter);
     void clearFilter() { setFilter({}); }
     bool filtered() const { return bool(filterFn); }

@@ -170,3 +170,23 @@ TEST(MemTable, CommonHelpersCopyAndMarkRowsById)
     TDMCommon::GetCheckedIds(checks, "VALGT", "ID", ids);
     EXPECT_EQ(ids, "7,9");
 }
+
+TEST(MemTable, SortByKeepsEqualRowsInOrderAndRecordNumbersWithTheirRows)
+{
+    MemTable t(true);
+    t.addField("LBNR", FieldType::Integer);
+    t.addField("TEKST", FieldType::String, 10);
+    t.open();
+    const std::pair<QVariant, const char *> rows[] = {
+        {2, "a"}, {QVariant(), "b"}, {1, "c"}, {2, "d"}, {10, "e"}};
+    for (const auto &[lbnr, tekst] : rows) {
+        t.append();
+        t.setFieldValue("LBNR", lbnr);
+        t.setFieldValue("TEKST", tekst);
+        t.post();
+    }
+    t.sortBy("LBNR");
+    EXPECT_EQ(column(t, "TEKST"), QStringList({"b", "c", "a", "d", "e"}));
+    EXPECT_EQ(column(t, "RecId"), QStringList({"2", "3", "1", "4", "5"}));
+    EXPECT_EQ(t.recNo(), 0);
+}
