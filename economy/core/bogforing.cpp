@@ -18,8 +18,18 @@
 using memtable::FieldType;
 using memtable::MemTable;
 
+namespace {
+void systemDetailProgress(int Max, int Position, bool ProcessMessages, const QString &Header,
+                          int DetailPosition, int DetailMax)
+{
+    if (TVindropOkonomiSystem *system = OkonomiSystem())
+        system->ShowDetailProgress(Max, Position, ProcessMessages, Header, DetailPosition,
+                                   DetailMax);
+}
+} // namespace
+
 void (*BogforingDetailProgress)(int Max, int Position, bool ProcessMessages, const QString &Header,
-                                int DetailPosition, int DetailMax) = nullptr;
+                                int DetailPosition, int DetailMax) = systemDetailProgress;
 
 namespace {
 

@@ -26,8 +26,8 @@ void BogforingAddLineFields(memtable::MemTable &Lines, bool WithKontotype = fals
 void BogforingAddPostingFields(memtable::MemTable &Postings);
 void BogforingAddDimensionFields(memtable::MemTable &Dimensions);
 
-// Where the engine reports its steps when asked to show progress (the system object's detail
-// progress window); nothing is shown while it is not set.
+// Where the engine reports its steps when asked to show progress: the system object's detail
+// progress window while an economy system is open; tests put their own recorder here.
 extern void (*BogforingDetailProgress)(int Max, int Position, bool ProcessMessages,
                                        const QString &Header, int DetailPosition, int DetailMax);
 

@@ -368,6 +368,7 @@ TEST_F(BogforingTest, VoucherNumbersFollowTheLineNumbersAndTheSeriesFormat)
 TEST_F(BogforingTest, ProgressIsShownForEachLineAndEachStoredPostingWhenAskedFor)
 {
     progressHeaders.clear();
+    const auto shown = BogforingDetailProgress;
     BogforingDetailProgress = recordProgress;
     add({Bank, none, "10", Skolepenge});
     add({Bank, none, "5", Skolepenge});
@@ -376,7 +377,7 @@ TEST_F(BogforingTest, ProgressIsShownForEachLineAndEachStoredPostingWhenAskedFor
         db::TransactionGuard guard(tr);
         PostJournal(lines, nullptr, true, 0, 0, false, tr);
     }
-    BogforingDetailProgress = nullptr;
+    BogforingDetailProgress = shown;
     EXPECT_EQ(
         progressHeaders,
         QStringList({QString::fromUtf8("5/7 Step 5 - Bogfører .. (2/1) 1/2"),
