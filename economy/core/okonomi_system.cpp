@@ -1,6 +1,7 @@
 #include "economy/core/okonomi_system.h"
 
 #include "core/db/database.h"
+#include "economy/customers/partner_modul.h"
 
 #include <stdexcept>
 
@@ -30,9 +31,19 @@ TVindropOkonomiSystem::TVindropOkonomiSystem(int Modules, db::Database &Database
     , read(checkedRead(Database))
     , write(std::make_unique<db::Transaction>(&Database, db::Transaction::writeParams))
     , config(&Database, &read)
-{}
+{
+    if (Modules & 2)
+        partnerModul = std::make_unique<TPartnerModul>();
+}
 
 TVindropOkonomiSystem::~TVindropOkonomiSystem() = default;
+
+TPartnerModul &TVindropOkonomiSystem::GetPartnerModul() const
+{
+    if (!partnerModul)
+        throw std::runtime_error("PartnerModul not initialized");
+    return *partnerModul;
+}
 
 void TVindropOkonomiSystem::Initialize(int Modules, db::Database &Database, int Fagsystem,
                                        int RegnskabsId)

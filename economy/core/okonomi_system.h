@@ -11,6 +11,7 @@ namespace db {
 class Database;
 class Transaction;
 } // namespace db
+class TPartnerModul;
 
 class TVindropOkonomiSystem
 {
@@ -31,12 +32,18 @@ public:
     const TUvoConfig &Config() const { return config; }
     int Modules() const { return modules; }
 
+    // The partner module, made when bit 1 (value 2) of Modules is set; null otherwise.
+    TPartnerModul *PartnerModul() const { return partnerModul.get(); }
+    // The same; raises "PartnerModul not initialized" when it was not made.
+    TPartnerModul &GetPartnerModul() const;
+
 private:
     int modules;
     db::Database &database;
     db::Transaction &read;
     std::unique_ptr<db::Transaction> write;
     TUvoConfig config;
+    std::unique_ptr<TPartnerModul> partnerModul;
 };
 
 // The object of the open school; null before the first Initialize and after FreeOkonomiSystem.
