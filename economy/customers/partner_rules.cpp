@@ -136,8 +136,10 @@ QString CatalogListSQL(const TDataDefinition &Definition, const QString &Partner
 
 QString CatalogRefreshSQL(const TDataDefinition &Definition)
 {
+    // By the outside id, which a new row has before its partner exists; a row whose partner is
+    // gone is no longer listed.
     return Definition.WithTableName(QLatin1String(listTemplate)) +
-           QStringLiteral(" WHERE P.ID = :PARTNER_ID");
+           QStringLiteral(" WHERE P_EKS.ID = :ID AND P.ID IS NOT NULL");
 }
 
 QString DefaultPartnerUpdateSQL()

@@ -49,7 +49,7 @@ QString CustomerWindowCaption(int Kind);
 // std::invalid_argument), active customers when asked and the set of books of an economy table.
 QString CatalogListSQL(const TDataDefinition &Definition, const QString &PartnerFilter,
                        bool OnlyActive);
-// The list's statement for one partner (refresh of a row).
+// The list's statement for one row (its refresh), by the outside id.
 QString CatalogRefreshSQL(const TDataDefinition &Definition);
 // The partner statement used when the definition has no update statement of its own.
 QString DefaultPartnerUpdateSQL();
