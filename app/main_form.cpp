@@ -785,7 +785,8 @@ void RegisterEconomyCatalogs(TPartnerModul &Modul)
         ":EKS_TLFNR, :BETALINGSBETINGELSE_ID, :PARTNER_GRP_ID)");
     debitor.SetInsertSQL(debitorIu);
     debitor.SetUpdateSQL(debitorIu);
-    debitor.SetDeleteSQL(QStringLiteral("UPDATE TUVOPA_DEBITOR_INT SET DELETED = 1 WHERE (ID = :ID);"));
+    debitor.SetDeleteSQL(
+        QStringLiteral("UPDATE TUVOPA_DEBITOR_INT SET DELETED = 1 WHERE (ID = :ID);"));
     debitor.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_DEBITOR_INT_ID");
     debitor.GeneratorOptions().KeyFields = QStringLiteral("ID");
     debitor.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_DEBITOR_INT");

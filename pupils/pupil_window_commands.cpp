@@ -31,8 +31,8 @@
 #include "shell/modal_runner.h"
 #include "util/cpr_number.h"
 
-#include <QAction>
 #include <algorithm>
+#include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QMenu>
@@ -540,8 +540,9 @@ void TFPupils::miVisBetalerClick()
         return;
     int payerId = payers.first().second;
     if (TUvoIntegration(DM().pFIBDatabase).CountPayers(pupilId) != 1) {
-        std::sort(payers.begin(), payers.end(),
-                  [](const auto &a, const auto &b) { return a.first.localeAwareCompare(b.first) < 0; });
+        std::sort(payers.begin(), payers.end(), [](const auto &a, const auto &b) {
+            return a.first.localeAwareCompare(b.first) < 0;
+        });
         TfrmVaelgBetaler dialog(this, payers);
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
         if (shell::runModal(dialog) != QDialog::Accepted)
@@ -563,8 +564,8 @@ void TFPupils::miAabnDebitoroversigtClick()
     // Without a customer among the payers the overview would show every customer instead.
     if (customers.isEmpty())
         return;
-    TUvoIntegration(DM().pFIBDatabase).OpenCustomerOverview(this, QStringLiteral("ZOPBETALER"),
-                                                           customers);
+    TUvoIntegration(DM().pFIBDatabase)
+        .OpenCustomerOverview(this, QStringLiteral("ZOPBETALER"), customers);
 }
 
 void TFPupils::miTildelAbonnementClick()

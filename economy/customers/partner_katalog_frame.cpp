@@ -86,22 +86,21 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
     cxgPartner = new grid::GridView(this);
     cxgPartner->setObjectName(QStringLiteral("cxgPartner"));
     cxgPartner->setSourceModel(listModel.get());
-    cxgPartner->setColumns({{QStringLiteral("cPARTNERNR"), QStringLiteral("Kundenr")},
-                            {QStringLiteral("CPR"), QStringLiteral("CPR")},
-                            {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
-                            {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
-                            {QStringLiteral("SALDO"), QStringLiteral("Saldo"),
-                             QStringLiteral("#,##0.00")},
-                            {QStringLiteral("EKS_TLFNR"), QStringLiteral("Tlfnr.")},
-                            {QStringLiteral("calcPBSAKTIV_JANEJ"), QStringLiteral("Nets aktiv")},
-                            {QStringLiteral("PBS_TILMELDT"), QStringLiteral("Nets")},
-                            {QStringLiteral("ADRESSE1"), QStringLiteral("Adresse1")},
-                            {QStringLiteral("ADRESSE2"), QStringLiteral("Adresse2")},
-                            {QStringLiteral("POSTNR"), QStringLiteral("Postnr")},
-                            {QStringLiteral("calcAKTIV_JANEJ"), QStringLiteral("Debitor aktiv")},
-                            {QStringLiteral("KUNDEGRUPPE"), QStringLiteral("Kundegruppe")},
-                            {QStringLiteral("INAKTIV"), QStringLiteral("Inaktiv"), QString(),
-                             false}});
+    cxgPartner->setColumns(
+        {{QStringLiteral("cPARTNERNR"), QStringLiteral("Kundenr")},
+         {QStringLiteral("CPR"), QStringLiteral("CPR")},
+         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
+         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
+         {QStringLiteral("SALDO"), QStringLiteral("Saldo"), QStringLiteral("#,##0.00")},
+         {QStringLiteral("EKS_TLFNR"), QStringLiteral("Tlfnr.")},
+         {QStringLiteral("calcPBSAKTIV_JANEJ"), QStringLiteral("Nets aktiv")},
+         {QStringLiteral("PBS_TILMELDT"), QStringLiteral("Nets")},
+         {QStringLiteral("ADRESSE1"), QStringLiteral("Adresse1")},
+         {QStringLiteral("ADRESSE2"), QStringLiteral("Adresse2")},
+         {QStringLiteral("POSTNR"), QStringLiteral("Postnr")},
+         {QStringLiteral("calcAKTIV_JANEJ"), QStringLiteral("Debitor aktiv")},
+         {QStringLiteral("KUNDEGRUPPE"), QStringLiteral("Kundegruppe")},
+         {QStringLiteral("INAKTIV"), QStringLiteral("Inaktiv"), QString(), false}});
     cxgPartner->setKeyField(QStringLiteral("PARTNER_ID"));
     cxgPartner->setMultiSelect(true);
     cxgPartner->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -183,11 +182,12 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
     tsNets->setObjectName(QStringLiteral("tsNets"));
     lblPBSStatus = new QLabel(tsNets);
     lblPBSStatus->setObjectName(QStringLiteral("lblPBSStatus"));
-    cbTILMELD_PBS =
-        new QCheckBox(QString::fromUtf8("Tilmeld Nets (regnr og kontonr skal være udfyldt)"), tsNets);
+    cbTILMELD_PBS = new QCheckBox(
+        QString::fromUtf8("Tilmeld Nets (regnr og kontonr skal være udfyldt)"), tsNets);
     cbTILMELD_PBS->setObjectName(QStringLiteral("cbTILMELD_PBS"));
     connect(cbTILMELD_PBS, &QCheckBox::clicked, this, [this](bool On) {
-        dialogs::showErrorsOf([this, On] { fieldEdited(QStringLiteral("TILMELD_PBS"), On ? 1 : 0); });
+        dialogs::showErrorsOf(
+            [this, On] { fieldEdited(QStringLiteral("TILMELD_PBS"), On ? 1 : 0); });
     });
     edREGNR = edit("edREGNR", tsNets, QStringLiteral("REGNR"));
     edREGNR->setMaxLength(4);
@@ -281,7 +281,8 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
     const auto handler = [this](void (TfrPartnerKatalog::*member)()) {
         return [this, member] { dialogs::showErrorsOf([this, member] { (this->*member)(); }); };
     };
-    connect(btnNoteOpret, &QPushButton::clicked, this, handler(&TfrPartnerKatalog::btnNoteOpretClick));
+    connect(btnNoteOpret, &QPushButton::clicked, this,
+            handler(&TfrPartnerKatalog::btnNoteOpretClick));
     connect(btnNoteNyeste, &QPushButton::clicked, this,
             handler(&TfrPartnerKatalog::btnNoteNyesteClick));
     connect(btnNoteTidligere, &QPushButton::clicked, this,
@@ -388,9 +389,9 @@ void TfrPartnerKatalog::UpdateCommands()
     const bool selection = open && !cxgPartner->selectedSourceRows().isEmpty();
     // The account card, subscription runs and overview, the merge and the printouts come with
     // their own windows.
-    for (QAction *item : {miKontokort, miKoerAbonnement, miKoerGlAbon, miFletKunder,
-                          miAbonnementsoversigt, miUdskrivKontoudtog, miUdskrivAbonnementsoversigt,
-                          miUdskrivDepositum, miEksporterCsv})
+    for (QAction *item :
+         {miKontokort, miKoerAbonnement, miKoerGlAbon, miFletKunder, miAbonnementsoversigt,
+          miUdskrivKontoudtog, miUdskrivAbonnementsoversigt, miUdskrivDepositum, miEksporterCsv})
         item->setEnabled(false);
     miSkiftKundenr->setEnabled(open);
     miSendEmail->setEnabled(selection);
@@ -634,7 +635,8 @@ void TfrPartnerKatalog::updateNetsControls()
     }
     const bool wasLoading = loading;
     loading = true;
-    cbTILMELD_PBS->setChecked(row && dsList->fieldByName(QStringLiteral("TILMELD_PBS")).asInteger() == 1);
+    cbTILMELD_PBS->setChecked(row &&
+                              dsList->fieldByName(QStringLiteral("TILMELD_PBS")).asInteger() == 1);
     loading = wasLoading;
 }
 
@@ -702,11 +704,11 @@ void TfrPartnerKatalog::reopenNotes()
     const bool wasLoading = loading;
     loading = true;
     memNote->setEnabled(!dsNotes->isEmpty());
-    memNote->setPlainText(dsNotes->isEmpty() ? QString()
-                                             : dsNotes->fieldByName(QStringLiteral("TEKST")).asString());
-    lblNoteOprettet->setText(
-        dsNotes->isEmpty() ? QString()
-                           : dsNotes->fieldByName(QStringLiteral("CREATED")).asString());
+    memNote->setPlainText(
+        dsNotes->isEmpty() ? QString() : dsNotes->fieldByName(QStringLiteral("TEKST")).asString());
+    lblNoteOprettet->setText(dsNotes->isEmpty()
+                                 ? QString()
+                                 : dsNotes->fieldByName(QStringLiteral("CREATED")).asString());
     loading = wasLoading;
     btnNoteOpret->setEnabled(row);
     btnNoteNyeste->setEnabled(memNote->isEnabled() && dsNotes->recNo() > 0);
@@ -801,7 +803,8 @@ void TfrPartnerKatalog::AppendCustomer()
         return;
     postList();
     QString number;
-    PartnerEconomy().Config().NextNumber(QStringLiteral("MANUEL_DEBITOR"), 1, number, 0, true, &tr());
+    PartnerEconomy().Config().NextNumber(QStringLiteral("MANUEL_DEBITOR"), 1, number, 0, true,
+                                         &tr());
     dsList->append();
     dsList->setFieldValue(QStringLiteral("PARTNERNR"), number);
     dsList->setFieldValue(QStringLiteral("KUNDETYPE"), QStringLiteral("D"));
@@ -818,9 +821,10 @@ void TfrPartnerKatalog::DeleteCurrent()
 {
     if (!dsList->active() || dsList->isEmpty())
         return;
-    if (!Dialogs().confirm(QStringLiteral("Vil du slette \"%1 %2\"?")
-                               .arg(text(QStringLiteral("FORNAVN")), text(QStringLiteral("EFTERNAVN"))),
-                           QStringLiteral("Bekræft")))
+    if (!Dialogs().confirm(
+            QStringLiteral("Vil du slette \"%1 %2\"?")
+                .arg(text(QStringLiteral("FORNAVN")), text(QStringLiteral("EFTERNAVN"))),
+            QStringLiteral("Bekræft")))
         return;
     if (economyOwned()) {
         dsList->deleteRecord();
@@ -838,7 +842,8 @@ void TfrPartnerKatalog::DeleteCurrent()
     q.execQuery();
     if (q.eof()) {
         q.close();
-        Dialogs().information(QStringLiteral("Sletning af kunde gik galt!"), QStringLiteral("Slet"));
+        Dialogs().information(QStringLiteral("Sletning af kunde gik galt!"),
+                              QStringLiteral("Slet"));
         return;
     }
     const QString status = q.fieldByName(QStringLiteral("STATUS")).asString();
@@ -951,8 +956,8 @@ void TfrPartnerKatalog::SkiftKundenrExecute()
         return;
     postList();
     if (hasRegistration()) {
-        Dialogs().information(
-            QStringLiteral("Kunden er tilknyttet PBS og kan derfor ikke ændres!"), QString());
+        Dialogs().information(QStringLiteral("Kunden er tilknyttet PBS og kan derfor ikke ændres!"),
+                              QString());
         return;
     }
     const int partner = dsList->fieldByName(QStringLiteral("PARTNER_ID")).asInteger();

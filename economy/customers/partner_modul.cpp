@@ -22,7 +22,8 @@ TPartnerModul::TPartnerModul()
     vare.SetUpdateSQL(QStringLiteral(
         "UPDATE TUVOPA_VARE_INT SET BETEGNELSE = :BETEGNELSE, VARENR = :VARENR, STKPRIS = "
         ":STKPRIS, ENHED = :ENHED WHERE (ID = :ID)"));
-    vare.SetDeleteSQL(QStringLiteral("UPDATE TUVOPA_VARE_INT SET DELETED = 1 WHERE (ID = :OLD_ID)"));
+    vare.SetDeleteSQL(
+        QStringLiteral("UPDATE TUVOPA_VARE_INT SET DELETED = 1 WHERE (ID = :OLD_ID)"));
     vare.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_VARE_INT_ID");
     vare.GeneratorOptions().KeyFields = QStringLiteral("ID");
     vare.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_VARE_INT");

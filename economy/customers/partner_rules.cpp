@@ -1,7 +1,7 @@
 #include "economy/customers/partner_rules.h"
 
-#include "core/db/query.h"
 #include "core/db/database.h"
+#include "core/db/query.h"
 #include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_functions.h"
@@ -18,7 +18,6 @@ bool wholeNumber(const QString &Text, qint64 *Value = nullptr)
         *Value = v;
     return ok && !Text.trimmed().isEmpty();
 }
-
 
 // The outside row, its partner, the registration, the latest posting and the balance; the
 // catalogue's view takes the place of <TABLENAME>.
@@ -73,8 +72,8 @@ bool CalcPBSAktiv(bool HasRegistration, const QDateTime &AfmeldtDato, const QDat
     return HasRegistration && (!AfmeldtDato.isValid() || Now <= AfmeldtDato);
 }
 
-QString CalcDebitorAktiv(const db::Decimal &Saldo, const QDate &SidstePostering,
-                         const QDate &Today, int PeriodDays)
+QString CalcDebitorAktiv(const db::Decimal &Saldo, const QDate &SidstePostering, const QDate &Today,
+                         int PeriodDays)
 {
     if (Saldo.wholeUnits() != 0)
         return QStringLiteral("J");
@@ -126,8 +125,8 @@ QString CatalogListSQL(const TDataDefinition &Definition, const QString &Partner
     QString sql = Definition.WithTableName(QLatin1String(listTemplate));
     sql += QStringLiteral("\nWHERE (P.KUNDETYPE = 'D')");
     if (!PartnerFilter.trimmed().isEmpty())
-        sql += QStringLiteral("\nAND ") + UvoBuildInClause(QStringLiteral("P.ID"), PartnerFilter,
-                                                            1000);
+        sql += QStringLiteral("\nAND ") +
+               UvoBuildInClause(QStringLiteral("P.ID"), PartnerFilter, 1000);
     if (OnlyActive)
         sql += QStringLiteral("\nAND P.INAKTIV = 0");
     sql += Definition.EconomyFilter();
@@ -219,9 +218,9 @@ int NextCustomerNumber(db::Transaction &Transaction, const QString &Series)
     bool ok = false;
     const int value = number.trimmed().toInt(&ok);
     if (!ok)
-        throw std::runtime_error(
-            QStringLiteral("Nummerserien %1 gav ikke et heltal: %2").arg(Series, number)
-                .toStdString());
+        throw std::runtime_error(QStringLiteral("Nummerserien %1 gav ikke et heltal: %2")
+                                     .arg(Series, number)
+                                     .toStdString());
     return value;
 }
 
@@ -239,7 +238,8 @@ db::Decimal PartnerBalance(db::Transaction &Transaction, int PartnerId)
         q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
         q.setParam(QStringLiteral("DEBITOR_SAMLEKONTO"), system.Config().SAMLEDEBITOR_KONTO_ID);
         q.execQuery();
-        return q.eof() ? db::Decimal(0, 2) : q.fieldByName(QStringLiteral("SUM_BELOEB")).asDecimal(2);
+        return q.eof() ? db::Decimal(0, 2)
+                       : q.fieldByName(QStringLiteral("SUM_BELOEB")).asDecimal(2);
     } catch (const std::exception &e) {
         throw std::runtime_error("Fejl ved hent saldo \n\n" + std::string(e.what()));
     }

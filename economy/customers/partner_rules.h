@@ -28,8 +28,8 @@ QString CalcPBSStatus(const QString &PbsStatus, bool HasRegistration);
 bool CalcPBSAktiv(bool HasRegistration, const QDateTime &AfmeldtDato, const QDateTime &Now);
 // "Debitor aktiv": "J" for a balance other than 0; else "N" without postings or when the latest
 // is older than PeriodDays (365 when 0 or less) before today; else "J".
-QString CalcDebitorAktiv(const db::Decimal &Saldo, const QDate &SidstePostering,
-                         const QDate &Today, int PeriodDays);
+QString CalcDebitorAktiv(const db::Decimal &Saldo, const QDate &SidstePostering, const QDate &Today,
+                         int PeriodDays);
 // An account number that is a whole number as ten digits with leading zeros; else unchanged.
 QString NormalizeKontonr(const QString &Kontonr);
 // "Tilmeld Nets" may be ticked: both account fields filled, no registration, no block.
@@ -67,7 +67,8 @@ void InsertPartner(db::Transaction &Transaction, const QString &PartnerNr, const
 bool PartnerHasNetsRegistration(db::Transaction &Transaction, int PartnerId, int RegnskabsId);
 // The next number of the series 'KUNDE' (or another), formatted and read as a whole number,
 // drawn in the transaction; raises when the series gives no whole number.
-int NextCustomerNumber(db::Transaction &Transaction, const QString &Series = QStringLiteral("KUNDE"));
+int NextCustomerNumber(db::Transaction &Transaction,
+                       const QString &Series = QStringLiteral("KUNDE"));
 // The balance of the partner on the collective debtor account; "Fejl ved hent saldo \n\n" and
 // the database's text on an error.
 db::Decimal PartnerBalance(db::Transaction &Transaction, int PartnerId);

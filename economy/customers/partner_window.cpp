@@ -102,8 +102,9 @@ TfrmUvoPartner::TfrmUvoPartner(QWidget *Owner, int Kind)
     resize(1000, 700);
 
     const auto run = [this](QAction *Item, void (TfrmUvoPartner::*Command)()) {
-        connect(Item, &QAction::triggered, this,
-                [this, Command] { dialogs::showErrorsOf([this, Command] { (this->*Command)(); }); });
+        connect(Item, &QAction::triggered, this, [this, Command] {
+            dialogs::showErrorsOf([this, Command] { (this->*Command)(); });
+        });
     };
     run(actGem, &TfrmUvoPartner::actGemExecute);
     run(actAnnuller, &TfrmUvoPartner::actAnnullerExecute);
@@ -129,7 +130,8 @@ TfrmUvoPartner::~TfrmUvoPartner()
 
 TfrmUvoPartner *TfrmUvoPartner::Open(QWidget *Owner, int Kind)
 {
-    if (QWidget *open = bringOpenWindowForward(staticMetaObject.className(), CustomerWindowCaption(Kind)))
+    if (QWidget *open =
+            bringOpenWindowForward(staticMetaObject.className(), CustomerWindowCaption(Kind)))
         return static_cast<TfrmUvoPartner *>(open);
     return showNew(Owner, Kind, QString(), QString());
 }
@@ -169,8 +171,8 @@ void TfrmUvoPartner::LoadCatalogs(const QString &CatalogKeys, const QString &Par
 {
     TVindropOkonomiSystem &system = PartnerEconomy();
     TPartnerModul &modul = system.GetPartnerModul();
-    transaction = std::make_unique<db::Transaction>(&system.Database(),
-                                                    db::Transaction::writeParams);
+    transaction =
+        std::make_unique<db::Transaction>(&system.Database(), db::Transaction::writeParams);
     transaction->start();
     const QStringList keys = keyList(CatalogKeys);
     for (int i = 0; i < modul.KundeKatalogCount(); ++i) {
@@ -339,8 +341,8 @@ void TfrmUvoTastKundenrDlg::btnAutomatiskClick()
 void TfrmUvoTastKundenrDlg::btnOkClick()
 {
     const int value = seKundenr->value();
-    if (value > 0 &&
-        PartnerNrInUse(transaction, PartnerEconomy().Config().RegnskabsId, QString::number(value))) {
+    if (value > 0 && PartnerNrInUse(transaction, PartnerEconomy().Config().RegnskabsId,
+                                    QString::number(value))) {
         Dialogs().error(QStringLiteral("Kundenr er allerede i brug!"), QString());
         return;
     }

@@ -509,9 +509,9 @@ TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
     w->actOpretExecute();
     EXPECT_EQ(debitor.edPARTNERNR->text(), "20001");
     EXPECT_FALSE(debitor.edFORNAVN->isReadOnly());
-    for (auto [edit, text] : {std::pair{debitor.edFORNAVN, "Byens"},
-                              std::pair{debitor.edEFTERNAVN, "Boghandel"},
-                              std::pair{debitor.edEKS_TLFNR, "86000000"}}) {
+    for (auto [edit, text] :
+         {std::pair{debitor.edFORNAVN, "Byens"}, std::pair{debitor.edEFTERNAVN, "Boghandel"},
+          std::pair{debitor.edEKS_TLFNR, "86000000"}}) {
         edit->setText(text);
         emit edit->textEdited(text);
     }
@@ -565,9 +565,9 @@ TEST_F(PartnerTest, CommandsFollowTheCatalogueAndTheSelection)
     EXPECT_TRUE(betalere.miSendSMS->isEnabled());
     EXPECT_TRUE(betalere.miEksporterValgte->isEnabled());
     EXPECT_FALSE(betalere.miKoerGlAbon->isVisible());
-    for (QAction *notBuilt : {betalere.miKontokort, betalere.miKoerAbonnement,
-                              betalere.miFletKunder, betalere.miUdskrivKontoudtog,
-                              betalere.miEksporterCsv})
+    for (QAction *notBuilt :
+         {betalere.miKontokort, betalere.miKoerAbonnement, betalere.miFletKunder,
+          betalere.miUdskrivKontoudtog, betalere.miEksporterCsv})
         EXPECT_FALSE(notBuilt->isEnabled()) << notBuilt->text().toStdString();
     debitor.UpdateCommands();
     EXPECT_FALSE(debitor.miSendSMS->isEnabled()) << "the books' own debtors are no persons";
