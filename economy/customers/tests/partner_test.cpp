@@ -529,6 +529,13 @@ TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
     w->actGemExecute();
     EXPECT_EQ(value("SELECT EFTERNAVN || '/' || EMAIL FROM TUVOPA_DEBITOR_INT").toString(),
               "Bogcafé/bog@example.invalid");
+
+    // Deleting an own debtor sets its row deleted; the list forgets it.
+    dialogs.expectQuestion("Vil du slette \"Byens Bogcafé\"?", shell::Answer::Yes);
+    w->actSletExecute();
+    EXPECT_EQ(debitor.List().recordCount(), 0);
+    w->actGemExecute();
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_DEBITOR_INT").toInt(), 1);
 }
 
 TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
