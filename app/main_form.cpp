@@ -37,6 +37,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_modul.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -760,42 +761,67 @@ void TMainForm::ApplyLayout()
     SetCaption(QString());
 }
 
-namespace {
-
-// The school side's sources of the economy: customer catalogues, the postal-code look-up and the
-// pupils' subscriptions. Their catalogue kinds come with the customer catalogue's item class.
-void RegisterSchoolDataDefinitions(TVindropOkonomiSystem &System)
+void RegisterEconomyCatalogs(TPartnerModul &Modul)
 {
-    TPartnerModul &partner = System.GetPartnerModul();
-    const auto catalogue = [&partner](const char *Caption, const char *SystemId,
-                                      const char *TableName, bool Economy) -> TDataDefinition & {
-        TDataDefinition &d = *AddDataDefinition(partner.CustomerCatalogues);
-        d.Caption = QString::fromUtf8(Caption);
-        d.SystemId = QString::fromLatin1(SystemId);
-        d.TableName = QString::fromLatin1(TableName);
-        d.SetEconomyTable(Economy);
-        return d;
+    const auto katalog = [&Modul](const char *Caption, const char *Key, const char *View,
+                                  quint8 Kind, bool EconomyTable) -> TKundeKatalog & {
+        TKundeKatalog &k = Modul.AddKundeKatalog();
+        k.Caption = QString::fromUtf8(Caption);
+        k.SystemId = QLatin1String(Key);
+        k.TableName = QLatin1String(View);
+        k.SetKind(Kind);
+        k.SetEconomyTable(EconomyTable);
+        return k;
     };
-    TDataDefinition &betalere =
-        catalogue("Personer markeret som betalere i Zop", "ZOPBETALER", "VBETALERE2", false);
+    TKundeKatalog &betalere =
+        katalog("Personer markeret som betalere i Zop", "ZOPBETALER", "VBETALERE2", 0, false);
     betalere.ShowDiscount = true;
+    betalere.ShowPhone = false;
     betalere.ShowCpr = true;
-    TDataDefinition &debitor = catalogue("Debitor", "DEBITOR", "VDEBITORE2", true);
+
+    TKundeKatalog &debitor = katalog("Debitor", "DEBITOR", "VDEBITORE2", 0, true);
+    debitor.ShowDiscount = false;
     debitor.ShowPhone = true;
+    debitor.ShowCpr = false;
+    const QString debitorIu = QStringLiteral(
+        "EXECUTE PROCEDURE SP_UVO_DEBITOR_IU(:REGNSKABS_ID, :ID, :FORNAVN, :EFTERNAVN, :ADRESSE1, "
+        ":ADRESSE2, :POSTNR, :CVRNR, :KRED_EANNR, :KONTAKTPERSON, :EMAIL, :PARTNERNR, :SYSTEM_ID, "
+        ":EKS_TLFNR, :BETALINGSBETINGELSE_ID, :PARTNER_GRP_ID)");
+    debitor.SetInsertSQL(debitorIu);
+    debitor.SetUpdateSQL(debitorIu);
     debitor.SetDeleteSQL(
-        QStringLiteral("UPDATE TUVOPA_DEBITOR_INT SET DELETED = 1 WHERE ID = :OLD_ID"));
+        QStringLiteral("UPDATE TUVOPA_DEBITOR_INT SET DELETED = 1 WHERE (ID = :ID);"));
     debitor.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_DEBITOR_INT_ID");
     debitor.GeneratorOptions().KeyFields = QStringLiteral("ID");
     debitor.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_DEBITOR_INT");
-    catalogue("Kreditor", "KREDITOR", "VKREDITORE", true);
-    catalogue("Elever i Zop", "ZOPELEVER", "VZOPELEVER", false);
-    // Registered twice, as ever; the first is the one used.
+
+    TKundeKatalog &kreditor = katalog("Kreditor", "KREDITOR", "VKREDITORE", 1, true);
+    const QString kreditorIu = QStringLiteral(
+        "EXECUTE PROCEDURE SP_UVO_KREDITOR_IU(:REGNSKABS_ID, :ID, :FOR_NAVN, :ADRESSE1, "
+        ":ADRESSE2, :POSTNR, :CVRNR, :EANNR, :KONTAKTPERSON, :EMAIL, :EKSTERN_KREDITORNR, :REGNR, "
+        ":KONTONR, :KORTART, :BETALER_ID, :PARTNERNR, :SYSTEM_ID)");
+    kreditor.SetInsertSQL(kreditorIu);
+    kreditor.SetUpdateSQL(kreditorIu);
+    kreditor.SetDeleteSQL(
+        QStringLiteral("UPDATE TUVOPA_KREDITOR_INT SET DELETED = 1 WHERE (ID = :OLD_ID);"));
+    kreditor.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_KREDITOR_INT_ID");
+    kreditor.GeneratorOptions().KeyFields = QStringLiteral("ID");
+    kreditor.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_KREDITOR_INT");
+
+    katalog("Elever i Zop", "ZOPELEVER", "VZOPELEVER", 2, false);
+
     for (int i = 0; i < 2; ++i) {
-        TDataDefinition &postnr = *AddDataDefinition(partner.Lookups);
+        TDataDefinition &postnr = Modul.Lookups().Add();
         postnr.SystemId = QStringLiteral("POSTNR");
         postnr.SetSelectSQL(QStringLiteral("SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN"));
     }
+}
 
+namespace {
+
+// The pupils' subscriptions as a source of the subscription module, with their CPR look-up.
+void RegisterSubscriptionSource(TVindropOkonomiSystem &System)
+{
     TAbonnementsModul &abonnement = System.GetAbonnementsModul();
     TDataDefinition &source = *AddDataDefinition(abonnement.Sources);
     source.Caption = QStringLiteral("AB_ZOP");
@@ -837,7 +863,8 @@ void TMainForm::SetupEconomy()
             config.SetSchoolCity(skole->Bynavn);
             config.SetSchoolPostalCode(QString::number(skole->Postnr));
         }
-        RegisterSchoolDataDefinitions(*OkonomiSystem());
+        RegisterEconomyCatalogs(OkonomiSystem()->GetPartnerModul());
+        RegisterSubscriptionSource(*OkonomiSystem());
     });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();

@@ -21,9 +21,14 @@ class TKarakter;
 class TKarakterUdskrifter;
 class TfrmLogin;
 class TLogRepository;
+class TPartnerModul;
 namespace report {
 class Engine;
 }
+
+// The customer catalogues and postal-code look-ups the program gives the partner module, in
+// their order.
+void RegisterEconomyCatalogs(TPartnerModul &Modul);
 
 // Mouse and key work in any window of the program, modal ones included.
 class TActivityFilter : public QObject

@@ -135,6 +135,8 @@ public:
     void miFleksibelEksportClick();
     void miAutoKolonnejusteringClick();
     void miTildelAbonnementClick();
+    void miVisBetalerClick();
+    void miAabnDebitoroversigtClick();
     void miFjernAbonnementClick();
     // The printouts, messages and exports (pupil_window_printouts.cpp).
     QStringList SelectedPupilIds() const; // in grid order

@@ -10,6 +10,7 @@
 #include "core/net/country_settings.h"
 #include "core/search/db_search.h"
 #include "core/user/bruger.h"
+#include "economy/customers/partner_modul.h"
 #include "economy/customers/uvo_integration.h"
 #include "economy/customers/vaelg_abon_typer.h"
 #include "exams/elevvis_proeveoversigt.h"
@@ -17,6 +18,7 @@
 #include "exports/flexible_export.h"
 #include "printing/library/proevetilmelding.h"
 #include "pupils/betalings_indskrivning.h"
+#include "pupils/doctor_tab.h"
 #include "pupils/flyt_til_menu.h"
 #include "pupils/mass_change_dialogs.h"
 #include "pupils/measures_frame.h"
@@ -29,6 +31,7 @@
 #include "shell/modal_runner.h"
 #include "util/cpr_number.h"
 
+#include <algorithm>
 #include <QAction>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -189,8 +192,6 @@ void TFPupils::buildCommandMenus()
     miTildelAbonnement = commandItem(pmElever, "miTildelAbonnement", "Tildel abonnement");
     miFjernAbonnement = commandItem(pmElever, "miFjernAbonnement", "Fjern abonnement");
     miAabnDebitoroversigt = commandItem(pmElever, "miAabnDebitoroversigt", "Åbn debitoroversigt");
-    // The customer card and the debtor overview come with the economy's customer window.
-    placeUnwired({miVisBetaler, miAabnDebitoroversigt});
     QMenu *email = commandMenu(pmElever, "mnuSendEmail", "Send email");
     QMenu *sms = commandMenu(pmElever, "mnuSendSMS", "Send SMS");
     mnuSendSMS = sms;
@@ -234,6 +235,8 @@ void TFPupils::buildCommandMenus()
     run(uniLogin, &TFPupils::miAabenUniLoginClick);
     run(miTildelAbonnement, &TFPupils::miTildelAbonnementClick);
     run(miFjernAbonnement, &TFPupils::miFjernAbonnementClick);
+    run(miVisBetaler, &TFPupils::miVisBetalerClick);
+    run(miAabnDebitoroversigt, &TFPupils::miAabnDebitoroversigtClick);
 
     wirePrintoutCommands();
 
@@ -515,6 +518,54 @@ QString TFPupils::SplitByPayer()
         }
     }
     return medBetaler.join(u',');
+}
+
+void TFPupils::miVisBetalerClick()
+{
+    const QList<int> rows = cxgEleverdbtv->selectedSourceRows();
+    if (rows.isEmpty())
+        return;
+    const int pupilId = cxgEleverdbtv->value(rows.first(), QStringLiteral("ID")).toInt();
+    db::Query q(&DM().pFIBDatabase, &DM().pFIBTransactionRead,
+                QStringLiteral("SELECT P.ID, P.FORNAVN,  P.EFTERNAVN FROM TBETALER B JOIN TPERSON "
+                               "P ON P.ID = B.ID WHERE ELEV_ID = :PERSON_ID AND ER_BETALER = 1"));
+    q.setParam(QStringLiteral("PERSON_ID"), pupilId);
+    QList<QPair<QString, int>> payers;
+    for (q.execQuery(); !q.eof(); q.next())
+        payers.append({q.fieldByName(QStringLiteral("FORNAVN")).asString() + u' ' +
+                           q.fieldByName(QStringLiteral("EFTERNAVN")).asString(),
+                       q.fieldByName(QStringLiteral("ID")).asInteger()});
+    q.close();
+    if (payers.isEmpty())
+        return;
+    int payerId = payers.first().second;
+    if (TUvoIntegration(DM().pFIBDatabase).CountPayers(pupilId) != 1) {
+        std::sort(payers.begin(), payers.end(), [](const auto &a, const auto &b) {
+            return a.first.localeAwareCompare(b.first) < 0;
+        });
+        TfrmVaelgBetaler dialog(this, payers);
+        dialog.setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (shell::runModal(dialog) != QDialog::Accepted)
+            return;
+        payerId = dialog.ValgtBetalerId();
+    }
+    GetPartnerModul().ShowCustomer(this, QStringLiteral("ZOPBETALER"), payerId);
+}
+
+void TFPupils::miAabnDebitoroversigtClick()
+{
+    const QString ids = SplitByPayer();
+    NoPayerNames.clear();
+    NoPayerIds.clear();
+    if (ids.isEmpty())
+        return;
+    QString customers;
+    GetPayerCustomerIds(ids, customers);
+    // Without a customer among the payers the overview would show every customer instead.
+    if (customers.isEmpty())
+        return;
+    TUvoIntegration(DM().pFIBDatabase)
+        .OpenCustomerOverview(this, QStringLiteral("ZOPBETALER"), customers);
 }
 
 void TFPupils::miTildelAbonnementClick()

@@ -11,6 +11,9 @@
 #include "core/net/country_settings.h"
 #include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_katalog_frame.h"
+#include "economy/customers/partner_modul.h"
 #include "economy/customers/uvo_integration.h"
 #include "pupils/alias_dialog.h"
 #include "pupils/pupil_rules.h"
@@ -438,7 +441,6 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     sedBETALINGSPROCENT->setSpecialValueText(QStringLiteral(" "));
     btnVisBetaler = new QPushButton(QStringLiteral("&Vis betaler"), this);
     btnVisBetaler->setObjectName(QStringLiteral("btnVisBetaler"));
-    // The payer's customer window comes with the customer register.
     btnVisBetaler->setEnabled(false);
     auto *payerLayout = new QGridLayout(pBetaler);
     payerLayout->addWidget(dbcbER_BETALER, 0, 0, 1, 2);
@@ -652,6 +654,8 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
             accept();
         }
     });
+    connect(btnVisBetaler, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { btnVisBetalerClick(); }); });
     connect(btnAnnuller, &QPushButton::clicked, this, [this] {
         CancelAll();
         closing = true;
@@ -958,6 +962,7 @@ void TFRelationsAttributer::showPayer()
     const bool payer = editorInt(dsBetaler, "ER_BETALER") == 1;
     dbcbER_BETALER->setChecked(payer);
     sedBETALINGSPROCENT->setEnabled(payer);
+    btnVisBetaler->setEnabled(payer && !NewRelation);
     const QVariant percent = editorValue(dsBetaler, "BETALINGSPROCENT");
     // A share read from the table is a fixed-point number, one set here a whole percentage.
     sedBETALINGSPROCENT->setValue(
@@ -1058,6 +1063,14 @@ void TFRelationsAttributer::dbcbER_BETALERClick()
     dsBetaler.setFieldValue(QStringLiteral("BETALINGSPROCENT"),
                             ticked ? QVariant(sedBETALINGSPROCENT->maximum()) : QVariant());
     showPayer();
+}
+
+void TFRelationsAttributer::btnVisBetalerClick()
+{
+    if (!dbcbER_BETALER->isChecked())
+        throw std::runtime_error("Personen skal være markeret som betaler");
+    if (SaveAll())
+        GetPartnerModul().ShowCustomer(this, QStringLiteral("ZOPBETALER"), PersonId);
 }
 
 void TFRelationsAttributer::CprExit()
@@ -1322,6 +1335,9 @@ bool TFRelationsAttributer::SaveAll()
             dsRelation.applyUpdates(trWrite);
         if (dsBetaler.active())
             dsBetaler.applyUpdates(trWrite);
+        // A payer is a customer of the books from the moment the tick is saved.
+        if (economy && payerRow() && dbcbER_BETALER->isChecked() && OkonomiSystem())
+            TfrPartnerKatalog::EnsureCustomer(QStringLiteral("ZOPBETALER"), trWrite, PersonId);
         trWrite.commit();
     } catch (const std::exception &e) {
         // The cache keeps every entry: the user can mend the input and save again.

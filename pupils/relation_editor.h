@@ -111,6 +111,7 @@ public:
     void btnTilfojBarnClick();
     void btnFjernBarnClick();
     void lblAliasClick();
+    void btnVisBetalerClick();
     void dbcbER_BETALERClick();
     void dbcbFORALDRE_LISTERClick();
     // Leaving the CPR field: an existing person's number switches the editor to that person.

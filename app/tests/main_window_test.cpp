@@ -5,6 +5,7 @@
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_modul.h"
 #include "enrolment/venteliste_form.h"
 #include "pupils/pupil_window.h"
 #include "staff/staff_window.h"
@@ -260,10 +261,10 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
                                "&Abonnement", "&Udskrifter", "&Import/Eksport", "&Indstillinger"}))
             << "round " << round;
         const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
-        ASSERT_EQ(partner.CustomerCatalogues.Count(), 4) << "a new object registers them anew";
-        EXPECT_EQ(GetDataDefinition(partner.CustomerCatalogues, 1)->SystemId, "DEBITOR");
-        EXPECT_TRUE(GetDataDefinition(partner.CustomerCatalogues, 1)->EconomyTable);
-        EXPECT_EQ(GetDataDefinition(partner.Lookups, 0)->PostalCodeListSQL(),
+        ASSERT_EQ(partner.KundeKatalogCount(), 4) << "a new object registers them anew";
+        EXPECT_EQ(partner.KundeKatalog(1).SystemId, "DEBITOR");
+        EXPECT_TRUE(partner.KundeKatalog(1).EconomyTable);
+        EXPECT_EQ(partner.Lookups().Item(0).PostalCodeListSQL(),
                   "SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN ORDER BY BYNAVN");
         QStringList captions, values;
         OkonomiSystem()->GetAbonnementsModul().GetLookupValues("AB_ZOP", 86401, captions, values);

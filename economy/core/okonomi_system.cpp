@@ -6,6 +6,7 @@
 #include "economy/core/uvo_progress.h"
 #include "economy/core/uvo_version_info.h"
 #include "shell/dialog_service.h"
+#include "economy/customers/partner_modul.h"
 
 #include <QApplication>
 #include <QHash>
@@ -117,21 +118,6 @@ void TFinansModul::ShowKladde(QWidget *Owner, int KladdeId)
 void TFinansModul::ShowKontospecifikation(QWidget *Owner)
 {
     RunUvoCommand(3, Owner);
-}
-
-TDataDefinitioner::ItemMaker TPartnerModul::CustomerCatalogueMaker;
-
-TPartnerModul::TPartnerModul()
-    : CustomerCatalogues(CustomerCatalogueMaker)
-{
-    TDataDefinition &vare = *AddDataDefinition(ProductCatalogues);
-    vare.Caption = QStringLiteral("Internt varekatalog");
-    vare.SystemId = QStringLiteral("VARE_INT");
-    vare.TableName = QStringLiteral("VUVOPA_VARE_INT");
-    vare.SetDeleteSQL(QStringLiteral("UPDATE TUVOPA_VARE_INT SET DELETED = 1 WHERE ID = :OLD_ID"));
-    vare.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_VARE_INT_ID");
-    vare.GeneratorOptions().KeyFields = QStringLiteral("ID");
-    vare.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_VARE_INT");
 }
 
 void TAbonnementsModul::GetLookupValues(const QString &SourceKey, int Id, QStringList &Captions,

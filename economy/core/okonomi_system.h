@@ -24,6 +24,7 @@ class Database;
 class DataSet;
 class Transaction;
 } // namespace db
+class TPartnerModul; // customers, creditors and products: economy/customers/partner_modul.h
 
 // The economy's commands, by the code the menu gives them. The windows, printouts and runs
 // behind the commands install their opener here when they are built in; a menu item whose
@@ -49,21 +50,6 @@ public:
     void ShowBudget(QWidget *Owner);
     void ShowKladde(QWidget *Owner, int KladdeId); // 0: no journal chosen
     void ShowKontospecifikation(QWidget *Owner);
-};
-
-// Customers, creditors and products: the data definitions of their catalogues and look-ups.
-class TPartnerModul : public TUvoModul
-{
-public:
-    // Registers the internal product catalogue.
-    TPartnerModul();
-
-    TDataDefinitioner ProductCatalogues;
-    TDataDefinitioner CustomerCatalogues; // items of the customer catalogue's class
-    TDataDefinitioner Lookups;
-
-    // The item class of the customer catalogues, installed by the customer functions.
-    static TDataDefinitioner::ItemMaker CustomerCatalogueMaker;
 };
 
 // Subscriptions: their sources and the look-ups per source.

@@ -7,6 +7,7 @@
 #include "core/dm/dm.h"
 #include "core/mail/id_list.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_modul.h"
 #include "printing/library/skole_udskrift.h"
 
 #include <stdexcept>
@@ -449,4 +450,10 @@ void GetPayerCustomerIds(const QString &PupilIds, QString &PartnerIds)
 {
     TUvoIntegration uvo(DM().pFIBDatabase);
     uvo.GetPayerCustomerIds(PupilIds, PartnerIds);
+}
+
+void TUvoIntegration::OpenCustomerOverview(QWidget *Owner, const QString &CatalogKey,
+                                           const QString &PartnerIds)
+{
+    GetPartnerModul().OpenCustomersFiltered(Owner, CatalogKey, PartnerIds);
 }

@@ -16,6 +16,7 @@ class DataSet;
 class Database;
 class Transaction;
 } // namespace db
+class QWidget;
 
 class TUvoIntegration
 {
@@ -86,6 +87,9 @@ public:
     void OpenSiblingsPerHousehold(int SkoleId, db::DataSet &DataSet, const QDate &WorkDate);
     void OpenSiblingsPerHouseholdFor(int SkoleId, db::DataSet &DataSet, const QDate &WorkDate,
                                      const QString &PersonIds);
+
+    // The debtor window with the catalogue restricted to the partners (a comma list).
+    void OpenCustomerOverview(QWidget *Owner, const QString &CatalogKey, const QString &PartnerIds);
 
     db::Transaction &ReadTransaction() const { return read; }
     db::Transaction &UpdateTransaction() const { return write; }

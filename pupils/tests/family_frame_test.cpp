@@ -2,6 +2,10 @@
 #include "core/db/dataset.h"
 #include "core/dm/dm.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_katalog_frame.h"
+#include "economy/customers/partner_modul.h"
+#include "economy/customers/partner_window.h"
 #include "pupils/alias_dialog.h"
 #include "pupils/family_frame.h"
 #include "pupils/master_card.h"
@@ -13,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGroupBox>
@@ -71,6 +76,7 @@ protected:
         bruger.AktuelSkoleId = 0;
         bruger.SkoleaarId = 0;
         bruger.Arbejdsdato = QDate::currentDate();
+        FreeOkonomiSystem();
     }
 
     int count(const QString &sql) { return school.scalar(sql).toInt(); }
@@ -495,4 +501,55 @@ TEST_F(FamilyTest, BadEntriesAreShownTogetherAndNothingIsWritten)
     EXPECT_EQ(school.scalar("SELECT EMAIL || TLF_MOBIL FROM TPERSON WHERE ID = 2513").toString(),
               before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM TBETALER WHERE ELEV_ID = 2501"), 0);
+}
+
+TEST_F(FamilyTest, ShowPayerSavesMakesThePayerACustomerAndOpensTheCustomer)
+{
+    dm.pFIBTransactionRead.startIfNeeded();
+    TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
+    TKundeKatalog &betalere = GetPartnerModul().AddKundeKatalog();
+    betalere.Caption = "Personer markeret som betalere i Zop";
+    betalere.SystemId = "ZOPBETALER";
+    betalere.TableName = "VBETALERE2";
+
+    // Viggo's mother (2514) pays but is no customer yet: saving makes her one.
+    TFRelationsAttributer editor;
+    editor.ElevId = 2504;
+    editor.PersonId = 2514;
+    int shownPerson = 0;
+    modals.expect("FRelationsAttributer", [&](QDialog &d) {
+        TFRelationsAttributer &e = editorOf(d);
+        ASSERT_TRUE(e.btnVisBetaler->isEnabled());
+        e.btnVisBetaler->click();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *customers = qobject_cast<TfrmUvoPartner *>(w); customers && w->isVisible()) {
+                shownPerson = customers->Frames()[0]->List().fieldByName("ID").asInteger();
+                delete customers;
+                break;
+            }
+        e.btnAnnuller->click();
+    });
+    modals.expect("frmUvoTastKundenrDlg", [](QDialog &d) { tests::clickButton(d, "btnOk"); });
+    shell::runModal(editor);
+    EXPECT_EQ(shownPerson, 2514);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM TUVOPA_PARTNER WHERE SYSTEM_ID = 'ZOPBETALER' AND "
+                    "SYSTEM_EKSTERN_ID = 2514 AND DELETED = 0"),
+              1);
+
+    // A person who is no payer is refused.
+    TFRelationsAttributer guardian;
+    guardian.ElevId = 2501;
+    guardian.PersonId = 2513;
+    modals.expect("FRelationsAttributer", [](QDialog &d) {
+        TFRelationsAttributer &e = editorOf(d);
+        EXPECT_FALSE(e.btnVisBetaler->isEnabled());
+        try {
+            e.btnVisBetalerClick();
+            ADD_FAILURE() << "no error";
+        } catch (const std::exception &error) {
+            EXPECT_EQ(QString::fromUtf8(error.what()), "Personen skal være markeret som betaler");
+        }
+        e.btnAnnuller->click();
+    });
+    shell::runModal(guardian);
 }

@@ -4,10 +4,15 @@
 #include "core/log/log_format.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
+#include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_katalog_frame.h"
+#include "economy/customers/partner_modul.h"
+#include "economy/customers/partner_window.h"
 #include "economy/customers/vaelg_abon_typer.h"
 #include "grades/gl_elevkaraktere.h"
 #include "printing/engine/recording_engine.h"
 #include "pupils/betalings_indskrivning.h"
+#include "pupils/doctor_tab.h"
 #include "pupils/mass_change_dialogs.h"
 #include "pupils/period_dialogs.h"
 #include "pupils/pupil_sets.h"
@@ -27,6 +32,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -73,6 +79,7 @@ protected:
         bruger.SkoleaarId = 0;
         bruger.Skole->Forvaltning = false;
         dm.OldAbsence = false;
+        FreeOkonomiSystem();
         tests::LogServiceTest::TearDown();
     }
 
@@ -1062,4 +1069,114 @@ TEST_F(PupilCommandsTest, TheGradesItemAndADoubleClickOpenThePupilsGradesWithThe
         EXPECT_TRUE(forrige);
         EXPECT_TRUE(naeste);
     }
+}
+
+namespace {
+
+// The economy of the demo books with the payers' catalogue, as the main window registers it.
+void openEconomyWithPayers(TDM &dm)
+{
+    dm.pFIBTransactionRead.startIfNeeded();
+    TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
+    TKundeKatalog &betalere = GetPartnerModul().AddKundeKatalog();
+    betalere.Caption = QStringLiteral("Personer markeret som betalere i Zop");
+    betalere.SystemId = QStringLiteral("ZOPBETALER");
+    betalere.TableName = QStringLiteral("VBETALERE2");
+}
+
+TfrmUvoPartner *openCustomerWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfrmUvoPartner *>(w); p && p->isVisible())
+            return p;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(PupilCommandsTest, ShowPayerOpensTheCustomerOfTheOnlyPayerOrOfTheOneChosen)
+{
+    // Mette Hansen (1001) pays for 2009 alone; 2011 has two payers, Mette and 1002.
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1001, "
+                "2009, 1, 1)");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1001, "
+                "2011, 1, 0.5)");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1002, "
+                "2011, 1, 0.5)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (88121, 1, 'ZOPBETALER', 1001, '1001')");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (88122, 1, 'ZOPBETALER', 1002, '1002')");
+    openEconomyWithPayers(dm);
+    int shownPerson = 0;
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009"});
+        EXPECT_TRUE(w.miVisBetaler->isEnabled());
+        w.miVisBetaler->trigger();
+        TfrmUvoPartner *customers = openCustomerWindow();
+        ASSERT_NE(customers, nullptr);
+        ASSERT_EQ(customers->Frames().size(), 1);
+        EXPECT_EQ(customers->Frames()[0]->CatalogKey(), "ZOPBETALER");
+        shownPerson = customers->Frames()[0]->List().fieldByName("ID").asInteger();
+        delete customers;
+    });
+    EXPECT_EQ(shownPerson, 1001);
+
+    QStringList offered;
+    expectInside("frmVaelgBetaler", [&](QDialog &d) {
+        auto &choice = static_cast<TfrmVaelgBetaler &>(d);
+        for (int i = 0; i < choice.cbBetalere->count(); ++i)
+            offered << choice.cbBetalere->itemText(i);
+        choice.cbBetalere->setCurrentIndex(choice.cbBetalere->findData(1002));
+        tests::clickButton(d, "btnOK");
+    });
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2011"});
+        w.miVisBetaler->trigger();
+        TfrmUvoPartner *customers = openCustomerWindow();
+        ASSERT_NE(customers, nullptr);
+        shownPerson = customers->Frames()[0]->List().fieldByName("ID").asInteger();
+        delete customers;
+    });
+    EXPECT_EQ(offered.size(), 2);
+    EXPECT_TRUE(offered.contains("Mette Hansen")) << offered.join(", ").toStdString();
+    EXPECT_EQ(shownPerson, 1002);
+
+    // A pupil without a payer opens nothing.
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2002"});
+        w.miVisBetaler->trigger();
+        EXPECT_EQ(openCustomerWindow(), nullptr);
+    });
+}
+
+TEST_F(PupilCommandsTest, TheDebtorOverviewShowsTheCustomersOfTheSelectedPupilsPayers)
+{
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1001, "
+                "2009, 1, 1)");
+    school.exec("INSERT INTO TBETALER (ID, ELEV_ID, ER_BETALER, BETALINGSPROCENT) VALUES (1002, "
+                "2011, 1, 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (88121, 1, 'ZOPBETALER', 1001, '1001')");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR) VALUES (88122, 1, 'ZOPBETALER', 1002, '1002')");
+    openEconomyWithPayers(dm);
+    QStringList listed;
+    open([&](TFPupils &w) {
+        choose(w, "3.A", {"2009", "2002"});
+        EXPECT_TRUE(w.miAabnDebitoroversigt->isEnabled());
+        w.miAabnDebitoroversigt->trigger();
+        TfrmUvoPartner *customers = openCustomerWindow();
+        ASSERT_NE(customers, nullptr);
+        db::DataSet &list = customers->Frames()[0]->List();
+        for (int r = 0; r < list.recordCount(); ++r)
+            listed << list.value(r, list.fieldIndex("PARTNER_ID")).toString();
+        delete customers;
+
+        // Pupils whose payers are no customers open nothing, rather than every customer.
+        choose(w, "3.A", {"2002"});
+        w.miAabnDebitoroversigt->trigger();
+        EXPECT_EQ(openCustomerWindow(), nullptr);
+    });
+    EXPECT_EQ(listed, QStringList{"88121"});
 }

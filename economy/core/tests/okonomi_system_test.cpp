@@ -1,4 +1,5 @@
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_modul.h"
 
 #include "core/db/dataset.h"
 #include "economy/core/tests/economy_fixture.h"
@@ -122,9 +123,9 @@ TEST_F(OkonomiSystemTest, EachModuleByItsBitAndAGuardForTheMissingOnes)
     }
     open();
     const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
-    ASSERT_EQ(partner.ProductCatalogues.Count(), 1);
-    EXPECT_EQ(GetDataDefinition(partner.ProductCatalogues, 0)->Caption, "Internt varekatalog");
-    EXPECT_EQ(partner.CustomerCatalogues.Count(), 0);
+    ASSERT_EQ(partner.VareKataloger().Count(), 1);
+    EXPECT_EQ(partner.VareKataloger().Item(0).Caption, "Internt varekatalog");
+    EXPECT_EQ(partner.KundeKatalogCount(), 0);
 }
 
 TEST_F(OkonomiSystemTest, TheMenuOfABookWithJournalsAndNets)

@@ -1,0 +1,596 @@
+#include "core/db/database.h"
+#include "core/db/dataset.h"
+#include "core/db/query.h"
+#include "core/dm/dm.h"
+#include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_katalog_frame.h"
+#include "economy/customers/partner_modul.h"
+#include "economy/customers/partner_rules.h"
+#include "economy/customers/partner_window.h"
+#include "economy/customers/uvo_integration.h"
+#include "shell/grid/grid_view.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
+#include "tests/support/test_database.h"
+
+#include <gtest/gtest.h>
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+
+TEST(PartnerRules, CalculatedColumnsOfACatalogueRow)
+{
+    EXPECT_EQ(PartnerNrAsInteger("86011").toLongLong(), 86011);
+    EXPECT_TRUE(PartnerNrAsInteger("A-17").isNull());
+    EXPECT_TRUE(PartnerNrAsInteger("").isNull());
+
+    EXPECT_EQ(CalcPBSStatus("Spærret af Nets", true), "Spærret af Nets");
+    EXPECT_EQ(CalcPBSStatus("", false), "Ikke tilmeldt");
+    EXPECT_EQ(CalcPBSStatus("", true), "Tilmeldt");
+
+    const QDateTime now(QDate(2026, 12, 1), QTime(12, 0));
+    EXPECT_TRUE(CalcPBSAktiv(true, QDateTime(), now));
+    EXPECT_TRUE(CalcPBSAktiv(true, now, now));
+    EXPECT_FALSE(CalcPBSAktiv(true, now.addSecs(-1), now));
+    EXPECT_FALSE(CalcPBSAktiv(false, QDateTime(), now));
+
+    const QDate today(2026, 12, 1);
+    const struct
+    {
+        const char *what;
+        qint64 saldo;
+        QDate sidste;
+        int periode;
+        const char *aktiv;
+    } cases[] = {
+        {"a balance without postings", 100, QDate(), 0, "J"},
+        {"a negative balance, old postings", -5, today.addDays(-1000), 0, "J"},
+        {"no balance, no posting", 0, QDate(), 0, "N"},
+        {"no balance, 366 days ago under the default", 0, today.addDays(-366), 0, "N"},
+        {"no balance, 365 days ago under the default", 0, today.addDays(-365), 0, "J"},
+        {"no balance, 40 days ago with a period of 30", 0, today.addDays(-40), 30, "N"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CalcDebitorAktiv(db::Decimal(c.saldo, 2), c.sidste, today, c.periode), c.aktiv)
+            << c.what;
+}
+
+TEST(PartnerRules, AccountNumbersNetsFieldsAndCaptions)
+{
+    EXPECT_EQ(NormalizeKontonr("1234"), "0000001234");
+    EXPECT_EQ(NormalizeKontonr(" 1234"), "0000001234");
+    EXPECT_EQ(NormalizeKontonr("12a4"), "12a4");
+    EXPECT_EQ(NormalizeKontonr(""), "");
+
+    EXPECT_TRUE(NetsTilmeldEnabled("1234", "0000001234", false, ""));
+    EXPECT_FALSE(NetsTilmeldEnabled("1234", "", false, ""));
+    EXPECT_FALSE(NetsTilmeldEnabled("1234", "0000001234", true, ""));
+    EXPECT_FALSE(NetsTilmeldEnabled("1234", "0000001234", false, "Spærret"));
+    EXPECT_TRUE(NetsAccountEditable(false, ""));
+    EXPECT_FALSE(NetsAccountEditable(false, "Spærret"));
+    EXPECT_FALSE(NetsAccountEditable(true, ""));
+    EXPECT_TRUE(CanLiftNetsBlock(false, "Spærret"));
+    EXPECT_FALSE(CanLiftNetsBlock(true, "Spærret"));
+    EXPECT_FALSE(CanLiftNetsBlock(false, ""));
+
+    EXPECT_EQ(PartnerCaption("86011", "Lene", "Kjær"), "86011 Lene Kjær");
+    EXPECT_EQ(CustomerWindowCaption(1), "Kreditor");
+    EXPECT_EQ(CustomerWindowCaption(0), "Debitor");
+    EXPECT_EQ(CustomerWindowCaption(2), "Debitor");
+}
+
+TEST(PartnerRules, TheListKeepsToDebtorsTheFilterAndTheBooks)
+{
+    TKundeKatalog betalere;
+    betalere.TableName = "VBETALERE2";
+    const QString sql = CatalogListSQL(betalere, "86111, 86112", true);
+    EXPECT_TRUE(sql.contains("FROM VBETALERE2 P_EKS")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("WHERE (P.KUNDETYPE = 'D')"));
+    EXPECT_TRUE(sql.contains("P.ID IN (86111,86112)")) << sql.toStdString();
+    EXPECT_TRUE(sql.contains("AND P.INAKTIV = 0"));
+    EXPECT_FALSE(sql.contains("P_EKS.REGNSKABS_ID"));
+    EXPECT_FALSE(CatalogListSQL(betalere, "", false).contains("P.ID IN"));
+    EXPECT_FALSE(CatalogListSQL(betalere, "", false).contains("INAKTIV = 0"));
+    // Outside text never reaches the statement.
+    EXPECT_THROW(CatalogListSQL(betalere, "1) OR (1=1", false), std::invalid_argument);
+    betalere.SetEconomyTable(true);
+    EXPECT_TRUE(CatalogListSQL(betalere, "", false)
+                    .endsWith(" AND P_EKS.REGNSKABS_ID = :REGNSKABS_ID AND P_EKS.DELETED = 0"));
+}
+
+TEST(PartnerModul, CataloguesAreKeptInOrderWithTheirKind)
+{
+    TPartnerModul modul;
+    EXPECT_EQ(modul.VareKataloger().Count(), 1);
+    EXPECT_EQ(modul.VareKataloger().Item(0).SystemId, "VARE_INT");
+    EXPECT_EQ(modul.VareKataloger().Item(0).GeneratorOptions().GeneratorName,
+              "GEN_TUVOPA_VARE_INT_ID");
+    TKundeKatalog &a = modul.AddKundeKatalog();
+    a.SystemId = "A";
+    TKundeKatalog &b = modul.AddKundeKatalog();
+    b.SystemId = "B";
+    b.SetKind(TKundeKatalog::Begge);
+    EXPECT_EQ(modul.KundeKatalogCount(), 2);
+    EXPECT_EQ(&modul.KundeKatalog(1), &b);
+    EXPECT_EQ(modul.FindKundeKatalog("A"), &a);
+    EXPECT_EQ(modul.FindKundeKatalog("C"), nullptr);
+    EXPECT_TRUE(a.ShownInKind(0));
+    EXPECT_FALSE(a.ShownInKind(1));
+    EXPECT_TRUE(b.ShownInKind(0));
+    EXPECT_TRUE(b.ShownInKind(1));
+}
+
+namespace {
+
+// The demo books: Lene Kjær (86011, customer 86111, Nets-registered) and Jens Kjær (86012,
+// customer 86112, blocked for Nets) pay for Otto; Hanne Bach (86013) pays for Sofie and is no
+// customer of 'ZOPBETALER'.
+class PartnerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        school.attach(dm.pFIBDatabase);
+        dm.pFIBTransactionRead.startIfNeeded();
+        TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
+        TPartnerModul &modul = GetPartnerModul();
+        TKundeKatalog &betalere = modul.AddKundeKatalog();
+        betalere.Caption = "Personer markeret som betalere i Zop";
+        betalere.SystemId = "ZOPBETALER";
+        betalere.TableName = "VBETALERE2";
+        betalere.ShowDiscount = true;
+        betalere.ShowCpr = true;
+        TKundeKatalog &debitor = modul.AddKundeKatalog();
+        debitor.Caption = "Debitor";
+        debitor.SystemId = "DEBITOR";
+        debitor.TableName = "VDEBITORE2";
+        debitor.SetEconomyTable(true);
+        debitor.ShowPhone = true;
+        const QString iu =
+            "EXECUTE PROCEDURE SP_UVO_DEBITOR_IU(:REGNSKABS_ID, :ID, :FORNAVN, :EFTERNAVN, "
+            ":ADRESSE1, :ADRESSE2, :POSTNR, :CVRNR, :KRED_EANNR, :KONTAKTPERSON, :EMAIL, "
+            ":PARTNERNR, :SYSTEM_ID, :EKS_TLFNR, :BETALINGSBETINGELSE_ID, :PARTNER_GRP_ID)";
+        debitor.SetInsertSQL(iu);
+        debitor.SetUpdateSQL(iu);
+        debitor.SetDeleteSQL("UPDATE TUVOPA_DEBITOR_INT SET DELETED = 1 WHERE (ID = :ID);");
+        debitor.GeneratorOptions().GeneratorName = "GEN_TUVOPA_DEBITOR_INT_ID";
+        debitor.GeneratorOptions().KeyFields = "ID";
+        TKundeKatalog &kreditor = modul.AddKundeKatalog();
+        kreditor.SystemId = "KREDITOR";
+        kreditor.TableName = "VKREDITORE";
+        kreditor.SetKind(TKundeKatalog::Kreditor);
+        TKundeKatalog &elever = modul.AddKundeKatalog();
+        elever.SystemId = "ZOPELEVER";
+        elever.TableName = "VZOPELEVER";
+        elever.SetKind(TKundeKatalog::Elever);
+        TDataDefinition &postnr = modul.Lookups().Add();
+        postnr.SetSelectSQL("SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN");
+    }
+    void TearDown() override
+    {
+        QList<QPointer<TfrmUvoPartner>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<TfrmUvoPartner *>(w))
+                windows << p;
+        for (const QPointer<TfrmUvoPartner> &w : windows)
+            delete w.data();
+        FreeOkonomiSystem();
+    }
+
+    static QStringList listedIds(TfrPartnerKatalog &frame)
+    {
+        QStringList ids;
+        for (int r = 0; r < frame.List().recordCount(); ++r)
+            ids << frame.List().value(r, frame.List().fieldIndex("ID")).toString();
+        ids.sort();
+        return ids;
+    }
+    static int focusedId(TfrPartnerKatalog &frame)
+    {
+        return frame.List().fieldByName("ID").asInteger();
+    }
+    // The next number dialog gets the number and OK.
+    void enterNumber(int Number)
+    {
+        modals.expect("frmUvoTastKundenrDlg", [Number](QDialog &d) {
+            d.findChild<QSpinBox *>("seKundenr")->setValue(Number);
+            tests::clickButton(d, "btnOk");
+        });
+    }
+    QVariant value(const QString &sql) { return school.scalar(sql); }
+
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    TDM dm;
+    tests::ScriptedDialogs dialogs;
+    tests::ScriptedModals modals;
+};
+
+} // namespace
+
+TEST_F(PartnerTest, OnePartnerPerOutsideRowAndOneNumberPerSetOfBooks)
+{
+    const auto refusal = [this](const QString &sql) {
+        try {
+            school.exec(sql);
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return QString("(no error)");
+    };
+    const QString insert = "INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, "
+                           "SYSTEM_EKSTERN_ID, PARTNERNR, DELETED) VALUES (%1, %2, '%3', %4, "
+                           "'%5', %6)";
+    EXPECT_TRUE(refusal(insert.arg(88901).arg(1).arg("ZOPBETALER").arg(86011).arg("88901").arg(0))
+                    .contains("Kunden findes allerede i kataloget."));
+    EXPECT_TRUE(refusal(insert.arg(88902).arg(1).arg("ZOPBETALER").arg(86013).arg("86012").arg(0))
+                    .contains("Kundenr er allerede i brug!"));
+    // Another set of books, another catalogue, or a deleted partner do not count.
+    EXPECT_EQ(refusal(insert.arg(88903).arg(2).arg("ZOPBETALER").arg(86011).arg("86011").arg(0)),
+              "(no error)");
+    EXPECT_EQ(refusal(insert.arg(88904).arg(1).arg("ZOPELEVER").arg(86011).arg("88904").arg(0)),
+              "(no error)");
+    EXPECT_EQ(refusal(insert.arg(88905).arg(1).arg("ZOPBETALER").arg(86011).arg("86011").arg(1)),
+              "(no error)");
+    // Deleting the live one makes room for a new one.
+    school.exec("UPDATE TUVOPA_PARTNER SET DELETED = 1 WHERE ID = 86112");
+    EXPECT_EQ(refusal("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                      "PARTNERNR) VALUES (NULL, 1, 'ZOPBETALER', 86012, '86012')"),
+              "(no error)");
+    EXPECT_GT(value("SELECT ID FROM TUVOPA_PARTNER WHERE SYSTEM_EKSTERN_ID = 86012 AND "
+                    "DELETED = 0")
+                  .toInt(),
+              99999)
+        << "the generator gives the id";
+}
+
+TEST_F(PartnerTest, TheDebtorWindowShowsTheCataloguesOfItsKindJoinedWithTheirPartners)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Debitor");
+    ASSERT_EQ(w->Frames().size(), 2) << "the creditors and the pupils are not debtor catalogues";
+    EXPECT_EQ(w->pcKataloger->tabText(0), "Personer markeret som betalere i Zop");
+    EXPECT_EQ(w->Frames()[0]->CatalogKey(), "ZOPBETALER");
+    EXPECT_EQ(w->Frames()[1]->CatalogKey(), "DEBITOR");
+    // Hanne Bach pays but is no customer: her row is not listed.
+    EXPECT_EQ(listedIds(*w->Frames()[0]), (QStringList{"86011", "86012"}));
+    EXPECT_TRUE(listedIds(*w->Frames()[1]).isEmpty());
+    EXPECT_FALSE(w->Modified());
+    EXPECT_FALSE(w->actGem->isEnabled());
+    EXPECT_FALSE(w->actOpret->isEnabled()) << "the payers belong to the school side";
+    w->pcKataloger->setCurrentIndex(1);
+    EXPECT_TRUE(w->actOpret->isEnabled());
+
+    EXPECT_EQ(TfrmUvoPartner::Open(nullptr, 0), w) << "open once";
+    TfrmUvoPartner *filtered = TfrmUvoPartner::ShowFiltered(nullptr, "ZOPBETALER", "86112", 0);
+    ASSERT_NE(filtered, w);
+    ASSERT_EQ(filtered->Frames().size(), 1);
+    EXPECT_EQ(listedIds(*filtered->Frames()[0]), QStringList{"86012"});
+}
+
+TEST_F(PartnerTest, ACatalogueOfBothKindsIsShownToCreditorsToo)
+{
+    GetPartnerModul().KundeKatalog(0).SetKind(TKundeKatalog::Begge);
+    TfrmUvoPartner w(nullptr, 1);
+    w.LoadCatalogs("ZOPBETALER,DEBITOR,ZOPELEVER", "");
+    EXPECT_EQ(w.windowTitle(), "Kreditor");
+    ASSERT_EQ(w.Frames().size(), 1) << "DEBITOR is a debtor catalogue, ZOPELEVER a pupils' one";
+    EXPECT_EQ(w.Frames()[0]->CatalogKey(), "ZOPBETALER");
+}
+
+TEST_F(PartnerTest, TheWindowOpensAtTheCustomerOfAPersonOrOfAPartner)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86012, 0);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->Frames().size(), 1);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
+    EXPECT_EQ(focusedId(frame), 86012);
+    EXPECT_EQ(frame.edFORNAVN->text(), "Jens");
+    EXPECT_EQ(frame.PartnerCaption(), "86012 Jens Kjær");
+    EXPECT_TRUE(frame.edFORNAVN->isReadOnly()) << "the person belongs to the school side";
+    EXPECT_THROW(frame.LocatePartner(86013), std::runtime_error);
+    delete w;
+
+    w = TfrmUvoPartner::ShowCustomerOfPartner(nullptr, 86111, 0);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(focusedId(*w->Frames()[0]), 86011);
+    delete w;
+    EXPECT_EQ(TfrmUvoPartner::ShowCustomerOfPartner(nullptr, 4711, 0), nullptr);
+
+    GetPartnerModul().ShowCustomer(nullptr, "ZOPBETALER", 86011);
+    TfrmUvoPartner *opened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfrmUvoPartner *>(top))
+            opened = p;
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(focusedId(*opened->Frames()[0]), 86011);
+}
+
+TEST_F(PartnerTest, TheOverviewOfPupilsPayersListsTheirCustomersOnly)
+{
+    QString customers;
+    GetPayerCustomerIds("86001", customers);
+    TUvoIntegration(dm.pFIBDatabase).OpenCustomerOverview(nullptr, "ZOPBETALER", customers);
+    TfrmUvoPartner *opened = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfrmUvoPartner *>(top))
+            opened = p;
+    ASSERT_NE(opened, nullptr);
+    ASSERT_EQ(opened->Frames().size(), 1);
+    EXPECT_EQ(listedIds(*opened->Frames()[0]), (QStringList{"86011", "86012"}));
+}
+
+TEST_F(PartnerTest, APartnerWithoutANumberGetsTheNextOneWhenTheCatalogueOpens)
+{
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID) "
+                "VALUES (88911, 1, 'ZOPBETALER', 86013)");
+    enterNumber(0);
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86013, 0);
+    ASSERT_NE(w, nullptr);
+    // 86011 and 86012 are in use: the series passes them.
+    EXPECT_EQ(value("SELECT PARTNERNR FROM TUVOPA_PARTNER WHERE ID = 88911").toString(), "86013")
+        << "committed at once";
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(w->Frames()[0]->edPARTNERNR->text(), "86013");
+}
+
+TEST_F(PartnerTest, TheEnterNumberDialogRefusesANumberInUseAndZeroAsksForTheNext)
+{
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    modals.expect("frmUvoTastKundenrDlg", [this](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Tast kundenr.");
+        d.findChild<QSpinBox *>("seKundenr")->setValue(86012);
+        tests::clickButton(d, "btnOk");
+        EXPECT_TRUE(d.isVisible()) << "a number in use keeps the dialog open";
+        ASSERT_FALSE(dialogs.messageTexts().isEmpty());
+        EXPECT_EQ(dialogs.messageTexts().last(), "Kundenr er allerede i brug!");
+        d.findChild<QSpinBox *>("seKundenr")->setValue(88888);
+        tests::clickButton(d, "btnOk");
+    });
+    EXPECT_EQ(TfrmUvoTastKundenrDlg::Execute(nullptr, tr).toInt(), 88888);
+
+    modals.expect("frmUvoTastKundenrDlg", [](QDialog &d) {
+        tests::clickButton(d, "btnAutomatisk");
+        EXPECT_EQ(d.findChild<QSpinBox *>("seKundenr")->value(), 86013);
+        d.reject();
+    });
+    EXPECT_TRUE(TfrmUvoTastKundenrDlg::Execute(nullptr, tr).isNull());
+    tr.rollback();
+}
+
+TEST_F(PartnerTest, ChangingANumberIsRefusedInUseAndForANetsRegisteredCustomer)
+{
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    // Lene is registered with Nets: refused after OK, her number unchanged.
+    modals.expect("frmUvoSkiftKundenrDlg", [](QDialog &d) {
+        EXPECT_EQ(d.windowTitle(), "Skift kundenr. for 86011");
+        EXPECT_EQ(d.findChild<QSpinBox *>("seKundenr")->value(), 86011);
+        d.findChild<QSpinBox *>("seKundenr")->setValue(90001);
+        tests::clickButton(d, "btnOk");
+    });
+    EXPECT_FALSE(TfrmUvoSkiftKundenrDlg::Execute(nullptr, 86111, tr));
+    EXPECT_TRUE(dialogs.messageTexts().contains(
+        "Partneren er tilmeldt Nets og kundenr kan derfor ikke skiftes!"));
+
+    // Jens: a number in use keeps the dialog open; a free one is written, uncommitted.
+    modals.expect("frmUvoSkiftKundenrDlg", [](QDialog &d) {
+        d.findChild<QSpinBox *>("seKundenr")->setValue(86011);
+        tests::clickButton(d, "btnOk");
+        EXPECT_TRUE(d.isVisible());
+        d.findChild<QSpinBox *>("seKundenr")->setValue(90002);
+        tests::clickButton(d, "btnOk");
+    });
+    EXPECT_TRUE(TfrmUvoSkiftKundenrDlg::Execute(nullptr, 86112, tr));
+    EXPECT_EQ(value("SELECT PARTNERNR FROM TUVOPA_PARTNER WHERE ID = 86112").toString(), "86012");
+    tr.commit();
+    EXPECT_EQ(value("SELECT PARTNERNR FROM TUVOPA_PARTNER WHERE ID = 86112").toString(), "90002");
+    EXPECT_EQ(value("SELECT PARTNERNR FROM TUVOPA_PARTNER WHERE ID = 86111").toString(), "86011");
+
+    // The unchanged number and a missing partner give False.
+    tr.start();
+    modals.expect("frmUvoSkiftKundenrDlg", [](QDialog &d) { tests::clickButton(d, "btnOk"); });
+    EXPECT_FALSE(TfrmUvoSkiftKundenrDlg::Execute(nullptr, 86112, tr));
+    dialogs.expectError("Partneren blev ikke fundet!");
+    EXPECT_FALSE(TfrmUvoSkiftKundenrDlg::Execute(nullptr, 4711, tr));
+    tr.rollback();
+}
+
+TEST_F(PartnerTest, TheCatalogueRefusesANewNumberForANetsCustomer)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86011, 0);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
+    dialogs.expectMessage("Kunden er tilknyttet PBS og kan derfor ikke ændres!",
+                          shell::MessageKind::Information);
+    frame.SkiftKundenrExecute();
+    EXPECT_EQ(modals.windowsShown(), 0);
+}
+
+TEST_F(PartnerTest, EnsuringACustomerMakesOneOnlyOnce)
+{
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    enterNumber(0);
+    TfrPartnerKatalog::EnsureCustomer("ZOPBETALER", tr, 86013);
+    TfrPartnerKatalog::EnsureCustomer("ZOPBETALER", tr, 86013); // no second dialog
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER WHERE SYSTEM_EKSTERN_ID = 86013 AND "
+                    "SYSTEM_ID = 'ZOPBETALER'")
+                  .toInt(),
+              0)
+        << "the caller commits";
+    tr.commit();
+    EXPECT_EQ(value("SELECT PARTNERNR || '/' || KUNDETYPE || '/' || REGNSKABS_ID FROM "
+                    "TUVOPA_PARTNER WHERE SYSTEM_EKSTERN_ID = 86013 AND SYSTEM_ID = 'ZOPBETALER'")
+                  .toString(),
+              "86013/D/1");
+
+    // Without a number nothing is made.
+    tr.start();
+    modals.expect("frmUvoTastKundenrDlg", [](QDialog &d) { d.reject(); });
+    try {
+        TfrPartnerKatalog::EnsureCustomer("ZOPBETALER", tr, 2501);
+        ADD_FAILURE() << "no error";
+    } catch (const std::exception &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith("Fejl ved opret debitor \n\n"));
+    }
+    tr.rollback();
+}
+
+TEST_F(PartnerTest, NetsFieldsFollowTheRegistrationAndTheBlock)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86012, 0);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
+    // Jens is blocked: no registration may be asked for, the block can be lifted.
+    EXPECT_EQ(frame.lblPBSStatus->text(), "Spærret af Nets");
+    EXPECT_FALSE(frame.cbTILMELD_PBS->isEnabled());
+    EXPECT_TRUE(frame.edKONTONR->isReadOnly());
+    EXPECT_TRUE(frame.btnOphaevSpaerring->isEnabled());
+    frame.btnOphaevSpaerringClick();
+    EXPECT_EQ(frame.lblPBSStatus->text(), "Ikke tilmeldt");
+    EXPECT_FALSE(frame.edKONTONR->isReadOnly());
+    EXPECT_TRUE(w->Modified());
+    frame.edREGNR->setText("1234");
+    emit frame.edREGNR->textEdited("1234");
+    frame.edKONTONR->setText("1234");
+    emit frame.edKONTONR->textEdited("1234");
+    emit frame.edKONTONR->editingFinished();
+    EXPECT_EQ(frame.edKONTONR->text(), "0000001234");
+    EXPECT_TRUE(frame.cbTILMELD_PBS->isEnabled());
+    w->actGemExecute();
+    EXPECT_EQ(value("SELECT COALESCE(PBS_STATUS, '-') || '/' || REGNR || '/' || KONTONR FROM "
+                    "TUVOPA_PARTNER WHERE ID = 86112")
+                  .toString(),
+              "-/1234/0000001234");
+
+    // Lene is registered: the account stays, and there is no block to lift.
+    frame.LocatePartner(86011);
+    EXPECT_EQ(frame.lblPBSStatus->text(), "Tilmeldt");
+    EXPECT_FALSE(frame.cbTILMELD_PBS->isEnabled());
+    EXPECT_TRUE(frame.edREGNR->isReadOnly());
+    EXPECT_FALSE(frame.btnOphaevSpaerring->isEnabled());
+    EXPECT_EQ(frame.edPBS_AFTALENR->text(), "86011");
+}
+
+TEST_F(PartnerTest, ClosingWithUnsavedEditsAndAnsweringNoRollsEveryTabBack)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    QPointer<TfrmUvoPartner> guard(w);
+    TfrPartnerKatalog &betalere = *w->Frames()[0];
+    betalere.LocatePartner(86011);
+    betalere.edKRED_EANNR->setText("5790000000001");
+    emit betalere.edKRED_EANNR->textEdited("5790000000001");
+    TfrPartnerKatalog &debitor = *w->Frames()[1];
+    w->pcKataloger->setCurrentIndex(1);
+    w->actOpretExecute();
+    debitor.edFORNAVN->setText("Byens");
+    emit debitor.edFORNAVN->textEdited("Byens");
+    EXPECT_TRUE(w->actGem->isEnabled());
+    dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull()) << "freed when closed";
+    EXPECT_TRUE(value("SELECT KRED_EANNR FROM TUVOPA_PARTNER WHERE ID = 86111").isNull());
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_DEBITOR_INT").toInt(), 0);
+}
+
+TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    w->pcKataloger->setCurrentIndex(1);
+    TfrPartnerKatalog &debitor = *w->Frames()[1];
+    w->actOpretExecute();
+    EXPECT_EQ(debitor.edPARTNERNR->text(), "20001");
+    EXPECT_FALSE(debitor.edFORNAVN->isReadOnly());
+    for (auto [edit, text] :
+         {std::pair{debitor.edFORNAVN, "Byens"}, std::pair{debitor.edEFTERNAVN, "Boghandel"},
+          std::pair{debitor.edEKS_TLFNR, "86000000"}}) {
+        edit->setText(text);
+        emit edit->textEdited(text);
+    }
+    w->actGemExecute();
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(value("SELECT D.FORNAVN || ' ' || D.EFTERNAVN || '/' || D.TLFNR || '/' || "
+                    "P.PARTNERNR || '/' || P.KUNDETYPE FROM TUVOPA_DEBITOR_INT D JOIN "
+                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR'")
+                  .toString(),
+              "Byens Boghandel/86000000/20001/D");
+    // A save from the list keeps what the list does not carry.
+    school.exec("UPDATE TUVOPA_DEBITOR_INT SET EMAIL = 'bog@example.invalid'");
+    debitor.edEFTERNAVN->setText("Bogcafé");
+    emit debitor.edEFTERNAVN->textEdited("Bogcafé");
+    w->actGemExecute();
+    EXPECT_EQ(value("SELECT EFTERNAVN || '/' || EMAIL FROM TUVOPA_DEBITOR_INT").toString(),
+              "Bogcafé/bog@example.invalid");
+
+    // Deleting an own debtor sets its row deleted; the list forgets it.
+    dialogs.expectQuestion("Vil du slette \"Byens Bogcafé\"?", shell::Answer::Yes);
+    w->actSletExecute();
+    EXPECT_EQ(debitor.List().recordCount(), 0);
+    w->actGemExecute();
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_DEBITOR_INT").toInt(), 1);
+}
+
+TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86012, 0);
+    dialogs.expectQuestion("Vil du slette \"Jens Kjær\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Kunden blev ikke slettet, \nbetaleren har flueben i betaler!",
+                          shell::MessageKind::Information);
+    w->actSletExecute();
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 0);
+
+    school.exec("UPDATE TBETALER SET ER_BETALER = 0 WHERE ID = 86012");
+    dialogs.expectQuestion("Vil du slette \"Jens Kjær\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Kunden blev ikke slettet, \nbetaleren har tilknyttet abonnementer!",
+                          shell::MessageKind::Information);
+    w->actSletExecute();
+    school.exec("UPDATE TABONNEMENT SET DELETED = 1 WHERE PARTNER_ID = 86112");
+    dialogs.expectQuestion("Vil du slette \"Jens Kjær\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Betaler blev slettet!", shell::MessageKind::Information);
+    w->actSletExecute();
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 1);
+    EXPECT_EQ(listedIds(*w->Frames()[0]), QStringList{"86011"});
+}
+
+TEST_F(PartnerTest, CommandsFollowTheCatalogueAndTheSelection)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    TfrPartnerKatalog &betalere = *w->Frames()[0];
+    TfrPartnerKatalog &debitor = *w->Frames()[1];
+    betalere.cxgPartner->selectIds({"86112", "86111"});
+    betalere.UpdateCommands();
+    EXPECT_EQ(betalere.SelectedPartnerIds(), "86112,86111");
+    EXPECT_EQ(betalere.SelectedPersonIds(), "86012,86011");
+    EXPECT_TRUE(betalere.miSendSMS->isEnabled());
+    EXPECT_TRUE(betalere.miEksporterValgte->isEnabled());
+    EXPECT_FALSE(betalere.miKoerGlAbon->isVisible());
+    for (QAction *notBuilt :
+         {betalere.miKontokort, betalere.miKoerAbonnement, betalere.miFletKunder,
+          betalere.miUdskrivKontoudtog, betalere.miEksporterCsv})
+        EXPECT_FALSE(notBuilt->isEnabled()) << notBuilt->text().toStdString();
+    debitor.UpdateCommands();
+    EXPECT_FALSE(debitor.miSendSMS->isEnabled()) << "the books' own debtors are no persons";
+
+    // Notes of the focused customer, newest first.
+    betalere.LocatePartner(86011);
+    EXPECT_EQ(betalere.memNote->toPlainText(), "Betaler altid til tiden.");
+    EXPECT_TRUE(betalere.memNote->isEnabled());
+    betalere.btnNoteOpretClick();
+    betalere.memNote->setPlainText("Ny adresse på vej");
+    EXPECT_TRUE(betalere.btnNoteTidligere->isEnabled());
+    w->actGemExecute();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER_NOTE WHERE PARTNER_ID = 86111 AND "
+                    "DELETED = 0 AND TEKST = 'Ny adresse på vej'")
+                  .toInt(),
+              1);
+    betalere.btnNoteTidligereClick();
+    EXPECT_EQ(betalere.memNote->toPlainText(), "Betaler altid til tiden.");
+}
