@@ -65,6 +65,13 @@ const QString kVaelgSelect = QStringLiteral(
 // ---------------------------------------------------------------------------------------------
 // One catalogue
 
+grid::Column TfrVarekatalog::kontoColumn()
+{
+    grid::Column konto(QStringLiteral("KONTO_ID"), QStringLiteral("Konto"), {}, true, 70);
+    konto.displayText = [this](const QVariant &Id) { return kontonumre.value(Id.toInt()); };
+    return konto;
+}
+
 TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition,
                                db::Transaction &Transaction)
     : TBaseFrameUvo(Owner)
@@ -112,7 +119,7 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
          grid::Column(QStringLiteral("BETEGNELSE"), QStringLiteral("Betegnelse"), {}, true, 180),
          grid::Column(QStringLiteral("STKPRIS"), QString::fromUtf8("Pris pr. år"),
                       QStringLiteral(",0.00"), true, 90),
-         grid::Column(QStringLiteral("KONTO_ID"), QStringLiteral("Konto"), {}, true, 70),
+         kontoColumn(),
          grid::Column(QStringLiteral("MOMSTYPE_ID"), QStringLiteral("Moms"), {}, false, 60)});
     cxgVarer->setKeyField(QStringLiteral("ID"));
     cxgVarer->setMultiSelect(true);
@@ -138,6 +145,10 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
         {grid::Column(QStringLiteral("NAVN"), QStringLiteral("Rabatter"), {}, true, 160)});
     cxgRabatter->setKeyField(QStringLiteral("ID"));
     cxgRabatter->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cbRabattype = new QComboBox(this);
+    cbRabattype->setObjectName(QStringLiteral("cbRabattype"));
+    btnTilfoejRabat = button(this, "btnTilfoejRabat", QString::fromUtf8("Tilføj"));
+    btnSletRabat = button(this, "btnSletRabat", QStringLiteral("Fjern"));
 
     auto *detail = new QFormLayout;
     detail->addRow(QStringLiteral("Varenr."), edVarenr);
@@ -146,6 +157,11 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     detail->addRow(QStringLiteral("Konto"), cbKonto);
     detail->addRow(lblMoms, cbMoms);
     detail->addRow(QStringLiteral("Rabatter"), cxgRabatter);
+    auto *rabatKnapper = new QHBoxLayout;
+    rabatKnapper->addWidget(cbRabattype, 1);
+    rabatKnapper->addWidget(btnTilfoejRabat);
+    rabatKnapper->addWidget(btnSletRabat);
+    detail->addRow(QString(), rabatKnapper);
     auto *layout = new QHBoxLayout(this);
     layout->addWidget(cxgVarer, 2);
     layout->addLayout(detail, 1);
@@ -155,6 +171,15 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     pmVarer->addAction(NewAction(this, "actOpretAbTypePrVare",
                                  QStringLiteral("Opret AbType Pr. Vare"),
                                  [this] { OpretAbTypePrVare(); }));
+    QMenu *eksporter = pmVarer->addMenu(QStringLiteral("Eksporter"));
+    eksporter->setObjectName(QStringLiteral("pmEksporter"));
+    // The economy's grid export is not part of this build yet.
+    for (const auto &[name, text] :
+         {std::pair{"actEksporterAlle", "Alle"}, std::pair{"actEksporterValgte", "Valgte"}}) {
+        QAction *a = NewAction(this, name, QString::fromLatin1(text), {});
+        a->setEnabled(false);
+        eksporter->addAction(a);
+    }
     cxgVarer->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxgVarer, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &p) { pmVarer->popup(cxgVarer->mapToGlobal(p)); });
@@ -162,10 +187,17 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     connect(cxgVarer, &grid::GridView::currentSourceRowChanged, this, [this] {
         if (loading)
             return;
-        shell::showErrorsOf([this] {
+        bool posted = false;
+        shell::showErrorsOf([&] {
             PostEdits();
+            posted = true;
             showFocused();
         });
+        // A refused save keeps the row in edit, and the focus with it.
+        if (!posted && dsVarer->recNo() >= 0) {
+            FlagScope guard(loading);
+            cxgVarer->setCurrentSourceRow(dsVarer->recNo());
+        }
     });
     connect(edBetegnelse, &QLineEdit::textEdited, this, [this](const QString &t) {
         shell::showErrorsOf([&] { SetValue(QStringLiteral("BETEGNELSE"), t); });
@@ -181,6 +213,14 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
             SetValue(QStringLiteral("STKPRIS"), QVariant::fromValue(d->rescaled(2)));
         });
     });
+    connect(btnTilfoejRabat, &QPushButton::clicked, this, [this] {
+        shell::showErrorsOf([this] {
+            if (cbRabattype->currentIndex() >= 0)
+                TilfoejRabat(cbRabattype->currentData().toInt());
+        });
+    });
+    connect(btnSletRabat, &QPushButton::clicked, this,
+            [this] { shell::showErrorsOf([this] { SletRabat(); }); });
     connect(cbKonto, &QComboBox::activated, this, [this] {
         shell::showErrorsOf(
             [this] { SetValue(QStringLiteral("KONTO_ID"), cbKonto->currentData()); });
@@ -213,6 +253,16 @@ void TfrVarekatalog::Open()
     dsVarer->open();
     cbKonto->clear();
     cbKonto->addItem(QString(), 0);
+    kontonumre.clear();
+    for (int r = 0; r < dsKonti->recordCount(); ++r)
+        kontonumre.insert(
+            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("ID"))).toInt(),
+            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTONR"))).toString());
+    cbRabattype->clear();
+    for (int r = 0; r < dsRabattyper->recordCount(); ++r)
+        cbRabattype->addItem(
+            dsRabattyper->value(r, dsRabattyper->fieldIndex(QStringLiteral("NAVN"))).toString(),
+            dsRabattyper->value(r, dsRabattyper->fieldIndex(QStringLiteral("ID"))));
     for (int r = 0; r < dsKonti->recordCount(); ++r)
         cbKonto->addItem(
             dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTONR"))).toString() +
@@ -227,7 +277,6 @@ void TfrVarekatalog::Open()
     const bool visMoms = OkonomiSystem()->Config().VIS_MOMS;
     lblMoms->setVisible(visMoms);
     cbMoms->setVisible(visMoms);
-    cxgVarer->setFieldShown(QStringLiteral("MOMSTYPE_ID"), visMoms);
     const QList<int> order = cxgVarer->sourceRowsInViewOrder();
     if (!order.isEmpty())
         cxgVarer->setCurrentSourceRow(order.first());
@@ -540,10 +589,21 @@ TfrmVareKatalog::TfrmVareKatalog(QWidget *Owner, const TDataDefinitioner &Catalo
     connect(btnAnnuller, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { Annuller(); }); });
     connect(btnLuk, &QPushButton::clicked, this, &QWidget::close);
-    for (TfrVarekatalog *f : frames)
+    connect(pcKataloger, &QTabWidget::currentChanged, this, [this] { updateButtons(); });
+    for (TfrVarekatalog *f : frames) {
         f->Open();
+        connect(f, &TfrVarekatalog::Changed, this, [this] { updateButtons(); });
+    }
     resize(860, 480);
     setModified(false);
+}
+
+void TfrmVareKatalog::updateButtons()
+{
+    TfrVarekatalog *f = ActiveFrame();
+    const bool open = f && f->Varer().active();
+    btnOpret->setEnabled(open);
+    btnSlet->setEnabled(open && !f->Varer().isEmpty());
 }
 
 TfrmVareKatalog::~TfrmVareKatalog()
@@ -562,6 +622,7 @@ void TfrmVareKatalog::setModified(bool Value)
     modified = Value;
     btnGem->setEnabled(Value);
     btnAnnuller->setEnabled(Value);
+    updateButtons();
 }
 
 void TfrmVareKatalog::Gem()

@@ -8,6 +8,7 @@
 #include "economy/core/uvo_base_form.h"
 
 #include <memory>
+#include <QHash>
 #include <QString>
 
 class QComboBox;
@@ -26,7 +27,8 @@ class Transaction;
 } // namespace db
 namespace grid {
 class GridView;
-}
+struct Column;
+} // namespace grid
 
 // A product as the picker returns it.
 struct TVare
@@ -73,6 +75,9 @@ public:
     QComboBox *cbMoms;
     QLabel *lblMoms;
     grid::GridView *cxgRabatter;
+    QComboBox *cbRabattype;
+    QPushButton *btnTilfoejRabat;
+    QPushButton *btnSletRabat;
     QMenu *pmVarer;
 
 Q_SIGNALS:
@@ -85,6 +90,7 @@ private:
     void showFocused();
     void openDiscounts();
     int focusedVareId() const;
+    grid::Column kontoColumn();
 
     const TDataDefinition &definition;
     db::Transaction &transaction;
@@ -95,6 +101,7 @@ private:
     std::unique_ptr<db::DataSet> dsRabattyper;
     std::unique_ptr<db::DataSetModel> vareModel;
     std::unique_ptr<db::DataSetModel> rabatModel;
+    QHash<int, QString> kontonumre;
     bool loading = false;
     bool modified = false;
 };
@@ -125,6 +132,7 @@ protected:
 
 private:
     void setModified(bool Value);
+    void updateButtons();
 
     QWidget *owner;
     TOwnTransaction trWrite;

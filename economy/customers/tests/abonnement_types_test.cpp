@@ -2,6 +2,7 @@
 #include "core/db/dataset.h"
 #include "core/db/query.h"
 #include "core/memtable/memtable.h"
+#include "economy/core/data_definition.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/customers/abonnement_type_rules.h"
 #include "economy/customers/abonnements_modul.h"
@@ -478,4 +479,63 @@ TEST_F(AbonnementTypesTest, CatalogueMakesATypePerSelectedProduct)
               "600.00:1")
         << "2400 over the four live terms";
     delete w;
+}
+
+TEST_F(AbonnementTypesTest, SchoolSubscriptionsLookUpTheirPupilsCprNumber)
+{
+    TDataDefinitioner kilder, opslag;
+    RegisterZopSubscriptionSource(kilder, opslag);
+    ASSERT_EQ(kilder.Count(), 1);
+    EXPECT_EQ(kilder.Item(0).SystemId, "AB_ZOP");
+    EXPECT_EQ(kilder.Item(0).TableName, "VABONNEMENT");
+    ASSERT_EQ(opslag.Count(), 1);
+    const TDataDefinition &cpr = opslag.Item(0);
+    EXPECT_EQ(cpr.Caption, "CPRNR");
+    const QString ottosAbonnement = scalar("SELECT FIRST 1 ID FROM TABONNEMENT WHERE ELEV_ID = "
+                                           "86001 AND DELETED = 0 ORDER BY ID");
+    auto vaerdi = [&](int id) {
+        return scalar("SELECT L.VAERDI FROM (" + cpr.LookupSQL(id) + ") L");
+    };
+    EXPECT_EQ(vaerdi(ottosAbonnement.toInt()), "0203174039");
+    EXPECT_EQ(vaerdi(-5), "(none)");
+}
+
+TEST_F(AbonnementTypesTest, CatalogueKeepsDiscountTypesOfTheFocusedProduct)
+{
+    auto *w = new TfrmVareKatalog(nullptr, ProductCatalogues());
+    TfrVarekatalog *f = catalogueFrame(*w);
+    ASSERT_TRUE(f->cxgVarer->locateId(89301));
+    EXPECT_EQ(f->cxgVarer->displayText(f->cxgVarer->currentSourceRow(),
+                                       f->cxgVarer->columnOfField("KONTO_ID")),
+              "1010")
+        << "the account by its number";
+    f->TilfoejRabat(89601);
+    EXPECT_EQ(f->Rabatter().recordCount(), 1);
+    EXPECT_TRUE(w->Modified());
+    ASSERT_TRUE(f->cxgVarer->locateId(89302));
+    EXPECT_EQ(f->Rabatter().recordCount(), 0) << "focusing a product re-opens its discounts";
+    w->Gem();
+    EXPECT_EQ(scalar("SELECT VARE_ID || ':' || RABATTYPE_ID FROM TUVOPA_VARE_RABAT WHERE DELETED "
+                     "= 0"),
+              "89401:89601");
+    delete w;
+}
+
+TEST_F(AbonnementTypesTest, ClosingTheSetupWithChangesAsks)
+{
+    const struct
+    {
+        shell::Answer answer;
+        QString navn;
+    } cases[] = {{shell::Answer::No, "Skolepenge"}, {shell::Answer::Yes, "Skolepenge 2027"}};
+    for (const auto &c : cases) {
+        TfrmOpsaetningAfAbonnementstype w(nullptr, 86201);
+        w.Open();
+        w.edNavn->clear();
+        QTest::keyClicks(w.edNavn, "Skolepenge 2027");
+        ASSERT_TRUE(w.btnGem->isEnabled());
+        dialogs.expectQuestion(QString::fromUtf8("Der er ændringer, vil du gemme?"), c.answer);
+        w.reject();
+        EXPECT_EQ(scalar("SELECT NAVN FROM TUVOAB_ABTYPE WHERE ID = 86201"), c.navn);
+    }
 }
