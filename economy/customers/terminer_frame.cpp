@@ -11,6 +11,7 @@
 #include "shell/grid/grid_view.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -111,7 +112,7 @@ TfrTerminIndstillinger::TfrTerminIndstillinger(QWidget *Owner)
     grid::Column bruges(QStringLiteral("BRUGES"), QStringLiteral("Bruges"), {}, true, 60);
     cxgTerminer->setColumns({navn, tekst, dato, forfald, bruges});
     cxgTerminer->setKeyField(QStringLiteral("ID"));
-    cxgTerminer->setEnterMovesDown(false);
+    cxgTerminer->installEventFilter(this);
 
     btnNyTermin = new QPushButton(QStringLiteral("&Ny termin"), this);
     btnNyTermin->setObjectName(QStringLiteral("btnNyTermin"));
@@ -134,6 +135,29 @@ TfrTerminIndstillinger::TfrTerminIndstillinger(QWidget *Owner)
 }
 
 TfrTerminIndstillinger::~TfrTerminIndstillinger() = default;
+
+bool TfrTerminIndstillinger::eventFilter(QObject *Watched, QEvent *Event)
+{
+    // Enter moves on to the next cell, and from the last one to the first of the next row.
+    if (Watched == cxgTerminer && Event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(Event)->key();
+        const QModelIndex at = cxgTerminer->currentIndex();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && at.isValid()) {
+            const QAbstractItemModel *m = at.model();
+            const QList<int> columns = cxgTerminer->visibleColumnsInOrder();
+            const qsizetype pos = columns.indexOf(at.column());
+            QModelIndex next;
+            if (pos >= 0 && pos + 1 < columns.size())
+                next = at.sibling(at.row(), columns.at(pos + 1));
+            else if (!columns.isEmpty() && at.row() + 1 < m->rowCount())
+                next = m->index(at.row() + 1, columns.first());
+            if (next.isValid())
+                cxgTerminer->setCurrentIndex(next);
+            return true;
+        }
+    }
+    return TBaseFrameUvo::eventFilter(Watched, Event);
+}
 
 void TfrTerminIndstillinger::Open(db::Transaction &Transaction)
 {

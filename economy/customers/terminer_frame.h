@@ -58,6 +58,9 @@ public:
 Q_SIGNALS:
     void ModifiedChanged(bool Modified);
 
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
+
 private:
     void updateLimit();
     void updateButtons();

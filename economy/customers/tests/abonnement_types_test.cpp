@@ -539,3 +539,18 @@ TEST_F(AbonnementTypesTest, ClosingTheSetupWithChangesAsks)
         EXPECT_EQ(scalar("SELECT NAVN FROM TUVOAB_ABTYPE WHERE ID = 86201"), c.navn);
     }
 }
+
+TEST_F(AbonnementTypesTest, EnterMovesToTheNextTermCell)
+{
+    db::Transaction tr(&dm.pFIBDatabase);
+    TfrTerminIndstillinger frame;
+    frame.Open(tr);
+    const QList<int> rows = frame.cxgTerminer->sourceRowsInViewOrder();
+    frame.cxgTerminer->setCurrentCell(rows.first(), "NAVN");
+    QTest::keyClick(frame.cxgTerminer, Qt::Key_Return);
+    EXPECT_EQ(frame.cxgTerminer->currentField(), "TEKST");
+    frame.cxgTerminer->setCurrentCell(rows.first(), "BRUGES");
+    QTest::keyClick(frame.cxgTerminer, Qt::Key_Return);
+    EXPECT_EQ(frame.cxgTerminer->currentField(), "NAVN");
+    EXPECT_EQ(frame.cxgTerminer->currentSourceRow(), rows.at(1));
+}
