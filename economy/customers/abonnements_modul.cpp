@@ -51,7 +51,7 @@ const TDataDefinitioner &ProductCatalogues()
     return *kataloger;
 }
 
-bool UvoActivateWindow(const QString &ClassName, const QString &Caption)
+bool BringOpenWindowForward(const QString &ClassName, const QString &Caption)
 {
     for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->isVisible() && QString::fromLatin1(w->metaObject()->className()) == ClassName &&

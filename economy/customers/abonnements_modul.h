@@ -19,8 +19,9 @@ void DefineInternalProductCatalogue(TDataDefinition &Catalogue);
 // The product catalogues the catalogue window shows a tab for.
 const TDataDefinitioner &ProductCatalogues();
 
-// Finds a top-level window of the class and caption and brings it to the front; false when none.
-bool UvoActivateWindow(const QString &ClassName, const QString &Caption);
+// Finds a visible top-level window of the class and caption and brings it to the front; false
+// when there is none.
+bool BringOpenWindowForward(const QString &ClassName, const QString &Caption);
 
 // The menu's entries.
 void OpenProductCatalogue(QWidget *Owner);  // command 5

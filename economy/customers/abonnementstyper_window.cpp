@@ -219,8 +219,8 @@ void TfrmAbonnementstyper::closeEvent(QCloseEvent *event)
 
 void ShowSubscriptionTypes(QWidget *Owner)
 {
-    if (UvoActivateWindow(QStringLiteral("TfrmAbonnementstyper"),
-                          QStringLiteral("Abonnementstyper")))
+    if (BringOpenWindowForward(QStringLiteral("TfrmAbonnementstyper"),
+                               QStringLiteral("Abonnementstyper")))
         return;
     db::Transaction &read = OkonomiSystem()->ReadTransaction();
     read.startIfNeeded();

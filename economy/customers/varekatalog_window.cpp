@@ -695,7 +695,7 @@ void TfrmVareKatalog::closeEvent(QCloseEvent *event)
 
 void ShowProductCatalogue(QWidget *Owner, const TDataDefinitioner &Catalogues)
 {
-    if (UvoActivateWindow(QStringLiteral("TfrmVareKatalog"), QStringLiteral("Varekataloger")))
+    if (BringOpenWindowForward(QStringLiteral("TfrmVareKatalog"), QStringLiteral("Varekataloger")))
         return;
     auto *w = new TfrmVareKatalog(Owner, Catalogues);
     w->show();
