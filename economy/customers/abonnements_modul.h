@@ -1,0 +1,28 @@
+#pragma once
+
+// What the subscription and partner modules register and open of the subscription types, the
+// terms and the product catalogue: the host program's subscription source and look-up, the
+// statements of the internal product catalogue, and the openers the economy menu runs (command 5
+// the product catalogue, command 7 the subscription types).
+
+#include <QString>
+
+class QWidget;
+class TDataDefinition;
+class TDataDefinitioner;
+
+// The school's subscriptions as the source 'AB_ZOP' (view VABONNEMENT) and the look-up that gives
+// a school subscription its pupil's CPR number.
+void RegisterZopSubscriptionSource(TDataDefinitioner &Sources, TDataDefinitioner &Lookups);
+// "Internt varekatalog": key 'VARE_INT', view VUVOPA_VARE_INT, its edit statements and generator.
+void DefineInternalProductCatalogue(TDataDefinition &Catalogue);
+// The product catalogues the catalogue window shows a tab for.
+const TDataDefinitioner &ProductCatalogues();
+
+// Finds a visible top-level window of the class and caption and brings it to the front; false
+// when there is none.
+bool BringOpenWindowForward(const QString &ClassName, const QString &Caption);
+
+// The menu's entries.
+void OpenProductCatalogue(QWidget *Owner);  // command 5
+void OpenSubscriptionTypes(QWidget *Owner); // command 7
