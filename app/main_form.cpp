@@ -37,6 +37,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
@@ -819,20 +820,12 @@ void RegisterEconomyCatalogs(TPartnerModul &Modul)
 
 namespace {
 
-// The pupils' subscriptions as a source of the subscription module, with their CPR look-up.
-void RegisterSubscriptionSource(TVindropOkonomiSystem &System)
+// The economy's windows behind the menu's command codes.
+void RegisterEconomyCommands()
 {
-    TAbonnementsModul &abonnement = System.GetAbonnementsModul();
-    TDataDefinition &source = *AddDataDefinition(abonnement.Sources);
-    source.Caption = QStringLiteral("AB_ZOP");
-    source.SystemId = QStringLiteral("AB_ZOP");
-    source.TableName = QStringLiteral("VABONNEMENT");
-    TDataDefinition &cpr = *AddDataDefinition(abonnement.Lookups);
-    cpr.Caption = QStringLiteral("CPRNR");
-    cpr.SystemId = QStringLiteral("AB_ZOP");
-    cpr.SetSelectSQL(QStringLiteral("SELECT A.ID, CAST(E.CPRNR AS VARCHAR(25)) AS VAERDI FROM "
-                                    "TABONNEMENT A INNER JOIN TPERSON E ON E.ID = A.ELEV_ID"));
-    cpr.SetKeyField(QStringLiteral("A.ID"));
+    RegisterUvoCommand(5, [](QWidget *Owner, int) { OpenProductCatalogue(Owner); });
+    RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
+    RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
 }
 
 } // namespace
@@ -864,7 +857,9 @@ void TMainForm::SetupEconomy()
             config.SetSchoolPostalCode(QString::number(skole->Postnr));
         }
         RegisterEconomyCatalogs(OkonomiSystem()->GetPartnerModul());
-        RegisterSubscriptionSource(*OkonomiSystem());
+        TAbonnementsModul &abonnement = OkonomiSystem()->GetAbonnementsModul();
+        RegisterZopSubscriptionSource(abonnement.Sources, abonnement.Lookups);
+        RegisterEconomyCommands();
     });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();

@@ -1,6 +1,8 @@
 #include "economy/customers/abonnements_modul.h"
 
 #include "economy/core/data_definition.h"
+#include "economy/core/okonomi_system.h"
+#include "economy/customers/partner_modul.h"
 #include "economy/customers/abonnementstyper_window.h"
 #include "economy/customers/varekatalog_window.h"
 
@@ -43,6 +45,10 @@ void DefineInternalProductCatalogue(TDataDefinition &Catalogue)
 
 const TDataDefinitioner &ProductCatalogues()
 {
+    if (TVindropOkonomiSystem *system = OkonomiSystem())
+        if (TPartnerModul *partner = system->PartnerModul())
+            return partner->VareKataloger();
+    // Without an economy system (a window opened on its own) the internal catalogue alone.
     static TDataDefinitioner *kataloger = [] {
         auto *c = new TDataDefinitioner;
         DefineInternalProductCatalogue(*AddDataDefinition(*c));

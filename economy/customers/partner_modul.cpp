@@ -1,6 +1,7 @@
 #include "economy/customers/partner_modul.h"
 
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_window.h"
 
 #include <stdexcept>
@@ -12,21 +13,7 @@ TPartnerModul::TPartnerModul()
     }))
     , lookups(std::make_unique<TDataDefinitioner>())
 {
-    TDataDefinition &vare = vareKataloger->Add();
-    vare.Caption = QStringLiteral("Internt varekatalog");
-    vare.SystemId = QStringLiteral("VARE_INT");
-    vare.TableName = QStringLiteral("VUVOPA_VARE_INT");
-    vare.SetInsertSQL(QStringLiteral(
-        "INSERT INTO TUVOPA_VARE_INT (ID, BETEGNELSE, VARENR, STKPRIS, ENHED) VALUES (:ID, "
-        ":BETEGNELSE, :VARENR, :STKPRIS, :ENHED)"));
-    vare.SetUpdateSQL(QStringLiteral(
-        "UPDATE TUVOPA_VARE_INT SET BETEGNELSE = :BETEGNELSE, VARENR = :VARENR, STKPRIS = "
-        ":STKPRIS, ENHED = :ENHED WHERE (ID = :ID)"));
-    vare.SetDeleteSQL(
-        QStringLiteral("UPDATE TUVOPA_VARE_INT SET DELETED = 1 WHERE (ID = :OLD_ID)"));
-    vare.GeneratorOptions().GeneratorName = QStringLiteral("GEN_TUVOPA_VARE_INT_ID");
-    vare.GeneratorOptions().KeyFields = QStringLiteral("ID");
-    vare.GeneratorOptions().UpdateTableName = QStringLiteral("TUVOPA_VARE_INT");
+    DefineInternalProductCatalogue(vareKataloger->Add());
 }
 
 TPartnerModul::~TPartnerModul() = default;
