@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolBar>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -300,7 +301,8 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     connect(actEksporterValgte, &QAction::triggered, this,
             [this] { shell::showErrorsOf([this] { UvoExportGrid(true, *cxgKontoplan); }); });
     connect(cbKontoplanLaast, &QCheckBox::toggled, this, [this] {
-        model->layoutChanged();
+        // The model's flags follow the box; the cells only need drawing again.
+        cxgKontoplan->viewport()->update();
         UpdateActions();
     });
     connect(cxgKontoplan, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
@@ -310,6 +312,12 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
         UpdateActions();
     });
     connect(dsKonto.get(), &db::DataSet::stateChanged, this, [this] { UpdateActions(); });
+    for (auto signal : {&db::DataSet::rowChanged, &db::DataSet::rowInserted,
+                        &db::DataSet::rowRemoved})
+        connect(dsKonto.get(), signal, this, [this] {
+            if (!loading)
+                SetChanged();
+        });
 
     dsKontotyper->open();
     dsMomstyper->open();
@@ -361,6 +369,8 @@ void TfrmKontoplan::LoadAccounts()
     }
     {
         shell::BusyCursor busy;
+        loading = true;
+        const auto done = qScopeGuard([this] { loading = false; });
         dsKonto->close();
         dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), kontoplanEconomy().Config().RegnskabsId);
         dsKonto->open();
@@ -716,7 +726,8 @@ void TfrmKontoplan::closeEvent(QCloseEvent *event)
         return;
     }
     BringOwnerToFront(parent());
-    TBaseFormUvo::closeEvent(event);
+    // Not the dialog's own close handling: that rejects, and rejecting closes.
+    event->accept();
 }
 
 // --- account details

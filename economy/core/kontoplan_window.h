@@ -90,7 +90,7 @@ private:
     std::unique_ptr<db::DataSet> dsKonto, dsKontotyper, dsMomstyper;
     std::unique_ptr<TKontoplanModel> model;
     bool changed = false;
-    bool closing = false;
+    bool loading = false;
     QString lastValidation;
     std::optional<bool> harPosteringer;
 };
