@@ -24,9 +24,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QToolBar>
-#include <QScopeGuard>
 #include <QVBoxLayout>
 
 namespace {
@@ -312,8 +312,8 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
         UpdateActions();
     });
     connect(dsKonto.get(), &db::DataSet::stateChanged, this, [this] { UpdateActions(); });
-    for (auto signal : {&db::DataSet::rowChanged, &db::DataSet::rowInserted,
-                        &db::DataSet::rowRemoved})
+    for (auto signal :
+         {&db::DataSet::rowChanged, &db::DataSet::rowInserted, &db::DataSet::rowRemoved})
         connect(dsKonto.get(), signal, this, [this] {
             if (!loading)
                 SetChanged();

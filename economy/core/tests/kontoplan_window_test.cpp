@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 
 namespace {
@@ -25,6 +26,8 @@ protected:
     void TearDown() override
     {
         TfrmKontoplan::SetKontoVaelger({});
+        // Windows closed with delete-on-close go while their database is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         economytest::EconomyTest::TearDown();
     }
 
@@ -76,9 +79,9 @@ TEST_F(KontoplanWindowTest, NewAccountAsksUntilTheNumberIsValidAndIsSavedWithIts
     dialogs.expectText(
         "Det Indtastede kontonr skal være et positivt nummer.\r\nIndtast et korrekt kontonr.",
         "3010");
-    dialogs.expectText(
-        "Det Indtastede kontonr findes allerede.\r\nIndtast et kontonr der ikke eksistere iforvejen.",
-        "3030");
+    dialogs.expectText("Det Indtastede kontonr findes allerede.\r\nIndtast et kontonr der ikke "
+                       "eksistere iforvejen.",
+                       "3030");
     w.actOpret->trigger();
     EXPECT_TRUE(w.Changed());
     EXPECT_TRUE(w.actGem->isEnabled());
@@ -197,9 +200,9 @@ TEST_F(KontoplanWindowTest, ClosingWithFaultsAsksAndNoKeepsTheWindowYesDiscards)
     dialogs.expectError("Kontonr skal udfyldes");
     dialogs.expectQuestion(question, Answer::Yes);
     EXPECT_TRUE(w.close());
-    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE KONTONR IS NULL OR KONTONR = 0")
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE KONTONR IS NULL OR KONTONR = 0").toInt(),
+        0);
 }
 
 TEST_F(KontoplanWindowTest, MovingPostingsPrefixesTheirTextsWithTheOldNumber)
@@ -220,8 +223,8 @@ TEST_F(KontoplanWindowTest, MovingPostingsPrefixesTheirTextsWithTheOldNumber)
               "(*3010) Kontingent februar");
     // At most 40 characters of the old text stay.
     EXPECT_EQ(stored("SELECT TEKST FROM TUVOFI_POSTERING WHERE ID = 91201").toString(),
-              "(*3010) " + QString("Kontingent marts med en meget lang tekst der fylder godt op")
-                               .left(40));
+              "(*3010) " +
+                  QString("Kontingent marts med en meget lang tekst der fylder godt op").left(40));
 
     // A heading has no postings to move; a cancelled second question moves nothing.
     ASSERT_TRUE(locate(w, 3000));
