@@ -105,6 +105,29 @@ TEST_F(KontoplanWindowTest, NewAccountAsksUntilTheNumberIsValidAndIsSavedWithIts
               "Udflugter/2/F/0/1/0");
 }
 
+TEST_F(KontoplanWindowTest, CopiedLineTakesEverythingButNumberAndBlockedFlag)
+{
+    school.exec("UPDATE TUVOFI_KONTO SET SPAERRET = 1 WHERE ID = 91002");
+    TfrmKontoplan w;
+    w.actVisSpaerret->setChecked(true);
+    w.cbKontoplanLaast->setChecked(false);
+    EXPECT_FALSE(w.actGem->isEnabled());
+    ASSERT_TRUE(locate(w, 3010));
+    dialogs.expectText("Indtast kontonr\r\nKontonr kan ikke ændres når det først er indtastet.",
+                       "3011");
+    w.actKopierLinie->trigger();
+    EXPECT_TRUE(w.actGem->isEnabled());
+    // A locked chart is not saved from the menu.
+    w.cbKontoplanLaast->setChecked(true);
+    EXPECT_FALSE(w.actGem->isEnabled());
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT BESKRIVELSE1 || '/' || KONTOTYPE_ID || '/' || KONTOTYPE_TILHOER || "
+                     "'/' || MOMSTYPE_ID || '/' || KONTOPLAN_ID || '/' || SPAERRET FROM "
+                     "TUVOFI_KONTO WHERE KONTONR = 3011 AND REGNSKABS_ID = 1")
+                  .toString(),
+              "Kontingenter/2/F/91100/91090/0");
+}
+
 TEST_F(KontoplanWindowTest, AnAccountInUseIsNotDeletedAndAnUnusedOneIsDeletedSoftly)
 {
     TfrmKontoplan w;
