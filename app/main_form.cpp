@@ -36,6 +36,7 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
@@ -823,6 +824,7 @@ namespace {
 // The economy's windows behind the menu's command codes.
 void RegisterEconomyCommands()
 {
+    RegisterKontoplanCommands();
     RegisterUvoCommand(5, [](QWidget *Owner, int) { OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });

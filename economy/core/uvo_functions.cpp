@@ -6,11 +6,19 @@
 #include "core/db/value.h"
 #include "core/dm/dm_common.h"
 #include "economy/core/okonomi_system.h"
+#include "shell/dialog_service.h"
+#include "shell/grid/grid_export.h"
+#include "shell/grid/grid_view.h"
+#include "shell/save_dialog.h"
 #include "util/text.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -500,4 +508,234 @@ double UvoGetReguleringsFaktor(int LoenkoerselId)
     } catch (const EDBException &e) {
         throw std::runtime_error(e.Message.toStdString());
     }
+}
+
+namespace {
+
+TVindropOkonomiSystem &uvoEconomy()
+{
+    TVindropOkonomiSystem *system = OkonomiSystem();
+    if (!system)
+        throw std::runtime_error("Database not assigned");
+    return *system;
+}
+
+QString withTrailingDelimiter(const QString &folder)
+{
+    if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
+        return folder;
+    return folder + u'/';
+}
+
+} // namespace
+
+int UvoGetSkolekode()
+{
+    TVindropOkonomiSystem &system = uvoEconomy();
+    db::Transaction tr(&system.Database(), db::Transaction::readParams);
+    tr.start();
+    db::Query q(system.Database(), tr,
+                QStringLiteral("SELECT SKOLEKODE FROM TSKOLE WHERE ID = :SKOLEID"));
+    q.setParam(QStringLiteral("SKOLEID"), system.Config().SkoleId);
+    q.execQuery();
+    const int code = q.eof() || q.field(0).isNull() ? 0 : q.field(0).asInteger();
+    q.close();
+    tr.commit();
+    return code;
+}
+
+bool UvoIsSwitchOn(const QString &Name)
+{
+    TVindropOkonomiSystem &system = uvoEconomy();
+    db::Transaction tr(&system.Database(), db::Transaction::readParams);
+    tr.start();
+    db::Query q(system.Database(), tr,
+                QStringLiteral("SELECT OUT_VALUE FROM SP_UVO_STYRING(:NAVN)"));
+    q.setParam(QStringLiteral("NAVN"), Name);
+    q.execQuery();
+    const bool on = !q.eof() && !q.field(0).isNull() && q.field(0).asInteger() == 1;
+    q.close();
+    tr.commit();
+    return on;
+}
+
+qint64 UvoNextGeneratorValue(db::Transaction &Transaction, const QString &GeneratorName)
+{
+    // The name goes into the statement's text, so only a plain database name is taken.
+    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z][A-Za-z0-9_$]{0,62}$"));
+    if (!plainName.match(GeneratorName).hasMatch())
+        throw std::invalid_argument(
+            QStringLiteral("Ugyldigt generatornavn: %1").arg(GeneratorName).toStdString());
+    Transaction.startIfNeeded();
+    db::Query q(*Transaction.database(), Transaction,
+                QStringLiteral("SELECT GEN_ID(") + GeneratorName +
+                    QStringLiteral(" , 1) AS GEN_VAERDI FROM RDB$DATABASE"));
+    q.execQuery();
+    const qint64 value = q.field(0).variant().toLongLong();
+    q.close();
+    return value;
+}
+
+void UvoShowFileDialog(const QString &Folder, const QString &FileName, const QString &Kind,
+                       const QString &Title, QString &Chosen)
+{
+    const bool open = Kind.compare(QStringLiteral("OPEN"), Qt::CaseInsensitive) == 0;
+    const bool save = Kind.compare(QStringLiteral("SAVE"), Qt::CaseInsensitive) == 0;
+    if (!open && !save)
+        return;
+    shell::SaveDialogRequest request;
+    request.title = Title;
+    request.filter = QStringLiteral("Alle filer|*.*");
+    request.overwritePrompt = save;
+    if (!Folder.isEmpty())
+        request.fileName = withTrailingDelimiter(Folder) + FileName;
+    else
+        request.fileName = FileName;
+    const std::optional<shell::SaveDialogChoice> choice =
+        open ? SaveDialogs().askOpenFileName(request) : SaveDialogs().askSaveFileName(request);
+    if (choice && !choice->fileName.isEmpty())
+        Chosen = choice->fileName;
+}
+
+void UvoStorePathSetting(const QString &PathName, const QString &FileName)
+{
+    TVindropOkonomiSystem &system = uvoEconomy();
+    db::Transaction tr(&system.Database());
+    db::TransactionGuard guard(tr);
+    db::Query q(system.Database(), tr,
+                QStringLiteral("UPDATE TUVOSYS_PATH SET PATH = :PATH WHERE NAVN = :NAVN"));
+    q.setParam(QStringLiteral("PATH"), withTrailingDelimiter(QFileInfo(FileName).absolutePath()));
+    q.setParam(QStringLiteral("NAVN"), PathName);
+    q.execQuery();
+    q.close();
+    guard.commit();
+}
+
+QString UvoResolveFilePath(const QString &PathName, const QString &FileName)
+{
+    TVindropOkonomiSystem &system = uvoEconomy();
+    QString path, dialogKind, dialogTitle;
+    bool alwaysAsk = false;
+    {
+        db::Transaction tr(&system.Database(), db::Transaction::readParams);
+        tr.start();
+        db::Query q(system.Database(), tr,
+                    QStringLiteral("SELECT PATH, FILE_NAME, DIALOG_BOKS, DIALOG_TITEL, "
+                                   "AABN_ALTID_DIALOG FROM TUVOSYS_PATH WHERE NAVN = :NAVN"));
+        q.setParam(QStringLiteral("NAVN"), PathName);
+        q.execQuery();
+        if (q.eof())
+            throw std::runtime_error((QStringLiteral("Der gik noget galt ved hent af stinavn.") +
+                                      util::crlf + u'\'' + PathName +
+                                      QStringLiteral("' findes ikke."))
+                                         .toStdString());
+        path = q.fieldByName(QStringLiteral("PATH")).asString().trimmed();
+        dialogKind = q.fieldByName(QStringLiteral("DIALOG_BOKS")).asString().trimmed();
+        dialogTitle = q.fieldByName(QStringLiteral("DIALOG_TITEL")).asString();
+        const db::Value always = q.fieldByName(QStringLiteral("AABN_ALTID_DIALOG"));
+        alwaysAsk = !always.isNull() && always.asInteger() != 0;
+        q.close();
+        tr.commit();
+    }
+    if (!alwaysAsk && !FileName.isEmpty() && !path.isEmpty() && QDir(path).exists())
+        return withTrailingDelimiter(path) + FileName;
+    QString chosen;
+    UvoShowFileDialog(path, FileName, dialogKind, dialogTitle, chosen);
+    if (!chosen.isEmpty())
+        UvoStorePathSetting(PathName, chosen);
+    return chosen;
+}
+
+QString UvoAskSaveFileName(const QString &FileName, const QString &Folder)
+{
+    shell::SaveDialogRequest request;
+    request.filter = QStringLiteral("Alle filer|*.*");
+    request.fileName = withTrailingDelimiter(Folder) + FileName;
+    // The question below is the one the user answers, not the dialog's own.
+    request.overwritePrompt = false;
+    const std::optional<shell::SaveDialogChoice> choice = SaveDialogs().askSaveFileName(request);
+    if (!choice || choice->fileName.isEmpty())
+        return QString();
+    if (QFileInfo::exists(choice->fileName)) {
+        const QString question = QStringLiteral("Der findes allerede en fil med filnavnet: ") +
+                                 util::crlf + u'"' + choice->fileName + u'"' + util::crlf +
+                                 QStringLiteral("Skal filen overskrives?");
+        if (!Dialogs().askYesNo(question, QStringLiteral("Advarsel"),
+                                dialogs::MessageKind::Warning))
+            return QString();
+    }
+    return choice->fileName;
+}
+
+void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid)
+{
+    shell::SaveDialogRequest request;
+    request.filter = QStringLiteral("Excel (*.xls)|*.xls|Webdokument (*.HTML)|*.html|"
+                                    "XMLdokument (*.XML)|*.xml|Tekst|*.txt");
+    const std::optional<shell::SaveDialogChoice> choice = SaveDialogs().askSaveFileName(request);
+    if (!choice || choice->fileName.isEmpty())
+        return;
+    static const char *const extensions[] = {"xls", "html", "xml", "txt"};
+    const int index = std::clamp(choice->filterIndex, 1, 4) - 1;
+    QString fileName = choice->fileName;
+    const QString ext = QString::fromLatin1(extensions[index]);
+    if (QFileInfo(fileName).suffix().compare(ext, Qt::CaseInsensitive) != 0)
+        fileName += u'.' + ext;
+    switch (index) {
+    case 0:
+        grid::exportToXlsx(Grid, fileName, SelectedOnly);
+        break;
+    case 1:
+        grid::exportToHtml(Grid, fileName, SelectedOnly);
+        break;
+    case 2:
+        grid::exportToXml(Grid, fileName, SelectedOnly);
+        break;
+    default:
+        grid::exportToText(Grid, fileName, SelectedOnly);
+        break;
+    }
+}
+
+namespace {
+
+QString joinedValues(const grid::GridView &View, const QList<int> &rows, const QString &Field,
+                     QChar Separator)
+{
+    QStringList values;
+    for (int row : rows) {
+        const QVariant v = View.value(row, Field);
+        if (db::isNullVariant(v))
+            continue;
+        const QString text = v.toString();
+        if (!text.isEmpty())
+            values << text;
+    }
+    return values.join(Separator);
+}
+
+} // namespace
+
+QString UvoSelectedColumnValues(const grid::GridView &View, const QString &Field, QChar Separator)
+{
+    return joinedValues(View, View.selectedSourceRows(), Field, Separator);
+}
+
+QString UvoAllColumnValues(const grid::GridView &View, const QString &Field, QChar Separator)
+{
+    return joinedValues(View, View.sourceRowsInViewOrder(), Field, Separator);
+}
+
+QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowTitle() != Caption)
+            continue;
+        if (QString::fromLatin1(w->metaObject()->className()) != ClassName)
+            continue;
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    return nullptr;
 }

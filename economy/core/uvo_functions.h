@@ -131,3 +131,58 @@ void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName
 // in a transaction of its own; "Regulerings faktor ikke fundet." without a row, and a database
 // error raised again with the database's message.
 double UvoGetReguleringsFaktor(int LoenkoerselId);
+
+// ---- Helpers on the school database, the file dialogs and the grid --------------------------
+
+namespace db {
+class Transaction;
+}
+namespace grid {
+class GridView;
+}
+class QWidget;
+
+// SKOLEKODE of the settings' school (TUvoConfig::SkoleId), read in a transaction of its own; 0
+// when there is none.
+int UvoGetSkolekode();
+
+// True only when SP_UVO_STYRING gives the switch the value 1; false without a row. Read in a
+// transaction of its own.
+bool UvoIsSwitchOn(const QString &Name);
+
+// The next value of the generator, drawn in Transaction (so a rollback gives it back). The name
+// must be a plain database name; anything else raises std::invalid_argument before any statement.
+qint64 UvoNextGeneratorValue(db::Transaction &Transaction, const QString &GeneratorName);
+
+// Kind "OPEN" asks for a file to read, "SAVE" for one to write, with Folder (when not empty) and
+// FileName preset and Title as caption; Chosen gets the file on OK and stays as it was otherwise.
+// Any other Kind shows nothing.
+void UvoShowFileDialog(const QString &Folder, const QString &FileName, const QString &Kind,
+                       const QString &Title, QString &Chosen);
+
+// Remembers the folder of FileName (with a trailing delimiter) in the path setting PathName,
+// committed in a transaction of its own.
+void UvoStorePathSetting(const QString &PathName, const QString &FileName);
+
+// The full name of a file of the path setting PathName: the stored folder + FileName when the
+// setting does not always ask, FileName is given and the folder exists; otherwise the file the
+// user picks in the setting's dialog (whose folder is then remembered), or empty when cancelled.
+// An unknown setting raises "Der gik noget galt ved hent af stinavn." with the name.
+QString UvoResolveFilePath(const QString &PathName, const QString &FileName);
+
+// A save dialog in Folder proposing FileName. An existing file is returned only when the user
+// answers Yes to overwriting it; No and Cancel give the empty text.
+QString UvoAskSaveFileName(const QString &FileName, const QString &Folder);
+
+// Asks for a file and exports the grid's rows (only the selected ones with SelectedOnly) in the
+// format of the chosen filter: spreadsheet, HTML, XML or text. Nothing happens when cancelled.
+void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid);
+
+// The non-empty values of the field over the selected rows (in selection order) or over all
+// rows (in the order shown), as the grid holds them, joined by Separator.
+QString UvoSelectedColumnValues(const grid::GridView &View, const QString &Field, QChar Separator);
+QString UvoAllColumnValues(const grid::GridView &View, const QString &Field, QChar Separator);
+
+// The open top-level window of that class name and caption, raised and activated; null when
+// there is none.
+QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption);

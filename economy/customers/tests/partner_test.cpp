@@ -540,6 +540,9 @@ TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
 
 TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
 {
+    // The demo books' postings and vouchers of this customer would refuse the deletion first.
+    school.exec("DELETE FROM TUVOFI_POSTERING WHERE PARTNER_ID = 86112");
+    school.exec("DELETE FROM TUVOPA_BILAG WHERE PARTNER_ID = 86112");
     TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86012, 0);
     dialogs.expectQuestion("Vil du slette \"Jens Kjær\"?", shell::Answer::Yes);
     dialogs.expectMessage("Kunden blev ikke slettet, \nbetaleren har flueben i betaler!",

@@ -1,0 +1,104 @@
+#include "economy/core/kontoplan_rules.h"
+
+#include "util/text.h"
+
+QString KontonrPrompt()
+{
+    return QStringLiteral("Indtast kontonr") + util::crlf +
+           QStringLiteral("Kontonr kan ikke ændres når det først er indtastet.");
+}
+
+KontonrSvar CheckKontonrSvar(const QString &Answer, const QList<int> &ShownNumbers)
+{
+    bool ok = false;
+    const int number = Answer.trimmed().toInt(&ok);
+    if (!ok)
+        return {std::nullopt, QStringLiteral("Det Indtastede kontonr er ikke et nummer.") +
+                                  util::crlf + QStringLiteral("Indtast et korrekt kontonr.")};
+    if (number <= 0)
+        return {std::nullopt,
+                QStringLiteral("Det Indtastede kontonr skal være et positivt nummer.") +
+                    util::crlf + QStringLiteral("Indtast et korrekt kontonr.")};
+    if (ShownNumbers.contains(number))
+        return {std::nullopt,
+                QStringLiteral("Det Indtastede kontonr findes allerede.") + util::crlf +
+                    QStringLiteral("Indtast et kontonr der ikke eksistere iforvejen.")};
+    return {number, QString()};
+}
+
+KontoValideringsFejl ValidateKontoRaekker(const QList<KontoValideringsRaekke> &Rows,
+                                          bool CheckKontonr)
+{
+    for (int i = 0; i < int(Rows.size()); ++i) {
+        const KontoValideringsRaekke &r = Rows[i];
+        if (CheckKontonr && (!r.Kontonr || *r.Kontonr == 0))
+            return {i, QStringLiteral("Kontonr skal udfyldes")};
+        if (!r.KontotypeId || *r.KontotypeId == 0)
+            return {i, QStringLiteral("Kontotypen skal udfyldes")};
+        if (r.Beskrivelse.trimmed().isEmpty())
+            return {i, QStringLiteral("Beskrivelse skal udfyldes")};
+    }
+    return {};
+}
+
+int ImportKontotypeId(const QString &Value)
+{
+    const QString v = Value.trimmed().toUpper();
+    if (v == QStringLiteral("STATUS"))
+        return KontotypeStatus;
+    if (v == QStringLiteral("DRIFT"))
+        return KontotypeDrift;
+    if (v == QStringLiteral("SUM"))
+        return KontotypeSum;
+    if (v == QStringLiteral("OVERSKRIFT") || v == QStringLiteral("TEKST"))
+        return KontotypeOverskrift;
+    return KontotypeDrift;
+}
+
+std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
+                                              const QString &FieldName, QString &Error)
+{
+    const QString upper = Value.toUpper();
+    if (upper == QStringLiteral("I"))
+        return QStringLiteral("-");
+    if (upper == QStringLiteral("F") || upper == QStringLiteral("P") ||
+        upper == QStringLiteral("B"))
+        return Value;
+    Error = QStringLiteral("Fejl i linje %1 feltet \"%2\" må kun indeholde F, B, I eller P. "
+                           "Værdi: \"%3\"")
+                .arg(LineNo)
+                .arg(FieldName, Value);
+    return std::nullopt;
+}
+
+QString ImportBeskrivelse(const QString &Value)
+{
+    return Value.left(25);
+}
+
+KontoDetaljerSoegning KontoDetaljerSql(int KontoNr, const QString &KundeNr, int SamleDebitorKontoId,
+                                       int SamleKreditorKontoId)
+{
+    KontoDetaljerSoegning s;
+    const bool kunde = !KundeNr.trimmed().isEmpty();
+    s.Sql = QStringLiteral("SELECT P.ID, P.DATO, P.BILAGSNR, P.TEKST, P.BELOB FROM "
+                           "TUVOFI_POSTERING P INNER JOIN TUVOFI_KONTO K ON K.ID = P.KONTO_ID");
+    if (kunde)
+        s.Sql += QStringLiteral(" INNER JOIN TUVOPA_PARTNER PA ON PA.ID = P.PARTNER_ID");
+    s.Sql += QStringLiteral(" WHERE P.DELETED = 0 AND K.REGNSKABS_ID = :REGNSKABS_ID AND "
+                            "K.DELETED = 0");
+    if (KontoNr != 0) {
+        s.Sql += QStringLiteral(" AND K.KONTONR = :KONTONR");
+        s.BindKontonr = true;
+    }
+    if (kunde) {
+        s.Sql += QStringLiteral(" AND PA.PARTNERNR = :PARTNERNR");
+        s.BindPartnernr = true;
+        if (KontoNr == 0)
+            s.Sql += QStringLiteral(" AND K.ID IN (%1, %2)")
+                         .arg(SamleDebitorKontoId)
+                         .arg(SamleKreditorKontoId);
+    }
+    s.Sql += QStringLiteral(" ORDER BY P.DATO DESC");
+    return s;
+}

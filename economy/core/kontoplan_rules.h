@@ -1,0 +1,64 @@
+#pragma once
+
+// The chart of accounts' rules without a window: the answer to the account-number prompt, the
+// checks before saving, the values the CSV import takes, and the statement of the account
+// details' search.
+
+#include <optional>
+#include <QList>
+#include <QString>
+
+// Account types by id.
+enum TKontotype {
+    KontotypeStatus = 1,
+    KontotypeDrift = 2,
+    KontotypeSum = 3,
+    KontotypeOverskrift = 4
+};
+
+// The prompt of the account-number input box.
+QString KontonrPrompt();
+
+// The answer to the account-number prompt: the number, or the prompt to ask again with.
+struct KontonrSvar
+{
+    std::optional<int> Kontonr;
+    QString NytPrompt;
+};
+KontonrSvar CheckKontonrSvar(const QString &Answer, const QList<int> &ShownNumbers);
+
+// One account row as the save validation reads it; Null values are empty.
+struct KontoValideringsRaekke
+{
+    std::optional<int> Kontonr;
+    std::optional<int> KontotypeId;
+    QString Beskrivelse;
+};
+struct KontoValideringsFejl
+{
+    int Row = -1; // -1: every row is valid
+    QString Message;
+};
+// The first failing row (in order) and its message; Kontonr is not checked for alternative-chart
+// lines (CheckKontonr false).
+KontoValideringsFejl ValidateKontoRaekker(const QList<KontoValideringsRaekke> &Rows,
+                                          bool CheckKontonr = true);
+
+// The CSV import's field values.
+int ImportKontotypeId(const QString &Value);
+// The stored owner code of an imported value, or nothing with Error set to the refusal.
+std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
+                                              const QString &FieldName, QString &Error);
+QString ImportBeskrivelse(const QString &Value);
+
+// The account details' search: the statement, and whether it binds :KONTONR and :PARTNERNR.
+struct KontoDetaljerSoegning
+{
+    QString Sql;
+    bool BindKontonr = false;
+    bool BindPartnernr = false;
+};
+// KontoNr 0 means no account; an empty KundeNr no customer. The collective account ids go into
+// the statement only as whole numbers.
+KontoDetaljerSoegning KontoDetaljerSql(int KontoNr, const QString &KundeNr, int SamleDebitorKontoId,
+                                       int SamleKreditorKontoId);

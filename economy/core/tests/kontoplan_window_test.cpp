@@ -1,0 +1,329 @@
+#include "economy/core/kontoplan_window.h"
+
+#include "core/db/dataset.h"
+#include "economy/core/tests/economy_fixture.h"
+#include "shell/grid/grid_view.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+
+namespace {
+
+using shell::Answer;
+
+class KontoplanWindowTest : public economytest::EconomyTest
+{
+protected:
+    void SetUp() override
+    {
+        economytest::EconomyTest::SetUp();
+        open();
+    }
+    void TearDown() override
+    {
+        TfrmKontoplan::SetKontoVaelger({});
+        // Windows closed with delete-on-close go while their database is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        economytest::EconomyTest::TearDown();
+    }
+
+    QStringList shownNumbers(const TfrmKontoplan &w) const
+    {
+        QStringList numbers;
+        for (int row : w.cxgKontoplan->sourceRowsInViewOrder())
+            numbers << w.cxgKontoplan->value(row, "KONTONR").toString();
+        return numbers;
+    }
+    bool locate(TfrmKontoplan &w, int kontonr)
+    {
+        const bool found = w.Konti().locate("KONTONR", kontonr);
+        w.cxgKontoplan->setCurrentSourceRow(w.Konti().recNo());
+        return found;
+    }
+    QVariant stored(const QString &sql) { return school.scalar(sql); }
+
+    tests::ScriptedDialogs dialogs;
+};
+
+TEST_F(KontoplanWindowTest, ListsTheLiveAccountsOfTheBooksWithBlockedOnesOnRequest)
+{
+    TfrmKontoplan w;
+    // 1020 is blocked, 1030 deleted, the other 3010 belongs to another set of books; 2010 and
+    // 6100 to 6300 are the demo postings' accounts.
+    EXPECT_EQ(shownNumbers(w),
+              QStringList({"1000", "1010", "1099", "2010", "3000", "3010", "3020", "3099", "5000",
+                           "6000", "6010", "6020", "6099", "6100", "6200", "6300"}));
+    EXPECT_TRUE(w.cbKontoplanLaast->isChecked());
+    EXPECT_FALSE(w.actOpret->isEnabled());
+    w.actVisSpaerret->setChecked(true);
+    EXPECT_TRUE(shownNumbers(w).contains("1020"));
+    ASSERT_TRUE(locate(w, 3010));
+    EXPECT_EQ(w.Konti().fieldByName("I_BRUG").asString(), "*");
+    ASSERT_TRUE(locate(w, 6020));
+    EXPECT_EQ(w.Konti().fieldByName("I_BRUG").asString(), "");
+    // The accounts have postings: the whole chart may not be deleted.
+    EXPECT_FALSE(w.actSletHeleKontoplan->isVisible());
+    EXPECT_FALSE(w.actOpretStdKontoplan->isVisible());
+}
+
+TEST_F(KontoplanWindowTest, NewAccountAsksUntilTheNumberIsValidAndIsSavedWithItsDefaults)
+{
+    TfrmKontoplan w;
+    w.cbKontoplanLaast->setChecked(false);
+    dialogs.expectText("Indtast kontonr\r\nKontonr kan ikke ændres når det først er indtastet.",
+                       "12a");
+    dialogs.expectText("Det Indtastede kontonr er ikke et nummer.\r\nIndtast et korrekt kontonr.",
+                       "0");
+    dialogs.expectText(
+        "Det Indtastede kontonr skal være et positivt nummer.\r\nIndtast et korrekt kontonr.",
+        "3010");
+    dialogs.expectText("Det Indtastede kontonr findes allerede.\r\nIndtast et kontonr der ikke "
+                       "eksistere iforvejen.",
+                       "3030");
+    w.actOpret->trigger();
+    EXPECT_TRUE(w.Changed());
+    EXPECT_TRUE(w.actGem->isEnabled());
+
+    // Without type and description the save is refused on the new row.
+    dialogs.expectError("Kontotypen skal udfyldes");
+    EXPECT_FALSE(w.Save());
+    EXPECT_EQ(w.Konti().fieldByName("KONTONR").asInteger(), 3030);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE KONTONR = 3030").toInt(), 0);
+
+    w.Konti().edit();
+    w.Konti().setFieldValue("KONTOTYPE_ID", 2);
+    w.Konti().setFieldValue("BESKRIVELSE", "Udflugter");
+    w.Konti().post();
+    ASSERT_TRUE(w.Save());
+    EXPECT_FALSE(w.Changed());
+    EXPECT_EQ(stored("SELECT BESKRIVELSE1 || '/' || KONTOTYPE_ID || '/' || KONTOTYPE_TILHOER || "
+                     "'/' || MOMSTYPE_ID || '/' || REGNSKABS_ID || '/' || DELETED FROM "
+                     "TUVOFI_KONTO WHERE KONTONR = 3030")
+                  .toString(),
+              "Udflugter/2/F/0/1/0");
+}
+
+TEST_F(KontoplanWindowTest, CopiedLineTakesEverythingButNumberAndBlockedFlag)
+{
+    school.exec("UPDATE TUVOFI_KONTO SET SPAERRET = 1 WHERE ID = 91002");
+    TfrmKontoplan w;
+    w.actVisSpaerret->setChecked(true);
+    w.cbKontoplanLaast->setChecked(false);
+    EXPECT_FALSE(w.actGem->isEnabled());
+    ASSERT_TRUE(locate(w, 3010));
+    dialogs.expectText("Indtast kontonr\r\nKontonr kan ikke ændres når det først er indtastet.",
+                       "3011");
+    w.actKopierLinie->trigger();
+    EXPECT_TRUE(w.actGem->isEnabled());
+    // A locked chart is not saved from the menu.
+    w.cbKontoplanLaast->setChecked(true);
+    EXPECT_FALSE(w.actGem->isEnabled());
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT BESKRIVELSE1 || '/' || KONTOTYPE_ID || '/' || KONTOTYPE_TILHOER || "
+                     "'/' || MOMSTYPE_ID || '/' || KONTOPLAN_ID || '/' || SPAERRET FROM "
+                     "TUVOFI_KONTO WHERE KONTONR = 3011 AND REGNSKABS_ID = 1")
+                  .toString(),
+              "Kontingenter/2/F/91100/91090/0");
+}
+
+TEST_F(KontoplanWindowTest, AnAccountInUseIsNotDeletedAndAnUnusedOneIsDeletedSoftly)
+{
+    TfrmKontoplan w;
+    w.cbKontoplanLaast->setChecked(false);
+    ASSERT_TRUE(locate(w, 3010));
+    dialogs.expectError("Kontoen kan ikke slettes da den er i brug.");
+    w.actSlet->trigger();
+    dialogs.verifyAndClear();
+
+    ASSERT_TRUE(locate(w, 6020));
+    dialogs.expectQuestion("Vil du slette linien?", Answer::No);
+    w.actSlet->trigger();
+    EXPECT_TRUE(shownNumbers(w).contains("6020"));
+
+    dialogs.expectQuestion("Vil du slette linien?", Answer::Yes);
+    w.actSlet->trigger();
+    EXPECT_FALSE(shownNumbers(w).contains("6020"));
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT DELETED FROM TUVOFI_KONTO WHERE ID = 91007").toInt(), 1);
+    EXPECT_EQ(stored("SELECT DELETED FROM TUVOFI_KONTO WHERE ID = 91002").toInt(), 0);
+}
+
+TEST_F(KontoplanWindowTest, FieldChecksRefuseAndKeepTheOldValue)
+{
+    TfrmKontoplan w;
+    w.cbKontoplanLaast->setChecked(false);
+    w.actVisSpaerret->setChecked(true);
+    auto *model = w.cxgKontoplan->sourceModel();
+    const auto cell = [&](int kontonr, const QString &field) {
+        locate(w, kontonr);
+        return model->index(w.Konti().recNo(), w.cxgKontoplan->columnOfField(field));
+    };
+    const struct
+    {
+        int kontonr;
+        QString field;
+        QVariant value;
+        QString message; // empty: taken
+    } cases[] = {
+        {3010, "KONTOTYPE_ID", 1, "Kontotype kan ikke ændres, da konto er i brug"},
+        {6020, "KONTOTYPE_ID", 2, ""},
+        {6000, "SPAERRET", 1, "Kontoen kan ikke spærres, da der er saldo på konto"},
+        {6020, "SPAERRET", 1, ""},
+        {6020, "KONTOTYPE_TILHOER", "", "Tilhører må ikke være blank."},
+    };
+    for (const auto &c : cases) {
+        const QModelIndex index = cell(c.kontonr, c.field);
+        const QVariant before = model->data(index, Qt::EditRole);
+        if (!c.message.isEmpty())
+            dialogs.expectError(c.message);
+        const bool taken = model->setData(index, c.value, Qt::EditRole);
+        dialogs.verifyAndClear();
+        EXPECT_EQ(taken, c.message.isEmpty()) << c.field.toStdString();
+        EXPECT_EQ(model->data(cell(c.kontonr, c.field), Qt::EditRole),
+                  c.message.isEmpty() ? c.value : before)
+            << c.field.toStdString();
+    }
+    EXPECT_TRUE(w.Changed());
+}
+
+TEST_F(KontoplanWindowTest, ClosingWithValidChangesSavesWithoutAsking)
+{
+    auto *w = new TfrmKontoplan;
+    w->cbKontoplanLaast->setChecked(false);
+    ASSERT_TRUE(locate(*w, 3020));
+    w->Konti().edit();
+    w->Konti().setFieldValue("BESKRIVELSE", "Lejrskoler");
+    w->Konti().post();
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    w->show();
+    EXPECT_TRUE(w->close());
+    EXPECT_TRUE(dialogs.questionTexts().isEmpty());
+    EXPECT_EQ(stored("SELECT BESKRIVELSE1 FROM TUVOFI_KONTO WHERE ID = 91003").toString(),
+              "Lejrskoler");
+}
+
+TEST_F(KontoplanWindowTest, ClosingWithFaultsAsksAndNoKeepsTheWindowYesDiscards)
+{
+    TfrmKontoplan w;
+    w.cbKontoplanLaast->setChecked(false);
+    dialogs.expectText("Indtast kontonr\r\nKontonr kan ikke ændres når det først er indtastet.",
+                       std::nullopt); // the number prompt cancelled
+    w.actOpret->trigger();
+    w.show();
+    const QString question = "Der kan ikke gemmes før fejl i kontoplanen er rettet.\rVil du "
+                             "annullere ændringer og lukke vinduet? ";
+    dialogs.expectError("Kontonr skal udfyldes");
+    dialogs.expectQuestion(question, Answer::No);
+    EXPECT_FALSE(w.close());
+    EXPECT_TRUE(w.isVisible());
+    dialogs.verifyAndClear();
+
+    dialogs.expectError("Kontonr skal udfyldes");
+    dialogs.expectQuestion(question, Answer::Yes);
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(
+        stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE KONTONR IS NULL OR KONTONR = 0").toInt(),
+        0);
+}
+
+TEST_F(KontoplanWindowTest, MovingPostingsPrefixesTheirTextsWithTheOldNumber)
+{
+    TfrmKontoplan::SetKontoVaelger([](QWidget *) {
+        return std::optional<TfrmKontoplan::TValgtKonto>({91003, "3020"});
+    });
+    TfrmKontoplan w;
+    ASSERT_TRUE(locate(w, 3010));
+    ASSERT_TRUE(w.actFlytPosteringer->isEnabled());
+    dialogs.expectQuestion({}, Answer::Ok);
+    dialogs.expectQuestion("Tryk OK for at flytte alle posteringer fra konto 3010 til konto 3020",
+                           Answer::Ok);
+    dialogs.expectMessage("Posteringer flyttet!", shell::MessageKind::Information);
+    w.actFlytPosteringer->trigger();
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_POSTERING WHERE KONTO_ID = 91002").toInt(), 0);
+    EXPECT_EQ(stored("SELECT TEKST FROM TUVOFI_POSTERING WHERE ID = 91200").toString(),
+              "(*3010) Kontingent februar");
+    // At most 40 characters of the old text stay.
+    EXPECT_EQ(stored("SELECT TEKST FROM TUVOFI_POSTERING WHERE ID = 91201").toString(),
+              "(*3010) " +
+                  QString("Kontingent marts med en meget lang tekst der fylder godt op").left(40));
+
+    // A heading has no postings to move; a cancelled second question moves nothing.
+    ASSERT_TRUE(locate(w, 3000));
+    EXPECT_FALSE(w.actFlytPosteringer->isEnabled());
+    ASSERT_TRUE(locate(w, 6000));
+    dialogs.expectQuestion({}, Answer::Ok);
+    dialogs.expectQuestion({}, Answer::Cancel);
+    dialogs.expectMessage("Der blev ikke flyttet nogen posteringer!",
+                          shell::MessageKind::Information);
+    w.actFlytPosteringer->trigger();
+    EXPECT_EQ(stored("SELECT KONTO_ID FROM TUVOFI_POSTERING WHERE ID = 91202").toInt(), 91005);
+}
+
+TEST_F(KontoplanWindowTest, TheWholeChartIsDeletedOnlyWhileNoPostingExists)
+{
+    school.exec("DELETE FROM TUVOFI_POSTERING");
+    TfrmKontoplan w;
+    ASSERT_TRUE(w.actSletHeleKontoplan->isVisible());
+    dialogs.expectQuestion("Du er ved at slette hele kontoplanen!\r\nVil du fortsætte?",
+                           Answer::Yes);
+    dialogs.expectMessage("Kontoplanen er slettet!", shell::MessageKind::Information);
+    w.actSletHeleKontoplan->trigger();
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), 0);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 2").toInt(), 1);
+    EXPECT_TRUE(w.Konti().isEmpty());
+    EXPECT_TRUE(w.actOpretStdKontoplan->isVisible());
+}
+
+TEST_F(KontoplanWindowTest, ShowKontoplanOpensOneWindowAndTheMenuCommandReachesIt)
+{
+    RegisterKontoplanCommands();
+    EXPECT_TRUE(HasUvoCommand(1));
+    TfrmKontoplan *first = TfrmKontoplan::ShowKontoplan(nullptr);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(TfrmKontoplan::ShowKontoplan(nullptr), first);
+    first->close();
+    RegisterUvoCommand(1, {});
+}
+
+TEST_F(KontoplanWindowTest, AccountDetailsOfACustomerListItsCollectivePostingsNewestFirst)
+{
+    tests::ScriptedModals modals;
+    QStringList rows;
+    modals.expect("frmKontoDetaljer", [&](QDialog &d) {
+        auto &w = static_cast<TfrmKontoDetaljer &>(d);
+        for (int row : w.cxgPosteringer->sourceRowsInViewOrder())
+            rows << w.cxgPosteringer->value(row, "BILAGSNR").toString();
+        EXPECT_EQ(w.cxgPosteringer->summaryValue("BELOB").value<db::Decimal>(),
+                  db::Decimal(160000, 2));
+        // A customer number that is no number is refused before any search.
+        w.edKundenr->setText("86a");
+        dialogs.expectError("Skal være et nummer");
+        w.Hent();
+        d.reject();
+    });
+    TfrmKontoDetaljer::Open(nullptr, QString(), nullptr, "86011");
+    EXPECT_EQ(rows, QStringList({"F000102", "F000101"}));
+}
+
+TEST_F(KontoplanWindowTest, AccountDetailsOfAnAccount)
+{
+    tests::ScriptedModals modals;
+    QStringList rows;
+    modals.expect("frmKontoDetaljer", [&](QDialog &d) {
+        auto &w = static_cast<TfrmKontoDetaljer &>(d);
+        for (int row : w.cxgPosteringer->sourceRowsInViewOrder())
+            rows << w.cxgPosteringer->value(row, "TEKST").toString();
+        d.reject();
+    });
+    TfrmKontoplan w;
+    ASSERT_TRUE(locate(w, 3010));
+    w.actVisKontodetaljer->trigger();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows.first(), "Kontingent marts med en meget lang tekst der fylder godt op");
+}
+
+} // namespace
