@@ -37,6 +37,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/payroll/loensatser_window.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -838,6 +839,7 @@ void TMainForm::SetupEconomy()
             config.SetSchoolPostalCode(QString::number(skole->Postnr));
         }
         RegisterSchoolDataDefinitions(*OkonomiSystem());
+        RegisterLoenOpsaetningCommands();
     });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();

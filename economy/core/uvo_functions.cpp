@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <QApplication>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -500,4 +501,18 @@ double UvoGetReguleringsFaktor(int LoenkoerselId)
     } catch (const EDBException &e) {
         throw std::runtime_error(e.Message.toStdString());
     }
+}
+
+QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption)
+{
+    const QByteArray className = ClassName.toLatin1();
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->windowTitle() != Caption ||
+            className != w->metaObject()->className())
+            continue;
+        w->raise();
+        w->activateWindow();
+        return w;
+    }
+    return nullptr;
 }

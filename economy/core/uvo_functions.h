@@ -14,6 +14,7 @@
 #include <QVariant>
 
 class QTimer;
+class QWidget;
 namespace db {
 class DataSet;
 }
@@ -131,3 +132,7 @@ void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName
 // in a transaction of its own; "Regulerings faktor ikke fundet." without a row, and a database
 // error raised again with the database's message.
 double UvoGetReguleringsFaktor(int LoenkoerselId);
+
+// The shown top-level window of that class (its C++ class name) and caption, brought to the
+// front; null when there is none. Open-once routines call it first.
+QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption);

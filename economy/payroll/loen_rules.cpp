@@ -45,14 +45,6 @@ TLoenSatsSide LoenSatsSideForSqlKode(const QString &SqlKode)
     return TLoenSatsSide::OmraadeTillaeg;
 }
 
-bool LoenSatsRaekkeVises(const QVariant &KodeOverenskomstId, const QVariant &RaekkeOverenskomstId)
-{
-    const int kode = KodeOverenskomstId.isNull() ? 0 : KodeOverenskomstId.toInt();
-    if (kode == 0)
-        return true;
-    return !RaekkeOverenskomstId.isNull() && RaekkeOverenskomstId.toInt() == kode;
-}
-
 qint64 RoundHalfEven(double Value)
 {
     return qint64(std::nearbyint(Value)); // the default rounding mode sends halves to even

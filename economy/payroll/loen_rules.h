@@ -41,8 +41,6 @@ enum class TLoenSatsSide { Basisloen, OK2008, Undervisning, OmraadeTillaeg };
 
 // The page that the calculation rule names; the area-supplement page when it names none.
 TLoenSatsSide LoenSatsSideForSqlKode(const QString &SqlKode);
-// A rate row is shown when the pay code has no agreement or the row has the code's agreement.
-bool LoenSatsRaekkeVises(const QVariant &KodeOverenskomstId, const QVariant &RaekkeOverenskomstId);
 
 // --- Rate regulation ----------------------------------------------------------------------------
 

@@ -47,7 +47,7 @@ TEST(ValidateLoenkode, NumberAndUniqueness)
     EXPECT_EQ(ValidateLoenkode(9002, false), "");
 }
 
-TEST(LoenSatser, PageAndAgreementFilter)
+TEST(LoenSatser, PageOfTheCalculationRule)
 {
     const struct
     {
@@ -64,12 +64,6 @@ TEST(LoenSatser, PageAndAgreementFilter)
     };
     for (const auto &c : cases)
         EXPECT_EQ(LoenSatsSideForSqlKode(c.sqlKode), c.side) << c.sqlKode.toStdString();
-
-    EXPECT_TRUE(LoenSatsRaekkeVises(QVariant(), 93001));
-    EXPECT_TRUE(LoenSatsRaekkeVises(0, 93002));
-    EXPECT_TRUE(LoenSatsRaekkeVises(93001, 93001));
-    EXPECT_FALSE(LoenSatsRaekkeVises(93001, 93002));
-    EXPECT_FALSE(LoenSatsRaekkeVises(93001, QVariant()));
 }
 
 TEST(Regulering, RatesRoundHalvesToEven)
