@@ -7,6 +7,7 @@
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -174,10 +175,16 @@ TEST_F(PayCodeTest, TagsHangOnTheUpdateIdAndAreDeletedForGood)
         w.AddTag(93023);
         w.reject();
     }
-    TfrmLoenLoenkodeTags w(nullptr, 0);
-    w.Load();
-    EXPECT_EQ(w.Tags().recordCount(), 1);
-    EXPECT_EQ(w.Tags().fieldByName("TAG_ID").asInteger(), 93023);
+    ShowLoenkodeTags(nullptr, 0);
+    ShowLoenkodeTags(nullptr, 93501); // brings the open one to the front instead
+    QList<TfrmLoenLoenkodeTags *> open;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->isVisible() && t->windowTitle() == "Tags")
+            open << static_cast<TfrmLoenLoenkodeTags *>(t);
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0]->Tags().recordCount(), 1);
+    EXPECT_EQ(open[0]->Tags().fieldByName("TAG_ID").asInteger(), 93023);
+    open[0]->close();
 }
 
 TEST_F(PayCodeTest, AccountsPerEmploymentTypeAreMadeThroughTheProcedure)
