@@ -144,6 +144,15 @@ void TfrmLoenLoenkodeTags::Load()
         QStringLiteral("DELETE FROM TUVOLO_LOENKODE_TAG T WHERE (ID = :ID)"));
     dsLoenkodeTags->setGenerator(QStringLiteral("ID"),
                                  QStringLiteral("GEN_TUVOLO_LOENKODE_TAG_ID"));
+    // The record type beside the name; the tag is chosen in "Navn", which shows both.
+    dsLoenkodeTags->addCalculatedField(
+        QStringLiteral("EINDKOMST"), [tags = dsTag.get()](const db::DataSet::Record &r) {
+            const QVariant id = r.fieldByName(QStringLiteral("TAG_ID")).variant();
+            for (int row = 0; row < tags->recordCount(); ++row)
+                if (!id.isNull() && tags->value(row, tags->fieldIndex(QStringLiteral("ID"))) == id)
+                    return QVariant(columnText(*tags, row, "EINDKOMST_RECORDTYPE"));
+            return QVariant();
+        });
     dsLoenkodeTags->open();
     dsLoenkoder = makeSet();
     dsLoenkoder->setSelectSQL(
@@ -172,7 +181,7 @@ void TfrmLoenLoenkodeTags::Load()
     cxgTags->setSourceModel(new db::DataSetModel(dsLoenkodeTags.get(), cxgTags));
     grid::Column navn(QStringLiteral("TAG_ID"), QStringLiteral("Navn"));
     navn.lookup = tagLookup(dsTag.get(), false);
-    cxgTags->setColumns({navn});
+    cxgTags->setColumns({navn, {QStringLiteral("EINDKOMST"), QStringLiteral("EIndkomst")}});
     loading = false;
 }
 

@@ -30,6 +30,8 @@ protected:
     }
     void TearDown() override
     {
+        // Windows closed by the test go while their database is still there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (tr && tr->active())
             tr->rollback();
         economytest::EconomyTest::TearDown();
@@ -156,6 +158,8 @@ TEST_F(PayCodeTest, TagsHangOnTheUpdateIdAndAreDeletedForGood)
         w.Load();
         EXPECT_EQ(w.windowTitle(), "Tags");
         ASSERT_EQ(w.Tags().recordCount(), 2);
+        ASSERT_TRUE(w.Tags().locate("TAG_ID", 93022));
+        EXPECT_EQ(w.Tags().fieldByName("EINDKOMST").asString(), "14");
         EXPECT_EQ(w.lcbTag->currentData().toInt(), 93021);
         w.SetFirstPriorityTag(93022);
         w.Tags().locate("TAG_ID", 93021);
