@@ -40,6 +40,7 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
+#include "economy/payroll/loensatser_window.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -825,6 +826,7 @@ namespace {
 void RegisterEconomyCommands()
 {
     RegisterKontoplanCommands();
+    RegisterLoenOpsaetningCommands();
     RegisterUvoCommand(5, [](QWidget *Owner, int) { OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });

@@ -260,6 +260,14 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
                   QStringList({"&Budget", "&Finans", "&Elever", "&Debitor", "&Kreditor", "&Løn",
                                "&Abonnement", "&Udskrifter", "&Import/Eksport", "&Indstillinger"}))
             << "round " << round;
+        for (QAction *a : form.SubMenu("smOekonomi")->actions())
+            if (a->text() == "&Løn") {
+                QStringList enabled;
+                for (QAction *item : a->menu()->actions())
+                    if (item->isEnabled())
+                        enabled << item->text();
+                EXPECT_EQ(enabled, QStringList({"&Lønsatser"})) << "the payroll set-up's opener";
+            }
         const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
         ASSERT_EQ(partner.KundeKatalogCount(), 4) << "a new object registers them anew";
         EXPECT_EQ(partner.KundeKatalog(1).SystemId, "DEBITOR");

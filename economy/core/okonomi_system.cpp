@@ -5,8 +5,8 @@
 #include "core/db/query.h"
 #include "economy/core/uvo_progress.h"
 #include "economy/core/uvo_version_info.h"
-#include "shell/dialog_service.h"
 #include "economy/customers/partner_modul.h"
+#include "shell/dialog_service.h"
 
 #include <QApplication>
 #include <QHash>

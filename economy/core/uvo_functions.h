@@ -14,6 +14,7 @@
 #include <QVariant>
 
 class QTimer;
+class QWidget;
 namespace db {
 class DataSet;
 }

@@ -2,8 +2,8 @@
 
 #include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
-#include "economy/customers/partner_modul.h"
 #include "economy/customers/abonnementstyper_window.h"
+#include "economy/customers/partner_modul.h"
 #include "economy/customers/varekatalog_window.h"
 
 #include <QApplication>

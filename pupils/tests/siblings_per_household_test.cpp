@@ -74,11 +74,10 @@ protected:
     // The same numbers from the procedure that counts one pupil's row on its own.
     QString ownRowOf(int pupil)
     {
-        return numbersOf(pupil,
-                         QStringLiteral("SOSKENDE_ELEVER_PR_HUS_ELEV(%1, 1, '2026-12-01')")
-                             .arg(pupil)
-                             .toLatin1()
-                             .constData());
+        return numbersOf(pupil, QStringLiteral("SOSKENDE_ELEVER_PR_HUS_ELEV(%1, 1, '2026-12-01')")
+                                    .arg(pupil)
+                                    .toLatin1()
+                                    .constData());
     }
 
     tests::TestDatabase school{local::SchemaKind::School, true};

@@ -215,9 +215,7 @@ TEST_F(StdDialogsTest, TheDateIntervalKeepsFromBeforeTo)
 
 TEST_F(StdDialogsTest, TheRegulatedRateFollowsEitherField)
 {
-    school.exec("CREATE PROCEDURE SP_UVOLO_HENT_REGULERINGS_FAKT (LOENKOERSEL_ID INTEGER) "
-                "RETURNS (FAKTOR NUMERIC(9,4)) AS BEGIN IF (LOENKOERSEL_ID = 0) THEN BEGIN "
-                "FAKTOR = 2.5; SUSPEND; END END");
+    // The demo's regulation of April 2026 is in force.
     TfrmBeregnReguleretSats w;
     EXPECT_EQ(w.windowTitle(), "Beregn Basebeløb");
     EXPECT_DOUBLE_EQ(w.Faktor, 2.5);
@@ -231,10 +229,7 @@ TEST_F(StdDialogsTest, TheRegulatedRateFollowsEitherField)
 
 TEST_F(StdDialogsTest, WithoutARegulationTheRateDialogIsNotMade)
 {
-    school.exec(
-        "CREATE PROCEDURE SP_UVOLO_HENT_REGULERINGS_FAKT (LOENKOERSEL_ID INTEGER) "
-        "RETURNS (FAKTOR NUMERIC(9,4)) AS BEGIN IF (LOENKOERSEL_ID < 0) THEN BEGIN FAKTOR = "
-        "1; SUSPEND; END END");
+    school.exec("UPDATE TUVOLO_REGULERINGSFAKTOR SET DELETED = 1");
     EXPECT_EQ(economytest::messageOf([] { TfrmBeregnReguleretSats w; }),
               "Regulerings faktor ikke fundet.");
 }
