@@ -6,6 +6,7 @@
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
 #include "economy/core/okonomi_system.h"
+#include "shell/forms/base_form.h"
 #include "shell/forms/styles.h"
 
 #include <QApplication>
@@ -17,12 +18,6 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <stdexcept>
-
-namespace {
-
-constexpr const char *economySheetMark = "zopEconomyStyle";
-
-} // namespace
 
 TUvoBaseForm::TUvoBaseForm(QWidget *Owner)
     : TZopBaseForm(Owner)
@@ -121,31 +116,7 @@ void TBaseFormUvo::LoadFormSettings()
 
 void TBaseFormUvo::ApplyStyle(QWidget *Control)
 {
-    if (!Control)
-        return;
-    if (!Control->property(economySheetMark).toBool()) {
-        Control->setStyleSheet(styles::StandardStyleSheet() + Control->styleSheet());
-        Control->setProperty(economySheetMark, true);
-    }
-    const QColor silver(0xC0, 0xC0, 0xC0);
-    const QColor window = QApplication::palette().color(QPalette::Base);
-    for (QLineEdit *edit : Control->findChildren<QLineEdit *>()) {
-        QPalette palette = edit->palette();
-        if (palette.color(QPalette::Base) == silver) {
-            palette.setColor(QPalette::Base, window);
-            edit->setPalette(palette);
-        }
-    }
-    if (!TDM::Instance())
-        return;
-    QList<QStatusBar *> bars = Control->findChildren<QStatusBar *>();
-    if (auto *self = qobject_cast<QStatusBar *>(Control))
-        bars.prepend(self);
-    const styles::StatusBarLook look =
-        styles::StatusBarLookOf(Bruger().Arbejdsdato, QDate::currentDate(), false);
-    const QColor colour = DM().Styles.value(styles::StatusBarColourStyleName(look)).Color;
-    for (QStatusBar *bar : bars)
-        bar->setStyleSheet(styles::ColouredStatusBarStyleSheet(colour));
+    TBaseForm::ApplyStandardStyle(Control, false);
 }
 
 void TBaseFormUvo::BringOwnerToFront(QObject *Owner)

@@ -25,6 +25,18 @@ shell::DateEdit *uvoDialogDateEdit(QWidget *Parent, const char *Name)
     return edit;
 }
 
+// The from and to date of a period, a "-" between them.
+QHBoxLayout *uvoDatePair(QWidget *Parent, shell::DateEdit *&From, shell::DateEdit *&To)
+{
+    auto *dates = new QHBoxLayout;
+    From = uvoDialogDateEdit(Parent, "edFraDato");
+    To = uvoDialogDateEdit(Parent, "edTilDato");
+    dates->addWidget(From);
+    dates->addWidget(new QLabel(QStringLiteral("-"), Parent));
+    dates->addWidget(To);
+    return dates;
+}
+
 QPushButton *uvoDialogButton(QWidget *Parent, const QString &Caption, const char *Name)
 {
     auto *b = new QPushButton(Caption, Parent);
@@ -61,13 +73,7 @@ TfrmUvoVaelgPeriode::TfrmUvoVaelgPeriode(QWidget *Owner)
     SetDesignFormStyle(TFormStyle::StayOnTop);
     resize(185, 65);
     auto *layout = new QVBoxLayout(this);
-    auto *dates = new QHBoxLayout;
-    edFraDato = uvoDialogDateEdit(this, "edFraDato");
-    edTilDato = uvoDialogDateEdit(this, "edTilDato");
-    dates->addWidget(edFraDato);
-    dates->addWidget(new QLabel(QStringLiteral("-"), this));
-    dates->addWidget(edTilDato);
-    layout->addLayout(dates);
+    layout->addLayout(uvoDatePair(this, edFraDato, edTilDato));
     btnOk = uvoDialogButton(this, QStringLiteral("&Ok"), "btnOk");
     btnOk->setDefault(true);
     layout->addWidget(btnOk, 0, Qt::AlignRight);
@@ -384,13 +390,7 @@ TfrmDatointervalDlg::TfrmDatointervalDlg(QWidget *Owner)
     SetDesignFormStyle(TFormStyle::StayOnTop);
     resize(185, 65);
     auto *layout = new QVBoxLayout(this);
-    auto *dates = new QHBoxLayout;
-    edFraDato = uvoDialogDateEdit(this, "edFraDato");
-    edTilDato = uvoDialogDateEdit(this, "edTilDato");
-    dates->addWidget(edFraDato);
-    dates->addWidget(new QLabel(QStringLiteral("-"), this));
-    dates->addWidget(edTilDato);
-    layout->addLayout(dates);
+    layout->addLayout(uvoDatePair(this, edFraDato, edTilDato));
     btnOk = uvoDialogButton(this, QStringLiteral("&Ok"), "btnOk");
     layout->addWidget(btnOk, 0, Qt::AlignRight);
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);

@@ -57,19 +57,6 @@ const TDataDefinitioner &ProductCatalogues()
     return *kataloger;
 }
 
-bool BringOpenWindowForward(const QString &ClassName, const QString &Caption)
-{
-    for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && QString::fromLatin1(w->metaObject()->className()) == ClassName &&
-            w->windowTitle() == Caption) {
-            w->raise();
-            w->activateWindow();
-            return true;
-        }
-    }
-    return false;
-}
-
 void OpenProductCatalogue(QWidget *Owner)
 {
     ShowProductCatalogue(Owner);

@@ -19,10 +19,6 @@ void DefineInternalProductCatalogue(TDataDefinition &Catalogue);
 // The product catalogues the catalogue window shows a tab for.
 const TDataDefinitioner &ProductCatalogues();
 
-// Finds a visible top-level window of the class and caption and brings it to the front; false
-// when there is none.
-bool BringOpenWindowForward(const QString &ClassName, const QString &Caption);
-
 // The menu's entries.
 void OpenProductCatalogue(QWidget *Owner);  // command 5
 void OpenSubscriptionTypes(QWidget *Owner); // command 7

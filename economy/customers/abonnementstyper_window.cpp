@@ -6,6 +6,7 @@
 #include "core/db/query.h"
 #include "core/memtable/memtable.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_functions.h"
 #include "economy/customers/abonnement_type_rules.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/varekatalog_window.h"
@@ -219,8 +220,8 @@ void TfrmAbonnementstyper::closeEvent(QCloseEvent *event)
 
 void ShowSubscriptionTypes(QWidget *Owner)
 {
-    if (BringOpenWindowForward(QStringLiteral("TfrmAbonnementstyper"),
-                               QStringLiteral("Abonnementstyper")))
+    if (UvoActivateWindow(QStringLiteral("TfrmAbonnementstyper"),
+                          QStringLiteral("Abonnementstyper")))
         return;
     db::Transaction &read = OkonomiSystem()->ReadTransaction();
     read.startIfNeeded();

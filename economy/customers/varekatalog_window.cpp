@@ -6,6 +6,7 @@
 #include "core/db/query.h"
 #include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_functions.h"
 #include "economy/customers/abonnement_type_rules.h"
 #include "economy/customers/abonnements_modul.h"
 #include "shell/dialog_service.h"
@@ -695,7 +696,7 @@ void TfrmVareKatalog::closeEvent(QCloseEvent *event)
 
 void ShowProductCatalogue(QWidget *Owner, const TDataDefinitioner &Catalogues)
 {
-    if (BringOpenWindowForward(QStringLiteral("TfrmVareKatalog"), QStringLiteral("Varekataloger")))
+    if (UvoActivateWindow(QStringLiteral("TfrmVareKatalog"), QStringLiteral("Varekataloger")))
         return;
     auto *w = new TfrmVareKatalog(Owner, Catalogues);
     w->show();

@@ -26,10 +26,10 @@ namespace {
 // ApplyStandardStyle does not stack it again.
 constexpr const char *standardSheetMark = "zopStandardStyle";
 
-void styleStatusBar(QStatusBar *bar)
+void styleStatusBar(QStatusBar *bar, bool seasonSkins)
 {
     const styles::StatusBarLook look = styles::StatusBarLookOf(
-        Bruger().Arbejdsdato, QDate::currentDate(), TSeasons::IsXmasSeason());
+        Bruger().Arbejdsdato, QDate::currentDate(), seasonSkins && TSeasons::IsXmasSeason());
     if (look == styles::StatusBarLook::Xmas) {
         bar->setStyleSheet(styles::SkinStyleSheet(styles::XmasSkin));
         return;
@@ -159,7 +159,7 @@ TBaseForm::TBaseForm(QWidget *Owner)
 
 TBaseForm::~TBaseForm() = default;
 
-void TBaseForm::ApplyStandardStyle(QWidget *Control)
+void TBaseForm::ApplyStandardStyle(QWidget *Control, bool SeasonSkins)
 {
     if (!Control)
         return;
@@ -182,7 +182,7 @@ void TBaseForm::ApplyStandardStyle(QWidget *Control)
     if (auto *self = qobject_cast<QStatusBar *>(Control))
         bars.prepend(self);
     for (QStatusBar *bar : bars)
-        styleStatusBar(bar);
+        styleStatusBar(bar, SeasonSkins);
 }
 
 void TBaseForm::setVisible(bool visible)

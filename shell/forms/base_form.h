@@ -83,7 +83,9 @@ public:
 
     // The standard look over Control and the controls inside it; status bars get the work date's
     // colour, when the data module exists.
-    static void ApplyStandardStyle(QWidget *Control);
+    // SeasonSkins false keeps the status bars in their working-date colours all year (the
+    // economy's windows have no seasonal skin).
+    static void ApplyStandardStyle(QWidget *Control, bool SeasonSkins = true);
 
     // Windows restore their layout when first shown and save it when closed, by object name;
     // dialogs that open centred on their owner switch it off.

@@ -177,5 +177,5 @@ TEST_F(UvoBaseFormTest, BringOwnerToFrontTakesOnlyWindowsAndFrames)
     TBaseFormUvo::BringOwnerToFront(&other);
     TBaseFormUvo::BringOwnerToFront(nullptr);
     frame.show();
-    EXPECT_TRUE(frame.property("zopEconomyStyle").toBool()) << "a frame takes the look when shown";
+    EXPECT_TRUE(frame.property("zopStandardStyle").toBool()) << "a frame takes the look when shown";
 }
