@@ -36,6 +36,7 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/indstillinger_window.h"
 #include "economy/core/okonomi_system.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
@@ -838,6 +839,7 @@ void TMainForm::SetupEconomy()
             config.SetSchoolPostalCode(QString::number(skole->Postnr));
         }
         RegisterSchoolDataDefinitions(*OkonomiSystem());
+        RegisterIndstillinger();
     });
     QMenu *menu = menus.value(QStringLiteral("smOekonomi"));
     menu->clear();

@@ -1,0 +1,175 @@
+#pragma once
+
+// The frames of the economy settings window. Each frame is made the first time its page is shown,
+// is opened with the window's one write transaction, reports its changes to the window and posts
+// its pending edits when the window saves; the window commits.
+
+#include "economy/core/uvo_base_form.h"
+
+#include <functional>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+namespace db {
+class DataSet;
+class Transaction;
+} // namespace db
+
+// One row of a data set edited by controls: a change of a control goes into the row (put in edit
+// mode first) and is remembered, so that posting the settings row writes only what was changed.
+class TIndstillingerRow
+{
+public:
+    explicit TIndstillingerRow(db::DataSet *DataSet, bool SettingsRow = false)
+        : ds(DataSet)
+        , settingsRow(SettingsRow)
+    {}
+    db::DataSet *DataSet() const { return ds; }
+    QVariant Value(const QString &Field) const;
+    void SetValue(const QString &Field, const QVariant &Value);
+    // Posts a pending edit (only the changed columns of the settings row).
+    void Post();
+
+private:
+    db::DataSet *ds;
+    bool settingsRow;
+    QSet<QString> changed;
+};
+
+// The settings row of the current set of books in a data set of its own.
+db::DataSet *NewIndstillingerDataSet(QObject *Parent);
+// The first visible number series of a code; AKTUELTNUMMER is written back to that series.
+db::DataSet *NewNummerserieDataSet(QObject *Parent, const QString &Kode);
+// Account look-ups for drop-downs: ID and a text of number, blank and description.
+enum class TKontoOpslag { StatusEllerDrift, Status, Bank };
+db::DataSet *NewKontoOpslag(QObject *Parent, TKontoOpslag Kind);
+
+class TfrIndstillingerStd : public TBaseFrameUvo
+{
+    Q_OBJECT
+
+public:
+    using TModifiedHandler = std::function<void(TfrIndstillingerStd *Frame, bool Value)>;
+
+    explicit TfrIndstillingerStd(QWidget *Owner = nullptr);
+    ~TfrIndstillingerStd() override;
+
+    // Gives every data set of the frame the economy database with Transaction for reading and
+    // writing, and lets changes be reported.
+    void Connect(db::Transaction &Transaction);
+    void SetModified(bool Value);
+    bool Modified() const { return modified; }
+    void SetOnModified(TModifiedHandler Handler) { onModified = std::move(Handler); }
+    void PostEdits();
+
+    virtual void Open(db::Transaction &Transaction) = 0;
+    // The page is shown again.
+    virtual void Reshow() {}
+
+    db::Transaction *Transaction() const { return transaction; }
+
+protected:
+    db::DataSet *addDataSet(db::DataSet *DataSet);
+    TIndstillingerRow *addRow(db::DataSet *DataSet, bool SettingsRow);
+    void openDataSets();
+    // Binds controls to a field of a row; filling them is never reported as a change.
+    void bindText(QLineEdit *Edit, TIndstillingerRow *Row, const QString &Field);
+    void bindCheck(QCheckBox *Box, TIndstillingerRow *Row, const QString &Field);
+    void bindCombo(QComboBox *Box, TIndstillingerRow *Row, const QString &Field);
+    void bindSpin(QSpinBox *Box, TIndstillingerRow *Row, const QString &Field);
+    static void fillCombo(QComboBox *Box, db::DataSet *Lookup, const QString &TextField);
+    // Fills every bound control from its row.
+    void loadControls();
+
+    bool suppress = true;
+    QList<std::function<void()>> loaders;
+
+private:
+    db::Transaction *transaction = nullptr;
+    bool modified = false;
+    TModifiedHandler onModified;
+    QList<db::DataSet *> dataSets;
+    QList<TIndstillingerRow *> rows;
+};
+
+// " Opsætning af Bank oplysninger".
+class TfrIndstillingerBank : public TfrIndstillingerStd
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerBank(QWidget *Owner = nullptr);
+    ~TfrIndstillingerBank() override;
+    void Open(db::Transaction &Transaction) override;
+    void Reshow() override;
+    // Makes the incoming-payments journal where the setting names none.
+    void EtablerKladde();
+
+    QComboBox *cbKortart;
+    QLineEdit *edtFIKreditorNr, *edtImportMappe;
+    QComboBox *cbFIKonto, *cbFIModKonto;
+    QPushButton *btnEtablerKladde;
+    db::DataSet *qryIndstillinger, *qryKladder, *qryBankKonti;
+
+private:
+    void updateButton();
+    TIndstillingerRow *row;
+};
+
+// " Opsætning af debitor oplysninger".
+class TfrIndstillingerDebitor : public TfrIndstillingerStd
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerDebitor(QWidget *Owner = nullptr);
+    ~TfrIndstillingerDebitor() override;
+    void Open(db::Transaction &Transaction) override;
+
+    QComboBox *cbBetalingsbeting, *cbSamlekonto;
+    QLabel *lblSamlekontoNote;
+    QSpinBox *edtKundenr, *edtManueltKundenr;
+    QLineEdit *edtDageUdenPosteringer;
+    QCheckBox *chkBrugKundenrIOcr;
+    db::DataSet *qryIndstillinger, *qryKunde, *qryManuel, *qryStatusKonti, *qryBetBeting;
+
+private:
+    void updateSamlekonto();
+    TIndstillingerRow *row;
+};
+
+// " Opsætning af kreditor oplysninger".
+class TfrKreditorIndstillinger : public TfrIndstillingerStd
+{
+    Q_OBJECT
+
+public:
+    explicit TfrKreditorIndstillinger(QWidget *Owner = nullptr);
+    ~TfrKreditorIndstillinger() override;
+    void Open(db::Transaction &Transaction) override;
+    // Makes the creditor payments journal where the setting names none.
+    void EtablerKladde();
+
+    QComboBox *cbSamlekonto, *cbBetalingsKonto;
+    QLabel *lblSamlekontoNote;
+    QSpinBox *edtKobsfakNr, *edtKreditorNr;
+    QLineEdit *edtKontonr, *edtEksportSti;
+    QRadioButton *rbBrugerBestemmer, *rbSystemForeslaar;
+    QCheckBox *chkRetForfaldsdato;
+    QPushButton *btnEtablerKladde;
+    db::DataSet *qryIndstillinger, *qryKladder, *qryKonti, *qryKobsfak, *qryKreditor;
+
+private:
+    void updateControls();
+    TIndstillingerRow *row;
+};
