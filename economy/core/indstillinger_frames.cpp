@@ -1,14 +1,17 @@
 #include "economy/core/indstillinger_frames.h"
 
 #include "core/db/dataset.h"
+#include "core/db/query.h"
 #include "core/dialogs/dialog_service.h"
 #include "economy/core/indstillinger_rules.h"
 #include "economy/core/okonomi_system.h"
+#include "shell/grid/grid_view.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 QVariant TIndstillingerRow::Value(const QString &Field) const
 {
@@ -190,6 +194,7 @@ void TfrIndstillingerStd::SetModified(bool Value)
 
 void TfrIndstillingerStd::PostEdits()
 {
+    postChecked();
     for (TIndstillingerRow *row : rows)
         row->Post();
     for (db::DataSet *ds : dataSets) {
@@ -612,4 +617,288 @@ void TfrKreditorIndstillinger::EtablerKladde()
                        "betalingskladden!"),
         QStringLiteral("Obs"));
     updateControls();
+}
+
+// ---- Grid frames
+
+TIndstillingerGridModel::TIndstillingerGridModel(db::DataSet *DataSet,
+                                                 std::function<void()> BeforePost,
+                                                 std::function<void()> Changed, QObject *Parent)
+    : db::DataSetModel(DataSet, Parent)
+    , beforePost(std::move(BeforePost))
+    , changed(std::move(Changed))
+{}
+
+bool TIndstillingerGridModel::setData(const QModelIndex &Index, const QVariant &Value, int Role)
+{
+    db::DataSet *ds = dataSet();
+    if (Role != Qt::EditRole || !Index.isValid() || !ds || Index.row() >= ds->recordCount() ||
+        !(flags(Index) & Qt::ItemIsEditable))
+        return false;
+    ds->setRecNo(Index.row());
+    if (ds->state() == db::DataSet::State::Browse)
+        ds->edit();
+    ds->setFieldValue(ds->fieldName(fieldIndexOfColumn(Index.column())), Value);
+    changed();
+    beforePost();
+    ds->post();
+    return true;
+}
+
+namespace {
+// Leaving a row that is being edited posts it first, as the row would otherwise stay pending while
+// the data set's current row moves on; a refused row is given up with its error shown.
+class TIndstillingerGridView : public grid::GridView
+{
+public:
+    TIndstillingerGridView(QWidget *Parent, db::DataSet *DataSet, std::function<void()> LeaveRow)
+        : grid::GridView(Parent)
+        , ds(DataSet)
+        , leaveRow(std::move(LeaveRow))
+    {}
+    bool hold = false;
+
+protected:
+    void currentChanged(const QModelIndex &Current, const QModelIndex &Previous) override
+    {
+        if (hold) {
+            QTableView::currentChanged(Current, Previous);
+            return;
+        }
+        if (Current.row() != Previous.row() && ds->active() &&
+            ds->state() != db::DataSet::State::Browse) {
+            try {
+                leaveRow();
+            } catch (const std::exception &e) {
+                ds->cancel();
+                Dialogs().error(QString::fromStdString(e.what()));
+            }
+        }
+        grid::GridView::currentChanged(Current, Previous);
+    }
+
+private:
+    db::DataSet *ds;
+    std::function<void()> leaveRow;
+};
+} // namespace
+
+TfrIndstillingerGrid::TfrIndstillingerGrid(QWidget *Owner, const QString &Header)
+    : TfrIndstillingerStd(Owner)
+{
+    qryRows = addDataSet(new db::DataSet(nullptr, nullptr, nullptr, this));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header(this, Header));
+    grid = new TIndstillingerGridView(this, qryRows, [this] { GemRække(); });
+    grid->setObjectName(QStringLiteral("grid"));
+    layout->addWidget(grid, 1);
+    auto *buttons = new QHBoxLayout;
+    btnNy = new QPushButton(QStringLiteral("Ny"), this);
+    btnNy->setObjectName(QStringLiteral("btnNy"));
+    btnSlet = new QPushButton(QStringLiteral("Slet"), this);
+    btnSlet->setObjectName(QStringLiteral("btnSlet"));
+    buttons->addWidget(btnNy);
+    buttons->addWidget(btnSlet);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    model = new TIndstillingerGridModel(
+        qryRows, [this] { checkBeforePost(); }, [this] { SetModified(true); }, this);
+    connect(btnNy, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { NyRække(); }); });
+    connect(btnSlet, &QPushButton::clicked, this,
+            [this] { dialogs::showErrorsOf([this] { SletRække(); }); });
+}
+
+void TfrIndstillingerGrid::setUpGrid(const QStringList &Fields, const QStringList &Captions)
+{
+    model->setFields(Fields);
+    for (int i = 0; i < Fields.size() && i < Captions.size(); ++i)
+        model->setCaption(Fields[i], Captions[i]);
+    grid->setSourceModel(model);
+}
+
+void TfrIndstillingerGrid::NyRække()
+{
+    if (qryRows->state() != db::DataSet::State::Browse)
+        GemRække();
+    auto *view = static_cast<TIndstillingerGridView *>(grid);
+    view->hold = true;
+    try {
+        qryRows->append();
+        const QModelIndex source = model->index(qryRows->recNo(), 0);
+        view->setCurrentIndex(grid->gridModel()->mapFromSource(source));
+    } catch (...) {
+        view->hold = false;
+        throw;
+    }
+    view->hold = false;
+    qryRows->setFieldValue(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    newRow();
+    SetModified(true);
+}
+
+void TfrIndstillingerGrid::GemRække()
+{
+    if (qryRows->state() == db::DataSet::State::Browse)
+        return;
+    checkBeforePost();
+    qryRows->post();
+    SetModified(true);
+}
+
+void TfrIndstillingerGrid::SletRække()
+{
+    if (qryRows->isEmpty())
+        return;
+    if (qryRows->state() == db::DataSet::State::Insert) {
+        qryRows->cancel();
+        return;
+    }
+    if (qryRows->state() == db::DataSet::State::Edit)
+        qryRows->cancel();
+    checkBeforeDelete();
+    qryRows->deleteRecord();
+    SetModified(true);
+}
+
+namespace {
+// The in-use check runs in the economy's read transaction, so that it sees committed rows only;
+// a failing query raises Failure instead of the database's text.
+bool inUse(const QString &Sql, int Id, const char *Failure)
+{
+    try {
+        db::Transaction &read = OkonomiSystem()->ReadTransaction();
+        read.startIfNeeded();
+        db::Query q(OkonomiSystem()->Database(), read, Sql);
+        q.setParam(QStringLiteral("ID"), Id);
+        q.execQuery();
+        const bool used = !q.eof();
+        q.close();
+        return used;
+    } catch (const std::exception &) {
+        throw std::runtime_error(Failure);
+    }
+}
+} // namespace
+
+TfrIndstillingerNummerSerie::TfrIndstillingerNummerSerie(QWidget *Owner)
+    : TfrIndstillingerGrid(Owner, QStringLiteral(" Opsætning af nummerserie"))
+{
+    setObjectName(QStringLiteral("frIndstillingerNummerSerie"));
+    qryRows->setSelectSQL(QStringLiteral(
+        "SELECT ID, REGNSKABS_ID, KODE, NAVN AS BESKRIVELSE, NUMMER AS AKTUELTNUMMER, FORMAT, "
+        "SKJULT FROM TUVOSYS_SERIENUMMER WHERE REGNSKABS_ID = :REGNSKABS_ID AND SKJULT = 0 AND "
+        "DELETED = 0 ORDER BY ID"));
+    qryRows->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVOSYS_SERIENUMMER (ID, REGNSKABS_ID, KODE, NAVN, FORMAT, NUMMER, SKJULT, "
+        "DELETED) VALUES (:ID, :REGNSKABS_ID, COALESCE(CAST(:KODE AS VARCHAR(30)), ''), "
+        ":BESKRIVELSE, "
+        "COALESCE(CAST(:FORMAT AS VARCHAR(50)), '%d'), :AKTUELTNUMMER, 0, 0)"));
+    qryRows->setUpdateSQL(
+        QStringLiteral("UPDATE TUVOSYS_SERIENUMMER SET KODE = COALESCE(CAST(:KODE AS VARCHAR(30)), "
+                       "''), NAVN = :BESKRIVELSE, "
+                       "FORMAT = COALESCE(CAST(:FORMAT AS VARCHAR(50)), '%d'), NUMMER = "
+                       ":AKTUELTNUMMER WHERE ID = :OLD_ID"));
+    qryRows->setDeleteSQL(
+        QStringLiteral("UPDATE TUVOSYS_SERIENUMMER SET DELETED = 1 WHERE ID = :OLD_ID"));
+    qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOSYS_SERIENUMMER_ID"));
+    setUpGrid({QStringLiteral("BESKRIVELSE"), QStringLiteral("AKTUELTNUMMER")},
+              {QStringLiteral("Beskrivelse"), QStringLiteral("Startnr")});
+}
+
+void TfrIndstillingerNummerSerie::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    openDataSets();
+}
+
+void TfrIndstillingerNummerSerie::newRow()
+{
+    qryRows->setFieldValue(QStringLiteral("FORMAT"), QStringLiteral("%d"));
+    qryRows->setFieldValue(QStringLiteral("AKTUELTNUMMER"), 0);
+}
+
+void TfrIndstillingerNummerSerie::checkBeforePost()
+{
+    if (qryRows->fieldByName(QStringLiteral("AKTUELTNUMMER")).isNull())
+        qryRows->setFieldValue(QStringLiteral("AKTUELTNUMMER"), 1);
+}
+
+void TfrIndstillingerNummerSerie::checkBeforeDelete()
+{
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOFI_POSTKLADDE WHERE NUMMERSERIE_ID = :ID "
+                             "AND DELETED = 0"),
+              qryRows->fieldByName(QStringLiteral("ID")).asInteger(),
+              "Sql fejl ved opslag postkladder."))
+        throw std::runtime_error("Nummerserien kan ikke slettes da den er i brug.");
+}
+
+TfrIndstillingerKladder::TfrIndstillingerKladder(QWidget *Owner)
+    : TfrIndstillingerGrid(Owner, QStringLiteral(" Opsætning af kladder"))
+{
+    setObjectName(QStringLiteral("frIndstillingerKladder"));
+    qryRows->setSelectSQL(QStringLiteral(
+        "SELECT ID, REGNSKABS_ID, TEKST, KLADDETYPE, NUMMERSERIE_ID, GENTAG_KLADDE, "
+        "DISABLE_REDIGERING FROM TUVOFI_POSTKLADDE WHERE REGNSKABS_ID = :REGNSKABS_ID AND "
+        "DELETED = 0 ORDER BY ID"));
+    qryRows->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVOFI_POSTKLADDE (ID, REGNSKABS_ID, TEKST, KLADDETYPE, NUMMERSERIE_ID, "
+        "GENTAG_KLADDE, DISABLE_REDIGERING, DELETED) VALUES (:ID, :REGNSKABS_ID, :TEKST, "
+        ":KLADDETYPE, :NUMMERSERIE_ID, COALESCE(:GENTAG_KLADDE, 0), "
+        "COALESCE(:DISABLE_REDIGERING, 0), 0)"));
+    qryRows->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVOFI_POSTKLADDE SET TEKST = :TEKST, KLADDETYPE = :KLADDETYPE, NUMMERSERIE_ID = "
+        ":NUMMERSERIE_ID, GENTAG_KLADDE = COALESCE(:GENTAG_KLADDE, 0), DISABLE_REDIGERING = "
+        "COALESCE(:DISABLE_REDIGERING, 0) WHERE ID = :OLD_ID"));
+    qryRows->setDeleteSQL(
+        QStringLiteral("UPDATE TUVOFI_POSTKLADDE SET DELETED = 1 WHERE ID = :OLD_ID"));
+    qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOFI_POSTKLADDE_ID"));
+    qryNummerserier = addDataSet(new db::DataSet(nullptr, nullptr, nullptr, this));
+    qryNummerserier->setSelectSQL(QStringLiteral(
+        "SELECT ID, NAVN AS BESKRIVELSE FROM TUVOSYS_SERIENUMMER WHERE REGNSKABS_ID = "
+        ":REGNSKABS_ID AND SKJULT = 0 AND DELETED = 0 ORDER BY NAVN"));
+    qryRows->addCalculatedField(QStringLiteral("NR_SERIE"), [this](const db::DataSet::Record &r) {
+        const QVariant id = r.fieldByName(QStringLiteral("NUMMERSERIE_ID")).variant();
+        if (id.isNull() || !qryNummerserier->active())
+            return QVariant();
+        const int idColumn = qryNummerserier->fieldIndex(QStringLiteral("ID"));
+        for (int i = 0; i < qryNummerserier->recordCount(); ++i)
+            if (qryNummerserier->value(i, idColumn).toInt() == id.toInt())
+                return qryNummerserier->value(i, 1);
+        return QVariant();
+    });
+    setUpGrid(
+        {QStringLiteral("TEKST"), QStringLiteral("NR_SERIE"), QStringLiteral("GENTAG_KLADDE")},
+        {QStringLiteral("Beskrivelse"), QStringLiteral("Nr. Serie"), QStringLiteral("Gentag")});
+}
+
+void TfrIndstillingerKladder::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    qryNummerserier->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryNummerserier->open();
+    qryRows->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryRows->open();
+}
+
+void TfrIndstillingerKladder::Reshow()
+{
+    qryNummerserier->close();
+    qryNummerserier->open();
+}
+
+void TfrIndstillingerKladder::newRow()
+{
+    qryRows->setFieldValue(QStringLiteral("GENTAG_KLADDE"), 0);
+}
+
+void TfrIndstillingerKladder::checkBeforeDelete()
+{
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = "
+                             ":ID AND DELETED = 0"),
+              qryRows->fieldByName(QStringLiteral("ID")).asInteger(),
+              "Sql fejl ved opslag i posteringskladde linje tabel."))
+        throw std::runtime_error("PosteringsKladden skal være tom for at kunne slettes.");
+    Dialogs().information(QStringLiteral(
+        "Bemærk at kladden først bliver slettet \nfra menuen, ved genopstart af Zop!"));
 }

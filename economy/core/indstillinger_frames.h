@@ -4,6 +4,7 @@
 // is opened with the window's one write transaction, reports its changes to the window and posts
 // its pending edits when the window saves; the window commits.
 
+#include "core/db/dataset_model.h"
 #include "economy/core/uvo_base_form.h"
 
 #include <functional>
@@ -24,6 +25,9 @@ namespace db {
 class DataSet;
 class Transaction;
 } // namespace db
+namespace grid {
+class GridView;
+}
 
 // One row of a data set edited by controls: a change of a control goes into the row (put in edit
 // mode first) and is remembered, so that posting the settings row writes only what was changed.
@@ -79,6 +83,8 @@ public:
     db::Transaction *Transaction() const { return transaction; }
 
 protected:
+    // Posts what needs the frame's own checks before the plain posting of PostEdits.
+    virtual void postChecked() {}
     db::DataSet *addDataSet(db::DataSet *DataSet);
     TIndstillingerRow *addRow(db::DataSet *DataSet, bool SettingsRow);
     void openDataSets();
@@ -100,6 +106,80 @@ private:
     TModifiedHandler onModified;
     QList<db::DataSet *> dataSets;
     QList<TIndstillingerRow *> rows;
+};
+
+// A grid frame's rows: an edit in the grid runs the frame's check before the row is posted, and a
+// refused row is put back as it was.
+class TIndstillingerGridModel : public db::DataSetModel
+{
+    Q_OBJECT
+
+public:
+    TIndstillingerGridModel(db::DataSet *DataSet, std::function<void()> BeforePost,
+                            std::function<void()> Changed, QObject *Parent);
+    bool setData(const QModelIndex &Index, const QVariant &Value, int Role = Qt::EditRole) override;
+
+private:
+    std::function<void()> beforePost, changed;
+};
+
+// A frame with one grid of rows, a "Ny" and a "Slet" button.
+class TfrIndstillingerGrid : public TfrIndstillingerStd
+{
+    Q_OBJECT
+
+public:
+    // Appends a row with the frame's defaults (not yet posted).
+    void NyRække();
+    // Posts the current row after the frame's check; a refusal raises its text.
+    void GemRække();
+    // Soft-deletes the current row after the frame's in-use check.
+    void SletRække();
+
+    db::DataSet *qryRows;
+    TIndstillingerGridModel *model;
+    grid::GridView *grid;
+    QPushButton *btnNy, *btnSlet;
+
+protected:
+    TfrIndstillingerGrid(QWidget *Owner, const QString &Header);
+    void postChecked() override { GemRække(); }
+    void setUpGrid(const QStringList &Fields, const QStringList &Captions);
+    virtual void newRow() {}
+    virtual void checkBeforePost() {}
+    virtual void checkBeforeDelete() {}
+};
+
+// " Opsætning af nummerserie".
+class TfrIndstillingerNummerSerie : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerNummerSerie(QWidget *Owner = nullptr);
+    void Open(db::Transaction &Transaction) override;
+
+protected:
+    void newRow() override;
+    void checkBeforePost() override;
+    void checkBeforeDelete() override;
+};
+
+// " Opsætning af kladder".
+class TfrIndstillingerKladder : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerKladder(QWidget *Owner = nullptr);
+    void Open(db::Transaction &Transaction) override;
+    void Reshow() override;
+
+    db::DataSet *qryNummerserier;
+
+protected:
+    void newRow() override;
+    void checkBeforeDelete() override;
 };
 
 // " Opsætning af Bank oplysninger".

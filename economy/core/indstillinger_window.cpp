@@ -46,10 +46,8 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 // Pages whose frames or tables come with other parts of the economy: present, and disabled.
 const QStringList notBuilt = {
     QStringLiteral("Generelt/Mapper"),
-    QStringLiteral("Generelt/Nummerserie"),
     QStringLiteral("Generelt/Dato tabeller"),
     QStringLiteral("Finans/Aktuelt regnskabsår"),
-    QStringLiteral("Finans/Kladder"),
     QStringLiteral("Finans/Periodisering skolepenge"),
     QStringLiteral("Finans/Moms"),
     QStringLiteral("Rabat/Rabattyper"),
@@ -66,8 +64,8 @@ const QStringList notBuilt = {
 
 // Gem posts the frames in this order.
 const QStringList frameOrder = {
-    QStringLiteral("Kreditor/Kreditor"),
-    QStringLiteral("Debitor/Debitor"),
+    QStringLiteral("Kreditor/Kreditor"), QStringLiteral("Generelt/Nummerserie"),
+    QStringLiteral("Finans/Kladder"),    QStringLiteral("Debitor/Debitor"),
     QStringLiteral("Finans/Bank"),
 };
 
@@ -462,6 +460,10 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
         frame = new TfrIndstillingerDebitor;
     else if (Key == QLatin1String("Kreditor/Kreditor"))
         frame = new TfrKreditorIndstillinger;
+    else if (Key == QLatin1String("Generelt/Nummerserie"))
+        frame = new TfrIndstillingerNummerSerie;
+    else if (Key == QLatin1String("Finans/Kladder"))
+        frame = new TfrIndstillingerKladder;
     if (!frame)
         return nullptr;
     QWidget *p = page(Key);

@@ -448,3 +448,89 @@ TEST_F(IndstillingerTest, TheIncomingPaymentsJournalIsKeptWhileItExists)
     EXPECT_EQ(
         school.scalar("SELECT COUNT(*) FROM TUVOFI_POSTKLADDE WHERE KLADDETYPE = 'I'").toInt(), 0);
 }
+
+TEST_F(IndstillingerTest, ANewNumberSeriesWithoutAStartNumberStartsAtOneAndIsSavedByGem)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Generelt/Nummerserie"));
+    auto *frame = static_cast<TfrIndstillingerNummerSerie *>(window->Frame("Generelt/Nummerserie"));
+    ASSERT_TRUE(frame);
+    const int visible = frame->qryRows->recordCount();
+    EXPECT_EQ(visible, 8) << "the hidden series is not listed";
+    frame->NyRække();
+    EXPECT_EQ(frame->qryRows->fieldByName("AKTUELTNUMMER").asInteger(), 0);
+    frame->qryRows->setFieldValue("BESKRIVELSE", "Gavekort");
+    frame->qryRows->setFieldValue("KODE", "GAVEKORT");
+    frame->qryRows->setFieldValue("AKTUELTNUMMER", QVariant());
+    EXPECT_TRUE(window->Modified());
+    window->Gem(); // posts the pending new row
+    EXPECT_EQ(school
+                  .scalar("SELECT NUMMER || ' ' || FORMAT || ' ' || NAVN FROM "
+                          "TUVOSYS_SERIENUMMER WHERE KODE = 'GAVEKORT' AND REGNSKABS_ID = 1")
+                  .toString(),
+              "1 %d Gavekort");
+
+    // An edit in the grid runs the same check before the row is posted.
+    ASSERT_TRUE(frame->qryRows->locate("KODE", "VARE"));
+    const int row = frame->qryRows->recNo();
+    frame->model->setData(frame->model->index(row, 1), QVariant());
+    window->Gem();
+    EXPECT_EQ(school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87007").toInt(), 1);
+}
+
+TEST_F(IndstillingerTest, SeriesAndJournalsInUseAreNotDeleted)
+{
+    school.exec("UPDATE TUVOFI_POSTKLADDE SET NUMMERSERIE_ID = 87004 WHERE ID = 87200");
+    school.exec("INSERT INTO TUVOFI_POSTKLADDELINJE (ID, POSTKLADDE_ID, REGNSKABS_ID, DELETED) "
+                "VALUES (92000, 87201, 1, 0)");
+    show();
+    ASSERT_TRUE(window->ShowPage("Generelt/Nummerserie"));
+    auto *series =
+        static_cast<TfrIndstillingerNummerSerie *>(window->Frame("Generelt/Nummerserie"));
+    ASSERT_TRUE(series->qryRows->locate("ID", 87004));
+    EXPECT_EQ(economytest::messageOf([&] { series->SletRække(); }),
+              "Nummerserien kan ikke slettes da den er i brug.");
+    EXPECT_TRUE(series->qryRows->locate("ID", 87004)) << "the row stays";
+    ASSERT_TRUE(series->qryRows->locate("ID", 87007));
+    series->SletRække();
+
+    ASSERT_TRUE(window->ShowPage("Finans/Kladder"));
+    auto *journals = static_cast<TfrIndstillingerKladder *>(window->Frame("Finans/Kladder"));
+    ASSERT_TRUE(journals->qryRows->locate("ID", 87201));
+    EXPECT_EQ(economytest::messageOf([&] { journals->SletRække(); }),
+              "PosteringsKladden skal være tom for at kunne slettes.");
+    ASSERT_TRUE(journals->qryRows->locate("ID", 87200));
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectMessage("Bemærk at kladden først bliver slettet \nfra menuen, ved genopstart "
+                              "af Zop!",
+                              shell::MessageKind::Information);
+        journals->SletRække();
+    }
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_POSTKLADDE WHERE ID = 87200").toInt(), 0)
+        << "nothing before Gem";
+    window->Gem();
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_POSTKLADDE WHERE ID = 87200").toInt(), 1);
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_POSTKLADDE WHERE ID = 87201").toInt(), 0);
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOSYS_SERIENUMMER WHERE ID = 87007").toInt(), 1);
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOSYS_SERIENUMMER WHERE ID = 87004").toInt(), 0);
+}
+
+TEST_F(IndstillingerTest, AJournalsSeriesIsNamedAndANewSeriesIsOfferedWhenThePageIsShownAgain)
+{
+    school.exec("UPDATE TUVOFI_POSTKLADDE SET NUMMERSERIE_ID = 87004 WHERE ID = 87200");
+    show();
+    ASSERT_TRUE(window->ShowPage("Finans/Kladder"));
+    auto *journals = static_cast<TfrIndstillingerKladder *>(window->Frame("Finans/Kladder"));
+    ASSERT_TRUE(journals->qryRows->locate("ID", 87200));
+    EXPECT_EQ(journals->qryRows->fieldByName("NR_SERIE").asString(), "Bilagsnumre");
+    ASSERT_TRUE(window->ShowPage("Generelt/Nummerserie"));
+    auto *series =
+        static_cast<TfrIndstillingerNummerSerie *>(window->Frame("Generelt/Nummerserie"));
+    series->NyRække();
+    series->qryRows->setFieldValue("BESKRIVELSE", "Særlige bilag");
+    series->GemRække();
+    const int before = journals->qryNummerserier->recordCount();
+    ASSERT_TRUE(window->ShowPage("Finans/Kladder"));
+    EXPECT_EQ(journals->qryNummerserier->recordCount(), before + 1);
+}

@@ -1,7 +1,8 @@
 -- What the economy settings window edits beyond the frame's settings row: the remaining settings
 -- columns, the kind and series of a journal, the account-type flags the account look-ups filter
--- on, and the bank mark of an account. Other scripts may own some of these objects; each is added
--- only where it is missing, so that the order in which the scripts land does not matter.
+-- on, the bank mark of an account, and the journal lines that keep a journal from being deleted.
+-- Other scripts may own some of these objects; each is added only where it is missing, so that
+-- the order in which the scripts land does not matter.
 
 SET TERM ^ ;
 
@@ -49,6 +50,17 @@ BEGIN
                 CASE WHEN T.NAVN = ''Status'' THEN 1 ELSE 0 END,
                 CASE WHEN T.NAVN = ''Drift'' THEN 1 ELSE 0 END
             FROM TUVOFI_KONTOTYPE T';
+
+    -- The journal lines as far as the settings read them: whether a journal is empty.
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS R
+                    WHERE R.RDB$RELATION_NAME = 'TUVOFI_POSTKLADDELINJE')) THEN
+        EXECUTE STATEMENT 'CREATE TABLE TUVOFI_POSTKLADDELINJE (
+            ID INTEGER NOT NULL,
+            POSTKLADDE_ID INTEGER,
+            MOMSTYPE_ID INTEGER,
+            REGNSKABS_ID INTEGER NOT NULL,
+            DELETED SMALLINT DEFAULT 0 NOT NULL,
+            CONSTRAINT PK_TUVOFI_POSTKLADDELINJE PRIMARY KEY (ID))';
 END^
 
 SET TERM ; ^
