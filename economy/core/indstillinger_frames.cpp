@@ -902,3 +902,86 @@ void TfrIndstillingerKladder::checkBeforeDelete()
     Dialogs().information(QStringLiteral(
         "Bemærk at kladden først bliver slettet \nfra menuen, ved genopstart af Zop!"));
 }
+
+TfrIndstillingerMomsTyper::TfrIndstillingerMomsTyper(QWidget *Owner)
+    : TfrIndstillingerGrid(Owner, QStringLiteral(" Opsætning af moms"))
+{
+    setObjectName(QStringLiteral("frIndstillingerMomsTyper"));
+    qryRows->setSelectSQL(QStringLiteral(
+        "SELECT ID, REGNSKABS_ID, MOMSSATS, KODE, BETEGNELSE, KONTO_ID, BOGFOR_IKKE_MOMS FROM "
+        "TUVOFI_MOMSTYPE WHERE REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY ID"));
+    qryRows->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVOFI_MOMSTYPE (ID, REGNSKABS_ID, MOMSSATS, KODE, BETEGNELSE, KONTO_ID, "
+        "BOGFOR_IKKE_MOMS, DELETED) VALUES (:ID, :REGNSKABS_ID, :MOMSSATS, :KODE, :BETEGNELSE, "
+        ":KONTO_ID, COALESCE(:BOGFOR_IKKE_MOMS, 0), 0)"));
+    qryRows->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVOFI_MOMSTYPE SET MOMSSATS = :MOMSSATS, KODE = :KODE, BETEGNELSE = :BETEGNELSE, "
+        "KONTO_ID = :KONTO_ID, BOGFOR_IKKE_MOMS = COALESCE(:BOGFOR_IKKE_MOMS, 0) WHERE ID = "
+        ":OLD_ID"));
+    qryRows->setDeleteSQL(
+        QStringLiteral("UPDATE TUVOFI_MOMSTYPE SET DELETED = 1 WHERE ID = :OLD_ID"));
+    qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOFI_MOMS_ID"));
+    qryKonti = addDataSet(NewKontoOpslag(this, TKontoOpslag::StatusEllerDrift));
+    qryIndstillinger = addDataSet(NewIndstillingerDataSet(this));
+    TIndstillingerRow *row = addRow(qryIndstillinger, true);
+    qryRows->addCalculatedField(QStringLiteral("KONTO"), [this](const db::DataSet::Record &r) {
+        const QVariant id = r.fieldByName(QStringLiteral("KONTO_ID")).variant();
+        if (id.isNull() || !qryKonti->active())
+            return QVariant();
+        const int idColumn = qryKonti->fieldIndex(QStringLiteral("ID"));
+        const int text = qryKonti->fieldIndex(QStringLiteral("VISNING"));
+        for (int i = 0; i < qryKonti->recordCount(); ++i)
+            if (qryKonti->value(i, idColumn).toInt() == id.toInt())
+                return qryKonti->value(i, text);
+        return QVariant();
+    });
+    setUpGrid({QStringLiteral("MOMSSATS"), QStringLiteral("KODE"), QStringLiteral("BETEGNELSE"),
+               QStringLiteral("KONTO")},
+              {QStringLiteral("Sats"), QStringLiteral("Kode"), QStringLiteral("Betegnelse"),
+               QStringLiteral("Konto")});
+    chkBrugMoms = new QCheckBox(QStringLiteral("Brug moms"), this);
+    chkBrugMoms->setObjectName(QStringLiteral("chkBrugMoms"));
+    static_cast<QVBoxLayout *>(layout())->insertWidget(1, chkBrugMoms);
+    bindCheck(chkBrugMoms, row, QStringLiteral("VIS_MOMS"));
+}
+
+TfrIndstillingerMomsTyper::~TfrIndstillingerMomsTyper() = default;
+
+void TfrIndstillingerMomsTyper::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    for (db::DataSet *ds : {qryKonti, qryIndstillinger, qryRows}) {
+        ds->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+        ds->open();
+    }
+    loadControls();
+}
+
+void TfrIndstillingerMomsTyper::newRow()
+{
+    qryRows->setFieldValue(QStringLiteral("BOGFOR_IKKE_MOMS"), 0);
+}
+
+void TfrIndstillingerMomsTyper::checkBeforePost()
+{
+    const QString refusal =
+        MomstypeFejl(qryRows->fieldByName(QStringLiteral("MOMSSATS")).variant(),
+                     qryRows->fieldByName(QStringLiteral("KONTO_ID")).variant(),
+                     qryRows->fieldByName(QStringLiteral("BOGFOR_IKKE_MOMS")).variant());
+    if (!refusal.isEmpty())
+        throw std::runtime_error(refusal.toStdString());
+}
+
+void TfrIndstillingerMomsTyper::checkBeforeDelete()
+{
+    const int id = qryRows->fieldByName(QStringLiteral("ID")).asInteger();
+    const char *refusal = "Momstypen kan ikke slettes da den er benyttet andet sted.";
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOFI_POSTKLADDELINJE WHERE MOMSTYPE_ID = :ID "
+                             "AND MOMSTYPE_ID <> 0"),
+              id, "Sql fejl ved opslag i Posteringskladdelinje tabel."))
+        throw std::runtime_error(refusal);
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_BILAGSLINJE WHERE MOMSTYPE_ID = :ID AND "
+                             "MOMSTYPE_ID <> 0"),
+              id, "Sql fejl ved opslag i Fakturalinje tabel."))
+        throw std::runtime_error(refusal);
+}

@@ -182,6 +182,25 @@ protected:
     void checkBeforeDelete() override;
 };
 
+// " Opsætning af moms".
+class TfrIndstillingerMomsTyper : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerMomsTyper(QWidget *Owner = nullptr);
+    ~TfrIndstillingerMomsTyper() override;
+    void Open(db::Transaction &Transaction) override;
+
+    QCheckBox *chkBrugMoms;
+    db::DataSet *qryIndstillinger, *qryKonti;
+
+protected:
+    void newRow() override;
+    void checkBeforePost() override;
+    void checkBeforeDelete() override;
+};
+
 // " Opsætning af Bank oplysninger".
 class TfrIndstillingerBank : public TfrIndstillingerStd
 {

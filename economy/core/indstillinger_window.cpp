@@ -49,7 +49,6 @@ const QStringList notBuilt = {
     QStringLiteral("Generelt/Dato tabeller"),
     QStringLiteral("Finans/Aktuelt regnskabsår"),
     QStringLiteral("Finans/Periodisering skolepenge"),
-    QStringLiteral("Finans/Moms"),
     QStringLiteral("Rabat/Rabattyper"),
     QStringLiteral("Tilskud/Tilskudstyper"),
     QStringLiteral("Tilskud/Elevstøtte"),
@@ -66,7 +65,7 @@ const QStringList notBuilt = {
 const QStringList frameOrder = {
     QStringLiteral("Kreditor/Kreditor"), QStringLiteral("Generelt/Nummerserie"),
     QStringLiteral("Finans/Kladder"),    QStringLiteral("Debitor/Debitor"),
-    QStringLiteral("Finans/Bank"),
+    QStringLiteral("Finans/Moms"),       QStringLiteral("Finans/Bank"),
 };
 
 } // namespace
@@ -464,6 +463,8 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
         frame = new TfrIndstillingerNummerSerie;
     else if (Key == QLatin1String("Finans/Kladder"))
         frame = new TfrIndstillingerKladder;
+    else if (Key == QLatin1String("Finans/Moms"))
+        frame = new TfrIndstillingerMomsTyper;
     if (!frame)
         return nullptr;
     QWidget *p = page(Key);

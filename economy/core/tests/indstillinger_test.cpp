@@ -534,3 +534,44 @@ TEST_F(IndstillingerTest, AJournalsSeriesIsNamedAndANewSeriesIsOfferedWhenThePag
     ASSERT_TRUE(window->ShowPage("Finans/Kladder"));
     EXPECT_EQ(journals->qryNummerserier->recordCount(), before + 1);
 }
+
+TEST_F(IndstillingerTest, VatTypesNeedARateAndAnAccountUnlessTheyPostNoVat)
+{
+    school.exec("INSERT INTO TUVOFI_MOMSTYPE (ID, REGNSKABS_ID, MOMSSATS, KODE, BETEGNELSE, "
+                "KONTO_ID, BOGFOR_IKKE_MOMS, DELETED) VALUES (92001, 1, 25, 'M25', 'Moms', 87104, "
+                "0, 0)");
+    school.exec("INSERT INTO TUVOFI_POSTKLADDELINJE (ID, POSTKLADDE_ID, MOMSTYPE_ID, REGNSKABS_ID, "
+                "DELETED) VALUES (92002, 87201, 92001, 1, 0)");
+    show();
+    ASSERT_TRUE(window->ShowPage("Finans/Moms"));
+    auto *frame = static_cast<TfrIndstillingerMomsTyper *>(window->Frame("Finans/Moms"));
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(child<QCheckBox>("chkBrugMoms", frame)->isChecked());
+    EXPECT_EQ(frame->qryRows->fieldByName("KONTO").asString(), "5000 Bank");
+
+    frame->NyRække();
+    frame->qryRows->setFieldValue("KODE", "FRI");
+    EXPECT_EQ(economytest::messageOf([&] { frame->GemRække(); }), "Sats skal udfyldes");
+    frame->qryRows->setFieldValue("MOMSSATS", 0);
+    EXPECT_EQ(economytest::messageOf([&] { frame->GemRække(); }), "Konto skal vælges");
+    EXPECT_EQ(frame->qryRows->state(), db::DataSet::State::Insert) << "a refused row stays";
+    frame->qryRows->setFieldValue("BOGFOR_IKKE_MOMS", 1);
+    frame->GemRække();
+
+    school.exec("UPDATE TUVOFI_POSTKLADDELINJE SET DELETED = 1 WHERE ID = 92002");
+    ASSERT_TRUE(frame->qryRows->locate("ID", 92001));
+    EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
+              "Momstypen kan ikke slettes da den er benyttet andet sted.")
+        << "a deleted journal line still uses the VAT type";
+    school.exec("DELETE FROM TUVOFI_POSTKLADDELINJE");
+    EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
+              "Sql fejl ved opslag i Fakturalinje tabel.")
+        << "without the invoice lines nothing can show that a VAT type is unused";
+    window->Gem();
+    EXPECT_EQ(school
+                  .scalar("SELECT COUNT(*) FROM TUVOFI_MOMSTYPE WHERE KODE = 'FRI' AND "
+                          "BOGFOR_IKKE_MOMS = 1 AND REGNSKABS_ID = 1")
+                  .toInt(),
+              1);
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_MOMSTYPE WHERE ID = 92001").toInt(), 0);
+}

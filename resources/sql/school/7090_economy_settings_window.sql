@@ -1,6 +1,7 @@
 -- What the economy settings window edits beyond the frame's settings row: the remaining settings
 -- columns, the kind and series of a journal, the account-type flags the account look-ups filter
--- on, the bank mark of an account, and the journal lines that keep a journal from being deleted.
+-- on, the bank mark of an account, the journal lines that keep a journal from being deleted,
+-- and the VAT types.
 -- Other scripts may own some of these objects; each is added only where it is missing, so that
 -- the order in which the scripts land does not matter.
 
@@ -61,6 +62,23 @@ BEGIN
             REGNSKABS_ID INTEGER NOT NULL,
             DELETED SMALLINT DEFAULT 0 NOT NULL,
             CONSTRAINT PK_TUVOFI_POSTKLADDELINJE PRIMARY KEY (ID))';
+
+    -- The VAT types of a set of books.
+    IF (NOT EXISTS (SELECT 1 FROM RDB$RELATIONS R WHERE R.RDB$RELATION_NAME = 'TUVOFI_MOMSTYPE'))
+    THEN
+        EXECUTE STATEMENT 'CREATE TABLE TUVOFI_MOMSTYPE (
+            ID INTEGER NOT NULL,
+            REGNSKABS_ID INTEGER NOT NULL,
+            MOMSSATS NUMERIC(18, 2),
+            KODE VARCHAR(10),
+            BETEGNELSE VARCHAR(25),
+            KONTO_ID INTEGER,
+            BOGFOR_IKKE_MOMS SMALLINT DEFAULT 0,
+            DELETED SMALLINT DEFAULT 0 NOT NULL,
+            CONSTRAINT PK_TUVOFI_MOMSTYPE PRIMARY KEY (ID))';
+    IF (NOT EXISTS (SELECT 1 FROM RDB$GENERATORS G
+                    WHERE G.RDB$GENERATOR_NAME = 'GEN_TUVOFI_MOMS_ID')) THEN
+        EXECUTE STATEMENT 'CREATE GENERATOR GEN_TUVOFI_MOMS_ID';
 END^
 
 SET TERM ; ^
