@@ -37,6 +37,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "economy/core/kontoplan_window.h"
+#include "economy/core/indstillinger_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
@@ -827,6 +828,7 @@ void RegisterEconomyCommands()
 {
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
+    RegisterIndstillinger();
     RegisterUvoCommand(5, [](QWidget *Owner, int) { OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });

@@ -15,7 +15,7 @@ CREATE TABLE TUVOFI_MOMSTYPE (
     CONSTRAINT PK_TUVOFI_MOMSTYPE PRIMARY KEY (ID)
 );
 
-CREATE GENERATOR GEN_TUVOFI_MOMSTYPE_ID;
+CREATE GENERATOR GEN_TUVOFI_MOMS_ID;
 
 -- One signed amount on an account, optionally for a partner. BOGF_GRP is the posting run (the
 -- journal number of printouts).

@@ -1,0 +1,95 @@
+#pragma once
+
+// The economy settings window of the current set of books: a tree of pages on the left, the page
+// on the right. Every data set of the window and of its frames edits in the window's one write
+// transaction; "&Gem" posts them all and commits, closing without saving rolls them back.
+
+#include "economy/core/uvo_base_form.h"
+
+#include <memory>
+#include <QHash>
+#include <QList>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTreeWidget;
+class QTreeWidgetItem;
+class TIndstillingerRow;
+class TfrIndstillingerStd;
+namespace db {
+class DataSet;
+class Transaction;
+} // namespace db
+
+class TfrmIndstillinger : public TBaseFormUvo
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmIndstillinger(QWidget *Owner = nullptr);
+    ~TfrmIndstillinger() override;
+
+    // Opening: the "Om" texts, the transaction, the settings row, the tree and the start page.
+    void Prepare();
+    void Gem();
+    bool Modified() const { return modified; }
+    // Shows the page of the tree node with this text (the first such node).
+    bool ShowPage(const QString &NodeText);
+    // The frame of a page once it has been shown; nullptr before.
+    TfrIndstillingerStd *Frame(const QString &NodeText) const { return frames.value(NodeText); }
+    db::Transaction &Transaction() const { return *transaction; }
+
+    QTreeWidget *tvNavigation;
+    QStackedWidget *pcPages;
+    QPlainTextEdit *memOm;
+    QCheckBox *chkVisSomKunde;
+    QPushButton *btnVisLog;
+    QLineEdit *edtCvr, *edtPNr;
+    QCheckBox *chkPbsBruger, *chkPbsTotal;
+    QLineEdit *edtDataleverandor, *edtDebGruppeNr, *edtRegnr, *edtKontonr, *edtNetsCvr,
+        *edtNetsNummer, *edtEksportSti, *edtImportSti;
+    QLineEdit *edtGebyrTekst, *edtGebyrBelob;
+    QComboBox *cbGebyrKonto;
+    QCheckBox *chkGebyrAktiv;
+    QComboBox *cbBank;
+    QStackedWidget *pcBankSide;
+    QLineEdit *edtEdiAftalenr, *edtEdiSender, *edtEdiModtager;
+    QSpinBox *edtObsDage;
+    QComboBox *cbRykkerKonto;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildPages();
+    QWidget *page(const QString &Name);
+    void nodeSelected(QTreeWidgetItem *Item);
+    void setModified(bool Value) { modified = Value; }
+    void applyNetsFields();
+    void bindText(QLineEdit *Edit, const QString &Field, int MaxLength);
+    void bindCheck(QCheckBox *Box, const QString &Field);
+    void bindCombo(QComboBox *Box, const QString &Field);
+    void loadControls();
+    TfrIndstillingerStd *makeFrame(const QString &NodeText);
+
+    std::unique_ptr<db::Transaction> transaction;
+    db::DataSet *qryIndstillinger, *qryKontoA, *qryKontoB;
+    std::unique_ptr<TIndstillingerRow> row;
+    QHash<QString, QWidget *> pages;
+    QHash<QString, TfrIndstillingerStd *> frames;
+    QList<std::function<void()>> loaders;
+    QString shownPage;
+    bool modified = false;
+    bool loading = false;
+};
+
+// Brings an open settings window to the front, else opens one (not modal) with Owner.
+void ShowIndstillinger(QWidget *Owner);
+// Installs the window as the economy menu's command 9 and as the settings' hook.
+void RegisterIndstillinger();
