@@ -228,7 +228,6 @@ TfrmVaelgKundeDlg::TfrmVaelgKundeDlg(QWidget *Owner, int Kind)
     btnOpret->setEnabled(bool(kreditorOversigt()));
     connect(btnOpret, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { Opret(); }); });
-    connect(cxgKunder, &grid::GridView::doubleClicked, btnOk, &QPushButton::click);
     connect(cxgKunder, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
         if (row >= 0)
             dsKunder->setRecNo(row);
@@ -327,7 +326,6 @@ TfrmVaelgKontonrDlg::TfrmVaelgKontonrDlg(QWidget *Owner)
         filterOn = true;
         ApplyFilter();
     });
-    connect(cxgKonti, &grid::GridView::doubleClicked, btnOk, &QPushButton::click);
     connect(cxgKonti, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
         if (row >= 0)
             dsKonti->setRecNo(row);

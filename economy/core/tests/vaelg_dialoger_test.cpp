@@ -110,6 +110,7 @@ protected:
     void TearDown() override
     {
         TfrmKontoplan::SetKontoVaelger({});
+        TfrmVaelgKundeDlg::SetKreditorOversigt({});
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         economytest::EconomyTest::TearDown();
     }
@@ -132,8 +133,7 @@ protected:
 
 TEST_F(VaelgDialogerTest, CustomerPickerSortsAndSearchesByTheKeyAndShowsOnlyItsKind)
 {
-    // A digit sorts on the customer number and searches it; deleted customers and those of
-    // another set of books would have been found first.
+    // A digit sorts on the customer number and searches it.
     for (const Qt::KeyboardModifiers mods : {Qt::NoModifier, Qt::KeypadModifier}) {
         modals.expect("frmVaelgKundeDlg", [](QDialog &d) {
             auto &w = dynamic_cast<TfrmVaelgKundeDlg &>(d);
@@ -145,12 +145,13 @@ TEST_F(VaelgDialogerTest, CustomerPickerSortsAndSearchesByTheKeyAndShowsOnlyItsK
             EXPECT_FALSE(shown(*w.cxgKunder, "PARTNERNR").contains("7000"));
             EXPECT_FALSE(shown(*w.cxgKunder, "PARTNERNR").contains("7001"));
             EXPECT_EQ(w.cxgKunder->currentField(), "PARTNERNR");
-            EXPECT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7200");
+            EXPECT_EQ(shown(*w.cxgKunder, "PARTNERNR").value(0), "7200");
+            EXPECT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "86011");
             tests::clickButton(d, "btnOk");
         });
         QString nr = "x";
-        EXPECT_EQ(TfrmVaelgKundeDlg::SelectCustomer(nullptr, Qt::Key_7, 0, nr, mods), 96002);
-        EXPECT_EQ(nr, "7200");
+        EXPECT_EQ(TfrmVaelgKundeDlg::SelectCustomer(nullptr, Qt::Key_8, 0, nr, mods), 86111);
+        EXPECT_EQ(nr, "86011");
     }
 
     // Creditors only, with "O&pret"; a letter sorts on the first name; cancel keeps the number.
@@ -183,6 +184,30 @@ TEST_F(VaelgDialogerTest, CustomerPickerSortsAndSearchesByTheKeyAndShowsOnlyItsK
     });
     EXPECT_EQ(TfrmVaelgKundeDlg::SelectCustomer(nullptr, 0, 9, nr), -1);
     EXPECT_EQ(nr, "uændret");
+}
+
+TEST_F(VaelgDialogerTest, CreatingACreditorReopensTheRowsAndKeepsTheCursor)
+{
+    TfrmVaelgKundeDlg off(nullptr, 1);
+    EXPECT_FALSE(off.btnOpret->isEnabled());
+
+    int opened = 0;
+    TfrmVaelgKundeDlg::SetKreditorOversigt([this, &opened](QWidget *) {
+        ++opened;
+        school.exec("INSERT INTO TUVOPA_DEBITOR_INT (ID, FORNAVN, EFTERNAVN, REGNSKABS_ID) "
+                    "VALUES (96106, 'Bent', 'Berg', 1)");
+        school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                    "PARTNERNR, KUNDETYPE, DELETED) VALUES (96006, 1, 'DEBITOR', 96106, '7110', "
+                    "'K', 0)");
+    });
+    TfrmVaelgKundeDlg w(nullptr, 1);
+    ASSERT_TRUE(w.btnOpret->isEnabled());
+    w.Start(Qt::Key_7, Qt::NoModifier);
+    ASSERT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7100");
+    w.btnOpret->click();
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(shown(*w.cxgKunder, "PARTNERNR"), QStringList({"7100", "7110"}));
+    EXPECT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7100");
 }
 
 TEST_F(VaelgDialogerTest, AccountPickerListsLiveAccountsWithDebtorsAndCreditorsAndFilters)
