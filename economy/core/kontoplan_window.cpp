@@ -7,6 +7,7 @@
 #include "core/db/query.h"
 #include "economy/core/kontoplan_rules.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "economy/core/uvo_functions.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
@@ -855,5 +856,6 @@ void TfrmKontoDetaljer::Hent()
 
 void RegisterKontoplanCommands()
 {
+    RegisterVaelgDialoger();
     RegisterUvoCommand(1, [](QWidget *Owner, int) { TfrmKontoplan::ShowKontoplan(Owner); });
 }
