@@ -5,6 +5,7 @@
 #include "core/dialogs/dialog_service.h"
 #include "economy/core/indstillinger_rules.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/terminer_frame.h"
 #include "shell/grid/grid_view.h"
 
 #include <QCheckBox>
@@ -984,4 +985,36 @@ void TfrIndstillingerMomsTyper::checkBeforeDelete()
                              "MOMSTYPE_ID <> 0"),
               id, "Sql fejl ved opslag i Fakturalinje tabel."))
         throw std::runtime_error(refusal);
+}
+
+TfrIndstillingerTerminer::TfrIndstillingerTerminer(QWidget *Owner)
+    : TfrIndstillingerStd(Owner)
+    , frTerminer(new TfrTerminIndstillinger(this))
+{
+    setObjectName(QStringLiteral("frIndstillingerTerminer"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(frTerminer);
+    connect(frTerminer, &TfrTerminIndstillinger::ModifiedChanged, this, [this](bool value) {
+        if (value)
+            SetModified(true);
+    });
+}
+
+TfrIndstillingerTerminer::~TfrIndstillingerTerminer() = default;
+
+void TfrIndstillingerTerminer::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    frTerminer->Open(Transaction);
+}
+
+void TfrIndstillingerTerminer::postChecked()
+{
+    frTerminer->PostEdits();
+}
+
+void TfrIndstillingerTerminer::Committed()
+{
+    frTerminer->Committed();
 }

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QSpinBox;
+class TfrTerminIndstillinger;
 namespace db {
 class DataSet;
 class Transaction;
@@ -79,6 +80,8 @@ public:
     virtual void Open(db::Transaction &Transaction) = 0;
     // The page is shown again.
     virtual void Reshow() {}
+    // The window committed what PostEdits wrote.
+    virtual void Committed() {}
 
     db::Transaction *Transaction() const { return transaction; }
 
@@ -271,4 +274,22 @@ public:
 private:
     void updateControls();
     TIndstillingerRow *row;
+};
+
+// The subscription terms on the settings window's "Terminer" page: the terms frame keeps its own
+// checks and pending rows; this page hands it the window's transaction and its save.
+class TfrIndstillingerTerminer : public TfrIndstillingerStd
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerTerminer(QWidget *Owner = nullptr);
+    ~TfrIndstillingerTerminer() override;
+    void Open(db::Transaction &Transaction) override;
+    void Committed() override;
+
+    TfrTerminIndstillinger *frTerminer;
+
+protected:
+    void postChecked() override;
 };

@@ -55,7 +55,6 @@ const QStringList notBuilt = {
     QStringLiteral("Debitor/Debitor Gruppe"),
     QStringLiteral("Debitor/Betalingsbetingelser"),
     QStringLiteral("Eksternt lønsystem/Oplys. til eksternt lønsystem"),
-    QStringLiteral("Abonnement/Terminer"),
     QStringLiteral("Depositum/Depositum"),
     QStringLiteral("Lommepenge/Lommepenge"),
     QStringLiteral("Lommepenge/Lommepengetyper"),
@@ -66,6 +65,7 @@ const QStringList frameOrder = {
     QStringLiteral("Kreditor/Kreditor"), QStringLiteral("Generelt/Nummerserie"),
     QStringLiteral("Finans/Kladder"),    QStringLiteral("Debitor/Debitor"),
     QStringLiteral("Finans/Moms"),       QStringLiteral("Finans/Bank"),
+    QStringLiteral("Abonnement/Terminer"),
 };
 
 } // namespace
@@ -465,6 +465,8 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
         frame = new TfrIndstillingerKladder;
     else if (Key == QLatin1String("Finans/Moms"))
         frame = new TfrIndstillingerMomsTyper;
+    else if (Key == QLatin1String("Abonnement/Terminer"))
+        frame = new TfrIndstillingerTerminer;
     if (!frame)
         return nullptr;
     QWidget *p = page(Key);
@@ -511,6 +513,8 @@ void TfrmIndstillinger::Gem()
         if (TfrIndstillingerStd *frame = frames.value(key))
             frame->PostEdits();
     transaction->commitRetaining();
+    for (TfrIndstillingerStd *frame : std::as_const(frames))
+        frame->Committed();
     modified = false;
 }
 

@@ -5,6 +5,7 @@
 #include "economy/core/indstillinger_rules.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/core/uvo_version_info.h"
+#include "economy/customers/terminer_frame.h"
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -245,10 +246,76 @@ TEST_F(IndstillingerTest, TheTreeShowsTheBoardingSchoolPagesOnlyForBoardingSchoo
     show(3);
     EXPECT_TRUE(texts().contains("Elevstøtte"));
     EXPECT_TRUE(texts().contains("Periodisering skolepenge"));
-    EXPECT_FALSE(window->Frame("Abonnement/Terminer"));
-    ASSERT_TRUE(window->ShowPage("Abonnement/Terminer"));
+    EXPECT_FALSE(window->Frame("Depositum/Depositum"));
+    ASSERT_TRUE(window->ShowPage("Depositum/Depositum"));
     EXPECT_FALSE(window->pcPages->currentWidget()->isEnabled())
-        << "the subscription terms tab is present and disabled";
+        << "a page whose frame is not built is present and disabled";
+}
+
+TEST_F(IndstillingerTest, ATermAddedOnTheTermsPageIsSavedByGemAndDroppedByClosingWithNo)
+{
+    const auto count = [this](const QString &navn) {
+        return school
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM TUVOAB_TERMIN WHERE NAVN = '%1' AND "
+                                   "DELETED = 0")
+                        .arg(navn))
+            .toInt();
+    };
+    for (const bool save : {true, false}) {
+        const QString navn = save ? QStringLiteral("Gemt") : QStringLiteral("Fortrudt");
+        show();
+        ASSERT_TRUE(window->ShowPage("Abonnement/Terminer"));
+        EXPECT_TRUE(window->pcPages->currentWidget()->isEnabled());
+        auto *page = qobject_cast<TfrIndstillingerTerminer *>(window->Frame("Abonnement/Terminer"));
+        ASSERT_TRUE(page);
+        TfrTerminIndstillinger *frame = page->frTerminer;
+        EXPECT_EQ(frame->lblHeader->text(), QString::fromUtf8(" Opsætning af terminer"));
+        ASSERT_TRUE(frame->btnNyTermin->isEnabled());
+        frame->btnNyTermin->click();
+        const int row = frame->Terminer().recNo();
+        frame->SetValue(row, "NAVN", navn);
+        frame->SetValue(row, "DATO", QDate(2029, save ? 3 : 4, 1));
+        frame->SetValue(row, "FORFALD", QDate(2029, save ? 3 : 4, 15));
+        EXPECT_TRUE(window->Modified()) << save;
+        EXPECT_EQ(count(navn), 0) << "nothing written before the save";
+        if (save) {
+            window->Gem();
+            EXPECT_EQ(count(navn), 1);
+            EXPECT_FALSE(window->Modified());
+            window->Gem(); // the saved term is no longer pending
+            EXPECT_EQ(count(navn), 1);
+            tests::ScriptedDialogs none;
+            closeWindow();
+            EXPECT_TRUE(none.shown().empty()) << "nothing left to ask about after Gem";
+        } else {
+            tests::ScriptedDialogs dialogs;
+            dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
+            closeWindow();
+            EXPECT_EQ(dialogs.shown().size(), 1u);
+        }
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(count(navn), save ? 1 : 0) << save;
+    }
+}
+
+TEST_F(IndstillingerTest, ARefusedTermKeepsTheWindowOpenAndWritesNothing)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Abonnement/Terminer"));
+    auto *page = qobject_cast<TfrIndstillingerTerminer *>(window->Frame("Abonnement/Terminer"));
+    ASSERT_TRUE(page);
+    page->frTerminer->NyTermin();
+    page->frTerminer->SetValue(page->frTerminer->Terminer().recNo(), "NAVN", QStringLiteral("Uden"));
+    const QVariant before =
+        school.scalar(QStringLiteral("SELECT COUNT(*) FROM TUVOAB_TERMIN WHERE DELETED = 0"));
+    tests::ScriptedDialogs dialogs;
+    dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+    dialogs.expectError("Forfaldsdato skal udfyldes.");
+    window->close();
+    ASSERT_FALSE(window.isNull()) << "a term without dates is refused and the window stays";
+    ASSERT_EQ(dialogs.shown().size(), 2u);
+    EXPECT_EQ(school.scalar(QStringLiteral("SELECT COUNT(*) FROM TUVOAB_TERMIN WHERE DELETED = 0")),
+              before);
 }
 
 TEST_F(IndstillingerTest, SavedSettingsAreReadBackByTheNextWindowAndTheSettingsObject)
