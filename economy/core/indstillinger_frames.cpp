@@ -1018,3 +1018,82 @@ void TfrIndstillingerTerminer::Committed()
 {
     frTerminer->Committed();
 }
+
+TfrIndstillingerDebitorGruppe::TfrIndstillingerDebitorGruppe(QWidget *Owner)
+    : TfrIndstillingerGrid(Owner, QString())
+{
+    setObjectName(QStringLiteral("frIndstillingerDebitorGruppe"));
+    qryRows->setSelectSQL(QStringLiteral(
+        "SELECT ID, REGNSKABS_ID, PARTNER_GRP_NR, TEKST FROM TUVOPA_PARTNER_GRP WHERE "
+        "REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY PARTNER_GRP_NR, ID"));
+    qryRows->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVOPA_PARTNER_GRP (ID, REGNSKABS_ID, PARTNER_GRP_NR, TEKST, DELETED) VALUES "
+        "(:ID, :REGNSKABS_ID, :PARTNER_GRP_NR, :TEKST, 0)"));
+    qryRows->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVOPA_PARTNER_GRP SET PARTNER_GRP_NR = :PARTNER_GRP_NR, TEKST = :TEKST WHERE ID = "
+        ":OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+    qryRows->setDeleteSQL(QStringLiteral("UPDATE TUVOPA_PARTNER_GRP SET DELETED = 1 WHERE ID = "
+                                         ":OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+    qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOPA_PARTNER_GRP_ID"));
+    qryRows->setEmptyAsNull(QStringLiteral("TEKST"));
+    setUpGrid({QStringLiteral("PARTNER_GRP_NR"), QStringLiteral("TEKST")},
+              {QStringLiteral("Gruppenr."), QStringLiteral("Beskrivelse")});
+}
+
+void TfrIndstillingerDebitorGruppe::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    qryRows->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryRows->open();
+}
+
+TfrIndstillingerBetBeting::TfrIndstillingerBetBeting(QWidget *Owner)
+    : TfrIndstillingerGrid(Owner, QStringLiteral(" Opsætning af betalings betingelser"))
+{
+    setObjectName(QStringLiteral("frIndstillingerBetBeting"));
+    qryRows->setSelectSQL(QStringLiteral(
+        "SELECT ID, REGNSKABS_ID, KODE, TEKST, ANTALDAGE, LBMANED FROM TUVOPA_BETALINGSBETING "
+        "WHERE REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY ID"));
+    qryRows->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVOPA_BETALINGSBETING (ID, REGNSKABS_ID, KODE, TEKST, ANTALDAGE, LBMANED, "
+        "DELETED) VALUES (:ID, :REGNSKABS_ID, :KODE, :TEKST, :ANTALDAGE, COALESCE(:LBMANED, 0), "
+        "0)"));
+    qryRows->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVOPA_BETALINGSBETING SET KODE = :KODE, TEKST = :TEKST, ANTALDAGE = :ANTALDAGE, "
+        "LBMANED = COALESCE(:LBMANED, 0) WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+        ":OLD_REGNSKABS_ID"));
+    qryRows->setDeleteSQL(QStringLiteral("UPDATE TUVOPA_BETALINGSBETING SET DELETED = 1 WHERE ID = "
+                                         ":OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+    qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOPA_BETALINGSBETING_ID"));
+    qryRows->setEmptyAsNull(QStringLiteral("KODE"));
+    qryRows->setEmptyAsNull(QStringLiteral("TEKST"));
+    setUpGrid({QStringLiteral("KODE"), QStringLiteral("TEKST"), QStringLiteral("ANTALDAGE"),
+               QStringLiteral("LBMANED")},
+              {QStringLiteral("Kode"), QStringLiteral("Tekst"), QStringLiteral("Antal dage"),
+               QString::fromUtf8("Løbende mnd.")});
+}
+
+void TfrIndstillingerBetBeting::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    qryRows->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryRows->open();
+}
+
+void TfrIndstillingerBetBeting::newRow()
+{
+    qryRows->setFieldValue(QStringLiteral("LBMANED"), 0);
+}
+
+void TfrIndstillingerBetBeting::checkBeforeDelete()
+{
+    // Deleted settings rows and customers still point to the term, so they count.
+    const int id = qryRows->fieldByName(QStringLiteral("ID")).asInteger();
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOSYS_INDSTILLINGER WHERE "
+                             "BETALINGSBETING_ID = :ID"),
+              id, "Sql fejl ved opslag i indstillings tabel.") ||
+        inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_PARTNER WHERE BETALINGSBETINGELSE_ID = "
+                             ":ID"),
+              id, "Sql fejl ved opslag i Partner tabel."))
+        throw std::runtime_error("Betalings betingelsen kan ikke slettes da den er i brug.");
+}

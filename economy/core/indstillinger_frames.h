@@ -276,6 +276,30 @@ private:
     TIndstillingerRow *row;
 };
 
+// The debtor groups.
+class TfrIndstillingerDebitorGruppe : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerDebitorGruppe(QWidget *Owner = nullptr);
+    void Open(db::Transaction &Transaction) override;
+};
+
+// " Opsætning af betalings betingelser".
+class TfrIndstillingerBetBeting : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerBetBeting(QWidget *Owner = nullptr);
+    void Open(db::Transaction &Transaction) override;
+
+protected:
+    void newRow() override;
+    void checkBeforeDelete() override;
+};
+
 // The subscription terms on the settings window's "Terminer" page: the terms frame keeps its own
 // checks and pending rows; this page hands it the window's transaction and its save.
 class TfrIndstillingerTerminer : public TfrIndstillingerStd

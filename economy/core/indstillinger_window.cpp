@@ -52,8 +52,6 @@ const QStringList notBuilt = {
     QStringLiteral("Rabat/Rabattyper"),
     QStringLiteral("Tilskud/Tilskudstyper"),
     QStringLiteral("Tilskud/Elevstøtte"),
-    QStringLiteral("Debitor/Debitor Gruppe"),
-    QStringLiteral("Debitor/Betalingsbetingelser"),
     QStringLiteral("Eksternt lønsystem/Oplys. til eksternt lønsystem"),
     QStringLiteral("Depositum/Depositum"),
     QStringLiteral("Lommepenge/Lommepenge"),
@@ -62,9 +60,14 @@ const QStringList notBuilt = {
 
 // Gem posts the frames in this order.
 const QStringList frameOrder = {
-    QStringLiteral("Kreditor/Kreditor"), QStringLiteral("Generelt/Nummerserie"),
-    QStringLiteral("Finans/Kladder"),    QStringLiteral("Debitor/Debitor"),
-    QStringLiteral("Finans/Moms"),       QStringLiteral("Finans/Bank"),
+    QStringLiteral("Kreditor/Kreditor"),
+    QStringLiteral("Generelt/Nummerserie"),
+    QStringLiteral("Finans/Kladder"),
+    QStringLiteral("Debitor/Debitor"),
+    QStringLiteral("Finans/Moms"),
+    QStringLiteral("Finans/Bank"),
+    QStringLiteral("Debitor/Debitor Gruppe"),
+    QStringLiteral("Debitor/Betalingsbetingelser"),
     QStringLiteral("Abonnement/Terminer"),
 };
 
@@ -465,6 +468,10 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
         frame = new TfrIndstillingerKladder;
     else if (Key == QLatin1String("Finans/Moms"))
         frame = new TfrIndstillingerMomsTyper;
+    else if (Key == QLatin1String("Debitor/Debitor Gruppe"))
+        frame = new TfrIndstillingerDebitorGruppe;
+    else if (Key == QLatin1String("Debitor/Betalingsbetingelser"))
+        frame = new TfrIndstillingerBetBeting;
     else if (Key == QLatin1String("Abonnement/Terminer"))
         frame = new TfrIndstillingerTerminer;
     if (!frame)

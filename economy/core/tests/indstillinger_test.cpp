@@ -305,7 +305,8 @@ TEST_F(IndstillingerTest, ARefusedTermKeepsTheWindowOpenAndWritesNothing)
     auto *page = qobject_cast<TfrIndstillingerTerminer *>(window->Frame("Abonnement/Terminer"));
     ASSERT_TRUE(page);
     page->frTerminer->NyTermin();
-    page->frTerminer->SetValue(page->frTerminer->Terminer().recNo(), "NAVN", QStringLiteral("Uden"));
+    page->frTerminer->SetValue(page->frTerminer->Terminer().recNo(), "NAVN",
+                               QStringLiteral("Uden"));
     const QVariant before =
         school.scalar(QStringLiteral("SELECT COUNT(*) FROM TUVOAB_TERMIN WHERE DELETED = 0"));
     tests::ScriptedDialogs dialogs;
@@ -642,4 +643,108 @@ TEST_F(IndstillingerTest, VatTypesNeedARateAndAnAccountUnlessTheyPostNoVat)
                   .toInt(),
               1);
     EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_MOMSTYPE WHERE ID = 92001").toInt(), 0);
+}
+
+TEST_F(IndstillingerTest, PaymentTermsOfTheBooksAreEditedAndATermInUseIsNotDeleted)
+{
+    school.exec("INSERT INTO TUVOPA_BETALINGSBETING (ID, KODE, TEKST, ANTALDAGE, LBMANED, "
+                "REGNSKABS_ID) VALUES (97001, 'LB8', 'Løbende måned + 8', 8, 1, 1)");
+    school.exec("INSERT INTO TUVOPA_BETALINGSBETING (ID, KODE, TEKST, ANTALDAGE, REGNSKABS_ID) "
+                "VALUES (97002, 'K', 'Kontant', 0, 1)");
+    school.exec("INSERT INTO TUVOPA_BETALINGSBETING (ID, KODE, TEKST, ANTALDAGE, REGNSKABS_ID) "
+                "VALUES (97003, 'A', 'Andet regnskab', 0, 2)");
+    school.exec("UPDATE TUVOSYS_INDSTILLINGER SET BETALINGSBETING_ID = 97001 WHERE ID = 87000");
+    // A deleted customer still points to its term.
+    school.exec("INSERT INTO TUVOPA_BETALINGSBETING (ID, KODE, TEKST, ANTALDAGE, REGNSKABS_ID) "
+                "VALUES (97004, 'F', 'Forud', 0, 1)");
+    school.exec("UPDATE TUVOPA_PARTNER SET BETALINGSBETINGELSE_ID = 97004, DELETED = 1 WHERE ID = "
+                "(SELECT MIN(ID) FROM TUVOPA_PARTNER)");
+    ASSERT_EQ(school
+                  .scalar("SELECT COUNT(*) FROM TUVOPA_PARTNER WHERE BETALINGSBETINGELSE_ID = "
+                          "97004")
+                  .toInt(),
+              1);
+    show();
+    ASSERT_TRUE(window->ShowPage("Debitor/Betalingsbetingelser"));
+    EXPECT_TRUE(window->pcPages->currentWidget()->isEnabled());
+    auto *frame =
+        qobject_cast<TfrIndstillingerBetBeting *>(window->Frame("Debitor/Betalingsbetingelser"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->findChild<QLabel *>("lblHeader")->text(),
+              " Opsætning af betalings betingelser");
+    EXPECT_EQ(frame->qryRows->recordCount(),
+              school
+                  .scalar("SELECT COUNT(*) FROM TUVOPA_BETALINGSBETING WHERE REGNSKABS_ID = 1 AND "
+                          "DELETED = 0")
+                  .toInt())
+        << "only the terms of the current books";
+
+    for (const int used : {97001, 97004}) {
+        ASSERT_TRUE(frame->qryRows->locate("ID", used));
+        EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
+                  "Betalings betingelsen kan ikke slettes da den er i brug.")
+            << used;
+        EXPECT_TRUE(frame->qryRows->locate("ID", used)) << "the row stays";
+    }
+    ASSERT_TRUE(frame->qryRows->locate("ID", 97002));
+    frame->SletRække();
+    frame->NyRække();
+    frame->qryRows->setFieldValue("KODE", "N30");
+    frame->qryRows->setFieldValue("TEKST", "Netto 30 dage");
+    frame->qryRows->setFieldValue("ANTALDAGE", 30);
+    EXPECT_TRUE(window->Modified());
+    window->Gem();
+
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOPA_BETALINGSBETING WHERE ID = 97002").toInt(),
+              1);
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOPA_BETALINGSBETING WHERE ID = 97001").toInt(),
+              0);
+    EXPECT_EQ(
+        school
+            .scalar("SELECT TEKST || '/' || ANTALDAGE || '/' || LBMANED || '/' || REGNSKABS_ID "
+                    "FROM TUVOPA_BETALINGSBETING WHERE KODE = 'N30' AND DELETED = 0")
+            .toString(),
+        "Netto 30 dage/30/0/1");
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOPA_BETALINGSBETING WHERE ID = 97003").toInt(),
+              0);
+}
+
+TEST_F(IndstillingerTest, DebtorGroupsAreSavedByGemAndDroppedByClosingWithNo)
+{
+    school.exec("INSERT INTO TUVOPA_PARTNER_GRP (ID, PARTNER_GRP_NR, TEKST, REGNSKABS_ID) VALUES "
+                "(97010, 51, 'Forældre', 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER_GRP (ID, PARTNER_GRP_NR, TEKST, REGNSKABS_ID) VALUES "
+                "(97011, 52, 'Firmaer', 1)");
+    const auto groups = [this] {
+        return school
+            .scalar("SELECT LIST(PARTNER_GRP_NR || ' ' || TEKST, ', ') FROM (SELECT "
+                    "PARTNER_GRP_NR, TEKST FROM TUVOPA_PARTNER_GRP WHERE DELETED = 0 AND "
+                    "PARTNER_GRP_NR > "
+                    "50 ORDER BY "
+                    "PARTNER_GRP_NR)")
+            .toString();
+    };
+    for (const bool save : {false, true}) {
+        show();
+        ASSERT_TRUE(window->ShowPage("Debitor/Debitor Gruppe"));
+        EXPECT_TRUE(window->pcPages->currentWidget()->isEnabled());
+        auto *frame =
+            qobject_cast<TfrIndstillingerDebitorGruppe *>(window->Frame("Debitor/Debitor Gruppe"));
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(frame->qryRows->locate("ID", 97011));
+        frame->SletRække();
+        ASSERT_TRUE(frame->qryRows->locate("ID", 97010));
+        const int row = frame->qryRows->recNo();
+        frame->model->setData(frame->model->index(row, 1), "Forældrebetalere");
+        frame->NyRække();
+        frame->qryRows->setFieldValue("PARTNER_GRP_NR", 53);
+        frame->qryRows->setFieldValue("TEKST", "Fonde");
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectQuestion("Der er ændringer vil du gemme?",
+                               save ? shell::Answer::Yes : shell::Answer::No);
+        closeWindow();
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(groups(), save ? "51 Forældrebetalere, 53 Fonde" : "51 Forældre, 52 Firmaer")
+            << save;
+    }
 }
