@@ -6,6 +6,7 @@
 #include "core/db/query.h"
 #include "core/dialogs/dialog_service.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/flet_kunder.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/partner_rules.h"
 #include "economy/customers/partner_window.h"
@@ -361,6 +362,7 @@ void TfrPartnerKatalog::buildMenu()
     run(miSendEmail, [this] { SendEmailExecute(); });
     run(miSendSMS, [this] { SendSmsExecute(); });
     run(miSkiftKundenr, [this] { SkiftKundenrExecute(); });
+    run(miFletKunder, [this] { FletKunderExecute(); });
     run(miEksporterAlle, [this] { ExportExecute(false); });
     run(miEksporterValgte, [this] { ExportExecute(true); });
     run(actTilmeldNets, [this] {
@@ -387,12 +389,13 @@ void TfrPartnerKatalog::UpdateCommands()
 {
     const bool open = dsList->active() && !dsList->isEmpty();
     const bool selection = open && !cxgPartner->selectedSourceRows().isEmpty();
-    // The account card, subscription runs and overview, the merge and the printouts come with
-    // their own windows.
+    // The account card, subscription runs and overview and the printouts come with their own
+    // windows.
     for (QAction *item :
-         {miKontokort, miKoerAbonnement, miKoerGlAbon, miFletKunder, miAbonnementsoversigt,
-          miUdskrivKontoudtog, miUdskrivAbonnementsoversigt, miUdskrivDepositum, miEksporterCsv})
+         {miKontokort, miKoerAbonnement, miKoerGlAbon, miAbonnementsoversigt, miUdskrivKontoudtog,
+          miUdskrivAbonnementsoversigt, miUdskrivDepositum, miEksporterCsv})
         item->setEnabled(false);
+    miFletKunder->setEnabled(open);
     miSkiftKundenr->setEnabled(open);
     miSendEmail->setEnabled(selection);
     miSendSMS->setEnabled(selection && catalogKey == QStringLiteral("ZOPBETALER"));
@@ -966,6 +969,38 @@ void TfrPartnerKatalog::SkiftKundenrExecute()
         SetModified(true);
         showRow();
     }
+}
+
+void TfrPartnerKatalog::FletKunderExecute()
+{
+    if (!dsList->active() || dsList->isEmpty())
+        return;
+    postList();
+    const QStringList ids = SelectedPartnerIds().split(u',', Qt::SkipEmptyParts);
+    if (ids.size() != 2) {
+        Dialogs().information(
+            QStringLiteral("Du skal vælge 2 kunder. Du har valgt %1").arg(ids.size()), QString());
+        return;
+    }
+    bool firstOk = false;
+    bool secondOk = false;
+    const int first = ids.at(0).trimmed().toInt(&firstOk);
+    const int second = ids.at(1).trimmed().toInt(&secondOk);
+    if (!firstOk || !secondOk)
+        throw std::invalid_argument("Ugyldigt kunde-id");
+    int kept = 0;
+    if (!TfrmFletPartnere::Execute(this, first, kept, tr(), second))
+        return;
+    SetModified(true);
+    setEnabled(false);
+    const auto restore = qScopeGuard([this] { setEnabled(true); });
+    Reload();
+    if (dsList->active() && dsList->locate(QStringLiteral("PARTNER_ID"), kept)) {
+        cxgPartner->clearSelectedRows();
+        cxgPartner->setCurrentSourceRow(dsList->recNo());
+    }
+    showRow();
+    LoadDetails();
 }
 
 void TfrPartnerKatalog::SendEmailExecute()

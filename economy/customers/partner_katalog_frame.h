@@ -85,6 +85,8 @@ public:
 
     // The grid menu's commands.
     void SkiftKundenrExecute();
+    // Exactly two selected rows: the first goes, the second stays.
+    void FletKunderExecute();
     void SendEmailExecute();
     void SendSmsExecute();
     void ExportExecute(bool SelectedOnly);

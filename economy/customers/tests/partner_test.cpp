@@ -3,6 +3,7 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/flet_kunder.h"
 #include "economy/customers/partner_katalog_frame.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/partner_rules.h"
@@ -575,9 +576,9 @@ TEST_F(PartnerTest, CommandsFollowTheCatalogueAndTheSelection)
     EXPECT_TRUE(betalere.miSendSMS->isEnabled());
     EXPECT_TRUE(betalere.miEksporterValgte->isEnabled());
     EXPECT_FALSE(betalere.miKoerGlAbon->isVisible());
-    for (QAction *notBuilt :
-         {betalere.miKontokort, betalere.miKoerAbonnement, betalere.miFletKunder,
-          betalere.miUdskrivKontoudtog, betalere.miEksporterCsv})
+    EXPECT_TRUE(betalere.miFletKunder->isEnabled());
+    for (QAction *notBuilt : {betalere.miKontokort, betalere.miKoerAbonnement,
+                              betalere.miUdskrivKontoudtog, betalere.miEksporterCsv})
         EXPECT_FALSE(notBuilt->isEnabled()) << notBuilt->text().toStdString();
     debitor.UpdateCommands();
     EXPECT_FALSE(debitor.miSendSMS->isEnabled()) << "the books' own debtors are no persons";
@@ -596,4 +597,127 @@ TEST_F(PartnerTest, CommandsFollowTheCatalogueAndTheSelection)
               1);
     betalere.btnNoteTidligereClick();
     EXPECT_EQ(betalere.memNote->toPlainText(), "Betaler altid til tiden.");
+}
+
+TEST_F(PartnerTest, MergingIsRefusedForANetsCustomerAndOneWithRunningSubscriptions)
+{
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    // A subscription ending today or before does not block; one open or ending later does.
+    const struct
+    {
+        const char *slutdato;
+        bool blocks;
+    } cases[] = {
+        {"NULL", true},
+        {"CURRENT_DATE + 1", true},
+        {"CURRENT_DATE", false},
+        {"CURRENT_DATE - 30", false},
+    };
+    for (const auto &c : cases) {
+        school.exec(QStringLiteral("UPDATE TABONNEMENT SET SLUTDATO = %1 WHERE ID = 86402")
+                        .arg(QLatin1String(c.slutdato)));
+        tr.commitRetaining();
+        TPartner jens;
+        jens.Load(tr, 1, 86112);
+        EXPECT_EQ(!MergeRefusal(jens).isEmpty(), c.blocks) << c.slutdato;
+    }
+    school.exec("UPDATE TABONNEMENT SET SLUTDATO = NULL WHERE ID = 86402");
+    tr.commitRetaining();
+
+    // Lene goes first: registered with Nets. After "Byt" Jens goes first: his subscription.
+    // "No" to the question and "Annuller" leave both as they were.
+    dialogs.expectQuestion("Vil du flette de 2 kunder?", shell::Answer::Yes);
+    dialogs.expectQuestion("Vil du flette de 2 kunder?", shell::Answer::Yes);
+    dialogs.expectQuestion("Vil du flette de 2 kunder?", shell::Answer::No);
+    modals.expect("frmFletPartnere", [](QDialog &d) {
+        auto &w = static_cast<TfrmFletPartnere &>(d);
+        EXPECT_EQ(w.windowTitle(), "Fletning af kunder");
+        EXPECT_EQ(w.Kunde1().PartnerId, 86111);
+        EXPECT_EQ(w.lblInfo1->text(),
+                  "- 1 fakturaer\n- 3 posteringer\n- 1 abonnementer\n- 1 rykkere\n"
+                  "- Er tilmeldt til PBS\n");
+        tests::clickButton(d, "btnFlet");
+        EXPECT_TRUE(d.isVisible());
+        tests::clickButton(d, "btnByt");
+        EXPECT_EQ(w.Kunde1().PartnerId, 86112);
+        EXPECT_TRUE(w.lblInfo1->text().startsWith("- 1 posteringer\n"))
+            << w.lblInfo1->text().toStdString();
+        tests::clickButton(d, "btnFlet");
+        EXPECT_TRUE(d.isVisible());
+        tests::clickButton(d, "btnFlet");
+        EXPECT_TRUE(d.isVisible());
+        tests::clickButton(d, "btnAnnuller");
+    });
+    int kept = 0;
+    EXPECT_FALSE(TfrmFletPartnere::Execute(nullptr, 86111, kept, tr, 86112));
+    EXPECT_EQ(kept, 0);
+    const QStringList messages = dialogs.messageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_EQ(messages[0], "Du kan ikke slette en kunde som er Nets tilmeldt. \n"
+                           "Afmeld først kunden fra Nets");
+    EXPECT_TRUE(messages[1].startsWith("86012 "));
+    EXPECT_TRUE(messages[1].endsWith(" har aktive abonnementer.\n"
+                                     "Afslut først disse og lav evt. en abonnementskørsel."));
+    tr.commit();
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER WHERE ID IN (86111, 86112) AND "
+                    "DELETED = 0")
+                  .toInt(),
+              2);
+    EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOFI_POSTERING WHERE ID = 91213").toInt(), 86112);
+}
+
+TEST_F(PartnerTest, MergingFromTheCatalogueMovesTheRowsAndDeletesCustomer1)
+{
+    school.exec("UPDATE TABONNEMENT SET SLUTDATO = CURRENT_DATE WHERE ID = 86402");
+    school.exec("INSERT INTO TUVOPA_PARTNER_NOTE (ID, PARTNER_ID, TEKST, REGNSKABS_ID, DELETED) "
+                "VALUES (88061, 86112, 'Ring efter kl. 16', 1, 0)");
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    TfrPartnerKatalog &betalere = *w->Frames()[0];
+    betalere.cxgPartner->selectIds({"86112"});
+    dialogs.expectMessage("Du skal vælge 2 kunder. Du har valgt 1",
+                          shell::MessageKind::Information);
+    betalere.FletKunderExecute();
+
+    // The first selected goes; Lene's Nets registration does not stop her being kept.
+    betalere.cxgPartner->selectIds({"86112", "86111"});
+    dialogs.expectQuestion("Vil du flette de 2 kunder?", shell::Answer::Yes);
+    modals.expect("frmFletPartnere", [](QDialog &d) {
+        EXPECT_EQ(static_cast<TfrmFletPartnere &>(d).Kunde1().PartnerId, 86112);
+        tests::clickButton(d, "btnFlet");
+    });
+    betalere.FletKunderExecute();
+    EXPECT_TRUE(betalere.Modified());
+    EXPECT_TRUE(betalere.isEnabled());
+    EXPECT_EQ(listedIds(betalere), QStringList{"86011"});
+    EXPECT_EQ(focusedId(betalere), 86011);
+    w->actGemExecute();
+
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 1);
+    EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOFI_POSTERING WHERE ID = 91213").toInt(), 86111);
+    EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOPA_PARTNER_NOTE WHERE ID = 88061").toInt(), 86111);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER_NOTE WHERE PARTNER_ID = 86111 AND "
+                    "TEKST = 'Flettet med partnernr. 86012'")
+                  .toInt(),
+              1);
+    // A deleted voucher stays where it was.
+    EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOPA_BILAG WHERE ID = 91301").toInt(), 86112);
+}
+
+TEST_F(PartnerTest, AMergeThatFailsPartWayMovesNothing)
+{
+    // The last step fails: the moves before it must not stay.
+    school.exec("CREATE EXCEPTION E_TEST_FLET 'Fletning afvist'");
+    school.exec("CREATE TRIGGER TEST_FLET_AFVIS FOR TUVOPA_PARTNER BEFORE UPDATE AS BEGIN "
+                "IF (NEW.DELETED = 1) THEN EXCEPTION E_TEST_FLET; END");
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    EXPECT_ANY_THROW(MergePartners(tr, 86112, 86111, 1));
+    tr.commit();
+    EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOFI_POSTERING WHERE ID = 91213").toInt(), 86112);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER_NOTE WHERE TEKST STARTING WITH "
+                    "'Flettet'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 0);
 }
