@@ -991,10 +991,13 @@ void TfrPartnerKatalog::FletKunderExecute()
     int kept = 0;
     if (!TfrmFletPartnere::Execute(this, first, kept, tr(), second))
         return;
+    {
+        setEnabled(false);
+        const auto restore = qScopeGuard([this] { setEnabled(true); });
+        // Marked after the reopening, which commits pending work: the merge waits for "Gem".
+        Reload();
+    }
     SetModified(true);
-    setEnabled(false);
-    const auto restore = qScopeGuard([this] { setEnabled(true); });
-    Reload();
     if (dsList->active() && dsList->locate(QStringLiteral("PARTNER_ID"), kept)) {
         cxgPartner->clearSelectedRows();
         cxgPartner->setCurrentSourceRow(dsList->recNo());

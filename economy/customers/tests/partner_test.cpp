@@ -691,6 +691,8 @@ TEST_F(PartnerTest, MergingFromTheCatalogueMovesTheRowsAndDeletesCustomer1)
     EXPECT_TRUE(betalere.isEnabled());
     EXPECT_EQ(listedIds(betalere), QStringList{"86011"});
     EXPECT_EQ(focusedId(betalere), 86011);
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 0)
+        << "the merge waits for the window's save";
     w->actGemExecute();
 
     EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 1);
