@@ -48,14 +48,6 @@ TfrmKontoplan::TKontoVaelger &kontoVaelger()
     return vaelger;
 }
 
-TVindropOkonomiSystem &kontoplanEconomy()
-{
-    TVindropOkonomiSystem *system = OkonomiSystem();
-    if (!system)
-        throw std::runtime_error("Database not assigned");
-    return *system;
-}
-
 QAction *newAction(QWidget *owner, const QString &caption, const char *name,
                    const QKeySequence &shortcut = {})
 {
@@ -118,7 +110,7 @@ private:
 
 TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     : TBaseFormUvo(Owner)
-    , trKontoplan(std::make_unique<db::Transaction>(&kontoplanEconomy().Database()))
+    , trKontoplan(std::make_unique<db::Transaction>(&RequireOkonomiSystem().Database()))
     , dsKonto(std::make_unique<db::DataSet>())
     , dsKontotyper(std::make_unique<db::DataSet>())
     , dsMomstyper(std::make_unique<db::DataSet>())
@@ -126,7 +118,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     setObjectName(QStringLiteral("frmKontoplan"));
     setWindowTitle(QStringLiteral("Kontoplan"));
     SetDesignFormStyle(TFormStyle::StayOnTop);
-    TVindropOkonomiSystem &system = kontoplanEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     trKontoplan->start();
 
     dsKonto->setDatabase(&system.Database());
@@ -373,7 +365,7 @@ void TfrmKontoplan::LoadAccounts()
         loading = true;
         const auto done = qScopeGuard([this] { loading = false; });
         dsKonto->close();
-        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), kontoplanEconomy().Config().RegnskabsId);
+        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
         dsKonto->open();
     }
     changed = false;
@@ -472,7 +464,7 @@ void TfrmKontoplan::Opret()
     dsKonto->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("F"));
     dsKonto->setFieldValue(QStringLiteral("SPAERRET"), 0);
     dsKonto->setFieldValue(QStringLiteral("KONTO_ER_I_BRUG"), 0);
-    dsKonto->setFieldValue(QStringLiteral("REGNSKABS_ID"), kontoplanEconomy().Config().RegnskabsId);
+    dsKonto->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
     dsKonto->post();
     cxgKontoplan->setCurrentSourceRow(dsKonto->recNo());
     SetChanged();
@@ -485,7 +477,7 @@ void TfrmKontoplan::KopierLinie()
     try {
         if (dsKonto->state() != db::DataSet::State::Browse)
             dsKonto->post();
-        TVindropOkonomiSystem &system = kontoplanEconomy();
+        TVindropOkonomiSystem &system = RequireOkonomiSystem();
         db::Query q(system.Database(), system.ReadTransaction(),
                     QStringLiteral("SELECT BESKRIVELSE, KONTOTYPE_ID, KONTOTYPE, "
                                    "KONTOTYPE_TILHOER, FRA_KONTONR, TIL_KONTONR, KONTOPLAN_ID, "
@@ -544,7 +536,7 @@ void TfrmKontoplan::Slet()
 bool TfrmKontoplan::AnyPostingOnAccounts()
 {
     if (!harPosteringer) {
-        TVindropOkonomiSystem &system = kontoplanEconomy();
+        TVindropOkonomiSystem &system = RequireOkonomiSystem();
         db::Query q(system.Database(), *trKontoplan,
                     QStringLiteral("SELECT FIRST 1 P.ID FROM TUVOFI_POSTERING P INNER JOIN "
                                    "TUVOFI_KONTO K ON K.ID = P.KONTO_ID WHERE K.REGNSKABS_ID = "
@@ -568,7 +560,7 @@ void TfrmKontoplan::SletHeleKontoplan()
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->cancel();
     dsKonto->cancelUpdates();
-    TVindropOkonomiSystem &system = kontoplanEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     db::Query q(system.Database(), *trKontoplan,
                 QStringLiteral("DELETE FROM TUVOFI_KONTO WHERE REGNSKABS_ID = :REGNSKABS_ID"));
     q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
@@ -615,7 +607,7 @@ void TfrmKontoplan::FlytPosteringer()
         return;
     }
     try {
-        db::Query q(kontoplanEconomy().Database(), *trKontoplan,
+        db::Query q(RequireOkonomiSystem().Database(), *trKontoplan,
                     QStringLiteral("UPDATE TUVOFI_POSTERING P SET P.KONTO_ID = :NY_KONTO_ID, "
                                    "P.TEKST = '(*' || (SELECT CAST(K.KONTONR AS VARCHAR(10)) FROM "
                                    "TUVOFI_KONTO K WHERE K.ID = :GL_KONTO_ID AND K.DELETED = 0) || "
@@ -644,7 +636,7 @@ bool TfrmKontoplan::CheckFieldEdit(int Row, const QString &Field, const QVariant
             return false;
         }
     } else if (Field == QStringLiteral("SPAERRET") && Value.toInt() == 1) {
-        TVindropOkonomiSystem &system = kontoplanEconomy();
+        TVindropOkonomiSystem &system = RequireOkonomiSystem();
         system.ReadTransaction().startIfNeeded();
         db::Query q(system.Database(), system.ReadTransaction(),
                     QStringLiteral("SELECT SUM(PO.BELOB) AS SUM_BELOEB FROM TUVOFI_POSTERING PO "
@@ -807,7 +799,7 @@ void TfrmKontoDetaljer::Open(QWidget *Owner, const QString &KontoNr, db::Transac
                              const QString &KundeNr)
 {
     TfrmKontoDetaljer w(Owner);
-    TVindropOkonomiSystem &system = kontoplanEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     if (Transaction) {
         w.readTransaction = &system.ReadTransaction();
     } else {
@@ -828,7 +820,7 @@ void TfrmKontoDetaljer::Hent()
 {
     if (!CheckNumber(edKontonr) || !CheckNumber(edKundenr))
         return;
-    TVindropOkonomiSystem &system = kontoplanEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     if (!readTransaction)
         readTransaction = &system.ReadTransaction();
     readTransaction->startIfNeeded();

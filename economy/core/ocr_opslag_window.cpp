@@ -189,9 +189,7 @@ bool TfrmOCROpslag::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmOCROpslag::Vis()
 {
-    TVindropOkonomiSystem *system = OkonomiSystem();
-    if (!system)
-        throw std::runtime_error("Database not assigned");
+    TVindropOkonomiSystem *system = &RequireOkonomiSystem();
     for (const QString &line : OcrOpslagLinjer(system->Database(), system->ReadTransaction(),
                                                system->Config().RegnskabsId, edOCRLinje->text()))
         mmIndhold->appendPlainText(line);

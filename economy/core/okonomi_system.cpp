@@ -476,6 +476,14 @@ TVindropOkonomiSystem *OkonomiSystem()
     return instance().get();
 }
 
+TVindropOkonomiSystem &RequireOkonomiSystem()
+{
+    TVindropOkonomiSystem *system = OkonomiSystem();
+    if (!system)
+        throw std::runtime_error("Database not assigned");
+    return *system;
+}
+
 bool FreeOkonomiSystem()
 {
     instance().reset();

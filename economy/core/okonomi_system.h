@@ -154,6 +154,9 @@ private:
 
 // The object of the open school; null before the first Initialize and after FreeOkonomiSystem.
 TVindropOkonomiSystem *OkonomiSystem();
+// The same for code that cannot go on without it: raises "Database not assigned" while there is
+// none.
+TVindropOkonomiSystem &RequireOkonomiSystem();
 bool FreeOkonomiSystem();
 
 // The current set of books: the settings' RegnskabsId, and 1 (the only one in practice) while no

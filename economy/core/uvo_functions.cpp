@@ -488,9 +488,7 @@ void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName
 
 double UvoGetReguleringsFaktor(int LoenkoerselId)
 {
-    TVindropOkonomiSystem *system = OkonomiSystem();
-    if (!system)
-        throw std::runtime_error("Database not assigned");
+    TVindropOkonomiSystem *system = &RequireOkonomiSystem();
     try {
         db::Transaction tr(&system->Database(), db::Transaction::readParams);
         tr.start();
@@ -512,14 +510,6 @@ double UvoGetReguleringsFaktor(int LoenkoerselId)
 
 namespace {
 
-TVindropOkonomiSystem &uvoEconomy()
-{
-    TVindropOkonomiSystem *system = OkonomiSystem();
-    if (!system)
-        throw std::runtime_error("Database not assigned");
-    return *system;
-}
-
 QString withTrailingDelimiter(const QString &folder)
 {
     if (folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\'))
@@ -531,7 +521,7 @@ QString withTrailingDelimiter(const QString &folder)
 
 int UvoGetSkolekode()
 {
-    TVindropOkonomiSystem &system = uvoEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     db::Transaction tr(&system.Database(), db::Transaction::readParams);
     tr.start();
     db::Query q(system.Database(), tr,
@@ -546,7 +536,7 @@ int UvoGetSkolekode()
 
 bool UvoIsSwitchOn(const QString &Name)
 {
-    TVindropOkonomiSystem &system = uvoEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     db::Transaction tr(&system.Database(), db::Transaction::readParams);
     tr.start();
     db::Query q(system.Database(), tr,
@@ -599,7 +589,7 @@ void UvoShowFileDialog(const QString &Folder, const QString &FileName, const QSt
 
 void UvoStorePathSetting(const QString &PathName, const QString &FileName)
 {
-    TVindropOkonomiSystem &system = uvoEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     db::Transaction tr(&system.Database());
     db::TransactionGuard guard(tr);
     db::Query q(system.Database(), tr,
@@ -613,7 +603,7 @@ void UvoStorePathSetting(const QString &PathName, const QString &FileName)
 
 QString UvoResolveFilePath(const QString &PathName, const QString &FileName)
 {
-    TVindropOkonomiSystem &system = uvoEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     QString path, dialogKind, dialogTitle;
     bool alwaysAsk = false;
     {

@@ -22,14 +22,6 @@
 
 namespace {
 
-TVindropOkonomiSystem &vaelgEconomy()
-{
-    TVindropOkonomiSystem *system = OkonomiSystem();
-    if (!system)
-        throw std::runtime_error("Database not assigned");
-    return *system;
-}
-
 TfrmVaelgKundeDlg::TKreditorOversigt &kreditorOversigt()
 {
     static TfrmVaelgKundeDlg::TKreditorOversigt oversigt;
@@ -196,7 +188,7 @@ TfrmVaelgKundeDlg::TfrmVaelgKundeDlg(QWidget *Owner, int Kind)
     : TfrmStdDlg(Owner)
     , kind(Kind)
 {
-    TVindropOkonomiSystem &system = vaelgEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     setObjectName(QStringLiteral("frmVaelgKundeDlg"));
     setWindowTitle(QStringLiteral("Vælg kunde"));
     dsKunder = std::make_unique<db::DataSet>(&system.Database(), &system.ReadTransaction());
@@ -294,7 +286,7 @@ int TfrmVaelgKundeDlg::SelectCustomer(QWidget *Owner, int Key, int Kind, QString
 TfrmVaelgKontonrDlg::TfrmVaelgKontonrDlg(QWidget *Owner)
     : TfrmStdDlg(Owner)
 {
-    TVindropOkonomiSystem &system = vaelgEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     setObjectName(QStringLiteral("frmVaelgKontonrDlg"));
     setWindowTitle(QStringLiteral("Vælg kontonr"));
     dsKonti = std::make_unique<db::DataSet>(&system.Database(), &system.ReadTransaction());
@@ -438,7 +430,7 @@ int TfrmVaelgKontonrDlg::SelectKontoForLine(QWidget *Owner, const QString &Typed
 TfrmVaelgTekstDlg::TfrmVaelgTekstDlg(QWidget *Owner, db::Transaction &Transaction, int KontoId)
     : TfrmStdDlg(Owner)
 {
-    TVindropOkonomiSystem &system = vaelgEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     setObjectName(QStringLiteral("frmVaelgTekstDlg"));
     setWindowTitle(QStringLiteral("Vælg tekst"));
     dsTekster = std::make_unique<db::DataSet>(&system.Database(), &Transaction);

@@ -20,7 +20,7 @@ namespace {
 int countRows(db::Transaction &Transaction, const char *Table, int PartnerId, int RegnskabsId)
 {
     // Table is one of the fixed names below, never outside text.
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("SELECT COUNT(*) AS ANTAL FROM %1 T WHERE T.PARTNER_ID = "
                                ":PARTNER_ID AND T.REGNSKABS_ID = :REGNSKABS_ID AND T.DELETED = 0")
                     .arg(QLatin1String(Table)));
@@ -40,7 +40,7 @@ QString joined(const QString &First, const QString &Second)
 void TPartner::Load(db::Transaction &Transaction, int RegnskabsId, int Id)
 {
     Transaction.startIfNeeded();
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("SELECT PARTNER_ID, SYSTEM_ID, EKSTERNT_ID, FULDENAVN, FORNAVN, "
                                "EFTERNAVN, ADRESSE1, ADRESSE2, POSTNR, PARTNERNR, KUNDETYPE, CPR "
                                "FROM SP_UVO_PARTNER(:REGNSKABS_ID, :PARTNER_ID)"));
@@ -64,7 +64,7 @@ void TPartner::Load(db::Transaction &Transaction, int RegnskabsId, int Id)
     Cpr = text("CPR");
     q.close();
 
-    db::Query abon(PartnerEconomy().Database(), Transaction,
+    db::Query abon(RequireOkonomiSystem().Database(), Transaction,
                    QStringLiteral("SELECT COUNT(*) AS ANTAL FROM SP_UVO_ABONNEMENT(NULL, "
                                   ":PARTNER_ID, :REGNSKABS_ID) A WHERE A.SLUTDATO IS NULL OR "
                                   "A.SLUTDATO > CURRENT_DATE"));
@@ -117,7 +117,7 @@ void MergePartners(db::Transaction &Transaction, int Slettes, int Beholdes, int 
     // One statement: when any step of the procedure fails the engine undoes all of them, and
     // the caller's unsaved work in the same transaction stays.
     Transaction.startIfNeeded();
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("EXECUTE PROCEDURE SP_MERGE_PARTNERE(:PARTNER_ID_SLETTES, "
                                ":PARTNER_ID_BEHOLDES, :REGNSKABS_ID)"));
     q.setParam(QStringLiteral("PARTNER_ID_SLETTES"), Slettes);
@@ -134,7 +134,7 @@ TfrmFletPartnere::TfrmFletPartnere(QWidget *Owner, db::Transaction &Transaction,
 {
     setObjectName(QStringLiteral("frmFletPartnere"));
     setWindowTitle(QStringLiteral("Fletning af kunder"));
-    const int books = PartnerEconomy().Config().RegnskabsId;
+    const int books = RequireOkonomiSystem().Config().RegnskabsId;
     partnerA.Load(Transaction, books, PartnerId1);
     partnerB.Load(Transaction, books, PartnerId2);
 
@@ -217,7 +217,7 @@ void TfrmFletPartnere::btnFletClick()
         return;
     }
     MergePartners(transaction, kunde1->PartnerId, kunde2->PartnerId,
-                  PartnerEconomy().Config().RegnskabsId);
+                  RequireOkonomiSystem().Config().RegnskabsId);
     accept();
 }
 

@@ -422,7 +422,7 @@ void TfrPartnerKatalog::Connect(TKundeKatalog &Definition, db::Transaction &Tran
     transaction = &Transaction;
     if (catalogKey.isEmpty())
         catalogKey = Definition.SystemId;
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     for (db::DataSet *ds : {dsList.get(), dsNotes.get()}) {
         ds->close();
         ds->setDatabase(&system.Database());
@@ -449,7 +449,7 @@ void TfrPartnerKatalog::Connect(TKundeKatalog &Definition, db::Transaction &Tran
 
 void TfrPartnerKatalog::openLookups()
 {
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     const int books = system.Config().RegnskabsId;
     const auto fill = [&](QComboBox *Box, const QString &Sql,
                           const std::function<QString(const db::Query &)> &Text) {
@@ -490,7 +490,7 @@ void TfrPartnerKatalog::openLookups()
 
 void TfrPartnerKatalog::applyDefinitionFlags()
 {
-    const bool nets = PartnerEconomy().Config().PBS_BRUGER;
+    const bool nets = RequireOkonomiSystem().Config().PBS_BRUGER;
     pcDetail->setTabVisible(pcDetail->indexOf(tsNets), nets);
     cxgPartner->setFieldShown(QStringLiteral("PBS_TILMELDT"), nets);
     pnlRabat->setVisible(definition->ShowDiscount);
@@ -507,7 +507,7 @@ void TfrPartnerKatalog::Reload()
     const bool wasLoading = loading;
     loading = true;
     const auto restore = qScopeGuard([this, wasLoading] { loading = wasLoading; });
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     dsList->close();
     dsList->setSelectSQL(CatalogListSQL(*definition, partnerFilter, cbVisKunAktive->isChecked()));
     dsList->setRefreshSQL(CatalogRefreshSQL(*definition));
@@ -701,7 +701,7 @@ void TfrPartnerKatalog::reopenNotes()
     dsNotes->setDeleteSQL(iud.arg(1));
     dsNotes->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOPA_PARTNER_NOTE_ID"));
     dsNotes->setParam(QStringLiteral("PARTNER_ID"), partner);
-    dsNotes->setParam(QStringLiteral("REGNSKABS_ID"), PartnerEconomy().Config().RegnskabsId);
+    dsNotes->setParam(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
     tr().startIfNeeded();
     dsNotes->open();
     const bool wasLoading = loading;
@@ -729,7 +729,7 @@ void TfrPartnerKatalog::btnNoteOpretClick()
     dsNotes->insert();
     dsNotes->setFieldValue(QStringLiteral("PARTNER_ID"),
                            dsList->fieldByName(QStringLiteral("PARTNER_ID")).variant());
-    dsNotes->setFieldValue(QStringLiteral("REGNSKABS_ID"), PartnerEconomy().Config().RegnskabsId);
+    dsNotes->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
     dsNotes->setFieldValue(QStringLiteral("TEKST"), QString());
     dsNotes->setFieldValue(QStringLiteral("CREATED"), QDateTime::currentDateTime());
     dsNotes->post();
@@ -806,13 +806,13 @@ void TfrPartnerKatalog::AppendCustomer()
         return;
     postList();
     QString number;
-    PartnerEconomy().Config().NextNumber(QStringLiteral("MANUEL_DEBITOR"), 1, number, 0, true,
+    RequireOkonomiSystem().Config().NextNumber(QStringLiteral("MANUEL_DEBITOR"), 1, number, 0, true,
                                          &tr());
     dsList->append();
     dsList->setFieldValue(QStringLiteral("PARTNERNR"), number);
     dsList->setFieldValue(QStringLiteral("KUNDETYPE"), QStringLiteral("D"));
     dsList->setFieldValue(QStringLiteral("SYSTEM_ID"), catalogKey);
-    dsList->setFieldValue(QStringLiteral("REGNSKABS_ID"), PartnerEconomy().Config().RegnskabsId);
+    dsList->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
     SetModified(true);
     cxgPartner->setCurrentSourceRow(dsList->recNo());
     showRow();
@@ -834,7 +834,7 @@ void TfrPartnerKatalog::DeleteCurrent()
         SetModified(true);
         return;
     }
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     db::Query q(system.Database(), tr(),
                 QStringLiteral("SELECT STATUS, SLETTET FROM SP_UVO_SLET_KUNDE(:PARTNER_ID, "
                                ":REGNSKABS_ID, 1)"));
@@ -889,7 +889,7 @@ QString TfrPartnerKatalog::PartnerCaption() const
 
 db::Decimal TfrPartnerKatalog::GetBalance(int PartnerId)
 {
-    return PartnerBalance(PartnerEconomy().ReadTransaction(), PartnerId);
+    return PartnerBalance(RequireOkonomiSystem().ReadTransaction(), PartnerId);
 }
 
 void TfrPartnerKatalog::MarkForNetsRegistration(const QString &PartnerIds)
@@ -1038,7 +1038,7 @@ void TfrPartnerKatalog::EnsureCustomerOf(const QString &CatalogKey, db::Transact
                                          int ExternalId)
 {
     try {
-        const int books = PartnerEconomy().Config().RegnskabsId;
+        const int books = RequireOkonomiSystem().Config().RegnskabsId;
         if (FindPartnerOfExternal(Transaction, CatalogKey, ExternalId, books) != 0)
             return;
         const QVariant entered = TfrmUvoTastKundenrDlg::Execute(this, Transaction);

@@ -46,14 +46,6 @@ const char *const listTemplate =
 
 } // namespace
 
-TVindropOkonomiSystem &PartnerEconomy()
-{
-    TVindropOkonomiSystem *system = OkonomiSystem();
-    if (!system)
-        throw std::runtime_error("Database not assigned");
-    return *system;
-}
-
 QVariant PartnerNrAsInteger(const QString &PartnerNr)
 {
     qint64 v = 0;
@@ -154,7 +146,7 @@ bool PartnerNrInUse(db::Transaction &Transaction, int RegnskabsId, const QString
                     int ExceptPartnerId)
 {
     Transaction.startIfNeeded();
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("SELECT ID FROM TUVOPA_PARTNER P WHERE P.DELETED = 0 AND "
                                "P.REGNSKABS_ID = :REGNSKABS_ID AND P.PARTNERNR = :PARTNERNR"));
     q.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
@@ -170,7 +162,7 @@ int FindPartnerOfExternal(db::Transaction &Transaction, const QString &SystemId,
                           int RegnskabsId)
 {
     Transaction.startIfNeeded();
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("SELECT ID FROM TUVOPA_PARTNER P WHERE P.SYSTEM_ID = :ASYSTEM_ID "
                                "AND P.SYSTEM_EKSTERN_ID = :ASYSTEM_EKSTERN_ID AND P.REGNSKABS_ID "
                                "= :AREGNSKABS_ID AND P.DELETED = 0"));
@@ -185,7 +177,7 @@ void InsertPartner(db::Transaction &Transaction, const QString &PartnerNr, const
                    int ExternalId, int RegnskabsId)
 {
     Transaction.startIfNeeded();
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("INSERT INTO TUVOPA_PARTNER ( ID, PARTNERNR, SYSTEM_ID, "
                                "SYSTEM_EKSTERN_ID, KUNDETYPE, REGNSKABS_ID) VALUES ( NULL, "
                                ":APARTNERNR, :ASYSTEM_ID, :ASYSTEM_EKSTERN_ID, :AKUNDETYPE, "
@@ -201,7 +193,7 @@ void InsertPartner(db::Transaction &Transaction, const QString &PartnerNr, const
 bool PartnerHasNetsRegistration(db::Transaction &Transaction, int PartnerId, int RegnskabsId)
 {
     Transaction.startIfNeeded();
-    db::Query q(PartnerEconomy().Database(), Transaction,
+    db::Query q(RequireOkonomiSystem().Database(), Transaction,
                 QStringLiteral("SELECT PBS.ID FROM TUVOPA_PBSTILMELDTE PBS WHERE PBS.DELETED = 0 "
                                "AND PBS.PARTNER_ID = :PARTNER_ID AND PBS.REGNSKABS_ID = "
                                ":REGNSKABS_ID"));
@@ -214,7 +206,7 @@ bool PartnerHasNetsRegistration(db::Transaction &Transaction, int PartnerId, int
 int NextCustomerNumber(db::Transaction &Transaction, const QString &Series)
 {
     QString number;
-    PartnerEconomy().Config().NextNumber(Series, 1, number, 0, true, &Transaction);
+    RequireOkonomiSystem().Config().NextNumber(Series, 1, number, 0, true, &Transaction);
     bool ok = false;
     const int value = number.trimmed().toInt(&ok);
     if (!ok)
@@ -226,7 +218,7 @@ int NextCustomerNumber(db::Transaction &Transaction, const QString &Series)
 
 db::Decimal PartnerBalance(db::Transaction &Transaction, int PartnerId)
 {
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     try {
         Transaction.startIfNeeded();
         db::Query q(system.Database(), Transaction,

@@ -17,9 +17,6 @@ class Transaction;
 class TDataDefinition;
 class TVindropOkonomiSystem;
 
-// The economy system object; raises "Database not assigned" while there is none.
-TVindropOkonomiSystem &PartnerEconomy();
-
 // The integer value of a customer number, Null when it is not a whole number.
 QVariant PartnerNrAsInteger(const QString &PartnerNr);
 // The Nets status: the block text when there is one, else "Ikke tilmeldt" or "Tilmeldt".

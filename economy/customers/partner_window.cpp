@@ -152,7 +152,7 @@ TfrmUvoPartner *TfrmUvoPartner::ShowCatalogCustomer(QWidget *Owner, const QStrin
 
 TfrmUvoPartner *TfrmUvoPartner::ShowCustomerOfPartner(QWidget *Owner, int PartnerId, int Kind)
 {
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     system.ReadTransaction().startIfNeeded();
     db::Query q(system.Database(), system.ReadTransaction(),
                 QStringLiteral("SELECT P.SYSTEM_ID, P.SYSTEM_EKSTERN_ID FROM TUVOPA_PARTNER P "
@@ -169,7 +169,7 @@ TfrmUvoPartner *TfrmUvoPartner::ShowCustomerOfPartner(QWidget *Owner, int Partne
 
 void TfrmUvoPartner::LoadCatalogs(const QString &CatalogKeys, const QString &PartnerIds)
 {
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     TPartnerModul &modul = system.GetPartnerModul();
     transaction =
         std::make_unique<db::Transaction>(&system.Database(), db::Transaction::writeParams);
@@ -341,7 +341,7 @@ void TfrmUvoTastKundenrDlg::btnAutomatiskClick()
 void TfrmUvoTastKundenrDlg::btnOkClick()
 {
     const int value = seKundenr->value();
-    if (value > 0 && PartnerNrInUse(transaction, PartnerEconomy().Config().RegnskabsId,
+    if (value > 0 && PartnerNrInUse(transaction, RequireOkonomiSystem().Config().RegnskabsId,
                                     QString::number(value))) {
         Dialogs().error(QStringLiteral("Kundenr er allerede i brug!"), QString());
         return;
@@ -383,7 +383,7 @@ TfrmUvoSkiftKundenrDlg::TfrmUvoSkiftKundenrDlg(QWidget *Owner, db::Transaction &
 void TfrmUvoSkiftKundenrDlg::btnOkChangeClick()
 {
     const int value = seKundenr->value();
-    if (value != oldNumber && PartnerNrInUse(transaction, PartnerEconomy().Config().RegnskabsId,
+    if (value != oldNumber && PartnerNrInUse(transaction, RequireOkonomiSystem().Config().RegnskabsId,
                                              QString::number(value), partnerId)) {
         Dialogs().error(QStringLiteral("Kundenr er allerede i brug!"), QString());
         return;
@@ -393,7 +393,7 @@ void TfrmUvoSkiftKundenrDlg::btnOkChangeClick()
 
 bool TfrmUvoSkiftKundenrDlg::Execute(QWidget *Owner, int PartnerId, db::Transaction &Transaction)
 {
-    TVindropOkonomiSystem &system = PartnerEconomy();
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
     const int books = system.Config().RegnskabsId;
     Transaction.startIfNeeded();
     db::Query q(system.Database(), Transaction,

@@ -52,9 +52,7 @@ TfrmDatoTabel::~TfrmDatoTabel()
 
 void TfrmDatoTabel::Load()
 {
-    TVindropOkonomiSystem *s = OkonomiSystem();
-    if (!s)
-        throw std::runtime_error("Database not assigned");
+    TVindropOkonomiSystem *s = &RequireOkonomiSystem();
     trWrite = std::make_unique<db::Transaction>(s->Database(), db::Transaction::writeParams);
     trWrite->start();
     dsDatoTabel = std::make_unique<db::DataSet>(&s->Database(), trWrite.get(), trWrite.get());

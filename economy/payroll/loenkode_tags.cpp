@@ -20,14 +20,6 @@ namespace {
 
 using shell::named;
 
-TVindropOkonomiSystem &tagsSystem()
-{
-    TVindropOkonomiSystem *s = OkonomiSystem();
-    if (!s)
-        throw std::runtime_error("Database not assigned");
-    return *s;
-}
-
 // Sets the flag whenever a row of the data set is posted.
 void watchPosts(QObject *Owner, db::DataSet &Ds, bool &Flag)
 {
@@ -117,7 +109,7 @@ TfrmLoenLoenkodeTags::~TfrmLoenLoenkodeTags()
 
 void TfrmLoenLoenkodeTags::Load()
 {
-    TVindropOkonomiSystem &s = tagsSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     loading = true;
     trWrite = std::make_unique<db::Transaction>(s.Database(), db::Transaction::writeParams);
     trWrite->start();
@@ -285,7 +277,7 @@ TfrmLoenLoenkodeKontonr::~TfrmLoenLoenkodeKontonr()
 
 void TfrmLoenLoenkodeKontonr::Load()
 {
-    TVindropOkonomiSystem &s = tagsSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     trWrite = std::make_unique<db::Transaction>(s.Database(), db::Transaction::writeParams);
     trWrite->start();
     const auto makeSet = [&] {

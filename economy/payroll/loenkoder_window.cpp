@@ -30,14 +30,6 @@ namespace {
 
 using shell::named;
 
-TVindropOkonomiSystem &koderSystem()
-{
-    TVindropOkonomiSystem *s = OkonomiSystem();
-    if (!s)
-        throw std::runtime_error("Database not assigned");
-    return *s;
-}
-
 struct FlagBox
 {
     const char *field;
@@ -249,7 +241,7 @@ int TfrmLoenOpretLoenKode::Loenkode() const
 
 void TfrmLoenOpretLoenKode::Open()
 {
-    TVindropOkonomiSystem &s = koderSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     loading = true;
     vedligehold = s.Config().IsTestEnvironment();
     db::Database &database = s.Database();
@@ -362,7 +354,7 @@ void TfrmLoenOpretLoenKode::LoadLoenkode()
             dsLoenkode->setFieldValue(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
             dsLoenkode->setFieldValue(QStringLiteral("GRUPPE_ID"), cbGruppe->currentData());
             if (vedligehold) {
-                db::Query q(koderSystem().Database(), callerTr,
+                db::Query q(RequireOkonomiSystem().Database(), callerTr,
                             QStringLiteral("SELECT GEN_ID(GEN_TUVOLO_LOENKODER_OPDT_ID, 1) FROM "
                                            "RDB$DATABASE"));
                 q.execQuery();
@@ -522,7 +514,7 @@ void TfrmLoenOpretLoenKode::kontotypeChanged()
 
 void TfrmLoenOpretLoenKode::checkUdspecificeret()
 {
-    TVindropOkonomiSystem &s = koderSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     bool any = false;
     try {
         s.ReadTransaction().startIfNeeded();
@@ -548,7 +540,7 @@ bool TfrmLoenOpretLoenKode::Save()
     const int nummer = dsLoenkode->isEmpty() ? 0 : dsLoenkode->fieldByName("LOENKODE").asInteger();
     bool findes = false;
     if (nummer > 0) {
-        TVindropOkonomiSystem &s = koderSystem();
+        TVindropOkonomiSystem &s = RequireOkonomiSystem();
         try {
             s.ReadTransaction().startIfNeeded();
             QString sql = QStringLiteral(

@@ -23,14 +23,6 @@ using shell::named;
 
 const char *const satsFormat = "#,##0.00";
 
-TVindropOkonomiSystem &satserSystem()
-{
-    TVindropOkonomiSystem *s = OkonomiSystem();
-    if (!s)
-        throw std::runtime_error("Database not assigned");
-    return *s;
-}
-
 grid::LookupItems satserLookup(db::DataSet *ds)
 {
     return [ds] {
@@ -92,7 +84,7 @@ TfrmLoenSatser::~TfrmLoenSatser()
 
 void TfrmLoenSatser::Load()
 {
-    TVindropOkonomiSystem &s = satserSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     vedligehold = s.Config().IsTestEnvironment();
     db::Database &database = s.Database();
     trWrite = std::make_unique<db::Transaction>(database, db::Transaction::writeParams);
@@ -243,7 +235,7 @@ void TfrmLoenSatser::readLoenkode()
     if (laest || loenKodeId == 0)
         return;
     laest = true;
-    TVindropOkonomiSystem &s = satserSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     try {
         s.ReadTransaction().startIfNeeded();
         db::Query q(s.Database(), s.ReadTransaction(),

@@ -28,14 +28,6 @@ namespace {
 
 using shell::named;
 
-TVindropOkonomiSystem &reguleringSystem()
-{
-    TVindropOkonomiSystem *s = OkonomiSystem();
-    if (!s)
-        throw std::runtime_error("Database not assigned");
-    return *s;
-}
-
 void reguleringFields(memtable::MemTable &t)
 {
     using memtable::FieldType;
@@ -218,7 +210,7 @@ TfrmLoenRegulereSatser::~TfrmLoenRegulereSatser()
 
 void TfrmLoenRegulereSatser::Load()
 {
-    TVindropOkonomiSystem &s = reguleringSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     loading = true;
     cbSatsType->setEnabled(s.Config().IsTestEnvironment());
     trWrite = std::make_unique<db::Transaction>(s.Database(), db::Transaction::writeParams);
@@ -250,7 +242,7 @@ void TfrmLoenRegulereSatser::LoadSatser()
     mtResultat->emptyTable();
     if (SatsTypeId() <= 0)
         return;
-    TVindropOkonomiSystem &s = reguleringSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     // The rates of the current set of books only: the procedure takes the books as an optional
     // third argument.
     db::Query q(s.Database(), *trWrite,
@@ -375,7 +367,7 @@ bool TfrmLoenRegulereSatser::BeregnNyeSatser()
 
 void TfrmLoenRegulereSatser::GemNyeSatser()
 {
-    TVindropOkonomiSystem &s = reguleringSystem();
+    TVindropOkonomiSystem &s = RequireOkonomiSystem();
     const int metode = rbIndsaetNy->isChecked() ? 1 : 0;
     db::Query q(s.Database(), *trWrite,
                 QStringLiteral("EXECUTE PROCEDURE SP_UVOLO_REGULERE_SATSER_IU(:SATS_TYPE_ID, "
