@@ -949,6 +949,12 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
             syncing = true;
             dsm->dataSet()->setRecNo(row);
             syncing = false;
+            if (dsm->dataSet()->active() && dsm->dataSet()->recNo() != row) {
+                returnToDataSetRow();
+                // A mouse press selects its row after this; the selection follows once it is done.
+                QMetaObject::invokeMethod(
+                    this, [this] { returnToDataSetRow(); }, Qt::QueuedConnection);
+            }
         } else if (auto *mtm = qobject_cast<memtable::MemTableModel *>(proxy->sourceModel());
                    mtm && mtm->table() &&
                    mtm->table()->state() == memtable::MemTable::State::Browse) {
@@ -958,6 +964,23 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
         }
     }
     Q_EMIT currentSourceRowChanged(row);
+}
+
+void GridView::returnToDataSetRow()
+{
+    auto *dsm = qobject_cast<db::DataSetModel *>(proxy->sourceModel());
+    if (syncing || !dsm || !dsm->dataSet() || !dsm->dataSet()->active())
+        return;
+    const int row = dsm->dataSet()->recNo();
+    const int proxyRow = proxyRowOfSource(row);
+    if (row < 0 || proxyRow < 0)
+        return;
+    if (row == currentSourceRow() && selectionModel()->isRowSelected(proxyRow, {}) &&
+        selectionModel()->selectedRows().size() == 1)
+        return;
+    syncing = true;
+    setCurrentSourceRow(row);
+    syncing = false;
 }
 
 void GridView::followDataSet(int row)
