@@ -949,12 +949,8 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
             syncing = true;
             dsm->dataSet()->setRecNo(row);
             syncing = false;
-            if (dsm->dataSet()->active() && dsm->dataSet()->recNo() != row) {
+            if (dsm->dataSet()->active() && dsm->dataSet()->recNo() != row)
                 returnToDataSetRow();
-                // A mouse press selects its row after this; the selection follows once it is done.
-                QMetaObject::invokeMethod(
-                    this, [this] { returnToDataSetRow(); }, Qt::QueuedConnection);
-            }
         } else if (auto *mtm = qobject_cast<memtable::MemTableModel *>(proxy->sourceModel());
                    mtm && mtm->table() &&
                    mtm->table()->state() == memtable::MemTable::State::Browse) {
@@ -964,14 +960,20 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
         }
     }
     Q_EMIT currentSourceRowChanged(row);
+    // A handler that refused the move has put the grid back; a mouse press selects its own row
+    // after this, so the selection follows the current row once the event is done.
+    if (currentSourceRow() != row)
+        QMetaObject::invokeMethod(
+            this, [this] { returnToDataSetRow(); }, Qt::QueuedConnection);
 }
 
 void GridView::returnToDataSetRow()
 {
-    auto *dsm = qobject_cast<db::DataSetModel *>(proxy->sourceModel());
-    if (syncing || !dsm || !dsm->dataSet() || !dsm->dataSet()->active())
+    if (syncing)
         return;
-    const int row = dsm->dataSet()->recNo();
+    auto *dsm = qobject_cast<db::DataSetModel *>(proxy->sourceModel());
+    const int row = dsm && dsm->dataSet() && dsm->dataSet()->active() ? dsm->dataSet()->recNo()
+                                                                      : currentSourceRow();
     const int proxyRow = proxyRowOfSource(row);
     if (row < 0 || proxyRow < 0)
         return;
