@@ -215,6 +215,9 @@ void TfrmLektionsFravaer::BuildWidgets()
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     resize(1000, 600);
+    // Enter belongs to the note box and the grid: no button of the window takes it as default.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 void TfrmLektionsFravaer::keyPressEvent(QKeyEvent *event)

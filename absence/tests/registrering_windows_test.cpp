@@ -599,3 +599,30 @@ TEST_F(RegistreringWindowsTest, LessonKeysFocusTheBoxesAndCancelledCardDatesPrin
     });
     EXPECT_EQ(modals.windowsShown(), 2) << "no print dialog after Cancel";
 }
+
+TEST_F(RegistreringWindowsTest, EnterInTheNoteBoxStoresTheNoteAndPressesNoButton)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        QApplication::setActiveWindow(&w.d);
+        w.key(Noah, 1, Qt::Key_U, Qt::ControlModifier);
+        auto *notat = w.d.findChild<QLineEdit *>("edNotat");
+        ASSERT_TRUE(notat->hasFocus());
+        QTest::keyClicks(notat, "Tandlæge");
+        QTest::keyClick(notat, Qt::Key_Return);
+        // No question, no step to another day: the registration is still on screen.
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for torsdag d. 17-12-2026");
+        EXPECT_EQ(w.cell(Noah, 1), "U/");
+        EXPECT_TRUE(w.grid()->hasFocus());
+        EXPECT_EQ(w.grid()->currentIndex().column(), w.grid()->columnOfField("LEK1"));
+        // Enter in the grid presses nothing either.
+        QTest::keyClick(w.grid(), Qt::Key_Return);
+        EXPECT_TRUE(dialogs.shown().empty());
+        w.save();
+    });
+    EXPECT_EQ(school
+                  .scalar("SELECT NOTAT FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND DATO = "
+                          "'2026-12-17' AND LEKTIONSNR = 1")
+                  .toString(),
+              "Tandlæge");
+}
