@@ -626,3 +626,34 @@ TEST_F(RegistreringWindowsTest, EnterInTheNoteBoxStoresTheNoteAndPressesNoButton
                   .toString(),
               "Tandlæge");
 }
+
+TEST_F(RegistreringWindowsTest, AnotherClassIsShownOnlyAfterTheShownClassesChangesAreSettled)
+{
+    school.exec("CREATE EXCEPTION E_FRAVAER_NEJ 'Fraværet er låst'");
+    school.exec("CREATE TRIGGER TFRAVAR_LEKTION_NEJ FOR TFRAVAR_LEKTION BEFORE INSERT AS BEGIN "
+                "IF (NEW.LEKTIONSNR = 1) THEN EXCEPTION E_FRAVAER_NEJ; END");
+    openLesson(modals, [&](const LessonWindow &w) {
+        auto *klasse = w.d.findChild<QComboBox *>("cbKlasse");
+        ASSERT_GE(klasse->count(), 2);
+        const int andet = klasse->currentIndex() == 0 ? 1 : 0;
+        w.key(Noah, 1, Qt::Key_U);
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        klasse->setCurrentIndex(andet);
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Fraværet er låst"));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(klasse->currentText(), "0.A");
+        EXPECT_EQ(w.cell(Noah, 1), "U/");
+
+        // Saved on the way to the other class, the registration belongs to 0.A.
+        w.key(Noah, 1, Qt::Key_Delete);
+        w.key(Noah, 2, Qt::Key_U);
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        klasse->setCurrentIndex(andet);
+        dialogs.verifyAndClear();
+        EXPECT_NE(klasse->currentText(), "0.A");
+    });
+    EXPECT_EQ(count("SELECT HOLDID FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND DATO = "
+                    "'2026-12-17' AND LEKTIONSNR = 2"),
+              registrering::Klasse0A);
+}
