@@ -657,3 +657,25 @@ TEST_F(RegistreringWindowsTest, AnotherClassIsShownOnlyAfterTheShownClassesChang
                     "'2026-12-17' AND LEKTIONSNR = 2"),
               registrering::Klasse0A);
 }
+
+TEST_F(RegistreringWindowsTest, EnterInTheDayNoteBoxStoresTheNoteAndStaysInTheMonth)
+{
+    openDay(modals, [&](const DayWindow &w) {
+        QApplication::setActiveWindow(&w.d);
+        const QString month = w.d.findChild<QLabel *>("lblVisningsdato")->text();
+        w.key(Oskar, 9, Qt::Key_S, Qt::ControlModifier);
+        auto *notat = w.d.findChild<QLineEdit *>("edNotat");
+        ASSERT_TRUE(notat->hasFocus());
+        QTest::keyClicks(notat, "Feber");
+        QTest::keyClick(notat, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), month);
+        EXPECT_EQ(w.day(Oskar, 9), "S");
+        tests::clickButton(w.d, "btnGem");
+    });
+    EXPECT_EQ(school
+                  .scalar("SELECT NOTAT FROM TFRAVAR_DAG WHERE ELEVID = 52002 AND DATO = "
+                          "'2025-12-09'")
+                  .toString(),
+              "Feber");
+}
