@@ -679,3 +679,26 @@ TEST_F(RegistreringWindowsTest, EnterInTheDayNoteBoxStoresTheNoteAndStaysInTheMo
                   .toString(),
               "Feber");
 }
+
+TEST_F(RegistreringWindowsTest, MonthStepWithARefusedSaveKeepsTheMonthsShown)
+{
+    school.exec("CREATE EXCEPTION E_MAANED_NEJ 'Måneden er låst'");
+    school.exec("CREATE TRIGGER TFRAVAR_MAANED_NEJ FOR TFRAVAR_MAANED BEFORE INSERT AS BEGIN "
+                "IF (NEW.ANTALDAGE = 7) THEN EXCEPTION E_MAANED_NEJ; END");
+    openMonth(modals, [&](const MonthWindow &w) {
+        const QString range = w.range();
+        w.type(MonthEmma, "M12_1", "7");
+        ASSERT_TRUE(w.d.findChild<QPushButton *>("btnNaeste")->isEnabled());
+        tests::clickButton(w.d, "btnNaeste");
+        dialogs.expectQuestion("Der ændringer vil du gemme?", shell::Answer::Yes);
+        w.build();
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Måneden er låst"));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(w.range(), range);
+        EXPECT_EQ(w.cell(MonthEmma, "M12_1").toInt(), 7);
+        w.type(MonthEmma, "M12_1", "2");
+        tests::clickButton(w.d, "btnGem");
+    });
+    EXPECT_EQ(count("SELECT ANTALDAGE FROM TFRAVAR_MAANED WHERE ELEVID = 2001 AND MAANED = 12"), 2);
+}
