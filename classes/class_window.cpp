@@ -277,6 +277,9 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     OpsaetVisning();
     showKlasse();
     UpdateActions();
+    // Enter belongs to the text boxes and grids: no button takes it as the default.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 TfrmKlasser::~TfrmKlasser()

@@ -263,6 +263,9 @@ TfrmHold::TfrmHold(QWidget *Owner)
     loadPloviHold();
     showStamdata();
     ActionList1Update();
+    // Enter belongs to the text boxes and grids: no button takes it as the default.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 TfrmHold::~TfrmHold()

@@ -587,3 +587,21 @@ TEST_F(PloviPanelTest, ThePanelShowsWhenThePlanningSystemHasTeams)
 }
 
 } // namespace
+
+TEST_F(ClassWindowTest, EnterInATextBoxPressesNoButton)
+{
+    open([&](TfrmKlasser &w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(w.Klasser().locate("ID", 102));
+        const int classes = w.Klasser().recordCount();
+        w.edKlasselokale->setFocus();
+        typeInto(w.edKlasselokale, "Loft");
+        QTest::keyClick(w.edKlasselokale, Qt::Key_Return);
+        // No "Opret klasse..": the room waits on the same class.
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.Klasser().recordCount(), classes);
+        EXPECT_EQ(w.Klasser().fieldByName("ID").asInteger(), 102);
+        w.btnGem->click();
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 102").toString(), "Loft");
+}

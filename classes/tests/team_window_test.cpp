@@ -632,3 +632,22 @@ TEST_F(TeamWindowTest, ARefusedSaveOnChoosingAnotherDepartmentKeepsTheDepartment
 }
 
 } // namespace
+
+TEST_F(TeamWindowTest, EnterInATextBoxPressesNoButton)
+{
+    open([&](TfrmHold &w) {
+        QApplication::setActiveWindow(&w);
+        focus(w, 1401);
+        const int teams = w.Hold().recordCount();
+        w.edKlasselokale->setFocus();
+        type(w.edKlasselokale, "Kaelderen");
+        QTest::keyClick(w.edKlasselokale, Qt::Key_Return);
+        // No "Opret hold" and its question: the room waits on the same team.
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.Hold().recordCount(), teams);
+        EXPECT_EQ(w.Hold().fieldByName("ID").asInteger(), 1401);
+        EXPECT_EQ(w.edKlasselokale->text(), "Kaelderen");
+        w.btnGem->click();
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 1401").toString(), "Kaelderen");
+}
