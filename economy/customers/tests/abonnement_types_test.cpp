@@ -8,6 +8,7 @@
 #include "economy/customers/abonnement_type_rules.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/abonnementstyper_window.h"
+#include "economy/customers/partner_modul.h"
 #include "economy/customers/terminer_frame.h"
 #include "economy/customers/varekatalog_window.h"
 #include "shell/grid/grid_view.h"
@@ -453,6 +454,23 @@ TEST_F(AbonnementTypesTest, CatalogueSavesProductsWithAnAccountAndFollowsTheType
     w->Gem();
     EXPECT_EQ(scalar("SELECT DELETED FROM TUVOPA_VARE_INT WHERE ID = 89304"), "1");
     EXPECT_EQ(scalar("SELECT DELETED FROM TUVOPA_VARE WHERE ID = 89404"), "1");
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(AbonnementTypesTest, ThePartnerModuleOpensTheCatalogueOnce)
+{
+    TPartnerModul &modul = GetPartnerModul();
+    modul.OpenProductCatalogue(nullptr);
+    auto *w = topLevel<TfrmVareKatalog>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->pcKataloger->count(), modul.VareKataloger().Count());
+    EXPECT_EQ(w->pcKataloger->tabText(0), "Internt varekatalog");
+    modul.OpenProductCatalogue(nullptr);
+    int open = 0;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        open += qobject_cast<TfrmVareKatalog *>(t) && t->isVisible() ? 1 : 0;
+    EXPECT_EQ(open, 1) << "the open window is brought forward instead";
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
