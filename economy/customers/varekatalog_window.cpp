@@ -473,7 +473,7 @@ void TfrVarekatalog::setPrisFromPanel()
     const QString text = edStkPris->text();
     const std::optional<db::Decimal> pris = UvoAmountFromText(text);
     if (!pris) {
-        // The field shows the price kept before the message, so a second leave asks nothing.
+        // The field shows the kept price before the message, so that leaving it again asks nothing.
         {
             FlagScope guard(loading);
             edStkPris->setText(
@@ -482,7 +482,9 @@ void TfrVarekatalog::setPrisFromPanel()
                     : QString());
             edStkPris->setModified(false);
         }
-        fejl(UvoAmountTextError(text));
+        Dialogs().showMessage(UvoAmountTextError(text), QString::fromUtf8("Ugyldigt beløb"),
+                              dialogs::MessageKind::Warning);
+        return;
     }
     SetValue(QStringLiteral("STKPRIS"), QVariant::fromValue(*pris));
     edStkPris->setModified(false);

@@ -660,7 +660,7 @@ TEST_F(AbonnementTypesTest, CataloguePricesAreReadTheDanishWayAndATypoIsRefused)
     // In the panel of another product: the same reader.
     f->edStkPris->setText("12.5");
     f->edStkPris->setModified(true);
-    dialogs.expectError(UvoAmountTextError("12.5"));
+    dialogs.expectMessage(UvoAmountTextError("12.5"), shell::MessageKind::Warning);
     Q_EMIT f->edStkPris->editingFinished();
     EXPECT_EQ(f->edStkPris->text(), "300,00") << "the price kept is shown again";
     EXPECT_EQ(f->Varer().state(), db::DataSet::State::Browse);
