@@ -4,6 +4,7 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
+#include "core/db/value.h"
 #include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_dialog_rules.h"
@@ -14,6 +15,8 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
+#include <algorithm>
+#include <functional>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -299,9 +303,9 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     dsKonti->setSelectSQL(QStringLiteral(
         "SELECT K.ID, K.KONTONR, K.BESKRIVELSE1 AS BESKRIVELSE, K.SPAERRET, KT.NAVN AS "
         "KONTOTYPE, K.MOMSTYPE_ID FROM TUVOFI_KONTO K INNER JOIN VUVOFI_KONTOTYPE KT ON KT.ID = "
-        "K.KONTOTYPE_ID "
-        "AND KT.REGNSKABS_ID = :REGNSKABS_ID AND (KT.VDRIFT = 1 OR KT.VSTATUS = 1) WHERE "
-        "K.DELETED = 0 AND K.REGNSKABS_ID = :REGNSKABS_ID AND K.SPAERRET = 0 ORDER BY K.KONTONR"));
+        "K.KONTOTYPE_ID AND KT.REGNSKABS_ID = :REGNSKABS_ID AND (KT.VDRIFT = 1 OR KT.VSTATUS = 1) "
+        "WHERE K.DELETED = 0 AND K.REGNSKABS_ID = :REGNSKABS_ID AND K.SPAERRET = 0 ORDER BY "
+        "K.KONTONR"));
     dsMoms->setSelectSQL(QStringLiteral(
         "SELECT * FROM TUVOFI_MOMSTYPE MT WHERE MT.DELETED = 0 ORDER BY BETEGNELSE"));
     dsRabatter->setObjectName(QStringLiteral("dsRabatter"));
