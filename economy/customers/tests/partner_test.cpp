@@ -262,7 +262,8 @@ TEST_F(PartnerTest, TheDebtorWindowShowsTheCataloguesOfItsKindJoinedWithTheirPar
     EXPECT_EQ(w->Frames()[1]->CatalogKey(), "DEBITOR");
     // Hanne Bach pays but is no customer: her row is not listed.
     EXPECT_EQ(listedIds(*w->Frames()[0]), (QStringList{"86011", "86012"}));
-    EXPECT_TRUE(listedIds(*w->Frames()[1]).isEmpty());
+    // The books' own debtors; partner 86113 has no row of its own list.
+    EXPECT_EQ(listedIds(*w->Frames()[1]), (QStringList{"88031", "88032"}));
     EXPECT_FALSE(w->Modified());
     EXPECT_FALSE(w->actGem->isEnabled());
     EXPECT_FALSE(w->actOpret->isEnabled()) << "the payers belong to the school side";
@@ -499,7 +500,7 @@ TEST_F(PartnerTest, ClosingWithUnsavedEditsAndAnsweringNoRollsEveryTabBack)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()) << "freed when closed";
     EXPECT_TRUE(value("SELECT KRED_EANNR FROM TUVOPA_PARTNER WHERE ID = 86111").isNull());
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_DEBITOR_INT").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_DEBITOR_INT WHERE FORNAVN = 'Byens'").toInt(), 0);
 }
 
 TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
@@ -520,23 +521,32 @@ TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
     EXPECT_FALSE(w->Modified());
     EXPECT_EQ(value("SELECT D.FORNAVN || ' ' || D.EFTERNAVN || '/' || D.TLFNR || '/' || "
                     "P.PARTNERNR || '/' || P.KUNDETYPE FROM TUVOPA_DEBITOR_INT D JOIN "
-                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR'")
+                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR' "
+                    "WHERE D.FORNAVN = 'Byens'")
                   .toString(),
               "Byens Boghandel/86000000/20001/D");
     // A save from the list keeps what the list does not carry.
-    school.exec("UPDATE TUVOPA_DEBITOR_INT SET EMAIL = 'bog@example.invalid'");
+    school.exec("UPDATE TUVOPA_DEBITOR_INT SET EMAIL = 'bog@example.invalid' WHERE FORNAVN = "
+                "'Byens'");
     debitor.edEFTERNAVN->setText("Bogcafé");
     emit debitor.edEFTERNAVN->textEdited("Bogcafé");
     w->actGemExecute();
-    EXPECT_EQ(value("SELECT EFTERNAVN || '/' || EMAIL FROM TUVOPA_DEBITOR_INT").toString(),
+    EXPECT_EQ(value("SELECT EFTERNAVN || '/' || EMAIL FROM TUVOPA_DEBITOR_INT WHERE FORNAVN = "
+                    "'Byens'")
+                  .toString(),
               "Bogcafé/bog@example.invalid");
 
-    // Deleting an own debtor sets its row deleted; the list forgets it.
+    // Deleting an own debtor without anything in the books sets its row deleted with its
+    // partner; the list forgets it.
     dialogs.expectQuestion("Vil du slette \"Byens Bogcafé\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Betaler blev slettet!", shell::MessageKind::Information);
     w->actSletExecute();
-    EXPECT_EQ(debitor.List().recordCount(), 0);
-    w->actGemExecute();
-    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_DEBITOR_INT").toInt(), 1);
+    EXPECT_EQ(listedIds(debitor), (QStringList{"88031", "88032"}));
+    EXPECT_EQ(value("SELECT D.DELETED || '/' || P.DELETED FROM TUVOPA_DEBITOR_INT D JOIN "
+                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR' "
+                    "WHERE D.FORNAVN = 'Byens'")
+                  .toString(),
+              "1/1");
 }
 
 TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
