@@ -138,8 +138,8 @@ TEST(UvoUpdateScript, EveryEconomySchemaStatementHasItsStep)
     EXPECT_TRUE(missing.isEmpty())
         << howTo << "\nThese statements have no step:\n  "
         << missingFrom.join(QStringLiteral("\n  ")).toStdString()
-        << "\n\nAppend to SQLUpdates.sql (or change the stale step to the new text) and set the "
-           "version row to "
+        << "\n\nAppend these steps to resources/economy/SQLUpdates.sql (or change the stale step "
+           "below to the new text) and raise the version row in 7020_economy_version.sql to "
         << next - 1 << ":\n"
         << missing.toStdString();
 
