@@ -2,10 +2,14 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "core/db/value.h"
 #include "core/dm/dm_common.h"
+#include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_config.h"
+#include "economy/customers/partner_modul.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_export.h"
 #include "shell/grid/grid_view.h"
@@ -673,17 +677,13 @@ QString UvoAskSaveFileName(const QString &FileName, const QString &Folder)
 void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid)
 {
     shell::SaveDialogRequest request;
-    request.filter = QStringLiteral("Excel (*.xls)|*.xls|Webdokument (*.HTML)|*.html|"
+    request.filter = QStringLiteral("Excel (*.xlsx)|*.xlsx|Webdokument (*.HTML)|*.html|"
                                     "XMLdokument (*.XML)|*.xml|Tekst|*.txt");
     const std::optional<shell::SaveDialogChoice> choice = SaveDialogs().askSaveFileName(request);
     if (!choice || choice->fileName.isEmpty())
         return;
-    static const char *const extensions[] = {"xls", "html", "xml", "txt"};
     const int index = std::clamp(choice->filterIndex, 1, 4) - 1;
-    QString fileName = choice->fileName;
-    const QString ext = QString::fromLatin1(extensions[index]);
-    if (QFileInfo(fileName).suffix().compare(ext, Qt::CaseInsensitive) != 0)
-        fileName += u'.' + ext;
+    const QString fileName = UvoExportFileName(choice->fileName, index + 1);
     switch (index) {
     case 0:
         grid::exportToXlsx(Grid, fileName, SelectedOnly);
@@ -698,6 +698,21 @@ void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid)
         grid::exportToText(Grid, fileName, SelectedOnly);
         break;
     }
+}
+
+QString UvoExportFileName(const QString &FileName, int FilterIndex)
+{
+    static const char *const extensions[] = {"xlsx", "html", "xml", "txt"};
+    const QString ext = QString::fromLatin1(extensions[std::clamp(FilterIndex, 1, 4) - 1]);
+    const QFileInfo info(FileName);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == ext)
+        return FileName;
+    // Another type's name (or the old spreadsheet's) takes the chosen type's extension instead.
+    static const QSet<QString> exportTypes = {"xls", "xlsx", "html", "htm", "xml", "txt"};
+    if (exportTypes.contains(suffix))
+        return FileName.left(FileName.size() - suffix.size()) + ext;
+    return FileName + u'.' + ext;
 }
 
 namespace {
@@ -741,4 +756,115 @@ QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption)
         return w;
     }
     return nullptr;
+}
+
+// ---- Look-ups of vouchers, products and outside partners ------------------------------------
+
+QString UvoOcrLineForBilag(int BilagsId)
+{
+    const TUvoConfig &config = RequireOkonomiSystem().Config();
+    return UvoBuildBilagOcrLine(BilagsId, config.KMD_SYSTEMART, config.FI_KREDITOR_IDENT).OcrLine;
+}
+
+int UvoGetVareIdByVareNr(const QString &VareNr)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    std::optional<int> id;
+    try {
+        db::Query q(system.Database(), system.ReadTransaction(),
+                    QStringLiteral("SELECT V.VARE_ID FROM SP_UVO_VARER_SAMLET(:REGNSKABS_ID) V "
+                                   "WHERE V.VARENR = :VARENR"));
+        system.ReadTransaction().startIfNeeded();
+        q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        q.setParam(QStringLiteral("VARENR"), VareNr);
+        q.execQuery();
+        if (!q.eof())
+            id = q.field(0).asInteger();
+    } catch (const EDBException &) {
+        throw std::runtime_error("Database fejl ved opslag i Vare tabel.");
+    }
+    if (!id)
+        throw std::runtime_error("VareNr kendes ikke.");
+    return *id;
+}
+
+namespace {
+
+// The tables and views of the data definitions the modules hold.
+QSet<QString> registeredTableNames(const TVindropOkonomiSystem &system)
+{
+    QSet<QString> names;
+    const auto add = [&names](const TDataDefinitioner &Collection) {
+        for (int i = 0; i < Collection.Count(); ++i) {
+            const QString name = Collection.Item(i).TableName.trimmed().toUpper();
+            if (!name.isEmpty())
+                names.insert(name);
+        }
+    };
+    if (const TPartnerModul *partner = system.PartnerModul()) {
+        add(partner->KundeKataloger());
+        add(partner->VareKataloger());
+        add(partner->Lookups());
+    }
+    if (const TAbonnementsModul *abonnement = system.AbonnementsModul()) {
+        add(abonnement->Sources);
+        add(abonnement->Lookups);
+    }
+    return names;
+}
+
+struct ExternalPartner
+{
+    int PartnerId = 0;
+    QString Name;
+};
+
+// The partner of the books made from record ExternalId of the system's source. The source's table
+// goes into the statement's text, so it is taken only when it is a plain name and the table of a
+// registered data definition; the system id itself is bound.
+ExternalPartner externalPartner(const QString &SystemId, int ExternalId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    db::Transaction &tr = system.ReadTransaction();
+    tr.startIfNeeded();
+    db::Query source(system.Database(), tr,
+                     QStringLiteral("SELECT DS.TABLENAME FROM TUVOSYS_DATASOURCE DS "
+                                    "WHERE DS.SYSTEM_ID = :SYSTEM_ID"));
+    source.setParam(QStringLiteral("SYSTEM_ID"), SystemId);
+    source.execQuery();
+    if (source.eof())
+        return {};
+    const QString table = source.field(0).asString().trimmed().toUpper();
+    source.close();
+    static const QRegularExpression plainName(QStringLiteral("^[A-Z][A-Z0-9_$]{0,62}$"));
+    if (!plainName.match(table).hasMatch() || !registeredTableNames(system).contains(table))
+        return {};
+    db::Query q(system.Database(), tr,
+                QStringLiteral("SELECT P.ID AS PARTNER_ID, P_EKS.FORNAVN, P_EKS.EFTERNAVN FROM %1 "
+                               "P_EKS INNER JOIN TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = "
+                               "P_EKS.ID AND P.REGNSKABS_ID = :REGNSKABS_ID AND P.SYSTEM_ID = "
+                               ":SYSTEM_ID AND P.DELETED = 0 WHERE P.SYSTEM_EKSTERN_ID = "
+                               ":SYSTEM_EKSTERN_ID")
+                    .arg(table));
+    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    q.setParam(QStringLiteral("SYSTEM_ID"), SystemId);
+    q.setParam(QStringLiteral("SYSTEM_EKSTERN_ID"), ExternalId);
+    q.execQuery();
+    if (q.eof())
+        return {};
+    return {q.fieldByName(QStringLiteral("PARTNER_ID")).asInteger(),
+            q.fieldByName(QStringLiteral("FORNAVN")).asString() + u' ' +
+                q.fieldByName(QStringLiteral("EFTERNAVN")).asString()};
+}
+
+} // namespace
+
+int UvoPartnerIdOfExternal(const QString &SystemId, int ExternalId)
+{
+    return externalPartner(SystemId, ExternalId).PartnerId;
+}
+
+QString UvoExternalPartnerName(const QString &SystemId, int ExternalId)
+{
+    return externalPartner(SystemId, ExternalId).Name;
 }

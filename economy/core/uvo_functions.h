@@ -177,8 +177,12 @@ QString UvoResolveFilePath(const QString &PathName, const QString &FileName);
 QString UvoAskSaveFileName(const QString &FileName, const QString &Folder);
 
 // Asks for a file and exports the grid's rows (only the selected ones with SelectedOnly) in the
-// format of the chosen filter: spreadsheet, HTML, XML or text. Nothing happens when cancelled.
+// format of the chosen filter: "Excel (*.xlsx)", HTML, XML or text. Nothing happens when
+// cancelled.
 void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid);
+// The file name for the export filter FilterIndex (1 to 4: xlsx, html, xml, txt): the name
+// ending in the chosen type's extension, which replaces the extension of another export type.
+QString UvoExportFileName(const QString &FileName, int FilterIndex);
 
 // The non-empty values of the field over the selected rows (in selection order) or over all
 // rows (in the order shown), as the grid holds them, joined by Separator.
@@ -188,3 +192,23 @@ QString UvoAllColumnValues(const grid::GridView &View, const QString &Field, QCh
 // The open top-level window of that class name and caption, raised and activated; null when
 // there is none.
 QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption);
+
+// ---- Look-ups of vouchers, products and outside partners ------------------------------------
+
+// The OCR line of UvoBuildBilagOcrLine with the settings of the open books, with its failures.
+QString UvoOcrLineForBilag(int BilagsId);
+
+// VARE_ID of the live product of the books with that VARENR; "VareNr kendes ikke." without one,
+// "Database fejl ved opslag i Vare tabel." on a database error.
+int UvoGetVareIdByVareNr(const QString &VareNr);
+
+// The live partner of the books made from record ExternalId of the outside system SystemId
+// (its table read from TUVOSYS_DATASOURCE), and "first name last name" of that record. 0 and the
+// empty text when there is none, and when the table is not a plain name that a registered data
+// definition holds: no statement is built from it then.
+int UvoPartnerIdOfExternal(const QString &SystemId, int ExternalId);
+QString UvoExternalPartnerName(const QString &SystemId, int ExternalId);
+
+// Key forwarding to a grid's search (UvoSendKey, UvoTypeText) is the pick dialogs' own
+// (economy/core/vaelg_dialoger.cpp), and data-set fields are added through the memory tables'
+// field API (UvoAddMemDataFieldDef); neither has a helper of its own here.
