@@ -78,6 +78,27 @@ QString json(QByteArrayView input)
     return {};
 }
 
+namespace {
+
+// A text of a memory table longer than its column's declared width.
+QString pastWidth(const memtable::MemTable &table)
+{
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        const memtable::FieldDef &def = table.fieldDef(f);
+        if (def.type != memtable::FieldType::String || def.size <= 0)
+            continue;
+        for (int row = 0; row < table.recordCount(); ++row)
+            if (table.value(row, f).toString().size() > def.size)
+                return QStringLiteral("a text of %1 characters loaded into \"%2\" of %3")
+                    .arg(table.value(row, f).toString().size())
+                    .arg(def.name)
+                    .arg(def.size);
+    }
+    return {};
+}
+
+} // namespace
+
 QString memtable(QByteArrayView input)
 {
     const auto node = TpzJSON::Parse(input);
@@ -88,7 +109,7 @@ QString memtable(QByteArrayView input)
 
     MemTable texts;
     try {
-        TJSONUtil::JsonToDataset(node.get(), texts);
+        TJSONUtil::JsonToDataset(node.get(), texts, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
     }
 
@@ -104,9 +125,11 @@ QString memtable(QByteArrayView input)
     for (const auto &f : fields)
         typed.addField(QString::fromLatin1(f.name), f.type, f.size, 1);
     try {
-        TJSONUtil::JsonToDataset(node.get(), typed);
+        TJSONUtil::JsonToDataset(node.get(), typed, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
     }
+    if (const QString wide = pastWidth(typed); !wide.isEmpty())
+        return wide;
     for (int row = 0; row < typed.recordCount(); ++row) {
         typed.setRecNo(row);
         const auto back = TJSONUtil::RowToJson(typed);
@@ -118,8 +141,22 @@ QString memtable(QByteArrayView input)
 
     MemTable numbered(true);
     try {
-        TJSONUtildxMemDataset::LoadFromJSON(node.get(), numbered);
+        TJSONUtildxMemDataset::LoadFromJSON(node.get(), numbered, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
+    }
+
+    // The planning system's teams: a name past its width is refused, or cut where the caller
+    // says so.
+    for (const TJSONTooLong tooLong : {TJSONTooLong::Refuse, TJSONTooLong::Cut}) {
+        MemTable teams(true);
+        teams.addField(QStringLiteral("Id"), FieldType::Integer);
+        teams.addField(QStringLiteral("Betegnelse"), FieldType::String, 50, 1);
+        try {
+            TJSONUtildxMemDataset::LoadFromJSON(node.get(), teams, tooLong);
+        } catch (const std::exception &) {
+        }
+        if (const QString wide = pastWidth(teams); !wide.isEmpty())
+            return wide;
     }
     return {};
 }
@@ -371,7 +408,7 @@ QString proevebevis(QByteArrayView input)
     ProeveBevisArkiveringIds(list.get());
     memtable::MemTable grid;
     try {
-        TJSONUtil::JsonToDataset(list.get(), grid);
+        TJSONUtil::JsonToDataset(list.get(), grid, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
         // Missing members and over-long texts are refused with their messages.
     }
@@ -558,9 +595,17 @@ QString transportCriteria(QByteArrayView input)
         if (b.Sql.contains(u'\'') || b.Sql.contains(u';'))
             return QStringLiteral("a criterion's value reached the statement text: ") + b.Sql;
     }
-    const TKriterieLaesning again = ParseCriteria(FormatCriteria(read.Kriterier));
+    for (const TKriterie &k : read.Kriterier)
+        for (const QString &value :
+             {k.Beskrivelse, k.FraTrin, k.TilTrin, k.AfstandMin, k.AfstandMax})
+            if (value.contains(u'\r') || value.contains(u'\n'))
+                return QStringLiteral("a value read holds a line end: ") + value.left(200);
+    const QByteArray written = FormatCriteria(read.Kriterier);
+    const TKriterieLaesning again = ParseCriteria(written);
     if (again.Kriterier != read.Kriterier || !again.Fejl.isEmpty())
         return QStringLiteral("the criteria written do not read back the same");
+    if (FormatCriteria(again.Kriterier) != written)
+        return QStringLiteral("the criteria file written again is not the same");
     return {};
 }
 
