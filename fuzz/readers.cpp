@@ -23,6 +23,7 @@
 #include "printing/engine/template.h"
 #include "printing/letters/docx_merge.h"
 #include "pupils/kmd_elevdata.h"
+#include "shell/letter_file.h"
 #include "shell/rtf_document.h"
 #include "util/rc4.h"
 #include "util/utc_dates.h"
@@ -253,6 +254,33 @@ QString messageRtf(QByteArrayView input)
                difference(first.toPlainText(), second.toPlainText());
     if (const QString again = RtfDocument::write(second); again != written)
         return QStringLiteral("written again otherwise ") + difference(written, again);
+    return {};
+}
+
+QString letterFile(QByteArrayView input)
+{
+    const QByteArray bytes = input.toByteArray();
+    const QString name = QStringLiteral("brev.rtf");
+    const shell::LetterFile read = shell::ReadLetterBytes(bytes, name);
+    if (read.result == shell::LetterFile::Result::NotALetter)
+        return read.error == shell::LetterNotALetterMessage(name)
+                   ? QString()
+                   : QStringLiteral("refused with another message: ") + read.error;
+    if (read.result != shell::LetterFile::Result::Read || !read.error.isEmpty())
+        return QStringLiteral("bytes in memory neither read nor refused as no letter");
+    if (read.rtf)
+        return read.text == QString::fromLatin1(bytes)
+                   ? QString()
+                   : QStringLiteral("the RTF is not passed on as it stands");
+    for (const QChar c : read.text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r')
+            return QStringLiteral("a text read holds control character %1").arg(c.unicode());
+    // The text saved as UTF-8 with its mark opens as the same text.
+    const shell::LetterFile again =
+        shell::ReadLetterBytes(QByteArray("\xEF\xBB\xBF") + read.text.toUtf8(), name);
+    if (again.result != shell::LetterFile::Result::Read || again.rtf != read.rtf ||
+        again.text != read.text)
+        return QStringLiteral("the text saved as UTF-8 does not open the same");
     return {};
 }
 
@@ -734,6 +762,7 @@ const std::vector<Target> &targets()
         {"relay_container", relayContainer},
         {"relay_frames", relayFrames},
         {"message_rtf", messageRtf},
+        {"letter_file", letterFile},
         {"rich_text", richText},
         {"template", printTemplate},
         {"expression", expression},
