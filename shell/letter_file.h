@@ -26,7 +26,8 @@ struct LetterFile
 // characters but tab, line and page breaks; otherwise "Filen "<name>" er ikke et brev.".
 LetterFile ReadLetterBytes(const QByteArray &Bytes, const QString &FileName);
 
-// The file, refused unread when it is larger than MaxBytes.
+// The file, refused unread when it is larger than MaxBytes; as no letter already when its first
+// 64 kB hold bytes that neither RTF nor text holds, whatever its size.
 LetterFile ReadLetterFile(const QString &FileName, qint64 MaxBytes);
 
 QString LetterNotALetterMessage(const QString &FileName);
