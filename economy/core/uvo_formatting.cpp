@@ -196,13 +196,6 @@ int UvoLastPos(const QString &SubStr, const QString &S)
     return int(S.lastIndexOf(SubStr) + 1);
 }
 
-double UvoAmountExclVat(int VatPercent, double Amount)
-{
-    if (VatPercent == -100)
-        throw std::invalid_argument("Ugyldig momsprocent: -100.");
-    return Amount / (100 + VatPercent) * 100;
-}
-
 int UvoPaymentStatusCode(int Status)
 {
     return Status >= 0 && Status <= 4 ? Status + 1 : 0;

@@ -67,8 +67,5 @@ QString UvoCommaListDifference(const QString &ListA, const QString &ListB);
 // 1-based position of the last SubStr in S; 0 when none (or SubStr is empty).
 int UvoLastPos(const QString &SubStr, const QString &S);
 
-// Amount / (100 + VatPercent) x 100.
-double UvoAmountExclVat(int VatPercent, double Amount);
-
 // The stored payment status code of a status 0..4: Status + 1; 0 for any other value.
 int UvoPaymentStatusCode(int Status);
