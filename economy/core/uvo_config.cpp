@@ -215,45 +215,23 @@ void TUvoConfig::ResetDebPeriodeDage(int Value)
 void TUvoConfig::NextSeriesNumber(int Id, const QString &Kode, QString &Number, int Param1,
                                   bool Formatted, db::Transaction *Transaction, int Inc)
 {
-    const bool customer = Kode.toUpper() == QStringLiteral("KUNDE") ||
-                          Kode.toUpper() == QStringLiteral("MANUEL_DEBITOR");
     Number = inSeriesTransaction(database(), Transaction, [&](db::Transaction &tr) {
         db::Query draw(database(), tr,
                        QStringLiteral("SELECT SN.FORMAT, SN.NAESTENR FROM "
                                       "SP_UVO_GEN_SERIENUMMER(:ID, :KODE, :INC, :REGNSKABS_ID, "
                                       ":PARAM1) SN"));
-        db::Query used(database(), tr,
-                       QStringLiteral("SELECT P.ID FROM TUVOPA_PARTNER P WHERE P.PARTNERNR = "
-                                      ":PARTNERNR AND P.REGNSKABS_ID = :REGNSKABS_ID AND "
-                                      "P.DELETED = 0"));
-        QString number;
-        for (;;) {
-            draw.close();
-            draw.setParam(QStringLiteral("ID"), Id);
-            draw.setParam(QStringLiteral("KODE"), Kode);
-            draw.setParam(QStringLiteral("INC"), Inc);
-            draw.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
-            draw.setParam(QStringLiteral("PARAM1"), Param1);
-            draw.execQuery();
-            if (draw.eof())
-                throw std::runtime_error(missingSeriesText(Kode).toStdString());
-            const qint64 next = draw.fieldByName(QStringLiteral("NAESTENR")).asInt64();
-            number = Formatted ? UvoFormatSeriesNumber(
-                                     draw.fieldByName(QStringLiteral("FORMAT")).asString(), next)
-                               : QString::number(next);
-            draw.close();
-            if (!customer)
-                break;
-            used.close();
-            used.setParam(QStringLiteral("PARTNERNR"), number);
-            used.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
-            used.execQuery();
-            const bool taken = !used.eof();
-            used.close();
-            if (!taken)
-                break;
-        }
-        return number;
+        draw.setParam(QStringLiteral("ID"), Id);
+        draw.setParam(QStringLiteral("KODE"), Kode);
+        draw.setParam(QStringLiteral("INC"), Inc);
+        draw.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
+        draw.setParam(QStringLiteral("PARAM1"), Param1);
+        draw.execQuery();
+        if (draw.eof())
+            throw std::runtime_error(missingSeriesText(Kode).toStdString());
+        const qint64 next = draw.fieldByName(QStringLiteral("NAESTENR")).asInt64();
+        return Formatted ? UvoFormatSeriesNumber(
+                               draw.fieldByName(QStringLiteral("FORMAT")).asString(), next)
+                         : QString::number(next);
     });
 }
 

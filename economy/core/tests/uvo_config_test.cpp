@@ -197,18 +197,15 @@ TEST_F(UvoConfigTest, ADrawInTheCallersTransactionIsGivenBackByItsRollback)
     EXPECT_EQ(seriesNumber(87003), 50001) << "committed by its own transaction";
 }
 
-TEST_F(UvoConfigTest, ACustomerNumberInUseIsSkipped)
+TEST_F(UvoConfigTest, TheSeriesHandsOutItsNextNumberWhateverHoldsIt)
 {
-    // The series stands at 86010; 86011 and 86012 are customers of the subscriptions demo.
+    // The series stands at 86010 and 86011 is a customer's number: passing numbers in use is the
+    // customers' rule, not the series'.
     TUvoConfig &c = open();
     QString number;
     c.NextNumber("kunde", 1, number);
-    EXPECT_EQ(number, "86013");
-    EXPECT_EQ(seriesNumber(87001), 86013);
-    // Other codes take the number they draw.
-    school.exec("UPDATE TUVOSYS_SERIENUMMER SET NUMMER = 86010 WHERE ID = 87003");
-    c.NextNumber("KREDITOR", 1, number);
     EXPECT_EQ(number, "86011");
+    EXPECT_EQ(seriesNumber(87001), 86011);
 }
 
 TEST_F(UvoConfigTest, AMissingSeriesStopsWithItsCode)
