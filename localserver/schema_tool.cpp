@@ -131,6 +131,16 @@ constexpr HeldBack sharedHeldBack[] = {
     {"ZOPWEBACCESSTOKEN", "INSERT"},
 };
 
+// The school database: postings are written only by the posting procedure (SP_UVOFI_BOGFOER, which
+// holds the insert right itself); the client may move a posting to another account or partner,
+// change its text and match it, never its amount, date, voucher or state. A number series moves
+// only through its procedures, which never set it back.
+constexpr HeldBack schoolHeldBack[] = {
+    {"TUVOFI_POSTERING", "SELECT, UPDATE (KONTO_ID, PARTNER_ID, TEKST, UDLIGNET)"},
+    {"TUVOSYS_SERIENUMMER",
+     "SELECT, INSERT, UPDATE (ID, REGNSKABS_ID, KODE, NAVN, FORMAT, SKJULT, DELETED)"},
+};
+
 // What the local services do and no more. Shared database: the ticket service and the caller check
 // read the accounts with their codes (the history too, for a password change at sign-in), the
 // ticket service counts failed sign-ins and changes a password through the routines as the user
@@ -188,9 +198,14 @@ void grantLoginRights(db::Database &database, SchemaKind kind)
     const QString logins =
         QStringLiteral("USER %1, USER %2").arg(quotedName(clientLogin), quotedName(supportLogin));
     QMap<QString, QString> heldBack;
-    if (kind == SchemaKind::Shared)
-        for (const HeldBack &h : sharedHeldBack)
+    const auto holdBack = [&](const auto &list) {
+        for (const HeldBack &h : list)
             heldBack.insert(QString::fromLatin1(h.object), QString::fromLatin1(h.privileges));
+    };
+    if (kind == SchemaKind::Shared)
+        holdBack(sharedHeldBack);
+    else
+        holdBack(schoolHeldBack);
 
     QStringList grants;
     {
