@@ -89,19 +89,89 @@ struct User
     bool active = false;
     QString code;
     int level = 0;
+    QString name;
 };
 
 // The ticket's parameters: the login first, then the database's own parameters without any login,
-// password or role of theirs.
-QString ticketParams(const TicketLogin &login, const QString &databaseParams, bool support)
+// password or role of theirs, then the role the login connects with.
+QString ticketParams(const TicketLogin &login, const QString &databaseParams, const QString &role)
 {
     QStringList params = {QStringLiteral("user_name=") + login.user};
     if (!login.password.isEmpty())
         params << QStringLiteral("password=") + login.password;
     params << withoutLogin(databaseParams.split(u';', Qt::SkipEmptyParts));
-    if (support)
-        params << QStringLiteral("sql_role_name=ZOP_SUPPORT");
+    params << QStringLiteral("sql_role_name=") + role;
     return params.join(u';');
+}
+
+// A password for a user's own login: letters and digits only, as it goes into a statement.
+QString loginPassword()
+{
+    static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString password;
+    for (int i = 0; i < 32; ++i)
+        password += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    return password;
+}
+
+// "host[/port]:security.db" for a connection text that names a server; empty for a local file.
+QString securityDatabaseOf(const QString &connection)
+{
+    if (connection.startsWith(u'/'))
+        return {};
+    const qsizetype colon = connection.indexOf(u':');
+    if (colon <= 0)
+        return {};
+    return connection.left(colon) + QStringLiteral(":security.db");
+}
+
+void execStatement(db::Database &database, const QString &sql)
+{
+    db::Transaction tr(database, db::Transaction::writeParams);
+    db::TransactionGuard guard(tr);
+    db::Query q(database, tr, sql);
+    q.setParamCheck(false);
+    q.execQuery();
+    q.close();
+    guard.commit();
+}
+
+// Registers the user's login in one database and gives it the role, and only that one of ours.
+void registerLogin(db::Database &database, const User &user, const QString &login,
+                   const QString &role)
+{
+    {
+        db::Transaction write(database, db::Transaction::writeParams);
+        db::TransactionGuard guard(write);
+        db::Query q(database, write,
+                    "UPDATE OR INSERT INTO TZOP_LOGIN (LOGIN, BRUGERID, NAVN, UNITID) "
+                    "VALUES (:LOGIN, :BRUGERID, :NAVN, :UNITID) MATCHING (LOGIN)");
+        q.setParam("LOGIN", login);
+        q.setParam("BRUGERID", user.id);
+        q.setParam("NAVN", user.name.left(50));
+        q.setParam("UNITID", user.unitId);
+        q.execQuery();
+        q.close();
+        guard.commit();
+    }
+    QStringList held;
+    {
+        db::Transaction read(database, db::Transaction::readParams);
+        db::Query q(database, read,
+                    "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                    "WHERE RDB$USER = :LOGIN AND RDB$PRIVILEGE = 'M' AND RDB$USER_TYPE = 8");
+        q.setParam("LOGIN", login);
+        for (q.execQuery(); !q.eof(); q.next())
+            held << q.field(0).asString().trimmed();
+        q.close();
+        read.commit();
+    }
+    // The login's name is made of a number and the roles are ours: nothing outside is spliced in.
+    for (const QString &other : {clientRole, supportRole})
+        if (other != role && held.contains(other))
+            execStatement(database, QStringLiteral("REVOKE %1 FROM USER %2").arg(other, login));
+    if (!held.contains(role))
+        execStatement(database, QStringLiteral("GRANT %1 TO USER %2").arg(role, login));
 }
 
 } // namespace
@@ -117,18 +187,14 @@ int failureDelayMs(int firstDelayMs, int failures)
 }
 
 TicketServiceSettings::TicketServiceSettings()
-    : clientLogin{local::clientLogin, {}}
-    , supportLogin{local::supportLogin, {}}
-    , servicesLogin{local::servicesLogin, {}}
+    : servicesLogin{local::servicesLogin, {}}
 {}
 
 TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &config)
 {
     TicketServiceSettings s;
-    s.clientLogin.password = config.value(QStringLiteral("logins/client-password"));
     s.servicesLogin.password = config.value(QStringLiteral("logins/services-password"));
     s.failureDelayMs = config.intValue(QStringLiteral("ticket/failure-delay-ms"), s.failureDelayMs);
-    s.supportLogin.password = config.value(QStringLiteral("logins/support-password"));
     const QString folder = config.path(QStringLiteral("folder"), QDir::currentPath());
     s.listenAddress = config.value(QStringLiteral("ticket/listen"), s.listenAddress);
     s.port = config.intValue(QStringLiteral("ticket/port"), 8443);
@@ -138,6 +204,10 @@ TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &confi
                             QDir(folder).filePath(QStringLiteral("ticket-key.pem")));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
+    s.securityDatabase = config.value(QStringLiteral("users/security-database"),
+                                      securityDatabaseOf(s.usersDatabase));
+    s.schoolDatabase = config.value(QStringLiteral("school/database"));
+    s.schoolDatabaseParams = servicesDatabaseParams(config, QStringLiteral("school/params"));
     s.relayHost = config.value(QStringLiteral("relay/host"), s.relayHost);
     s.relayPort = config.intValue(QStringLiteral("relay/port"), 0);
     s.relayKey = config.value(QStringLiteral("relay/key"));
@@ -180,7 +250,9 @@ struct TicketService::Impl
                                const QString &newCode, const QString &newPassword);
     void changePassword(db::Database &database, const User &user, const QString &currentPassword,
                         const QString &newPassword);
-    Answer ticket(const User &user, const TicketDatabase &target, const QString &clientAddress);
+    Answer ticket(const User &user, const TicketLogin &login, const TicketDatabase &target,
+                  const QString &clientAddress);
+    TicketLogin handOutLogin(db::Database &users, const User &user);
     static int countFailure(db::Database &database, const QString &userName);
     static void resetFailures(db::Database &database, int userId);
 };
@@ -260,7 +332,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     bool found = false;
     {
         db::Query q(database, read,
-                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGERKONTO "
+                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU, NAVN FROM TBRUGERKONTO "
                     "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
         q.setParam("NAVN", userName);
         q.execQuery();
@@ -268,9 +340,12 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
         for (; !q.eof() && !found; q.next()) {
             if (q.fieldByName("HASHKODE").asString().trimmed() != code)
                 continue;
-            user = {q.fieldByName("ID").asInteger(), q.fieldByName("UNITID").asInteger(),
-                    q.fieldByName("AKTIV").asInteger() != 0, code,
-                    q.fieldByName("NIVEAU").asInteger()};
+            user = {q.fieldByName("ID").asInteger(),
+                    q.fieldByName("UNITID").asInteger(),
+                    q.fieldByName("AKTIV").asInteger() != 0,
+                    code,
+                    q.fieldByName("NIVEAU").asInteger(),
+                    q.fieldByName("NAVN").asString().trimmed()};
             found = true;
         }
     }
@@ -316,7 +391,39 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
             return failure(404, QStringLiteral("Ukendt index"));
         target = &*it;
     }
-    return ticket(user, *target, QString::fromStdString(request.remote_addr));
+    const TicketLogin login = handOutLogin(database, user);
+    return ticket(user, login, *target, QString::fromStdString(request.remote_addr));
+}
+
+TicketLogin TicketService::Impl::handOutLogin(db::Database &users, const User &user)
+{
+    const TicketLogin login{userLogin(user.id),
+                            settings.securityDatabase.isEmpty() ? QString() : loginPassword()};
+    if (!settings.securityDatabase.isEmpty()) {
+        db::Database security;
+        security.setDatabaseName(settings.securityDatabase);
+        const QStringList &params = settings.securityDatabaseParams.isEmpty()
+                                        ? settings.usersDatabaseParams
+                                        : settings.securityDatabaseParams;
+        security.setParams(params + QStringList{QStringLiteral("sql_role_name=RDB$ADMIN")});
+        security.connect();
+        // A fresh password at every ticket: whoever changed it since locked out only themselves.
+        execStatement(security,
+                      QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2' USING PLUGIN Srp")
+                          .arg(login.user, login.password));
+        security.disconnect();
+    }
+    const QString role = settings.supportUserIds.contains(user.id) ? supportRole : clientRole;
+    registerLogin(users, user, login.user, role);
+    if (!settings.schoolDatabase.isEmpty()) {
+        db::Database school;
+        school.setDatabaseName(settings.schoolDatabase);
+        school.setParams(settings.schoolDatabaseParams);
+        school.connect();
+        registerLogin(school, user, login.user, role);
+        school.disconnect();
+    }
+    return login;
 }
 
 QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Transaction &read,
@@ -364,8 +471,8 @@ void TicketService::Impl::changePassword(db::Database &database, const User &use
     guard.commit();
 }
 
-Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &target,
-                                   const QString &clientAddress)
+Answer TicketService::Impl::ticket(const User &user, const TicketLogin &login,
+                                   const TicketDatabase &target, const QString &clientAddress)
 {
     TpzJSONobject json;
     auto text = [&json](const char *name, const QString &value) {
@@ -381,8 +488,7 @@ Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &targe
     json.AddInteger(QStringLiteral("ClientProxyPort"), settings.relayPort);
     const bool support = settings.supportUserIds.contains(user.id);
     text("Database", target.database);
-    text("DatabaseParams", ticketParams(support ? settings.supportLogin : settings.clientLogin,
-                                        target.params, support));
+    text("DatabaseParams", ticketParams(login, target.params, support ? supportRole : clientRole));
     json.AddInteger(QStringLiteral("LicensId"), user.unitId);
     json.AddInteger(QStringLiteral("BrugerId"), user.id);
     text("ClientExternalIp", clientAddress);
