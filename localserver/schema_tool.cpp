@@ -146,7 +146,7 @@ constexpr HeldBack schoolHeldBack[] = {
 // ticket service counts failed sign-ins and changes a password through the routines as the user
 // it proved, the CPR/SMS service looks up the schools of the caller's unit, the web login page
 // takes its token. School database: the certificate and text-requirement services read the
-// pupils, their grades and the exams.
+// pupils, their classes and schools, their grades and the exams.
 struct ServicesGrant
 {
     const char *privileges; // up to the object's name
@@ -176,6 +176,11 @@ constexpr ServicesGrant schoolServicesGrants[] = {
     {"SELECT ON", "TPROVEBEKENDTGORELSE"},
     {"SELECT ON", "TPROVEOPGIVELSER"},
     {"SELECT ON", "TPROVE_TILFORORDNET"},
+    // Which school's classes a pupil is in, so that a certificate goes to its own school only.
+    {"SELECT ON", "TELEVTILHOLD"},
+    {"SELECT ON", "THOLD"},
+    {"SELECT ON", "TSKOLEAR"},
+    {"SELECT ON", "TSKOLE"},
     {"SELECT, INSERT, UPDATE ON", "TZOP_LOGIN"},
 };
 

@@ -5,13 +5,14 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/json/json_value.h"
+#include "localserver/back_off.h"
+#include "localserver/caller_identity.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/schema_tool.h"
 #include "localserver/self_signed_certificate.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <httplib.h>
 #include <mutex>
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <stdexcept>
-#include <thread>
 
 namespace local {
 
@@ -29,13 +29,11 @@ namespace {
 // A password is due for a change when its current history row is this old.
 constexpr qint64 passwordLifetimeDays = 180;
 constexpr int webUserLevel = 3;
-constexpr int longestFailureDelayMs = 30000;
 
 struct Answer
 {
     int status = 200;
     QByteArray body;
-    int delayMs = 0; // how long the answer is held back
 };
 
 Answer refusal(const char *code, const QString &message = {})
@@ -176,16 +174,6 @@ void registerLogin(db::Database &database, const User &user, const QString &logi
 
 } // namespace
 
-int failureDelayMs(int firstDelayMs, int failures)
-{
-    if (firstDelayMs <= 0 || failures <= 0)
-        return 0;
-    qint64 delay = firstDelayMs;
-    for (int i = 1; i < failures && delay < longestFailureDelayMs; ++i)
-        delay *= 2;
-    return int(std::min<qint64>(delay, longestFailureDelayMs));
-}
-
 TicketServiceSettings::TicketServiceSettings()
     : servicesLogin{local::servicesLogin, {}}
 {}
@@ -243,6 +231,7 @@ struct TicketService::Impl
     HttpsListener listener;
     // One sign-in at a time: a password change must not race another sign-in of the same user.
     std::mutex signInMutex;
+    BackOff backOff;
 
     Answer answer(const httplib::Request &request, const QString &index);
     Answer signIn(const httplib::Request &request, const QString &index);
@@ -253,52 +242,12 @@ struct TicketService::Impl
     Answer ticket(const User &user, const TicketLogin &login, const TicketDatabase &target,
                   const QString &clientAddress);
     TicketLogin handOutLogin(db::Database &users, const User &user);
-    static int countFailure(db::Database &database, const QString &userName);
-    static void resetFailures(db::Database &database, int userId);
 };
-
-int TicketService::Impl::countFailure(db::Database &database, const QString &userName)
-{
-    // Names are unique within a unit only: every user of the name may be the one guessed at.
-    db::Transaction write(database, db::Transaction::writeParams);
-    db::TransactionGuard guard(write);
-    db::Query up(database, write,
-                 "UPDATE TBRUGERKONTO SET LOGIN_FORSOG = LOGIN_FORSOG + 1 "
-                 "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
-    up.setParam("NAVN", userName);
-    up.execQuery();
-    up.close();
-    db::Query q(database, write,
-                "SELECT MAX(LOGIN_FORSOG) FROM TBRUGERKONTO WHERE UPPER(NAVN) = UPPER(:NAVN) "
-                "AND DELETED = 0");
-    q.setParam("NAVN", userName);
-    q.execQuery();
-    const int failures = q.field(0).isNull() ? 0 : q.field(0).asInteger();
-    q.close();
-    guard.commit();
-    return failures;
-}
-
-void TicketService::Impl::resetFailures(db::Database &database, int userId)
-{
-    db::Transaction write(database, db::Transaction::writeParams);
-    db::TransactionGuard guard(write);
-    db::Query q(database, write,
-                "UPDATE TBRUGERKONTO SET LOGIN_FORSOG = 0 WHERE ID = :ID AND LOGIN_FORSOG <> 0");
-    q.setParam("ID", userId);
-    q.execQuery();
-    q.close();
-    guard.commit();
-}
 
 Answer TicketService::Impl::answer(const httplib::Request &request, const QString &index)
 {
     try {
-        const Answer a = signIn(request, index);
-        // Held back outside the sign-in lock: guessing slows down, other users do not.
-        if (a.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-        return a;
+        return signIn(request, index);
     } catch (const EDBException &e) {
         std::fprintf(stderr, "ticket service: %s\n", qPrintable(e.Message));
     } catch (const std::exception &e) {
@@ -319,6 +268,9 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     const QString newPassword = header("X-Vindrop-Password-New");
     const QString code = SelfKeyedRc4(password);
     if (userName.isEmpty() || code.isEmpty())
+        return refusal("Fejlet");
+    // A name closed by its last failures is refused unchecked, and no thread waits for it.
+    if (backOff.closed(userName))
         return refusal("Fejlet");
 
     std::lock_guard lock(signInMutex);
@@ -351,9 +303,9 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     }
     if (!found) {
         read.commit();
-        Answer a = refusal("Fejlet");
-        a.delayMs = failureDelayMs(settings.failureDelayMs, countFailure(database, userName));
-        return a;
+        backOff.close(userName, failureDelayMs(settings.failureDelayMs,
+                                               countFailedSignIn(database, userName)));
+        return refusal("Fejlet");
     }
     // A web user may not use the client, which ends such a sign-in at once; no ticket opens the
     // databases to it from elsewhere either.
@@ -382,7 +334,8 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     }
     if (read.active())
         read.commit();
-    resetFailures(database, user.id);
+    resetFailedSignIns(database, user.id);
+    backOff.open(userName);
     // Only a signed-in user learns which indexes exist.
     const TicketDatabase *target = &settings.mainDatabase;
     if (!index.isEmpty()) {

@@ -64,8 +64,9 @@ struct TicketServiceSettings
     // own gets it with the others.
     TicketLogin servicesLogin;
 
-    // A wrong password is answered after this many milliseconds, doubled for each further failure
-    // in a row of the name (counted in LOGIN_FORSOG, reset by a sign-in), up to 30 seconds.
+    // After a wrong password the name is closed for this many milliseconds, doubled for each
+    // further failure in a row of the name (counted in LOGIN_FORSOG, reset by a sign-in), up to
+    // 30 seconds: every attempt at it meanwhile is refused at once, unchecked.
     int failureDelayMs = 1000;
 
     int versionMajor = 0;
@@ -85,9 +86,6 @@ struct TicketServiceSettings
     // version/update-url. Parameters are separated by ";" (in the ini file such a value is quoted).
     static TicketServiceSettings fromConfig(const LocalConfig &config);
 };
-
-// How long the answer to a wrong password waits after that many failures in a row.
-int failureDelayMs(int firstDelayMs, int failures);
 
 // The authentication ticket service: answers GET /AuthenticationTicket/ and
 // /AuthenticationTicket/Index/<value> over HTTPS from the users of the shared database.

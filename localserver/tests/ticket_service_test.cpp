@@ -1,13 +1,17 @@
 #include "core/db/db_helper.h"
 #include "core/net/authentication.h"
+#include "localserver/caller_identity.h"
 #include "localserver/local_config.h"
 #include "localserver/ticket_service.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -284,6 +288,45 @@ TEST_F(TicketServiceTest, FailedSignInsAreCountedPerNameAndASignInResetsTheUsers
     // An expired password is still a right password.
     EXPECT_EQ(signIn("gammel", goodPassword), "expired: Adgangskode udløbet.");
     EXPECT_EQ(failures(), "1:0 4:1 6:2");
+}
+
+// Guessing at one name holds none of the service's threads: while the name is closed every guess
+// is refused at once, unchecked and uncounted, and other users sign in meanwhile.
+TEST_F(TicketServiceTest, GuessesAtAClosedNameAreRefusedAtOnceAndOthersSignIn)
+{
+    local::TicketServiceSettings settings = service->settings();
+    settings.failureDelayMs = 600000; // longer than the test runs
+    service = std::make_unique<local::TicketService>(settings);
+    service->start();
+    login.AuthHost = service->host();
+    const auto failures = [this] {
+        return shared.scalar("SELECT LOGIN_FORSOG FROM TBRUGER WHERE ID = 1").toInt();
+    };
+    EXPECT_EQ(signIn("mette", "forkert"), invalid);
+    EXPECT_EQ(failures(), 1);
+    std::vector<std::thread> guessers;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 32; ++i)
+        guessers.emplace_back([&, i] {
+            TAuthenticationZopLogin guess;
+            guess.AuthHost = service->host();
+            guess.LogHttps = false;
+            guess.UserName = "mette";
+            guess.Password = i == 31 ? goodPassword : QStringLiteral("gæt%1").arg(i);
+            try {
+                guess.Authenticate(QString());
+            } catch (const TAuthFailedException &) {
+                ++refused;
+            } catch (...) {
+            }
+        });
+    EXPECT_EQ(signIn("snart", goodPassword), "ticket 5");
+    for (std::thread &t : guessers)
+        t.join();
+    // Even the right password waits for the name to open.
+    EXPECT_EQ(refused, 32);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(signIn("Mette", "Anden2026kode"), invalid);
 }
 
 TEST(TicketServiceSettings, TheWaitAfterAWrongPasswordDoublesUpToHalfAMinute)
