@@ -26,8 +26,9 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     setObjectName(QStringLiteral("frmLogin"));
     setFixedSize(300, 150);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setStyleSheet(
-        QStringLiteral("#frmLogin { background-color: #638ea7; } QLabel { color: white; }"));
+    // Only its own labels are white: the message boxes it owns keep readable colours.
+    setStyleSheet(QStringLiteral(
+        "#frmLogin { background-color: #638ea7; } #frmLogin > QLabel { color: white; }"));
 
     auto label = [this](const char *name, const QString &text, int x, int y) {
         auto *l = new QLabel(text, this);

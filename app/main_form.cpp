@@ -36,8 +36,8 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
-#include "economy/core/kontoplan_window.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
@@ -2694,6 +2694,8 @@ void TMainForm::ShutDown()
         Bruger().StartMaximized = isMaximized();
         Bruger().SaveSettings();
     });
+    // The economy holds a write transaction on the school database: it goes before the database.
+    step([] { FreeOkonomiSystem(); });
     if (dm)
         step([dm] { dm->CloseConnections(false, false); });
     step([] { Bruger().DeleteTempFolder(); });
