@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace local {
 
@@ -45,6 +46,7 @@ struct LogService::Impl
     LogServiceSettings settings;
     HttpsListener listener;
     std::mutex fileMutex; // one writer at a time, so lines never interleave
+    std::vector<std::function<void(httplib::SSLServer &)>> moreRoutes;
 
     bool append(const QString &file, const std::string &body)
     {
@@ -129,7 +131,14 @@ void LogService::start()
             response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
         });
     }
+    for (const auto &addRoutes : d->moreRoutes)
+        addRoutes(*server);
     d->listener.start(s.listenAddress, s.port, QStringLiteral("Logtjenesten"));
+}
+
+void LogService::serveAlso(std::function<void(httplib::SSLServer &)> addRoutes)
+{
+    d->moreRoutes.push_back(std::move(addRoutes));
 }
 
 void LogService::stop()
