@@ -58,9 +58,9 @@ TEST_F(StartupTest, ThreeWrongPasswordsShowThreeErrorsAFourthDialogAndEndTheRun)
     EXPECT_FALSE(DM().pFIBDatabase.connected());
 }
 
-// The ticket service gives a web user no ticket, so the sign-in ends with its refusal before any
-// database is opened.
-TEST_F(StartupTest, AWebUserOfLevelThreeGetsNoTicket)
+// A web user signs in, and the check after the sign-in ends the run without a word: not the
+// inactive user's message.
+TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
 {
     startServices();
     logins.push_back({"demo.web", demoPassword});
@@ -68,7 +68,9 @@ TEST_F(StartupTest, AWebUserOfLevelThreeGetsNoTicket)
 
     EXPECT_FALSE(form->FormShow());
     EXPECT_TRUE(terminated);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Brugeren er inaktiv."});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+    EXPECT_EQ(Bruger().Niveau, 3);
+    EXPECT_FALSE(form->Started());
     EXPECT_FALSE(DM().pFIBDatabase.connected());
     EXPECT_FALSE(DM().dbZOPShared.connected());
 }
