@@ -1074,7 +1074,7 @@ void TMainForm::bbGrupper2Click()
     const int year = Bruger().Skoleaar;
     if (!Dialogs().askYesNo(
             QStringLiteral("Ønsker du at fremskrive alle dine grupper, inklusive tilmeldinger,\r "
-                           "fra skoleåret %1 til skoleåret %2 ?")
+                           "fra skoleåret %1 til skoleåret %2?")
                 .arg(year)
                 .arg(year + 1),
             QStringLiteral("Bekræft fremskrivning")))

@@ -259,7 +259,7 @@ TfrmDesignProevebevisValgForm::TfrmDesignProevebevisValgForm(QWidget *owner, TBr
     , User(user)
 {
     setObjectName(QStringLiteral("frmDesignProevebevisValgForm"));
-    setWindowTitle(QStringLiteral("Design Prøevebevis"));
+    setWindowTitle(QStringLiteral("Design Prøvebevis"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Skabeloner.cxgSkabeloner);
     auto *buttons = new QHBoxLayout;

@@ -159,7 +159,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbFremskrivTiltagSpecialundervisning", Opens::Window, "frVaelgEleverTiltagFremskriv"},
         {"bbGrupper2", Opens::Question,
          "Ønsker du at fremskrive alle dine grupper, inklusive tilmeldinger,\r fra skoleåret 2026 "
-         "til skoleåret 2027 ?"},
+         "til skoleåret 2027?"},
         {"bbDemografix", Opens::Question,
          "Denne eksport kan tage flere minutter. Ønsker du at fortsætte?"},
         {"bbDantekBibliomatik", Opens::SaveDialog, ""},
@@ -502,7 +502,7 @@ TEST_F(MainCommands, RollingTheGroupsForwardCopiesThemWithTheirMembersOnce)
     const int members = count(QString(nextYearMembers).replace("2027", "2026"));
     ASSERT_GE(groups, 2);
     const QString question = "Ønsker du at fremskrive alle dine grupper, inklusive "
-                             "tilmeldinger,\r fra skoleåret 2026 til skoleåret 2027 ?";
+                             "tilmeldinger,\r fra skoleåret 2026 til skoleåret 2027?";
     dialogs.expectQuestion(question, Answer::No);
     item("bbGrupper2")->trigger();
     EXPECT_EQ(count(nextYearGroups), 0);

@@ -207,7 +207,7 @@ TEST_F(ProevebevisWindowTest, DesignWindowAsksForDesignDataWithoutPupils)
     });
     TfrmDesignProevebevisValgForm window(nullptr, Bruger());
     window.show();
-    EXPECT_EQ(window.windowTitle(), "Design Prøevebevis");
+    EXPECT_EQ(window.windowTitle(), "Design Prøvebevis");
     for (int c = 0; c < window.Skabeloner.mdSkabeloner.fieldCount(); ++c)
         EXPECT_EQ(window.Skabeloner.cxgSkabeloner->isColumnHidden(c),
                   window.Skabeloner.mdSkabeloner.fieldName(c) == "SkoleAar");
