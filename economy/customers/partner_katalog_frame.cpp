@@ -729,8 +729,7 @@ void TfrPartnerKatalog::btnNoteOpretClick()
     dsNotes->insert();
     dsNotes->setFieldValue(QStringLiteral("PARTNER_ID"),
                            dsList->fieldByName(QStringLiteral("PARTNER_ID")).variant());
-    dsNotes->setFieldValue(QStringLiteral("REGNSKABS_ID"),
-                           RequireOkonomiSystem().Config().RegnskabsId);
+    dsNotes->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
     dsNotes->setFieldValue(QStringLiteral("TEKST"), QString());
     dsNotes->setFieldValue(QStringLiteral("CREATED"), QDateTime::currentDateTime());
     dsNotes->post();
@@ -808,13 +807,12 @@ void TfrPartnerKatalog::AppendCustomer()
     postList();
     QString number;
     RequireOkonomiSystem().Config().NextNumber(QStringLiteral("MANUEL_DEBITOR"), 1, number, 0, true,
-                                               &tr());
+                                         &tr());
     dsList->append();
     dsList->setFieldValue(QStringLiteral("PARTNERNR"), number);
     dsList->setFieldValue(QStringLiteral("KUNDETYPE"), QStringLiteral("D"));
     dsList->setFieldValue(QStringLiteral("SYSTEM_ID"), catalogKey);
-    dsList->setFieldValue(QStringLiteral("REGNSKABS_ID"),
-                          RequireOkonomiSystem().Config().RegnskabsId);
+    dsList->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
     SetModified(true);
     cxgPartner->setCurrentSourceRow(dsList->recNo());
     showRow();

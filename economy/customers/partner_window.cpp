@@ -383,9 +383,8 @@ TfrmUvoSkiftKundenrDlg::TfrmUvoSkiftKundenrDlg(QWidget *Owner, db::Transaction &
 void TfrmUvoSkiftKundenrDlg::btnOkChangeClick()
 {
     const int value = seKundenr->value();
-    if (value != oldNumber &&
-        PartnerNrInUse(transaction, RequireOkonomiSystem().Config().RegnskabsId,
-                       QString::number(value), partnerId)) {
+    if (value != oldNumber && PartnerNrInUse(transaction, RequireOkonomiSystem().Config().RegnskabsId,
+                                             QString::number(value), partnerId)) {
         Dialogs().error(QStringLiteral("Kundenr er allerede i brug!"), QString());
         return;
     }
