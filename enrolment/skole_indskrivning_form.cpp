@@ -155,7 +155,7 @@ QList<grid::Column> indskrivningColumns(bool TestEnvironment)
         c("FORNAVN", "FORNAVN"),
         c("EFTERNAVN", "EFTERNAVN"),
         Column(QStringLiteral("FOEDDATO"), QString::fromUtf8("Fødselsdato"),
-               QStringLiteral("ddMMyyyy")),
+               QStringLiteral("dd-MM-yyyy")),
         c("DISTRIKT_KODE_SKOLE", "DISTRIKTSNUMMER"),
         c("DISTRIKT_SKOLE_NAVN", "DISTRIKTSKOLE"),
         ja("DISTRIKT_HARSOESKENDEPASKOLE", "SØSKENDE PÅ DISTRIKSSKOLE"),

@@ -679,7 +679,7 @@ QWidget *TfrmProeveOversigt::buildTilmeldingerTab()
         notat,
         gruppe,
         {QStringLiteral("SKOLEKODE"), QStringLiteral("Skolekode")},
-        {QStringLiteral("FOEDEDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDEDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
     });
     cxgTilmeldinger->gridModel()->setHeaderData(
         cxgTilmeldinger->columnOfField(QStringLiteral("GRUPPEPROVE")), Qt::Horizontal,

@@ -37,6 +37,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 
@@ -618,8 +619,9 @@ void GridView::applyColumnSetup()
                 setColumnWidth(logical, col.width);
         }
     }
-    header->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    header->setSectionResizeMode(QHeaderView::Interactive);
     keepTickColumnsNarrow();
+    fitColumnsToWidth();
     if (pending) {
         const GridLayoutState state = *pending;
         pending.reset();
@@ -643,8 +645,50 @@ bool GridView::multiSelect() const
 void GridView::setAutoColumnWidth(bool on)
 {
     autoWidth = on;
-    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     keepTickColumnsNarrow();
+    fitColumnsToWidth();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumnsToWidth();
+}
+
+void GridView::fitColumnsToWidth()
+{
+    if (!autoWidth || fitting)
+        return;
+    QHeaderView *header = horizontalHeader();
+    const int available = viewport()->width();
+    int fixed = 0, flexible = 0;
+    QList<int> columns;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (header->isSectionHidden(c))
+            continue;
+        if (header->sectionResizeMode(c) == QHeaderView::Fixed) {
+            fixed += header->sectionSize(c);
+        } else {
+            flexible += header->sectionSize(c);
+            columns << c;
+        }
+    }
+    const int room = available - fixed;
+    if (columns.isEmpty() || flexible <= 0 || room < 12 * int(columns.size()))
+        return;
+    fitting = true;
+    int used = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        const int width = i + 1 == columns.size()
+                              ? room - used
+                              : qMax(12, int(qint64(header->sectionSize(c)) * room / flexible));
+        header->resizeSection(c, width);
+        used += width;
+    }
+    fitting = false;
 }
 
 void GridView::keepTickColumnsNarrow()
