@@ -193,14 +193,14 @@ TfrmAfgangsbevisArkivering::TfrmAfgangsbevisArkivering(QWidget *Owner)
 
     auto *bevisModel = new ArkivModel(mdBevis, QStringLiteral("Selected"), QStringLiteral("Style"),
                                       QStringLiteral("Foedselsdato"), this);
-    bevisModel->captions = {{"Selected", ""},           {"Fornavn", "Fornavn"},
+    bevisModel->captions = {{"Selected", "Valgt"},           {"Fornavn", "Fornavn"},
                             {"Efternavn", "Efternavn"}, {"BevisNavn", "Bevis"},
                             {"Oprettet", "Tidspunkt"},  {"Foedselsdato", "Fødselsdato"}};
     auto *afgangsbevisModel =
         new ArkivModel(mdAfgangsbevis, QStringLiteral("SELECTED"), QStringLiteral("STYLE"),
                        QStringLiteral("Foedselsdato"), this);
     afgangsbevisModel->captions = {
-        {"SELECTED", ""},
+        {"SELECTED", "Valgt"},
         {"FORNAVN", "Fornavn"},
         {"EFTERNAVN", "Efternavn"},
         {"AFGANGSBEVIS_TITEL", greenland ? "Afgangsbevis" : "Prøvebevis"},
