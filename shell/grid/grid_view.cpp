@@ -615,8 +615,11 @@ void GridView::applyColumnSetup()
                 continue;
             header->moveSection(header->visualIndex(logical), target++);
             setColumnHidden(logical, !col.visible);
+            // A column is never narrower than its caption.
             if (col.width > 0)
-                setColumnWidth(logical, col.width);
+                setColumnWidth(logical, qMax(col.width, header->sectionSizeHint(logical)));
+            else if (header->sectionSize(logical) < header->sectionSizeHint(logical))
+                setColumnWidth(logical, header->sectionSizeHint(logical));
         }
     }
     header->setSectionResizeMode(QHeaderView::Interactive);
@@ -679,14 +682,16 @@ void GridView::fitColumnsToWidth()
     if (columns.isEmpty() || flexible <= 0 || room < 12 * int(columns.size()))
         return;
     fitting = true;
+    // No column gets narrower than its caption; what does not fit then scrolls.
     int used = 0;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
+        const int least = header->sectionSizeHint(c);
         const int width = i + 1 == columns.size()
                               ? room - used
-                              : qMax(12, int(qint64(header->sectionSize(c)) * room / flexible));
-        header->resizeSection(c, width);
-        used += width;
+                              : int(qint64(header->sectionSize(c)) * room / flexible);
+        header->resizeSection(c, qMax(least, width));
+        used += qMax(least, width);
     }
     fitting = false;
 }

@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTableView>
 #include <QTreeView>
 
@@ -64,6 +65,13 @@ void checkHeader(const QAbstractItemView *view, const QHeaderView *header, QStri
 QStringList RawColumnCaptions(QWidget &window)
 {
     QStringList found;
+    // A date format with minutes and no hours was meant to show the month.
+    for (const grid::GridView *grid : window.findChildren<grid::GridView *>())
+        for (const grid::Column &column : grid->columns())
+            if (column.displayFormat.contains(QLatin1String("mm")) &&
+                !column.displayFormat.contains(u'h') && !column.displayFormat.contains(u'H'))
+                found << QStringLiteral("%1: %2 shown as %3")
+                             .arg(nameOf(grid), column.field, column.displayFormat);
     for (const QTableView *view : window.findChildren<QTableView *>())
         if (view->isVisibleTo(&window))
             checkHeader(view, view->horizontalHeader(), found);
@@ -76,6 +84,23 @@ QStringList RawColumnCaptions(QWidget &window)
 QStringList CutOffLabels(QWidget &window)
 {
     QStringList found;
+    for (const QHeaderView *header : window.findChildren<QHeaderView *>()) {
+        if (header->orientation() != Qt::Horizontal || !header->isVisibleTo(&window) ||
+            !header->model())
+            continue;
+        for (int c = 0; c < header->count(); ++c) {
+            if (header->isSectionHidden(c) || header->sectionSize(c) == 0)
+                continue;
+            const QString caption = header->model()->headerData(c, Qt::Horizontal).toString();
+            const int wanted = header->fontMetrics().horizontalAdvance(caption) +
+                               2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin);
+            if (!caption.trimmed().isEmpty() && wanted > header->sectionSize(c))
+                found << QStringLiteral("%1: header \"%2\" (%3 of %4 pixels)")
+                             .arg(nameOf(header), caption)
+                             .arg(wanted)
+                             .arg(header->sectionSize(c));
+        }
+    }
     for (const QLabel *label : window.findChildren<QLabel *>()) {
         if (!label->isVisibleTo(&window) || label->wordWrap() || label->text().isEmpty() ||
             !label->pixmap().isNull())
