@@ -45,8 +45,8 @@ void checkHeader(const QAbstractItemView *view, const QHeaderView *header, QStri
         // A grid column without a caption of its own shows its field's name.
         const auto *grid = qobject_cast<const grid::GridView *>(view);
         static const QRegularExpression upper(QStringLiteral("^[A-Z0-9_]{2,}$"));
-        const bool fieldName = grid && caption == grid->gridModel()->fieldOf(c) &&
-                               upper.match(caption).hasMatch();
+        const bool fieldName =
+            grid && caption == grid->gridModel()->fieldOf(c) && upper.match(caption).hasMatch();
         if (caption.isEmpty()) {
             // A narrow column of ticks or icons may go without a caption.
             if (header->sectionSize(c) > 40)
@@ -106,7 +106,8 @@ QStringList CutOffLabels(QWidget &window)
             !label->pixmap().isNull())
             continue;
         const Qt::TextFormat format = label->textFormat();
-        if (format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(label->text())))
+        if (format == Qt::RichText ||
+            (format == Qt::AutoText && Qt::mightBeRichText(label->text())))
             continue;
         const QString text = QString(label->text()).remove(u'&');
         int wanted = 0;
