@@ -829,7 +829,8 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
-    RegisterUvoCommand(5, [](QWidget *Owner, int) { OpenProductCatalogue(Owner); });
+    RegisterUvoCommand(5,
+                       [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
 }

@@ -388,11 +388,24 @@ int UvoPercentOf(const QVariant &Part, const QVariant &Whole)
     return toInt(roundHalfEven(p / w * 100));
 }
 
-double UvoAmountExclVat(int VatPercent, double Amount)
+db::Decimal UvoAmountExclVat(int VatPercent, const db::Decimal &Amount)
 {
     if (VatPercent == -100)
         throw std::invalid_argument("Ugyldig momsprocent: -100.");
-    return Amount / (100 + VatPercent) * 100;
+    if (Amount.scale < 0 || Amount.scale > 18)
+        throw db::DecimalRangeError();
+    // øre = units x 100 x 100 / (10^scale x (100 + VatPercent)), divided once.
+    __int128 num = __int128(Amount.wholeUnits()) * 10000;
+    __int128 den = __int128(db::powerOfTen(Amount.scale)) * (100 + VatPercent);
+    if (den < 0) {
+        num = -num;
+        den = -den;
+    }
+    const __int128 magnitude = ((num < 0 ? -num : num) * 2 + den) / (den * 2);
+    const __int128 ore = num < 0 ? -magnitude : magnitude;
+    if (ore > std::numeric_limits<qint64>::max() || ore < -std::numeric_limits<qint64>::max())
+        throw db::DecimalRangeError();
+    return db::Decimal(qint64(ore), 2);
 }
 
 int UvoPaymentStatusCode(int Status)

@@ -93,8 +93,9 @@ db::Decimal UvoNullToCurr(const QVariant &Value, const db::Decimal &Default); //
 // Integers and decimals are divided exactly, floating-point values as such.
 int UvoPercentOf(const QVariant &Part, const QVariant &Whole);
 
-// Amount / (100 + VatPercent) x 100.
-double UvoAmountExclVat(int VatPercent, double Amount);
+// Amount / (100 + VatPercent) x 100 in øre, halves away from zero (0,01 at 25 % stays 0,01).
+// Raises std::invalid_argument for -100 %, DecimalRangeError when the result does not fit.
+db::Decimal UvoAmountExclVat(int VatPercent, const db::Decimal &Amount);
 
 // The stored payment status code of a status 0..4: Status + 1; 0 for any other value.
 int UvoPaymentStatusCode(int Status);
