@@ -166,6 +166,10 @@ TEST_F(AfgangsbevisArkiveringTest, WebCertificatesAreLookedUpColouredAndMarkedRe
     EXPECT_EQ(column(grid, "Bevis").first(), "Prøvebevis 9. klasse");
     EXPECT_EQ(column(grid, "Fornavn", Qt::BackgroundRole), QStringList({kOrange, kOrange, kGroen}));
     EXPECT_EQ(w.mdBevis.value(2, w.mdBevis.fieldIndex("RecId")).toInt(), 2);
+    // The list read shows only the columns with captions.
+    for (const char *field : {"Id", "Cprnr", "SkoleKode", "SkoleAar", "SkabelonId", "RecId"})
+        EXPECT_TRUE(grid->isColumnHidden(w.mdBevis.fieldIndex(field))) << field;
+    EXPECT_FALSE(grid->isColumnHidden(w.mdBevis.fieldIndex("Fornavn")));
 
     // Untick Lukas's second certificate.
     const QModelIndex tick = grid->model()->index(1, w.mdBevis.fieldIndex("Selected"));

@@ -30,7 +30,9 @@ QString nameOf(const QWidget *w)
 bool looksLikeAColumnName(const QString &caption)
 {
     static const QRegularExpression raw(QStringLiteral("^[A-Z0-9_]*_[A-Z0-9_]*$"));
-    return caption == u"ID" || raw.match(caption).hasMatch();
+    // A name joined of words with capitals ("ControllerNavn", "UdskriftId").
+    static const QRegularExpression joined(QStringLiteral("^[A-Za-z0-9]*[a-z][A-Z][A-Za-z0-9]*$"));
+    return caption == u"ID" || raw.match(caption).hasMatch() || joined.match(caption).hasMatch();
 }
 
 void checkHeader(const QAbstractItemView *view, const QHeaderView *header, QStringList &found)
