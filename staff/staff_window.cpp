@@ -362,7 +362,7 @@ void TfrmLaerer::buildWindow()
         {QStringLiteral("PERSON_ID"), QStringLiteral("PERSON_ID"), {}, false},
         {QStringLiteral("EMAIL_ARB"), QStringLiteral("EMAIL_ARB"), {}, false},
         {QStringLiteral("KON"), QStringLiteral("KON"), {}, false},
-        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
         {QStringLiteral("AKTIV"), QStringLiteral("Aktiv"), {}, false},
         {QStringLiteral("cAKTIV_TEKST"), QStringLiteral("Inaktiv")},
     });
