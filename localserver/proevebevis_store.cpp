@@ -240,7 +240,8 @@ ProeveBevisReply ProeveBevisStore::bevisData(const QString &controllerNavn,
             auto bevis = certificate(navn, cpr, foedt, rows, skoleKode, skoleAar, underskriversNavn,
                                      udskrevet, underskrift, locale);
             if (arkiver) {
-                const QString arkivId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+                // 30 characters, the width the archive list gives its id.
+                const QString arkivId = QUuid::createUuid().toString(QUuid::Id128).left(30);
                 addText(*bevis, QStringLiteral("ArkiveringId"), arkivId);
                 if (!design)
                     entries.append(QJsonObject{

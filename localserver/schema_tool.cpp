@@ -257,7 +257,7 @@ QString demoFolder(SchemaKind kind)
 }
 
 void createSchemaDatabase(const QString &path, SchemaKind kind, bool withDemoData,
-                          const QStringList &params, bool forcedWrites)
+                          const QStringList &params, bool forcedWrites, const QDate &demoDate)
 {
     db::Database database;
     database.setDatabaseName(path);
@@ -265,8 +265,20 @@ void createSchemaDatabase(const QString &path, SchemaKind kind, bool withDemoDat
     database.create(forcedWrites);
     runSqlFolder(database, schemaFolder(kind));
     grantLoginRights(database, kind);
-    if (withDemoData)
+    if (withDemoData) {
+        if (demoDate.isValid()) {
+            // The demo scripts read the load date from the attachment's context.
+            db::Transaction tr(database);
+            db::Query q(database, tr,
+                        QStringLiteral("SELECT RDB$SET_CONTEXT('USER_SESSION', 'ZOP_DEMO_DATO', "
+                                       "CAST(:DATO AS VARCHAR(10))) FROM RDB$DATABASE"));
+            q.setParam(QStringLiteral("DATO"), demoDate.toString(Qt::ISODate));
+            q.execQuery();
+            q.close();
+            tr.commit();
+        }
         runSqlFolder(database, demoFolder(kind));
+    }
     database.disconnect();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -43,9 +44,11 @@ void grantLoginRights(db::Database &database, SchemaKind kind);
 
 // Creates a database file from the carried scripts of its kind (and the demo data when asked).
 // Forced writes stay off unless asked for: these are local databases for tests and trying out.
+// The economy's demo rows follow the calendar year of demoDate (of today when it is not given):
+// the tests lay them out around their fixed work date.
 void createSchemaDatabase(const QString &path, SchemaKind kind, bool withDemoData,
                           const QStringList &params = {"user_name=SYSDBA"},
-                          bool forcedWrites = false);
+                          bool forcedWrites = false, const QDate &demoDate = QDate());
 
 QString schemaFolder(SchemaKind kind);
 QString demoFolder(SchemaKind kind);

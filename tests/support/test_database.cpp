@@ -57,7 +57,7 @@ void makeTemplate(const QString &folder, local::SchemaKind kind, bool demo)
     const QString partial =
         folder + '/' + QUuid::createUuid().toString(QUuid::WithoutBraces) + ".partial.fdb";
     try {
-        local::createSchemaDatabase(partial, kind, demo, TestDatabase::params());
+        local::createSchemaDatabase(partial, kind, demo, TestDatabase::params(), false, workDate);
     } catch (...) {
         QFile::remove(partial);
         throw;

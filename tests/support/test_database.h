@@ -9,7 +9,7 @@
 
 namespace tests {
 
-// The work date the demo rows are laid out around.
+// The work date the demo rows are laid out around, and the date the templates load the demo on.
 inline const QDate workDate(2026, 12, 1);
 
 // The name of the template file of a kind. ctest makes the four templates once per run (with

@@ -220,8 +220,9 @@ TEST_F(IndstillingerTest, TheMenuCommandOpensTheWindowOnceAndTheInformationPageS
     const int expected = TUvoVersionInfo(&dm.pFIBDatabase).ExpectedDatabaseVersion();
     EXPECT_GT(expected, 0);
     EXPECT_EQ(child<QPlainTextEdit>("memOm")->toPlainText(),
-              QString("Kodeversion: 10\nAktuel databaseversion: 25\nForventet databaseversion: %1")
-                  .arg(expected));
+              QString("Kodeversion: 10\nAktuel databaseversion: %1\nForventet databaseversion: %1")
+                  .arg(expected))
+        << "the schema's version row is the carried script's last step";
     delete window.data();
 
     school.exec("DELETE FROM TUVOSYS_DBVERSION");
