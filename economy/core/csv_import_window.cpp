@@ -82,7 +82,7 @@ TfrmvndCSVImport::TfrmvndCSVImport(QWidget *Owner)
             new memtable::MemTableModel(&memRecieverFields, cxgAvailableFields));
         cxgAvailableFields->setColumns(
             {{QStringLiteral("CSVFIELDNAME"), QStringLiteral("CSV felt")},
-             {QStringLiteral("POINTER"), QString(), {}, true, 30},
+             {QStringLiteral("POINTER"), QStringLiteral(" "), {}, true, 30},
              {QStringLiteral("DISPLAYNAME"), QStringLiteral("Felt")}});
         right->addWidget(lblRecieverFields);
         right->addWidget(cxgAvailableFields, 1);
@@ -100,6 +100,7 @@ TfrmvndCSVImport::TfrmvndCSVImport(QWidget *Owner)
     for (grid::GridView *g : {cxgCSVFields, cxgAvailableFields}) {
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->setSelectionMode(QAbstractItemView::SingleSelection);
+        g->setAutoColumnWidth(true);
         g->viewport()->setAcceptDrops(true);
         g->viewport()->installEventFilter(this);
     }
