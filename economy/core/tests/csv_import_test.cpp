@@ -1,6 +1,7 @@
 #include "economy/core/csv_import.h"
 
 #include "core/db/query.h"
+#include "economy/core/csv_import_rules.h"
 #include "economy/core/csv_import_window.h"
 #include "economy/core/import_log.h"
 #include "economy/core/tests/economy_fixture.h"
