@@ -5,6 +5,7 @@
 #include "economy/core/csv_import_window.h"
 #include "economy/core/import_log.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "localserver/schema_tool.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
@@ -51,6 +52,8 @@ protected:
         school.exec("CREATE TABLE TEST_CSV_IMPORT (ID INTEGER NOT NULL, NAVN VARCHAR(50), "
                     "BELOB NUMERIC(18,2), CONSTRAINT PK_TEST_CSV_IMPORT PRIMARY KEY (ID), "
                     "CONSTRAINT CK_TEST_CSV_IMPORT_BELOB CHECK (BELOB >= 0))");
+        // The client's role has every table the schema made; this one is the test's.
+        school.exec("GRANT ALL ON TEST_CSV_IMPORT TO ROLE " + local::clientRole);
     }
 
     QString writeFile(const QByteArray &Bytes, const QString &Name = "import.csv")
@@ -241,7 +244,7 @@ TEST_F(CsvImportTest, MappedByDraggingTheLinesLandAndTheRejectedOneIsLogged)
     EXPECT_EQ(school.scalar("SELECT IMPORTTYPE_NAVN FROM TUVOSYS_IMPORTLOG").toString(),
               "Test import");
     EXPECT_EQ(school.scalar("SELECT REGNSKABS_ID FROM TUVOSYS_IMPORTLOG").toInt(), 1);
-    EXPECT_FALSE(school.scalar("SELECT BRUGER FROM TUVOSYS_IMPORTLOG").toString().isEmpty());
+    EXPECT_EQ(school.scalar("SELECT BRUGER FROM TUVOSYS_IMPORTLOG").toString(), "tester");
     EXPECT_FALSE(school.scalar("SELECT CREATED FROM TUVOSYS_IMPORTLOG").isNull());
 }
 

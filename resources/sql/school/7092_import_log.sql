@@ -1,5 +1,5 @@
 -- The economy's import log: every import of a file keeps the file's bytes and the import's log
--- text, with the set of books, the login that ran it and when.
+-- text, with the set of books, the user who ran it and when.
 
 CREATE TABLE TUVOSYS_IMPORTLOG (
     ID INTEGER NOT NULL,
@@ -17,19 +17,25 @@ CREATE INDEX IX_TUVOSYS_IMPORTLOG_REGNSK ON TUVOSYS_IMPORTLOG (REGNSKABS_ID);
 
 SET TERM ^ ;
 
--- Records one import. The name is cut to its column's 50 characters rather than failing the
--- import it records.
+-- Records one import, in the name of the attachment's user (SP_ZOP_AKTUEL_BRUGER), or of the
+-- login for the owner's tools, which act for no user. The name is cut to its column's 50
+-- characters rather than failing the import it records.
 CREATE PROCEDURE SP_TUVOSYS_IMPORTLOG_I (
     IMPORTTYPE_NAVN VARCHAR(1000),
     IMPORTDATA BLOB SUB_TYPE 0,
     IMPORTLOG BLOB SUB_TYPE 1,
     REGNSKABS_ID INTEGER)
 AS
+DECLARE VARIABLE BRUGER VARCHAR(63);
 BEGIN
+    SELECT NAVN FROM SP_ZOP_AKTUEL_BRUGER(1) INTO :BRUGER;
     INSERT INTO TUVOSYS_IMPORTLOG (ID, REGNSKABS_ID, IMPORTTYPE_NAVN, IMPORTDATA, IMPORTLOG,
                                    CREATED, BRUGER)
     VALUES (GEN_ID(GEN_TUVOSYS_IMPORTLOG_ID, 1), :REGNSKABS_ID, LEFT(:IMPORTTYPE_NAVN, 50),
-            :IMPORTDATA, :IMPORTLOG, CURRENT_TIMESTAMP, CURRENT_USER);
+            :IMPORTDATA, :IMPORTLOG, CURRENT_TIMESTAMP, COALESCE(:BRUGER, CURRENT_USER));
 END^
 
 SET TERM ; ^
+
+GRANT EXECUTE ON PROCEDURE SP_ZOP_AKTUEL_BRUGER TO PROCEDURE SP_TUVOSYS_IMPORTLOG_I;
+GRANT USAGE ON EXCEPTION E_ZOP_BRUGER TO PROCEDURE SP_TUVOSYS_IMPORTLOG_I;
