@@ -1,26 +1,11 @@
 #include "economy/core/csv_import_rules.h"
 
+#include "util/windows1252.h"
+
 #include <cstring>
 #include <QStringDecoder>
 
 namespace {
-
-// 0x80..0x9F of Windows-1252; the five unassigned bytes stand for the C1 controls of their number.
-constexpr char16_t cp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-QString decodeWindows1252(const char *data, qsizetype size)
-{
-    QString out(size, Qt::Uninitialized);
-    QChar *to = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        to[i] = byte >= 0x80 && byte <= 0x9F ? QChar(cp1252High[byte - 0x80]) : QChar(byte);
-    }
-    return out;
-}
 
 bool isBlank(QChar c, QChar delimiter)
 {
@@ -70,7 +55,7 @@ TCsvFileLines ReadCsvLines(const QByteArray &Bytes)
                                                     QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8.decode(QByteArrayView(data, size));
     if (utf8.hasError()) {
-        text = decodeWindows1252(data, size);
+        text = DecodeWindows1252(QByteArrayView(data, size));
         result.Windows1252 = true;
     }
     result.Lines = text.split(u'\n');
