@@ -343,6 +343,22 @@ TEST_F(JournalLinesTest, APostedNumberIsNeverCountedBackAndOtherSeriesDoNotCount
     }
 }
 
+TEST_F(JournalLinesTest, TheAccountPickerListsTheOpenAccountsOfTheKindsAskedFor)
+{
+    const auto ids = [&](int status, int drift) {
+        return clientScalar(QStringLiteral("SELECT LIST(ID, ' ') FROM (SELECT ID FROM "
+                                           "SP_UVO_LUKONTO_S(1, %1, %2) ORDER BY KONTONR)")
+                                .arg(status)
+                                .arg(drift))
+            .toString();
+    };
+    // Not the blocked 87102, the deleted 87105, the sum and heading accounts, nor another set
+    // of books' 91009.
+    EXPECT_EQ(ids(1, 1), "87101 90013 91002 91003 87104 91005 91006 91007 90010 90011 90012");
+    EXPECT_EQ(ids(1, 0), "87104 91005 91006 91007 90010 90011 90012");
+    EXPECT_EQ(ids(0, 1), "87101 90013 91002 91003");
+}
+
 TEST(UvoSerienrTekst, TheDatabaseFormatsANumberAsTheClientDoes)
 {
     tests::TestDatabase school{local::SchemaKind::School, false};
