@@ -7,6 +7,7 @@
 #include "core/db/query.h"
 #include "core/dm/dm_common.h"
 #include "core/log/log_posting.h"
+#include "core/net/authentication_ticket.h"
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
