@@ -80,10 +80,12 @@ QStringList loadStatements()
              "FORVALTNING, EJERFORHOLD, HOVEDSKOLE, DISTRIKT, ADRESSE1, POSTNR) VALUES (:S, "
              "751000 + :S, 'Skole ' || :S, 1, %2, %2, 0, 2, 0, :S, 'Skolevej ' || :S, 8000 + :S); "
              "Y = %3; WHILE (Y <= %4) DO BEGIN SA = :S * 100 + :Y - 2016; "
-             "INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, AKTUELT, STARTDATO, SLUTDATO) "
+             "INSERT INTO TSKOLEAR (ID, SKOLEID, SKOLEAR, BETEGNELSE, AKTUELT, STARTDATO, "
+             "SLUTDATO) "
              "VALUES (:SA, :S, :Y, :Y || '/' || MOD(:Y + 1, 100), IIF(:Y = %4, 1, 0), "
              "CAST(:Y || '-08-01' AS DATE), CAST((:Y + 1) || '-07-31' AS DATE)); "
-             "L = 0; WHILE (L < %5) DO BEGIN T = 0; WHILE (T < %6) DO BEGIN H = :SA * 100 + :L * 10 "
+             "L = 0; WHILE (L < %5) DO BEGIN T = 0; WHILE (T < %6) DO BEGIN H = :SA * 100 + :L * "
+             "10 "
              "+ :T; INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, KLASSETRIN, "
              "KLASSESPOR, KLASSELOKALE) VALUES (:H, :SA, :L || '.' || ASCII_CHAR(65 + :T), 1, :L, "
              "ASCII_CHAR(65 + :T), 'Lokale ' || :L || :T); "
@@ -123,7 +125,8 @@ QStringList loadStatements()
              "KOMKOD, TLF_HJEM, TLF_MOBIL, EMAIL, NVNADRBESK_LISTER, NVNADRBESKHAENSTART, STATUS, "
              "DELETED) VALUES (100000 + 2 * :F + :G, %2, %3, "
              "LPAD(EXTRACT(DAY FROM :D), 2, '0') || LPAD(EXTRACT(MONTH FROM :D), 2, '0') || "
-             "LPAD(MOD(EXTRACT(YEAR FROM :D), 100), 2, '0') || LPAD(MOD(:F, 1000) * 10 + 3 - :G, 4, "
+             "LPAD(MOD(EXTRACT(YEAR FROM :D), 100), 2, '0') || LPAD(MOD(:F, 1000) * 10 + 3 - :G, "
+             "4, "
              "'0'), :G, :D, 'Bakkevej ' || :F, 8000 + MOD(:F, 40) + 1, %4, '86 ' || LPAD(MOD(:F, "
              "1000000), 6, '0'), '2' || LPAD(:F * 2 + :G, 7, '0'), 'forael' || (2 * :F + :G) || "
              "'@post.dk', IIF(MOD(:F, 100) = 7, 1, 0), IIF(MOD(:F, 100) = 7, DATE '2020-01-01', "
@@ -188,8 +191,10 @@ QStringList loadStatements()
              "INTEGER = 0; BEGIN C = %1; WHILE (C <= %2) DO BEGIN K = 0; WHILE (K < %3) DO BEGIN "
              "J = 0; WHILE (J < 12) DO BEGIN I = I + 1; "
              "INSERT INTO TFRAVAR_DAG (ID, ELEVID, DATO, AARSAGID, NOTAT) VALUES (:I, 1 + :C * %3 "
-             "+ :K, DATEADD(:J * 60 + MOD(:K, 60) DAY TO DATE '2024-12-02'), 1 + MOD(:K + :J, 3), "
-             "IIF(MOD(:K + :J, 7) = 0, 'Tandlæge', NULL)); J = J + 1; END K = K + 1; END C = C + 1; "
+             "+ :K, DATEADD(:J * 60 + MOD(:K + 7 * (:K / 120), 60) DAY TO DATE '2024-12-02'), 1 + "
+             "MOD(:K + :J, 3), "
+             "IIF(MOD(:K + :J, 7) = 0, 'Tandlæge', NULL)); J = J + 1; END K = K + 1; END C = C + "
+             "1; "
              "END END")
              .arg(M::currentYear - 6 - (M::levels - 1) - M::firstBirthYear)
              .arg(M::currentYear - 6 - M::firstBirthYear)
@@ -222,12 +227,15 @@ QStringList loadStatements()
              "S = 1 + MOD(:K, %5); I = I + 1; "
              "INSERT INTO TINDSKRIVNING (ID, PERSON_ID, SKOLEAR, KOMMUNE_ID, INDSKRIVNINGSTYPE, "
              "STARTET, OPRETTET_TID, ACCEPTERET_SKOLE_ID, INDSKREVET_DATO, BORNEHAVE) VALUES (:I, "
-             ":P, :Y, %6, 1, 1, CAST((:Y - 1) || '-11-15 10:00:00' AS TIMESTAMP), IIF(:Y <= %7, :S, "
+             ":P, :Y, %6, 1, 1, CAST((:Y - 1) || '-11-15 10:00:00' AS TIMESTAMP), IIF(:Y <= %7, "
+             ":S, "
              "NULL), IIF(:Y <= %7, CAST((:Y - 1) || '-06-01' AS DATE), NULL), 'Børnehuset ' || "
              "MOD(:K, 30)); "
-             "INSERT INTO TINDSKRIVNINGSONSKE (ID, INDSKRIVNING_ID, SKOLE_ID, PRIORITET, TERMIN_ID) "
+             "INSERT INTO TINDSKRIVNINGSONSKE (ID, INDSKRIVNING_ID, SKOLE_ID, PRIORITET, "
+             "TERMIN_ID) "
              "VALUES (2 * :I, :I, :S, 0, :S * 100 + :Y - 2017); "
-             "INSERT INTO TINDSKRIVNINGSONSKE (ID, INDSKRIVNING_ID, SKOLE_ID, PRIORITET, TERMIN_ID) "
+             "INSERT INTO TINDSKRIVNINGSONSKE (ID, INDSKRIVNING_ID, SKOLE_ID, PRIORITET, "
+             "TERMIN_ID) "
              "VALUES (2 * :I + 1, :I, 1 + MOD(:K + 1, %5), 1, (1 + MOD(:K + 1, %5)) * 100 + :Y - "
              "2017); K = K + 1; END C = C + 1; END "
              "K = 0; WHILE (K < %8) DO BEGIN INSERT INTO TVENTELISTE (ID, ELEV_ID, SKOLE_ID, "
@@ -283,7 +291,7 @@ tests::TestDatabase &Municipality::school()
         const auto exec = [](const QString &sql) {
             // No undo log of the whole load: a failed load is thrown away with its file.
             db::Transaction tr(loader, QStringList(db::Transaction::writeParams)
-                                          << QStringLiteral("no_auto_undo"));
+                                           << QStringLiteral("no_auto_undo"));
             db::Query q(loader, tr, sql);
             q.setParamCheck(false);
             q.execQuery();
@@ -329,10 +337,10 @@ QString Municipality::summary()
     QStringList parts;
     for (const char *table : {"TPERSON", "TPERSONRELATION", "THOLD", "TELEVTILHOLD", "TFRAVAR_DAG",
                               "TKARAKTER", "TINDSKRIVNING", "TINDSKRIVNINGSONSKE", "TVENTELISTE"})
-        parts << QStringLiteral("%1 %2").arg(QLatin1String(table),
-                                             b.scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
-                                                          .arg(QLatin1String(table)))
-                                                 .toString());
+        parts << QStringLiteral("%1 %2").arg(
+            QLatin1String(table),
+            b.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
+                .toString());
     return QStringLiteral("municipal fixture loaded in %1 s: ").arg(loadTime, 0, 'f', 1) +
            parts.join(QStringLiteral(", "));
 }

@@ -25,11 +25,11 @@ struct Municipality
     static constexpr int kommuneId = 751;
     static constexpr int administrationId = 100; // the administration's own school row
     static constexpr int schoolCount = 40;
-    static constexpr int levels = 10;     // 0..9
-    static constexpr int tracks = 3;      // A, B, C
+    static constexpr int levels = 10; // 0..9
+    static constexpr int tracks = 3;  // A, B, C
     static constexpr int cohortSize = 3000;
     static constexpr int firstBirthYear = 2002; // cohort 0
-    static constexpr int cohorts = 21;    // born 2002..2022; 2021 and 2022 not yet in school
+    static constexpr int cohorts = 21;          // born 2002..2022; 2021 and 2022 not yet in school
     static constexpr int firstYear = 2017;
     static constexpr int currentYear = 2026;
     static constexpr int waitingList = 2500;

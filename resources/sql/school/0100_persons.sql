@@ -39,6 +39,8 @@ ALTER TABLE TPERSON
     ADD KUNDENR VARCHAR(30);
 
 CREATE INDEX IX_TPERSON_CPRNR ON TPERSON (CPRNR);
+-- The enrolment overview and the searches by birth date pick a few years of a municipality.
+CREATE INDEX IX_TPERSON_FOEDDTO ON TPERSON (FOEDDTO);
 
 -- HOVEDPERSONID is the pupil, AFLEDTPERSONID the related person. UNIC_TYPE: 1 mother, 2 father,
 -- 5 and 6 the first and second other contact.
