@@ -5,14 +5,17 @@
 // the plain select and the bare drawing of the same pages), the enrolment overview of three
 // birth years and the day absence of a class's month. Each road reports its rows and its
 // statements and fetches; compare the two times of each pair in one run.
+#include "bench/counting_engine.h"
 #include "bench/municipal_fixture.h"
 #include "core/db/dataset.h"
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
+#include "core/printdata/pupil_print_data.h"
 #include "core/user/bruger.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "exports/export_util.h"
 #include "exports/flexible_export_rules.h"
+#include "printing/engine/engine.h"
 #include "printing/library/lister.h"
 #include "pupils/pupil_search_rules.h"
 #include "shell/date_edit.h"
@@ -343,6 +346,23 @@ void ClassListsOfASchoolToPdf(benchmark::State &state)
     state.counters["classes"] = double(classes.size());
 }
 
+// The same printout into an engine that only counts: the share of the rows in its time.
+void ClassListsOfASchoolCounted(benchmark::State &state)
+{
+    bench::MunicipalSession session(listSchool);
+    const report::EngineMaker previous =
+        report::setEngineMaker([] { return std::make_unique<CountingEngine>(); });
+    const QStringList classes = Municipality::classIdsOf(listSchool);
+    for (auto _ : state) {
+        db::CountedRoundTrips counted;
+        CountingEngine::rows = 0;
+        PrintKlasselister(nullptr, "KLASSELISTE", classes, 0, 0, 1);
+        bench::reportRoundTrips(state, counted.stop());
+    }
+    report::setEngineMaker(previous);
+    state.counters["rows"] = double(CountingEngine::rows);
+}
+
 // ---- the enrolment overview ----
 
 const QDate bornFrom(2020, 1, 1);
@@ -467,6 +487,42 @@ void DayAbsenceOfAClass(benchmark::State &state)
     state.counters["values"] = double(values);
 }
 
+// The engine's plans of the roads' driving statements, printed with ZOP_BENCH_PLANS set.
+void Plans(benchmark::State &state)
+{
+    bench::MunicipalSession session(listSchool);
+    QStringList pupils;
+    db::Query ids(session.dm.pFIBDatabase, session.dm.pFIBTransactionRead,
+                  "SELECT ELEVID FROM TELEVTILHOLD WHERE HOLDID = :H");
+    ids.setParam("H", Municipality::classId(listSchool, 2026, 3, 0));
+    for (ids.execQuery(); !ids.eof(); ids.next())
+        pupils << ids.field(0).asString();
+    QString wide;
+    PupilPrintData().BuildPupilPrintSql(pupils.join(u','), wide);
+    const std::pair<const char *, QString> statements[] = {
+        {"class list print rows", wide},
+        {"day absence", "SELECT * FROM SP_FRAVAER_DAG(1, DATE '2026-10-01', DATE '2026-10-31')"},
+        {"class teachers (HOLD_LAERERE_TLF_EMAIL, SP_IKKE_PRIMAER_LAERERE)",
+         "SELECT L.FORNAVN FROM THOLDTILLARER HL INNER JOIN TLARER L ON L.ID = HL.LARERID WHERE "
+         "HL.HOLDID = 1 ORDER BY COALESCE(HL.PRIMAER, 0) DESC, L.FORNAVN, L.EFTERNAVN"},
+        {"parent groups (HENT_PERSON_GRUPPER_TILKNYTNING)",
+         "SELECT G.GRUPPENAVN FROM TGRUPPEPERSONRELATION PG INNER JOIN TGRUPPE G ON G.ID = "
+         "PG.GRUPPEID WHERE PG.PERSONID = 1 AND (G.SKOLEARID = 1 OR G.SKOLEARID IS NULL) ORDER BY "
+         "G.GRUPPENAVN"},
+        {"print row membership",
+         "SELECT P1.ID, EH.ID FROM TPERSON P1 LEFT JOIN TELEVTILHOLD EH ON EH.ID = (SELECT FIRST "
+         "1 X.ID FROM TELEVTILHOLD X INNER JOIN THOLD XH ON XH.ID = X.HOLDID AND XH.STAMKLASSE = "
+         "1 WHERE X.ELEVID = P1.ID AND X.FRA_DATO <= CURRENT_DATE ORDER BY X.FRA_DATO DESC, X.ID "
+         "DESC) LEFT JOIN THOLD H ON H.ID = EH.HOLDID WHERE P1.ID IN (" +
+             pupils.join(u',') + ")"},
+    };
+    for (auto _ : state)
+        if (qEnvironmentVariableIsSet("ZOP_BENCH_PLANS"))
+            for (const auto &[name, sql] : statements)
+                std::cerr << name << ":\n" << bench::planOf(sql).toStdString() << "\n\n";
+}
+
+BENCHMARK(Plans)->Iterations(1);
 BENCHMARK(FixtureLoad)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainSearchAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(SearchAll)->Unit(benchmark::kMillisecond);
@@ -476,6 +532,7 @@ BENCHMARK(PlainExportSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlexibleExportAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainClassListRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainClassListRowsAndDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassListsOfASchoolCounted)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassListsOfASchoolToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainEnrolmentSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(EnrolmentOverviewOfThreeYears)->Unit(benchmark::kMillisecond);

@@ -6,13 +6,15 @@
 #include <functional>
 #include <memory>
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 class TDM;
 class TCPRService;
 namespace db {
+class Query;
 class Transaction;
-}
+} // namespace db
 
 // What the print restrictions ask about persons; the data module answers from the database.
 struct TPrintRestrictionLookups
@@ -83,7 +85,17 @@ public:
     void CprRemoveParentSubscriptions(int PupilPersonId, const QDate &WorkDate);
 
 private:
+    struct TAddressProtection
+    {
+        QDate Since;
+        bool OnLists = false;
+    };
+    // The protections of the persons of the CPR numbers that have a person, by a statement
+    // prepared once and run for each batch of numbers.
+    QHash<QString, TAddressProtection> AddressProtectionsOf(const QStringList &CprNumre);
+
     TDM &dm;
+    std::unique_ptr<db::Query> protectionQuery;
 };
 
 // The print data of the program's data module.
