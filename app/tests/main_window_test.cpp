@@ -14,10 +14,9 @@
 #include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
-#include "enrolment/venteliste_form.h"
-
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QTest>
 

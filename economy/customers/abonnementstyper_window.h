@@ -3,7 +3,7 @@
 // The subscription types: the list "Abonnementstyper", the set-up of one type with its product
 // lines ("Opsætning af abonnementstype") and the dialog that links a type line to terms.
 
-#include "classes/window_support.h"
+#include "shell/window_support.h"
 #include "economy/core/uvo_base_form.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "economy/customers/terminer_frame.h"
 
-#include "classes/window_support.h"
+#include "shell/window_support.h"
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"

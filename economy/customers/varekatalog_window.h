@@ -3,7 +3,7 @@
 // The product catalogue "Varekataloger" with one tab per catalogue, the product picker "Vælg
 // vare", and the look-up of a product by its number.
 
-#include "classes/window_support.h"
+#include "shell/window_support.h"
 #include "core/db/decimal.h"
 #include "economy/core/uvo_base_form.h"
 

@@ -6,6 +6,7 @@
 #include "enrolment/skole_indskrivning_form.h"
 #include "enrolment/skole_indskrivning_indstillinger_tab.h"
 #include "enrolment/skole_indskrivning_regler.h"
+#include "enrolment/tests/indskrivning_fixture.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "shell/wait_window.h"

@@ -16,6 +16,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
