@@ -5,6 +5,7 @@
 #include "localserver/schema_tool.h"
 #include "tests/support/test_database.h"
 
+#include <memory>
 #include <QElapsedTimer>
 
 namespace bench {

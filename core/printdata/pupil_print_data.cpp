@@ -12,6 +12,7 @@
 #include "core/user/bruger.h"
 #include "util/phone_format.h"
 
+#include <algorithm>
 #include <QSet>
 
 namespace {

@@ -75,7 +75,9 @@ BEGIN
       AND ((:ART IN (1, 2) AND R.FORALDRE = 1 AND P.KON = 3 - :ART
             AND (R.FORALDRE_LISTER = 1 OR R.POSTMODTAGER = 1))
         OR (:ART IN (5, 6) AND R.UNIC_TYPE = :ART))
-    ORDER BY R.ID
+    -- An expression, so that the engine sorts the pupil's few relations rather than walking the
+    -- whole key index in order for the first one.
+    ORDER BY R.ID + 0
     INTO :PID, :TEKST, :KUNDENR;
     IF (PID IS NOT NULL) THEN
     BEGIN
