@@ -339,7 +339,7 @@ TPupilPrintData::AddressProtectionsOf(const QStringList &CprNumre)
         protectionQuery = std::make_unique<db::Query>(
             dm.pFIBDatabase, dm.pFIBTransactionRead,
             QStringLiteral("SELECT CPRNR, NVNADRBESKHAENSTART, NVNADRBESK_LISTER FROM TPERSON "
-                           "WHERE CPRNR IN (%1) ORDER BY ID")
+                           "WHERE CPRNR IN (%1) ORDER BY ID + 0")
                 .arg(markers.join(QStringLiteral(", "))));
     }
     db::Query &q = *protectionQuery;
@@ -347,7 +347,9 @@ TPupilPrintData::AddressProtectionsOf(const QStringList &CprNumre)
         for (int i = 0; i < batch; ++i)
             q.setParam(QStringLiteral("C%1").arg(i + 1),
                        from + i < wanted.size() ? QVariant(wanted[from + i]) : QVariant());
-        // The first person of a number counts, as a look-up of the number alone finds it.
+        // The first person of a number counts, as a look-up of the number alone finds it; the
+        // order is an expression so that the engine sorts the few rows found rather than walking
+        // the whole key index.
         for (q.execQuery(); !q.eof(); q.next()) {
             // The engine compares texts as if padded with blanks.
             const auto unpadded = [](QString t) {
