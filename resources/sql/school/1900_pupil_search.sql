@@ -157,7 +157,8 @@ BEGIN
         -- The membership that places the pupil: the current one; without schooling the last one,
         -- ended before the work date; for the left-school period one that ended then with no
         -- later class at that school.
-        WHERE (EH.TIL_DATO BETWEEN :TIL_FRA AND :TIL_TIL OR EH.TIL_DATO IS NOT DISTINCT FROM :TIL_NULL)
+        WHERE (EH.TIL_DATO BETWEEN :TIL_FRA AND :TIL_TIL
+               OR EH.TIL_DATO IS NOT DISTINCT FROM :TIL_NULL)
           AND ((:PERIODE = 0 AND COALESCE(:AMEDSKOLEGANG, 1) = 1 AND EH.FRA_DATO <= :D
                 AND (EH.TIL_DATO + 0 IS NULL OR EH.TIL_DATO + 0 >= :D))
                OR (:PERIODE = 0 AND :AMEDSKOLEGANG = 0 AND EH.TIL_DATO + 0 < :D
