@@ -259,6 +259,17 @@ void TPupilPrintData::BuildPupilPrintSql(const QString &PupilIds, QString &Sql) 
     Sql = WidePupilSelect(QStringLiteral("P1"), true, kommune) + clause;
 }
 
+QString TPupilPrintData::BoundPupilPrintSql(int Count) const
+{
+    const int markerCount = std::max(1, (Count + PupilIdBatch - 1) / PupilIdBatch) * PupilIdBatch;
+    QStringList markers;
+    for (int i = 0; i < markerCount; ++i)
+        markers << u':' + PupilIdParam(i);
+    const int kommune = Bruger().Skole ? Bruger().Skole->KommuneId : 0;
+    return WidePupilSelect(QStringLiteral("P1"), true, kommune) + QStringLiteral("P1.ID IN (") +
+           markers.join(QStringLiteral(", ")) + u')';
+}
+
 std::unique_ptr<TMemData> TPupilPrintData::LoadPupilPrintData(const QString &PupilIds)
 {
     QString sql;

@@ -56,6 +56,12 @@ public:
 
     // Raises std::invalid_argument for an id that is not a whole number.
     void BuildPupilPrintSql(const QString &PupilIds, QString &Sql) const;
+    // The same select for Count pupils bound as :PUPIL1, :PUPIL2, ...: as many markers as Count
+    // rounded up to PupilIdBatch, the rest bound null, so that a printout's selects of its
+    // classes share one text and are prepared once.
+    static constexpr int PupilIdBatch = 50;
+    QString BoundPupilPrintSql(int Count) const;
+    static QString PupilIdParam(int Index) { return QStringLiteral("PUPIL%1").arg(Index + 1); }
     // Sets the print select for the ids, opens the data set at the work date, copies it and
     // closes it again.
     std::unique_ptr<TMemData> LoadPupilPrintData(const QString &PupilIds);
