@@ -36,8 +36,8 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
-#include "economy/core/kontoplan_window.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
@@ -829,7 +829,8 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
-    RegisterUvoCommand(5, [](QWidget *Owner, int) { OpenProductCatalogue(Owner); });
+    RegisterUvoCommand(5,
+                       [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
 }

@@ -1,6 +1,7 @@
 #include "economy/core/uvo_config.h"
 
 #include "core/db/database.h"
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "economy/core/okonomi_system.h"
 
@@ -131,20 +132,24 @@ void TUvoConfig::Load()
 db::Decimal TUvoConfig::GetWeeklySchoolFee() const
 {
     try {
-        db::Query q(database(), readTransaction(),
-                    QStringLiteral("SELECT UGE_PRIS FROM TUVOFI_SKLPENGE_UGEPRIS SK WHERE "
-                                   "(SK.FRA_DATO <= :PRDATO OR SK.FRA_DATO IS NULL) AND "
-                                   "(SK.TIL_DATO >= :PRDATO OR SK.TIL_DATO IS NULL) AND "
-                                   "SK.DELETED = 0 AND SK.REGNSKABS_ID = :REGNSKABS_ID"));
-        q.setParam(QStringLiteral("PRDATO"), QDate::currentDate());
-        q.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
-        q.execQuery();
-        if (!q.eof())
-            return q.field(0).asDecimal(4);
-    } catch (const std::exception &) {
+        return GetWeeklySchoolFee(QDate::currentDate());
+    } catch (const EDBException &) {
         // A boarding school without prices still opens its economy.
     }
     return db::Decimal(0, 4);
+}
+
+db::Decimal TUvoConfig::GetWeeklySchoolFee(const QDate &Date) const
+{
+    db::Query q(database(), readTransaction(),
+                QStringLiteral("SELECT UGE_PRIS FROM TUVOFI_SKLPENGE_UGEPRIS SK WHERE "
+                               "(SK.FRA_DATO <= :PRDATO OR SK.FRA_DATO IS NULL) AND "
+                               "(SK.TIL_DATO >= :PRDATO OR SK.TIL_DATO IS NULL) AND "
+                               "SK.DELETED = 0 AND SK.REGNSKABS_ID = :REGNSKABS_ID"));
+    q.setParam(QStringLiteral("PRDATO"), Date);
+    q.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
+    q.execQuery();
+    return q.eof() ? db::Decimal(0, 4) : q.field(0).asDecimal(4);
 }
 
 QString TUvoConfig::GetTemplateFolder() const
@@ -215,45 +220,23 @@ void TUvoConfig::ResetDebPeriodeDage(int Value)
 void TUvoConfig::NextSeriesNumber(int Id, const QString &Kode, QString &Number, int Param1,
                                   bool Formatted, db::Transaction *Transaction, int Inc)
 {
-    const bool customer = Kode.toUpper() == QStringLiteral("KUNDE") ||
-                          Kode.toUpper() == QStringLiteral("MANUEL_DEBITOR");
     Number = inSeriesTransaction(database(), Transaction, [&](db::Transaction &tr) {
         db::Query draw(database(), tr,
                        QStringLiteral("SELECT SN.FORMAT, SN.NAESTENR FROM "
                                       "SP_UVO_GEN_SERIENUMMER(:ID, :KODE, :INC, :REGNSKABS_ID, "
                                       ":PARAM1) SN"));
-        db::Query used(database(), tr,
-                       QStringLiteral("SELECT P.ID FROM TUVOPA_PARTNER P WHERE P.PARTNERNR = "
-                                      ":PARTNERNR AND P.REGNSKABS_ID = :REGNSKABS_ID AND "
-                                      "P.DELETED = 0"));
-        QString number;
-        for (;;) {
-            draw.close();
-            draw.setParam(QStringLiteral("ID"), Id);
-            draw.setParam(QStringLiteral("KODE"), Kode);
-            draw.setParam(QStringLiteral("INC"), Inc);
-            draw.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
-            draw.setParam(QStringLiteral("PARAM1"), Param1);
-            draw.execQuery();
-            if (draw.eof())
-                throw std::runtime_error(missingSeriesText(Kode).toStdString());
-            const qint64 next = draw.fieldByName(QStringLiteral("NAESTENR")).asInt64();
-            number = Formatted ? UvoFormatSeriesNumber(
-                                     draw.fieldByName(QStringLiteral("FORMAT")).asString(), next)
-                               : QString::number(next);
-            draw.close();
-            if (!customer)
-                break;
-            used.close();
-            used.setParam(QStringLiteral("PARTNERNR"), number);
-            used.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
-            used.execQuery();
-            const bool taken = !used.eof();
-            used.close();
-            if (!taken)
-                break;
-        }
-        return number;
+        draw.setParam(QStringLiteral("ID"), Id);
+        draw.setParam(QStringLiteral("KODE"), Kode);
+        draw.setParam(QStringLiteral("INC"), Inc);
+        draw.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
+        draw.setParam(QStringLiteral("PARAM1"), Param1);
+        draw.execQuery();
+        if (draw.eof())
+            throw std::runtime_error(missingSeriesText(Kode).toStdString());
+        const qint64 next = draw.fieldByName(QStringLiteral("NAESTENR")).asInt64();
+        return Formatted ? UvoFormatSeriesNumber(
+                               draw.fieldByName(QStringLiteral("FORMAT")).asString(), next)
+                         : QString::number(next);
     });
 }
 

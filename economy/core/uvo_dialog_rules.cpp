@@ -1,7 +1,9 @@
 #include "economy/core/uvo_dialog_rules.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QLocale>
+#include <QStringList>
 
 QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &Today)
 {
@@ -50,16 +52,87 @@ QString UvoAmountText(const db::Decimal &Amount)
            QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<db::Decimal> UvoAmountFromText(const QString &Text)
+namespace {
+
+enum class AmountReading { Amount, NoAmount, TooLarge };
+
+// The largest amount a NUMERIC(15,2) column holds, in øre.
+constexpr qint64 kMaxAmountOre = 999'999'999'999'999;
+
+bool isAsciiDigit(QChar C)
+{
+    return C >= u'0' && C <= u'9';
+}
+
+AmountReading readAmount(const QString &Text, db::Decimal &Amount)
 {
     QString t = Text.trimmed();
-    if (t.isEmpty())
-        return db::Decimal(0, 2);
-    t.remove(u'.');
-    t.replace(u',', u'.');
-    const std::optional<db::Decimal> value = db::Decimal::fromString(t);
-    if (!value)
+    if (t.isEmpty()) {
+        Amount = db::Decimal(0, 2);
+        return AmountReading::Amount;
+    }
+    QString sign;
+    if (t.startsWith(u'-') || t.startsWith(u'+')) {
+        sign = t.left(1);
+        t = t.mid(1);
+    }
+    const qsizetype comma = t.indexOf(u',');
+    QString whole = comma < 0 ? t : t.left(comma);
+    const QString fraction = comma < 0 ? QString() : t.mid(comma + 1);
+    if (fraction.contains(u'.'))
+        return AmountReading::NoAmount;
+    if (whole.contains(u'.')) {
+        // A thousands mark stands after one to three digits (not a lone 0) and before three.
+        const QStringList groups = whole.split(u'.');
+        const QString &first = groups.first();
+        if (first.isEmpty() || first.size() > 3 || first.startsWith(u'0'))
+            return AmountReading::NoAmount;
+        for (qsizetype i = 1; i < groups.size(); ++i)
+            if (groups[i].size() != 3)
+                return AmountReading::NoAmount;
+        whole = groups.join(QString());
+    }
+    const std::optional<db::Decimal> value = db::Decimal::fromString(
+        sign + whole + (comma < 0 ? QString() : QStringLiteral(".") + fraction));
+    if (!value) {
+        // Digits that overflow are an amount too large; anything else is no amount.
+        const bool digits = std::all_of(whole.begin(), whole.end(), isAsciiDigit) &&
+                            std::all_of(fraction.begin(), fraction.end(), isAsciiDigit);
+        QString significant = whole;
+        while (significant.startsWith(u'0'))
+            significant.remove(0, 1);
+        return digits && significant.size() > 13 ? AmountReading::TooLarge
+                                                 : AmountReading::NoAmount;
+    }
+    const std::optional<db::Decimal> ore = value->tryRescaled(2);
+    if (!ore || ore->wholeUnits() > kMaxAmountOre || ore->wholeUnits() < -kMaxAmountOre)
+        return AmountReading::TooLarge;
+    Amount = *ore;
+    return AmountReading::Amount;
+}
+
+} // namespace
+
+std::optional<db::Decimal> UvoAmountFromText(const QString &Text)
+{
+    db::Decimal amount;
+    if (readAmount(Text, amount) != AmountReading::Amount)
         return std::nullopt;
-    // More than two decimals are rounded to øre.
-    return value->tryRescaled(2);
+    return amount;
+}
+
+QString UvoAmountTextError(const QString &Text)
+{
+    db::Decimal amount;
+    switch (readAmount(Text, amount)) {
+    case AmountReading::Amount:
+        return {};
+    case AmountReading::TooLarge:
+        return QString::fromUtf8("Beløbet \"%1\" er for stort.").arg(Text.trimmed());
+    case AmountReading::NoAmount:
+        break;
+    }
+    return QString::fromUtf8("\"%1\" er ikke et beløb. Skriv ører efter komma og eventuelt "
+                             "punktum mellem tusinder, f.eks. 1.234,50.")
+        .arg(Text.trimmed());
 }

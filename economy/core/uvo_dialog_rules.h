@@ -17,8 +17,12 @@ QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &T
 db::Decimal UvoReguleretBeloeb(const db::Decimal &Base, double F);
 db::Decimal UvoBaseBeloeb(const db::Decimal &Reguleret, double F);
 
-// An amount as the dialogs show it (",0.00;-,0.00": "1.234,50", "-7,00") and read back; the
-// reader takes "," as the decimal mark and "." as the thousands mark, and gives nothing for a
-// text that is no amount.
+// An amount as the dialogs show it (",0.00;-,0.00": "1.234,50", "-7,00") and read back. The
+// reader takes "," as the decimal mark and "." only as the thousands mark between groups of
+// three digits ("1.234.567,89"); more than two decimals are rounded to øre, halves away from
+// zero; an empty text is 0,00. It gives nothing for any other text ("12.5", "1.23.4") and for an
+// amount beyond NUMERIC(15,2), so a typo is never read as another amount.
 QString UvoAmountText(const db::Decimal &Amount);
 std::optional<db::Decimal> UvoAmountFromText(const QString &Text);
+// Why the reader refuses the text, as the fields tell the user; empty when it is an amount.
+QString UvoAmountTextError(const QString &Text);

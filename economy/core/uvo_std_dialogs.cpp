@@ -53,9 +53,20 @@ TUvoAmountEdit::TUvoAmountEdit(QWidget *Parent)
     SetValue(db::Decimal(0, 2));
 }
 
-db::Decimal TUvoAmountEdit::Value() const
+std::optional<db::Decimal> TUvoAmountEdit::Value() const
 {
-    return UvoAmountFromText(text()).value_or(db::Decimal(0, 2));
+    return UvoAmountFromText(text());
+}
+
+bool TUvoAmountEdit::CheckValue()
+{
+    const QString fejl = UvoAmountTextError(text());
+    if (fejl.isEmpty())
+        return true;
+    Dialogs().showMessage(fejl, QString::fromUtf8("Ugyldigt beløb"), dialogs::MessageKind::Warning);
+    setFocus();
+    selectAll();
+    return false;
 }
 
 void TUvoAmountEdit::SetValue(const db::Decimal &Amount)
@@ -140,10 +151,13 @@ TfrmVaelgBelob::TfrmVaelgBelob(QWidget *Owner)
     btnOk = uvoDialogButton(this, QStringLiteral("&Ok"), "btnOk");
     btnOk->setDefault(true);
     layout->addWidget(btnOk);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (edBeloeb->CheckValue())
+            accept();
+    });
 }
 
-db::Decimal TfrmVaelgBelob::Execute(QWidget *Owner)
+std::optional<db::Decimal> TfrmVaelgBelob::Execute(QWidget *Owner)
 {
     TfrmVaelgBelob w(Owner);
     shell::runModal(w);
@@ -164,7 +178,10 @@ TfrmVaelgBeloeb::TfrmVaelgBeloeb(QWidget *Owner)
     btnOk = uvoDialogButton(this, QStringLiteral("&Ok"), "btnOk");
     btnOk->setDefault(true);
     layout->addWidget(btnOk);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (edBeloeb->CheckValue())
+            accept();
+    });
 }
 
 db::Decimal TfrmVaelgBeloeb::Execute(QWidget *Owner, const QString &Caption,
@@ -177,7 +194,7 @@ db::Decimal TfrmVaelgBeloeb::Execute(QWidget *Owner, const QString &Caption,
     w.edBeloeb->SetValue(db::Decimal(-shown.wholeUnits(), 2));
     if (shell::runModal(w) != QDialog::Accepted)
         return db::Decimal(0, 2);
-    return db::Decimal(-w.edBeloeb->Value().wholeUnits(), 2);
+    return db::Decimal(-w.edBeloeb->Value()->wholeUnits(), 2);
 }
 
 // --- validated date
@@ -365,17 +382,24 @@ TfrmBeregnReguleretSats::TfrmBeregnReguleretSats(QWidget *Owner)
     layout->addLayout(buttons);
     edBaseBeloeb->installEventFilter(this);
     edReguleretBeloeb->installEventFilter(this);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        if (edBaseBeloeb->CheckValue() && edReguleretBeloeb->CheckValue())
+            accept();
+    });
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TfrmBeregnReguleretSats::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // A text on its way to an amount ("1.2" of "1.234") leaves the other field as it is.
     if (Event->type() == QEvent::KeyRelease) {
-        if (Watched == edBaseBeloeb)
-            edReguleretBeloeb->SetValue(UvoReguleretBeloeb(edBaseBeloeb->Value(), Faktor));
-        else if (Watched == edReguleretBeloeb)
-            edBaseBeloeb->SetValue(UvoBaseBeloeb(edReguleretBeloeb->Value(), Faktor));
+        if (Watched == edBaseBeloeb) {
+            if (const auto base = edBaseBeloeb->Value())
+                edReguleretBeloeb->SetValue(UvoReguleretBeloeb(*base, Faktor));
+        } else if (Watched == edReguleretBeloeb) {
+            if (const auto reguleret = edReguleretBeloeb->Value())
+                edBaseBeloeb->SetValue(UvoBaseBeloeb(*reguleret, Faktor));
+        }
     }
     return TBaseFormUvo::eventFilter(Watched, Event);
 }

@@ -21,16 +21,19 @@ namespace shell {
 class DateEdit;
 }
 
-// An amount field in the dialogs' format.
+// An amount field in the dialogs' format, read by UvoAmountFromText.
 class TUvoAmountEdit : public QLineEdit
 {
     Q_OBJECT
 
 public:
     explicit TUvoAmountEdit(QWidget *Parent = nullptr);
-    // 0 for an empty text or one that is no amount.
-    db::Decimal Value() const;
+    // 0,00 for an empty text; nothing for a text that is no amount.
+    std::optional<db::Decimal> Value() const;
     void SetValue(const db::Decimal &Amount);
+    // True when the text is an amount; otherwise the user is told why, the field gets the focus
+    // and the answer is false. The dialogs' OK buttons ask it before they close.
+    bool CheckValue();
 };
 
 class TfrmUvoVaelgPeriode : public TBaseFormUvo
@@ -72,8 +75,9 @@ class TfrmVaelgBelob : public QDialog
 
 public:
     explicit TfrmVaelgBelob(QWidget *Owner = nullptr);
-    // The amount entered when it closes, whatever closed it.
-    static db::Decimal Execute(QWidget *Owner);
+    // The amount entered when it closes, whatever closed it; "&Ok" refuses a text that is no
+    // amount, and closing another way on such a text gives nothing.
+    static std::optional<db::Decimal> Execute(QWidget *Owner);
 
     TUvoAmountEdit *edBeloeb;
     QPushButton *btnOk;
@@ -86,7 +90,7 @@ class TfrmVaelgBeloeb : public TBaseFormUvo
 public:
     explicit TfrmVaelgBeloeb(QWidget *Owner = nullptr);
     // Shows -Amount; on "&Ok" minus the amount entered, else 0, so that a deposit stored as a
-    // negative amount is edited as a positive one.
+    // negative amount is edited as a positive one. "&Ok" refuses a text that is no amount.
     static db::Decimal Execute(QWidget *Owner, const QString &Caption, const db::Decimal &Amount);
 
     TUvoAmountEdit *edBeloeb;
@@ -154,8 +158,9 @@ public:
     QPushButton *btnOk;
 };
 
-// The payroll rate windows make it over themselves, run it and read the two fields after OK.
-// Raises "Regulerings faktor ikke fundet." when there is no regulation.
+// The payroll rate windows make it over themselves, run it and read the two fields after OK,
+// which holds both to amounts. Raises "Regulerings faktor ikke fundet." when there is no
+// regulation.
 class TfrmBeregnReguleretSats : public TBaseFormUvo
 {
     Q_OBJECT

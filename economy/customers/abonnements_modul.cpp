@@ -4,7 +4,6 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnementstyper_window.h"
 #include "economy/customers/partner_modul.h"
-#include "economy/customers/varekatalog_window.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -55,11 +54,6 @@ const TDataDefinitioner &ProductCatalogues()
         return c;
     }();
     return *kataloger;
-}
-
-void OpenProductCatalogue(QWidget *Owner)
-{
-    ShowProductCatalogue(Owner);
 }
 
 void OpenSubscriptionTypes(QWidget *Owner)

@@ -2,8 +2,8 @@
 
 // What the subscription and partner modules register and open of the subscription types, the
 // terms and the product catalogue: the host program's subscription source and look-up, the
-// statements of the internal product catalogue, and the openers the economy menu runs (command 5
-// the product catalogue, command 7 the subscription types).
+// statements of the internal product catalogue, and the opener of the subscription types that the
+// economy menu runs (command 7; the product catalogue is TPartnerModul::OpenProductCatalogue).
 
 #include <QString>
 
@@ -19,6 +19,5 @@ void DefineInternalProductCatalogue(TDataDefinition &Catalogue);
 // The product catalogues the catalogue window shows a tab for.
 const TDataDefinitioner &ProductCatalogues();
 
-// The menu's entries.
-void OpenProductCatalogue(QWidget *Owner);  // command 5
-void OpenSubscriptionTypes(QWidget *Owner); // command 7
+// The menu's entry of command 7.
+void OpenSubscriptionTypes(QWidget *Owner);

@@ -397,8 +397,10 @@ void TfrPartnerKatalog::UpdateCommands()
         item->setEnabled(false);
     miFletKunder->setEnabled(open);
     miSkiftKundenr->setEnabled(open);
-    miSendEmail->setEnabled(selection);
-    miSendSMS->setEnabled(selection && catalogKey == QStringLiteral("ZOPBETALER"));
+    // Only the payers' outside ids are person ids; the books' own debtors and creditors carry
+    // row ids of their own lists.
+    miSendEmail->setEnabled(selection && personCatalog());
+    miSendSMS->setEnabled(selection && personCatalog());
     miEksporterAlle->setEnabled(open);
     miEksporterValgte->setEnabled(selection);
 }
@@ -413,6 +415,11 @@ db::Transaction &TfrPartnerKatalog::tr() const
 bool TfrPartnerKatalog::economyOwned() const
 {
     return definition && definition->EconomyTable;
+}
+
+bool TfrPartnerKatalog::personCatalog() const
+{
+    return catalogKey == QStringLiteral("ZOPBETALER");
 }
 
 void TfrPartnerKatalog::Connect(TKundeKatalog &Definition, db::Transaction &Transaction)
@@ -729,7 +736,8 @@ void TfrPartnerKatalog::btnNoteOpretClick()
     dsNotes->insert();
     dsNotes->setFieldValue(QStringLiteral("PARTNER_ID"),
                            dsList->fieldByName(QStringLiteral("PARTNER_ID")).variant());
-    dsNotes->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+    dsNotes->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
     dsNotes->setFieldValue(QStringLiteral("TEKST"), QString());
     dsNotes->setFieldValue(QStringLiteral("CREATED"), QDateTime::currentDateTime());
     dsNotes->post();
@@ -805,14 +813,13 @@ void TfrPartnerKatalog::AppendCustomer()
     if (!economyOwned())
         return;
     postList();
-    QString number;
-    RequireOkonomiSystem().Config().NextNumber(QStringLiteral("MANUEL_DEBITOR"), 1, number, 0, true,
-                                         &tr());
+    const QString number = NextFreePartnerNr(tr(), QStringLiteral("MANUEL_DEBITOR"));
     dsList->append();
     dsList->setFieldValue(QStringLiteral("PARTNERNR"), number);
     dsList->setFieldValue(QStringLiteral("KUNDETYPE"), QStringLiteral("D"));
     dsList->setFieldValue(QStringLiteral("SYSTEM_ID"), catalogKey);
-    dsList->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+    dsList->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                          RequireOkonomiSystem().Config().RegnskabsId);
     SetModified(true);
     cxgPartner->setCurrentSourceRow(dsList->recNo());
     showRow();
@@ -829,33 +836,66 @@ void TfrPartnerKatalog::DeleteCurrent()
                 .arg(text(QStringLiteral("FORNAVN")), text(QStringLiteral("EFTERNAVN"))),
             QStringLiteral("Bekræft")))
         return;
-    if (economyOwned()) {
-        dsList->deleteRecord();
-        SetModified(true);
+    if (dsList->state() == db::DataSet::State::Insert) {
+        // A row never posted has no partner and nothing in the books.
+        dsList->cancel();
+        showRow();
+        LoadDetails();
         return;
     }
+    postList();
+    if (dsList->fieldByName(QStringLiteral("PARTNER_ID")).isNull()) {
+        // A row without its partner read yet; without one it is no longer listed.
+        const QVariant outside = dsList->fieldByName(QStringLiteral("ID")).variant();
+        dsList->refreshRecord();
+        if (dsList->isEmpty() || dsList->fieldByName(QStringLiteral("ID")).variant() != outside ||
+            dsList->fieldByName(QStringLiteral("PARTNER_ID")).isNull()) {
+            showRow();
+            LoadDetails();
+            return;
+        }
+    }
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    db::Query q(system.Database(), tr(),
-                QStringLiteral("SELECT STATUS, SLETTET FROM SP_UVO_SLET_KUNDE(:PARTNER_ID, "
-                               ":REGNSKABS_ID, 1)"));
-    q.setParam(QStringLiteral("PARTNER_ID"),
-               dsList->fieldByName(QStringLiteral("PARTNER_ID")).asInteger());
-    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
     tr().startIfNeeded();
-    q.execQuery();
-    if (q.eof()) {
+    const auto run = [&](const char *Sql) {
+        db::Query(system.Database(), tr(), QLatin1String(Sql)).execQuery();
+    };
+    // The books' own debtor loses its partner and its outside row together or not at all.
+    run("SAVEPOINT ZOP_SLET_KUNDE");
+    bool answered = false;
+    bool deleted = false;
+    QString status;
+    try {
+        db::Query q(system.Database(), tr(),
+                    QStringLiteral("SELECT STATUS, SLETTET FROM SP_UVO_SLET_KUNDE(:PARTNER_ID, "
+                                   ":REGNSKABS_ID, 1)"));
+        q.setParam(QStringLiteral("PARTNER_ID"),
+                   dsList->fieldByName(QStringLiteral("PARTNER_ID")).asInteger());
+        q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        q.execQuery();
+        answered = !q.eof();
+        if (answered) {
+            status = q.fieldByName(QStringLiteral("STATUS")).asString();
+            deleted = q.fieldByName(QStringLiteral("SLETTET")).asInteger() == 1;
+        }
         q.close();
+        if (deleted && economyOwned())
+            dsList->deleteRecord();
+    } catch (...) {
+        run("ROLLBACK TO SAVEPOINT ZOP_SLET_KUNDE");
+        throw;
+    }
+    run("RELEASE SAVEPOINT ZOP_SLET_KUNDE");
+    if (!answered) {
         Dialogs().information(QStringLiteral("Sletning af kunde gik galt!"),
                               QStringLiteral("Slet"));
         return;
     }
-    const QString status = q.fieldByName(QStringLiteral("STATUS")).asString();
-    const bool deleted = q.fieldByName(QStringLiteral("SLETTET")).asInteger() == 1;
-    q.close();
     tr().commitRetaining();
     if (deleted) {
-        // The partner is gone: reading its row again drops it from the list.
-        dsList->refreshRecord();
+        // An outside row of another system stays: reading it again drops it with its partner.
+        if (!economyOwned())
+            dsList->refreshRecord();
         Dialogs().information(status, QStringLiteral("Slet"));
         showRow();
         LoadDetails();
@@ -1008,6 +1048,8 @@ void TfrPartnerKatalog::FletKunderExecute()
 
 void TfrPartnerKatalog::SendEmailExecute()
 {
+    if (!personCatalog())
+        return;
     const QString persons = SelectedPersonIds();
     if (!persons.isEmpty())
         SendEmailToPersons(persons, this);
@@ -1015,7 +1057,7 @@ void TfrPartnerKatalog::SendEmailExecute()
 
 void TfrPartnerKatalog::SendSmsExecute()
 {
-    if (catalogKey != QStringLiteral("ZOPBETALER"))
+    if (!personCatalog())
         return;
     const QString persons = SelectedPersonIds();
     if (!persons.isEmpty())

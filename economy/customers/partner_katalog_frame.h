@@ -171,6 +171,8 @@ private:
     bool hasRegistration() const;
     QString text(const QString &Field) const;
     bool economyOwned() const;
+    // The outside ids are person ids of the school side.
+    bool personCatalog() const;
     db::Transaction &tr() const;
 
     TKundeKatalog *definition = nullptr;

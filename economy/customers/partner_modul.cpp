@@ -3,6 +3,7 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_window.h"
+#include "economy/customers/varekatalog_window.h"
 
 #include <stdexcept>
 
@@ -52,6 +53,11 @@ void TPartnerModul::ShowCustomerOfPartner(QWidget *Owner, int PartnerId)
 void TPartnerModul::OpenCustomers(QWidget *Owner, int Kind)
 {
     TfrmUvoPartner::Open(Owner, Kind);
+}
+
+void TPartnerModul::OpenProductCatalogue(QWidget *Owner)
+{
+    ShowProductCatalogue(Owner, *vareKataloger);
 }
 
 TPartnerModul &GetPartnerModul()

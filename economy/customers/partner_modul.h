@@ -2,7 +2,7 @@
 
 // The partner module: the customer catalogues, product catalogues and look-ups of the economy,
 // and the entry procedures through which the economy menu and the school side open the customer
-// window.
+// window and the product catalogue.
 
 #include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
@@ -56,6 +56,8 @@ public:
     void ShowCustomerOfPartner(QWidget *Owner, int PartnerId);
     // "Kunder" with every catalogue of the kind (0 debtors, 1 creditors).
     void OpenCustomers(QWidget *Owner, int Kind);
+    // "Varekataloger" with a tab per product catalogue of the module (menu command 5).
+    void OpenProductCatalogue(QWidget *Owner);
 
 private:
     std::unique_ptr<TDataDefinitioner> vareKataloger;

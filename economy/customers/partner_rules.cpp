@@ -203,10 +203,32 @@ bool PartnerHasNetsRegistration(db::Transaction &Transaction, int PartnerId, int
     return !q.eof();
 }
 
+QString NextFreePartnerNr(db::Transaction &Transaction, const QString &Series)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    Transaction.startIfNeeded();
+    db::Query used(system.Database(), Transaction,
+                   QStringLiteral("SELECT FIRST 1 P.ID FROM TUVOPA_PARTNER P WHERE P.DELETED = 0 "
+                                  "AND P.REGNSKABS_ID = :REGNSKABS_ID AND P.PARTNERNR IN "
+                                  "(:PARTNERNR, :HELTAL)"));
+    for (;;) {
+        QString number;
+        system.Config().NextNumber(Series, 1, number, 0, true, &Transaction);
+        // A number is stored formatted or as the whole number it reads as: both count as held.
+        const QVariant whole = PartnerNrAsInteger(number);
+        used.close();
+        used.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        used.setParam(QStringLiteral("PARTNERNR"), number);
+        used.setParam(QStringLiteral("HELTAL"), whole.isNull() ? number : whole.toString());
+        used.execQuery();
+        if (used.eof())
+            return number;
+    }
+}
+
 int NextCustomerNumber(db::Transaction &Transaction, const QString &Series)
 {
-    QString number;
-    RequireOkonomiSystem().Config().NextNumber(Series, 1, number, 0, true, &Transaction);
+    const QString number = NextFreePartnerNr(Transaction, Series);
     bool ok = false;
     const int value = number.trimmed().toInt(&ok);
     if (!ok)

@@ -62,8 +62,11 @@ void InsertPartner(db::Transaction &Transaction, const QString &PartnerNr, const
                    int ExternalId, int RegnskabsId);
 // The partner has a live Nets registration row in the set of books.
 bool PartnerHasNetsRegistration(db::Transaction &Transaction, int PartnerId, int RegnskabsId);
-// The next number of the series 'KUNDE' (or another), formatted and read as a whole number,
-// drawn in the transaction; raises when the series gives no whole number.
+// The next number of the series ('KUNDE' or 'MANUEL_DEBITOR') that no live partner of the set
+// of books holds, drawn in the transaction: numbers typed by hand earlier are passed over.
+// Formatted as the series formats it.
+QString NextFreePartnerNr(db::Transaction &Transaction, const QString &Series);
+// The same read as a whole number; raises when the series gives no whole number.
 int NextCustomerNumber(db::Transaction &Transaction,
                        const QString &Series = QStringLiteral("KUNDE"));
 // The balance of the partner on the collective debtor account; "Fejl ved hent saldo \n\n" and

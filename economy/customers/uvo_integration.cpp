@@ -10,6 +10,7 @@
 #include "economy/customers/partner_modul.h"
 #include "printing/library/skole_udskrift.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -145,7 +146,14 @@ db::Decimal TUvoIntegration::GetPaymentPercent(int PayerId, int PupilId)
 
 void TUvoIntegration::TransferPayer(int PupilId, int OldPayerId, int NewPayerId)
 {
-    const db::Decimal share = GetPaymentPercent(OldPayerId, PupilId);
+    if (OldPayerId == NewPayerId)
+        return;
+    // A new payer who already pays for the pupil keeps that share and takes the old payer's on
+    // top, never more than the whole.
+    const qint64 whole = 10000;
+    const qint64 units = GetPaymentPercent(OldPayerId, PupilId).rescaled(4).units +
+                         GetPaymentPercent(NewPayerId, PupilId).rescaled(4).units;
+    const db::Decimal share(std::min(units, whole), 4);
     write.startIfNeeded();
     db::Query end(database, write,
                   QStringLiteral("UPDATE TBETALER SET ER_BETALER = 0 WHERE ID = :BETALER_PERSON_ID "

@@ -41,7 +41,7 @@ public:
     // The share (a fraction of 1) of the pupil's active payer row of that person; 0 without one.
     db::Decimal GetPaymentPercent(int PayerId, int PupilId);
     // Hands the old payer's registration to the new payer in the update transaction, which the
-    // caller commits or rolls back.
+    // caller commits or rolls back; a new payer already paying adds the old share to its own.
     void TransferPayer(int PupilId, int OldPayerId, int NewPayerId);
     // The economy customer of the person in the set of books; 0 when there is none.
     int FindCustomerOfPerson(int PersonId, int RegnskabsId);

@@ -4,8 +4,10 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
+#include "core/db/value.h"
 #include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_dialog_rules.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/customers/abonnement_type_rules.h"
 #include "economy/customers/abonnements_modul.h"
@@ -13,19 +15,27 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
+#include <algorithm>
+#include <functional>
 #include <QAction>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -57,6 +67,185 @@ const QString kProduktSelect = QStringLiteral(
     "V.SYSTEM_EKSTERN_ID = V_EKS.ID AND V.SYSTEM_ID = :SYSTEM_ID AND V.DELETED = 0 AND "
     "V.REGNSKABS_ID = :REGNSKABS_ID ORDER BY UPPER(V_EKS.BETEGNELSE), V_EKS.VARENR");
 
+// An account picker: the closed box shows the account number, the drop-down is a table of the
+// given columns under their captions, with an empty first entry for no account.
+enum class KontoFelt { Kontonr, Beskrivelse, Kontotype, Moms };
+
+QString kontoFelt(const TVareKonto &Konto, KontoFelt Felt)
+{
+    switch (Felt) {
+    case KontoFelt::Kontonr:
+        return Konto.Kontonr;
+    case KontoFelt::Beskrivelse:
+        return Konto.Beskrivelse;
+    case KontoFelt::Kontotype:
+        return Konto.Kontotype;
+    case KontoFelt::Moms:
+        return Konto.Moms;
+    }
+    return {};
+}
+
+void fillKontoCombo(QComboBox &Combo, const QList<TVareKonto> &Konti,
+                    const QList<std::pair<KontoFelt, QString>> &Felter)
+{
+    auto *view = qobject_cast<QTableView *>(Combo.view());
+    if (!view) {
+        view = new QTableView(&Combo);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->verticalHeader()->hide();
+        view->horizontalHeader()->setStretchLastSection(true);
+        view->setMinimumWidth(380);
+        Combo.setView(view);
+    }
+    auto *model = qobject_cast<QStandardItemModel *>(Combo.model());
+    model->clear();
+    QStringList captions;
+    for (const auto &felt : Felter)
+        captions << felt.second;
+    model->setColumnCount(int(captions.size()));
+    model->setHorizontalHeaderLabels(captions);
+    const auto addRow = [&](int Id, const TVareKonto *Konto) {
+        QList<QStandardItem *> items;
+        for (const auto &felt : Felter)
+            items << new QStandardItem(Konto ? kontoFelt(*Konto, felt.first) : QString());
+        items.first()->setData(Id, Qt::UserRole);
+        model->appendRow(items);
+    };
+    addRow(0, nullptr);
+    for (const TVareKonto &konto : Konti)
+        addRow(konto.Id, &konto);
+    Combo.setModelColumn(0);
+}
+
+const QList<std::pair<KontoFelt, QString>> kGridKontoFelter = {
+    {KontoFelt::Kontonr, QStringLiteral("Kontonr")},
+    {KontoFelt::Beskrivelse, QStringLiteral("Beskrivelse")},
+    {KontoFelt::Kontotype, QStringLiteral("Kontotype")},
+    {KontoFelt::Moms, QStringLiteral("Moms")}};
+const QList<std::pair<KontoFelt, QString>> kPanelKontoFelter = {
+    {KontoFelt::Kontonr, QStringLiteral("Kontonr")},
+    {KontoFelt::Kontotype, QStringLiteral("Type")},
+    {KontoFelt::Beskrivelse, QStringLiteral("Beskrivelse")}};
+
+// The grid's "Konto" cell: the account picker over the frame's accounts.
+class KontoDelegate : public QStyledItemDelegate
+{
+public:
+    KontoDelegate(const QList<TVareKonto> &Konti, QObject *Parent)
+        : QStyledItemDelegate(Parent)
+        , konti(Konti)
+    {}
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *combo = new QComboBox(Parent);
+        combo->setObjectName(QStringLiteral("cbKontoCelle"));
+        fillKontoCombo(*combo, konti, kGridKontoFelter);
+        return combo;
+    }
+    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
+    {
+        auto *combo = static_cast<QComboBox *>(Editor);
+        combo->setCurrentIndex(std::max(0, combo->findData(Index.data(Qt::EditRole).toInt())));
+    }
+    void setModelData(QWidget *Editor, QAbstractItemModel *Model,
+                      const QModelIndex &Index) const override
+    {
+        Model->setData(Index, static_cast<QComboBox *>(Editor)->currentData(), Qt::EditRole);
+    }
+
+private:
+    const QList<TVareKonto> &konti;
+};
+
+QString prisTekst(const QVariant &Value)
+{
+    if (db::isDecimalVariant(Value))
+        return UvoAmountText(Value.value<db::Decimal>());
+    return db::isNullVariant(Value) ? QString() : db::DataSetModel::displayText(Value);
+}
+
+// The grid's "Pris pr. år" cell, read by the economy's amount reader: a text that is no amount
+// is refused with its message and the cell keeps its value.
+class PrisDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *edit = new QLineEdit(Parent);
+        edit->setObjectName(QStringLiteral("edPrisCelle"));
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
+    {
+        static_cast<QLineEdit *>(Editor)->setText(prisTekst(Index.data(Qt::EditRole)));
+    }
+    void setModelData(QWidget *Editor, QAbstractItemModel *Model,
+                      const QModelIndex &Index) const override
+    {
+        const QString text = static_cast<QLineEdit *>(Editor)->text();
+        const QString fejl = UvoAmountTextError(text);
+        if (fejl.isEmpty()) {
+            Model->setData(Index, QVariant::fromValue(*UvoAmountFromText(text)), Qt::EditRole);
+            return;
+        }
+        // The message box takes the focus from the editor, which would commit it again.
+        if (refusing)
+            return;
+        FlagScope guard(refusing);
+        Dialogs().showMessage(fejl, QString::fromUtf8("Ugyldigt beløb"),
+                              dialogs::MessageKind::Warning);
+    }
+
+private:
+    mutable bool refusing = false;
+};
+
+// The products as the grid edits them: a value goes into the focused row as the detail panel's
+// fields put it, and is saved when the focus leaves the row or on "&Gem", so that the account
+// check and the follow-ups of a save hold for the grid too.
+class VareModel : public db::DataSetModel
+{
+public:
+    using Edit = std::function<bool(int Row, const QString &Field, const QVariant &Value)>;
+    VareModel(db::DataSet *DataSet, Edit OnEdit)
+        : db::DataSetModel(DataSet)
+        , onEdit(std::move(OnEdit))
+    {}
+    bool setData(const QModelIndex &Index, const QVariant &Value, int Role) override
+    {
+        if (Role != Qt::EditRole || !isEditable(Index))
+            return false;
+        return onEdit(Index.row(), fieldOf(Index), Value);
+    }
+    Qt::ItemFlags flags(const QModelIndex &Index) const override
+    {
+        Qt::ItemFlags f = db::DataSetModel::flags(Index);
+        if (!isEditable(Index))
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+
+private:
+    QString fieldOf(const QModelIndex &Index) const
+    {
+        const int field = Index.isValid() ? fieldIndexOfColumn(Index.column()) : -1;
+        return field < 0 ? QString() : dataSet()->fieldName(field).toUpper();
+    }
+    bool isEditable(const QModelIndex &Index) const
+    {
+        static const QStringList editable = {QStringLiteral("BETEGNELSE"),
+                                             QStringLiteral("STKPRIS"), QStringLiteral("KONTO_ID")};
+        return dataSet() && editable.contains(fieldOf(Index));
+    }
+
+    Edit onEdit;
+};
+
 const QString kVaelgSelect = QStringLiteral(
     "SELECT V.MOMSTYPE_ID, VS.* FROM SP_UVO_VARER_SAMLET(:REGNSKABS_ID) VS INNER JOIN "
     "TUVOPA_VARE V ON V.ID = VS.VARE_ID %1ORDER BY UPPER(VS.BETEGNELSE)");
@@ -70,7 +259,31 @@ grid::Column TfrVarekatalog::kontoColumn()
 {
     grid::Column konto(QStringLiteral("KONTO_ID"), QStringLiteral("Konto"), {}, true, 70);
     konto.displayText = [this](const QVariant &Id) { return kontonumre.value(Id.toInt()); };
+    konto.editable = true;
+    konto.editor = [this](QObject *Parent) { return new KontoDelegate(konti, Parent); };
     return konto;
+}
+
+grid::Column TfrVarekatalog::prisColumn()
+{
+    grid::Column pris(QStringLiteral("STKPRIS"), QString::fromUtf8("Pris pr. år"),
+                      QStringLiteral(",0.00"), true, 90);
+    pris.editable = true;
+    pris.editor = [](QObject *Parent) { return new PrisDelegate(Parent); };
+    return pris;
+}
+
+bool TfrVarekatalog::gridEdit(int Row, const QString &Field, const QVariant &Value)
+{
+    bool taken = false;
+    shell::showErrorsOf([&] {
+        if (loading || !dsVarer->active() || Row != dsVarer->recNo())
+            return;
+        SetValue(Field, Value);
+        showFocused();
+        taken = true;
+    });
+    return taken;
 }
 
 TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition,
@@ -86,11 +299,13 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
 {
     setObjectName(QStringLiteral("frVarekatalog"));
     dsVarer->setObjectName(QStringLiteral("dsVarer"));
+    // The account's VAT type, besides the columns the pickers are read from, for their "Moms".
     dsKonti->setSelectSQL(QStringLiteral(
         "SELECT K.ID, K.KONTONR, K.BESKRIVELSE1 AS BESKRIVELSE, K.SPAERRET, KT.NAVN AS "
-        "KONTOTYPE FROM TUVOFI_KONTO K INNER JOIN VUVOFI_KONTOTYPE KT ON KT.ID = K.KONTOTYPE_ID "
-        "AND KT.REGNSKABS_ID = :REGNSKABS_ID AND (KT.VDRIFT = 1 OR KT.VSTATUS = 1) WHERE "
-        "K.DELETED = 0 AND K.REGNSKABS_ID = :REGNSKABS_ID AND K.SPAERRET = 0 ORDER BY K.KONTONR"));
+        "KONTOTYPE, K.MOMSTYPE_ID FROM TUVOFI_KONTO K INNER JOIN VUVOFI_KONTOTYPE KT ON KT.ID = "
+        "K.KONTOTYPE_ID AND KT.REGNSKABS_ID = :REGNSKABS_ID AND (KT.VDRIFT = 1 OR KT.VSTATUS = 1) "
+        "WHERE K.DELETED = 0 AND K.REGNSKABS_ID = :REGNSKABS_ID AND K.SPAERRET = 0 ORDER BY "
+        "K.KONTONR"));
     dsMoms->setSelectSQL(QStringLiteral(
         "SELECT * FROM TUVOFI_MOMSTYPE MT WHERE MT.DELETED = 0 ORDER BY BETEGNELSE"));
     dsRabatter->setObjectName(QStringLiteral("dsRabatter"));
@@ -109,22 +324,25 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     dsRabattyper->setSelectSQL(
         QStringLiteral("SELECT R.ID, R.NAVN, R.AKTIV FROM TUVO_RABATTYPE R WHERE R.DELETED = 0"));
 
-    vareModel = std::make_unique<db::DataSetModel>(dsVarer.get());
+    vareModel = std::make_unique<VareModel>(
+        dsVarer.get(), [this](int Row, const QString &Field, const QVariant &Value) {
+            return gridEdit(Row, Field, Value);
+        });
     rabatModel = std::make_unique<db::DataSetModel>(dsRabatter.get());
 
     cxgVarer = new grid::GridView(this);
     cxgVarer->setObjectName(QStringLiteral("cxgVarer"));
     cxgVarer->setSourceModel(vareModel.get());
+    grid::Column betegnelse(QStringLiteral("BETEGNELSE"), QStringLiteral("Betegnelse"), {}, true,
+                            180);
+    betegnelse.editable = true;
+    betegnelse.maxLength = 25;
     cxgVarer->setColumns(
-        {grid::Column(QStringLiteral("VARENR"), QStringLiteral("Varenr"), {}, true, 70),
-         grid::Column(QStringLiteral("BETEGNELSE"), QStringLiteral("Betegnelse"), {}, true, 180),
-         grid::Column(QStringLiteral("STKPRIS"), QString::fromUtf8("Pris pr. år"),
-                      QStringLiteral(",0.00"), true, 90),
-         kontoColumn(),
+        {grid::Column(QStringLiteral("VARENR"), QStringLiteral("Varenr"), {}, true, 70), betegnelse,
+         prisColumn(), kontoColumn(),
          grid::Column(QStringLiteral("MOMSTYPE_ID"), QStringLiteral("Moms"), {}, false, 60)});
     cxgVarer->setKeyField(QStringLiteral("ID"));
     cxgVarer->setMultiSelect(true);
-    cxgVarer->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     edVarenr = new QLineEdit(this);
     edVarenr->setObjectName(QStringLiteral("edVarenr"));
@@ -174,31 +392,57 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
                                  [this] { OpretAbTypePrVare(); }));
     QMenu *eksporter = pmVarer->addMenu(QStringLiteral("Eksporter"));
     eksporter->setObjectName(QStringLiteral("pmEksporter"));
-    // The economy's grid export is not part of this build yet.
-    for (const auto &[name, text] :
-         {std::pair{"actEksporterAlle", "Alle"}, std::pair{"actEksporterValgte", "Valgte"}}) {
-        QAction *a = NewAction(this, name, QString::fromLatin1(text), {});
-        a->setEnabled(false);
-        eksporter->addAction(a);
-    }
+    actEksporterAlle = NewAction(this, "actEksporterAlle", QStringLiteral("Alle"),
+                                 [this] { UvoExportGrid(false, *cxgVarer); });
+    actEksporterValgte = NewAction(this, "actEksporterValgte", QStringLiteral("Valgte"),
+                                   [this] { UvoExportGrid(true, *cxgVarer); });
+    eksporter->addAction(actEksporterAlle);
+    eksporter->addAction(actEksporterValgte);
     cxgVarer->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(cxgVarer, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &p) { pmVarer->popup(cxgVarer->mapToGlobal(p)); });
+    connect(cxgVarer, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        updateExportActions();
+        pmVarer->popup(cxgVarer->mapToGlobal(p));
+    });
+    connect(cxgVarer->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { updateExportActions(); });
+    connect(vareModel.get(), &QAbstractItemModel::modelReset, this,
+            [this] { updateExportActions(); });
+    updateExportActions();
 
+    connect(dsVarer.get(), &db::DataSet::stateChanged, this, [this] {
+        // New rows are appended; an edit is made on the current row.
+        switch (dsVarer->state()) {
+        case db::DataSet::State::Insert:
+            editRow = dsVarer->recordCount() - 1;
+            break;
+        case db::DataSet::State::Edit:
+            editRow = dsVarer->recNo();
+            break;
+        default:
+            editRow = -1;
+        }
+    });
     connect(cxgVarer, &grid::GridView::currentSourceRowChanged, this, [this] {
         if (loading)
             return;
+        // The grid has moved the data set already: the pending edit is saved on its own row
+        // before the focus goes on, else it would be lost (and the new row written instead).
+        const int target = dsVarer->recNo();
+        if (dsVarer->state() != db::DataSet::State::Browse && editRow >= 0 && editRow != target) {
+            FlagScope guard(loading);
+            cxgVarer->setCurrentSourceRow(editRow);
+        }
         bool posted = false;
         shell::showErrorsOf([&] {
             PostEdits();
             posted = true;
-            showFocused();
         });
         // A refused save keeps the row in edit, and the focus with it.
-        if (!posted && dsVarer->recNo() >= 0) {
+        if (posted && target >= 0 && target < dsVarer->recordCount()) {
             FlagScope guard(loading);
-            cxgVarer->setCurrentSourceRow(dsVarer->recNo());
+            cxgVarer->setCurrentSourceRow(target);
         }
+        showFocused();
     });
     connect(edBetegnelse, &QLineEdit::textEdited, this, [this](const QString &t) {
         shell::showErrorsOf([&] { SetValue(QStringLiteral("BETEGNELSE"), t); });
@@ -206,13 +450,7 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     connect(edStkPris, &QLineEdit::editingFinished, this, [this] {
         if (loading || !edStkPris->isModified())
             return;
-        shell::showErrorsOf([this] {
-            const auto d = db::Decimal::fromString(
-                edStkPris->text().trimmed().remove(u'.').replace(u',', u'.'));
-            if (!d)
-                fejl(QStringLiteral("Prisen er ikke et gyldigt beløb."));
-            SetValue(QStringLiteral("STKPRIS"), QVariant::fromValue(d->rescaled(2)));
-        });
+        shell::showErrorsOf([this] { setPrisFromPanel(); });
     });
     connect(btnTilfoejRabat, &QPushButton::clicked, this, [this] {
         shell::showErrorsOf([this] {
@@ -234,6 +472,35 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
 
 TfrVarekatalog::~TfrVarekatalog() = default;
 
+void TfrVarekatalog::setPrisFromPanel()
+{
+    const QString text = edStkPris->text();
+    const std::optional<db::Decimal> pris = UvoAmountFromText(text);
+    if (!pris) {
+        // The field shows the kept price before the message, so that leaving it again asks nothing.
+        {
+            FlagScope guard(loading);
+            edStkPris->setText(
+                dsVarer->recNo() >= 0
+                    ? prisTekst(dsVarer->fieldByName(QStringLiteral("STKPRIS")).variant())
+                    : QString());
+            edStkPris->setModified(false);
+        }
+        Dialogs().showMessage(UvoAmountTextError(text), QString::fromUtf8("Ugyldigt beløb"),
+                              dialogs::MessageKind::Warning);
+        return;
+    }
+    SetValue(QStringLiteral("STKPRIS"), QVariant::fromValue(*pris));
+    edStkPris->setModified(false);
+}
+
+void TfrVarekatalog::updateExportActions()
+{
+    const bool open = dsVarer->active();
+    actEksporterAlle->setEnabled(open);
+    actEksporterValgte->setEnabled(open && !cxgVarer->selectedSourceRows().isEmpty());
+}
+
 void TfrVarekatalog::markModified()
 {
     modified = true;
@@ -252,24 +519,31 @@ void TfrVarekatalog::Open()
     dsMoms->open();
     dsRabattyper->open();
     dsVarer->open();
-    cbKonto->clear();
-    cbKonto->addItem(QString(), 0);
+    QHash<int, QString> momskoder;
+    for (int r = 0; r < dsMoms->recordCount(); ++r)
+        momskoder.insert(dsMoms->value(r, dsMoms->fieldIndex(QStringLiteral("ID"))).toInt(),
+                         dsMoms->value(r, dsMoms->fieldIndex(QStringLiteral("KODE"))).toString());
     kontonumre.clear();
-    for (int r = 0; r < dsKonti->recordCount(); ++r)
-        kontonumre.insert(
-            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("ID"))).toInt(),
-            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTONR"))).toString());
+    konti.clear();
+    const auto konto = [&](int Row, const char *Field) {
+        return dsKonti->value(Row, dsKonti->fieldIndex(QString::fromLatin1(Field)));
+    };
+    for (int r = 0; r < dsKonti->recordCount(); ++r) {
+        TVareKonto k;
+        k.Id = konto(r, "ID").toInt();
+        k.Kontonr = konto(r, "KONTONR").toString();
+        k.Beskrivelse = konto(r, "BESKRIVELSE").toString();
+        k.Kontotype = konto(r, "KONTOTYPE").toString();
+        k.Moms = momskoder.value(konto(r, "MOMSTYPE_ID").toInt());
+        kontonumre.insert(k.Id, k.Kontonr);
+        konti << k;
+    }
+    fillKontoCombo(*cbKonto, konti, kPanelKontoFelter);
     cbRabattype->clear();
     for (int r = 0; r < dsRabattyper->recordCount(); ++r)
         cbRabattype->addItem(
             dsRabattyper->value(r, dsRabattyper->fieldIndex(QStringLiteral("NAVN"))).toString(),
             dsRabattyper->value(r, dsRabattyper->fieldIndex(QStringLiteral("ID"))));
-    for (int r = 0; r < dsKonti->recordCount(); ++r)
-        cbKonto->addItem(
-            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTONR"))).toString() +
-                QStringLiteral(" ") +
-                dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("BESKRIVELSE"))).toString(),
-            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("ID"))));
     cbMoms->clear();
     cbMoms->addItem(QString(), 0);
     for (int r = 0; r < dsMoms->recordCount(); ++r)
@@ -300,8 +574,7 @@ void TfrVarekatalog::showFocused()
     edVarenr->setText(has ? dsVarer->fieldByName(QStringLiteral("VARENR")).asString() : QString());
     edBetegnelse->setText(has ? dsVarer->fieldByName(QStringLiteral("BETEGNELSE")).asString()
                               : QString());
-    edStkPris->setText(has ? db::DataSetModel::displayText(
-                                 dsVarer->fieldByName(QStringLiteral("STKPRIS")).variant())
+    edStkPris->setText(has ? prisTekst(dsVarer->fieldByName(QStringLiteral("STKPRIS")).variant())
                            : QString());
     edStkPris->setModified(false);
     cbKonto->setCurrentIndex(

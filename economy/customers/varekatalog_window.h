@@ -3,14 +3,16 @@
 // The product catalogue "Varekataloger" with one tab per catalogue, the product picker "Vælg
 // vare", and the look-up of a product by its number.
 
-#include "shell/window_support.h"
 #include "core/db/decimal.h"
 #include "economy/core/uvo_base_form.h"
+#include "shell/window_support.h"
 
 #include <memory>
 #include <QHash>
+#include <QList>
 #include <QString>
 
+class QAction;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -41,7 +43,18 @@ struct TVare
     db::Decimal STKPRIS{0, 2};
 };
 
-// One product catalogue, bound to its definition and the window's transaction.
+// An account as the catalogue's account pickers offer it.
+struct TVareKonto
+{
+    int Id = 0;
+    QString Kontonr;
+    QString Beskrivelse;
+    QString Kontotype;
+    QString Moms; // the code of the account's VAT type
+};
+
+// One product catalogue, bound to its definition and the window's transaction. The grid edits
+// "Betegnelse", "Pris pr. år" and "Konto" of the focused product as the detail panel does.
 class TfrVarekatalog : public TBaseFrameUvo
 {
     Q_OBJECT
@@ -79,6 +92,8 @@ public:
     QPushButton *btnTilfoejRabat;
     QPushButton *btnSletRabat;
     QMenu *pmVarer;
+    QAction *actEksporterAlle;
+    QAction *actEksporterValgte;
 
 Q_SIGNALS:
     void Changed();
@@ -91,6 +106,10 @@ private:
     void openDiscounts();
     int focusedVareId() const;
     grid::Column kontoColumn();
+    grid::Column prisColumn();
+    bool gridEdit(int Row, const QString &Field, const QVariant &Value);
+    void setPrisFromPanel();
+    void updateExportActions();
 
     const TDataDefinition &definition;
     db::Transaction &transaction;
@@ -102,6 +121,8 @@ private:
     std::unique_ptr<db::DataSetModel> vareModel;
     std::unique_ptr<db::DataSetModel> rabatModel;
     QHash<int, QString> kontonumre;
+    QList<TVareKonto> konti;
+    int editRow = -1; // the row of a pending edit or insert
     bool loading = false;
     bool modified = false;
 };

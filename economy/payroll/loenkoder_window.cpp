@@ -203,7 +203,7 @@ TfrmLoenOpretLoenKode::TfrmLoenOpretLoenKode(QWidget *Owner, db::Transaction &Tr
         shell::showErrorsOf([this] {
             TfrmBeregnReguleretSats dlg(this);
             if (shell::runModal(dlg) == QDialog::Accepted) {
-                edSats->setText(dlg.edBaseBeloeb->Value().toString());
+                edSats->setText(dlg.edBaseBeloeb->Value()->toString());
                 markDirty();
             }
         });

@@ -248,7 +248,8 @@ bool GridModel::setData(const QModelIndex &index, const QVariant &value, int rol
             return false;
         return QSortFilterProxyModel::setData(index, text, role);
     }
-    if (col && (col->lookup || col->editable || !col->bitBoxes.isEmpty()) && role == Qt::EditRole)
+    if (col && (col->lookup || col->editable || col->editor || !col->bitBoxes.isEmpty()) &&
+        role == Qt::EditRole)
         return QSortFilterProxyModel::setData(index, value, role);
     return false;
 }

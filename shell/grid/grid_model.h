@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariant>
 
+class QAbstractItemDelegate;
+class QObject;
+
 namespace grid {
 
 // A header role through which a model of our own names the field of a column. Columns of a
@@ -86,6 +89,9 @@ struct Column
     // posted.
     QStringList bitBoxes;
     std::function<int(int stored, int proposed)> bitRule;
+    // The cell editor of an editable column that the kinds above do not cover, made by the
+    // window and owned by the grid (parent); it goes before them and survives a reload.
+    std::function<QAbstractItemDelegate *(QObject *parent)> editor;
 };
 
 // How one cell is drawn besides its text: bold, a background and a text colour (an invalid

@@ -572,7 +572,10 @@ void GridView::applyColumnSetup()
     for (int c = 0; c < n; ++c) {
         const Column *col = proxy->columnOf(c);
         QAbstractItemDelegate *old = itemDelegateForColumn(c);
-        if (col && col->lookup) {
+        if (col && col->editor) {
+            setItemDelegateForColumn(c, col->editor(this));
+            lookups = true;
+        } else if (col && col->lookup) {
             setItemDelegateForColumn(c, new LookupDelegate(col->lookup, this));
             lookups = true;
         } else if (col && col->dropDownItems) {

@@ -14,10 +14,12 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QStyledItemDelegate>
 #include <QTest>
 
 using grid::Column;
@@ -424,6 +426,37 @@ TEST_F(GridOverDataSetTest, CheckBoxAndLookupColumnsPostTheirValueAtOnce)
     EXPECT_TRUE(grid.groupByBoxVisible());
     grid.setGroupByBoxVisible(false);
     EXPECT_FALSE(grid.groupByBoxVisible());
+}
+
+TEST_F(GridOverDataSetTest, AColumnOfItsOwnEditorKeepsItOverAReopenAndWritesThroughIt)
+{
+    ds.setUpdateTransaction(&write);
+    ds.setUpdateSQL("UPDATE TGRIDTEST SET NAVN = :NAVN WHERE ID = :OLD_ID");
+    // An editor that writes the text in upper case, so that its use shows in the row.
+    struct UpperCase : QStyledItemDelegate
+    {
+        using QStyledItemDelegate::QStyledItemDelegate;
+        void setModelData(QWidget *editor, QAbstractItemModel *model,
+                          const QModelIndex &index) const override
+        {
+            model->setData(index, static_cast<QLineEdit *>(editor)->text().toUpper());
+        }
+    };
+    Column navn("NAVN", "Hold");
+    navn.editor = [](QObject *parent) { return new UpperCase(parent); };
+    grid.setColumns({{"ID", "", "", false}, navn});
+    ds.open();
+    ds.reopen();
+    const int column = grid.columnOfField("NAVN");
+    auto *delegate = dynamic_cast<UpperCase *>(grid.itemDelegateForColumn(column));
+    ASSERT_NE(delegate, nullptr) << "the column's editor after the reopen";
+    const QModelIndex cell = grid.gridModel()->index(1, column);
+    QLineEdit editor;
+    editor.setText("hold 9b");
+    delegate->setModelData(&editor, grid.gridModel(), cell);
+    write.commit();
+    EXPECT_EQ(base.scalar("SELECT NAVN FROM TGRIDTEST WHERE ID = 2").toString(), "HOLD 9B");
+    EXPECT_TRUE(grid.editTriggers() & QAbstractItemView::DoubleClicked);
 }
 
 TEST_F(GridViewTest, DraggedRowsCarryTheirIdsAndADropNamesTheRowUnderThePointer)

@@ -77,13 +77,16 @@ TEST(DataDefinitions, TheStatementsOfTheConsumers)
 TEST_F(DataDefinitionTest, AConnectedDataSetReadsItsSourceOfTheBooksOrAllOfIt)
 {
     open();
+    // A catalogue of its own, so that the demo's customers do not count.
     school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
-                "PARTNERNR, DELETED) VALUES (87900, 2, 'DEBITOR', 1, '1', 0)");
+                "PARTNERNR, DELETED) VALUES (87900, 2, 'PROEVE', 1, '1', 0)");
+    school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
+                "PARTNERNR, DELETED) VALUES (87901, 1, 'PROEVE', 1, '87901', 0)");
     const QString list = "SELECT P_EKS.ID FROM <TABLENAME> P_EKS WHERE P_EKS.SYSTEM_ID = "
                          ":SYSTEM_ID";
     TDataDefinitioner collection;
     TDataDefinition &d = *AddDataDefinition(collection);
-    d.SystemId = "DEBITOR";
+    d.SystemId = "PROEVE";
     d.TableName = "TUVOPA_PARTNER";
     d.GeneratorOptions().GeneratorName = "GEN_TUVOFI_KONTO_ID";
     d.GeneratorOptions().KeyFields = "ID";

@@ -357,12 +357,28 @@ TEST(UvoNumbers, NullToStrAndNullToCurrUseTheDefaultOnlyForNull)
     EXPECT_EQ(UvoNullToCurr("0.5", fallback), db::Decimal(5000, 4));
 }
 
-TEST(UvoNumbers, AmountExclVat)
+TEST(UvoNumbers, AmountExclVatInWholeOreHalvesAwayFromZero)
 {
-    EXPECT_DOUBLE_EQ(UvoAmountExclVat(25, 125.0), 100.0);
-    EXPECT_DOUBLE_EQ(UvoAmountExclVat(0, 50.0), 50.0);
-    EXPECT_DOUBLE_EQ(UvoAmountExclVat(25, -250.0), -200.0);
-    EXPECT_THROW(UvoAmountExclVat(-100, 10.0), std::invalid_argument);
+    const struct
+    {
+        int vat;
+        db::Decimal amount;
+        db::Decimal net;
+    } cases[] = {
+        {25, db::Decimal(12500, 2), db::Decimal(10000, 2)},
+        {25, db::Decimal(1, 2), db::Decimal(1, 2)}, // 0,008 rounds up to 0,01
+        {25, db::Decimal(-1, 2), db::Decimal(-1, 2)},
+        {25, db::Decimal(-25000, 2), db::Decimal(-20000, 2)},
+        {25, db::Decimal(10, 2), db::Decimal(8, 2)},
+        {25, db::Decimal(1250625, 4), db::Decimal(10005, 2)}, // 100,05 exactly from 4 decimals
+        {0, db::Decimal(5000, 2), db::Decimal(5000, 2)},
+        {25, db::Decimal(999, 2), db::Decimal(799, 2)}, // 7,992
+        {3, db::Decimal(100, 2), db::Decimal(97, 2)},   // 0,9708..
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UvoAmountExclVat(c.vat, c.amount).toString(), c.net.toString())
+            << c.amount.toString().toStdString() << " at " << c.vat << " %";
+    EXPECT_THROW(UvoAmountExclVat(-100, db::Decimal(1000, 2)), std::invalid_argument);
 }
 
 TEST(UvoNumbers, PaymentStatusCodeIsStatusPlusOneForZeroToFour)

@@ -4,6 +4,7 @@
 #include "economy/core/uvo_dialog_rules.h"
 #include "economy/core/uvo_version_info.h"
 #include "shell/date_edit.h"
+#include "shell/modal_runner.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
 
@@ -92,11 +93,50 @@ TEST(UvoDialogRules, AmountsAreWrittenAndReadTheDanishWay)
     EXPECT_EQ(UvoAmountText(kr(-700)), "-7,00");
     EXPECT_EQ(UvoAmountText(kr(123456789)), "1.234.567,89");
     EXPECT_EQ(UvoAmountText(kr(5)), "0,05");
-    EXPECT_EQ(UvoAmountFromText("1.234,5"), kr(123450));
-    EXPECT_EQ(UvoAmountFromText(" 300 "), kr(30000));
-    EXPECT_EQ(UvoAmountFromText("-0,125"), kr(-13));
-    EXPECT_EQ(UvoAmountFromText(""), kr(0));
-    EXPECT_EQ(UvoAmountFromText("12a"), std::nullopt);
+
+    // "." is only a thousands mark before groups of three digits; every other text is refused.
+    const std::optional<db::Decimal> none;
+    const struct
+    {
+        QString text;
+        std::optional<db::Decimal> amount;
+    } cases[] = {
+        {"1.234,5", kr(123450)},
+        {" 300 ", kr(30000)},
+        {"-0,125", kr(-13)},
+        {"", kr(0)},
+        {"12a", none},
+        {"12.5", none},
+        {"1.2", none},
+        {"1.234,50", kr(123450)},
+        {"1.234.567,89", kr(123456789)},
+        {"12,345", kr(1235)},
+        {",5", kr(50)},
+        {"1.23.4", none},
+        {"1.234", kr(123400)},
+        {"-1.234,50", kr(-123450)},
+        {"0.500", none},
+        {".500", none},
+        {"1.234,5.0", none},
+        {"1,2,3", none},
+        {"abc", none},
+        {"9.999.999.999.999,99", kr(999999999999999)},
+        {"10.000.000.000.000", none},
+        {"-10000000000000", none},
+        {"99999999999999999999", none},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(UvoAmountFromText(c.text), c.amount) << c.text.toStdString();
+        EXPECT_EQ(UvoAmountTextError(c.text).isEmpty(), c.amount.has_value())
+            << c.text.toStdString();
+    }
+    EXPECT_EQ(UvoAmountTextError("12.5"),
+              QString::fromUtf8("\"12.5\" er ikke et beløb. Skriv ører efter komma og eventuelt "
+                                "punktum mellem tusinder, f.eks. 1.234,50."));
+    EXPECT_EQ(UvoAmountTextError("99999999999999999999"),
+              QString::fromUtf8("Beløbet \"99999999999999999999\" er for stort."));
+    EXPECT_EQ(UvoAmountTextError("10.000.000.000.000"),
+              QString::fromUtf8("Beløbet \"10.000.000.000.000\" er for stort."));
 }
 
 TEST_F(StdDialogsTest, AnAmountIsEditedWithItsSignTurned)
@@ -121,6 +161,46 @@ TEST_F(StdDialogsTest, AnAmountIsEditedWithItsSignTurned)
         d.reject();
     });
     EXPECT_EQ(TfrmVaelgBelob::Execute(nullptr), kr(1250)) << "whatever closed it";
+}
+
+TEST_F(StdDialogsTest, TheAmountDialogsRefuseATextThatIsNoAmountOnOk)
+{
+    tests::ScriptedModals modals;
+    tests::ScriptedDialogs dialogs;
+    // Each dialog is given "abc" and "12.5" first: both are refused and the dialog stays open,
+    // then "1.234,50" is taken.
+    const auto typeAndOk = [&dialogs](QDialog &d, TUvoAmountEdit *edit) {
+        for (const QString typo : {"abc", "12.5"}) {
+            edit->setText(typo);
+            dialogs.expectMessage(UvoAmountTextError(typo), shell::MessageKind::Warning);
+            tests::clickButton(d, "btnOk");
+            EXPECT_TRUE(d.isVisible()) << typo.toStdString();
+            EXPECT_EQ(d.result(), 0);
+        }
+        edit->setText("1.234,50");
+        tests::clickButton(d, "btnOk");
+    };
+    modals.expect("frmVaelgBelob",
+                  [&](QDialog &d) { typeAndOk(d, static_cast<TfrmVaelgBelob &>(d).edBeloeb); });
+    EXPECT_EQ(TfrmVaelgBelob::Execute(nullptr), kr(123450));
+    modals.expect("frmVaelgBeloeb",
+                  [&](QDialog &d) { typeAndOk(d, static_cast<TfrmVaelgBeloeb &>(d).edBeloeb); });
+    EXPECT_EQ(TfrmVaelgBeloeb::Execute(nullptr, "", kr(0)), kr(-123450));
+    modals.expect("frmBeregnReguleretSats", [&](QDialog &d) {
+        auto &w = static_cast<TfrmBeregnReguleretSats &>(d);
+        typeAndOk(d, w.edBaseBeloeb);
+    });
+    {
+        TfrmBeregnReguleretSats w;
+        ASSERT_EQ(shell::runModal(w), QDialog::Accepted);
+        EXPECT_EQ(w.edBaseBeloeb->Value(), kr(123450));
+    }
+    // Closed another way on a typo, the plain amount dialog gives nothing, not 0,00.
+    modals.expect("frmVaelgBelob", [](QDialog &d) {
+        static_cast<TfrmVaelgBelob &>(d).edBeloeb->setText("12.5");
+        d.reject();
+    });
+    EXPECT_EQ(TfrmVaelgBelob::Execute(nullptr), std::nullopt);
 }
 
 TEST_F(StdDialogsTest, AngivDatoStaysOpenOnARefusedDate)

@@ -4,19 +4,30 @@
 #include "core/memtable/memtable.h"
 #include "economy/core/data_definition.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "economy/core/uvo_dialog_rules.h"
 #include "economy/customers/abonnement_type_rules.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/abonnementstyper_window.h"
+#include "economy/customers/partner_modul.h"
 #include "economy/customers/terminer_frame.h"
 #include "economy/customers/varekatalog_window.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_save_dialogs.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <QAbstractItemDelegate>
+#include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionViewItem>
 #include <QTest>
 
 using economytest::EconomyTest;
@@ -447,6 +458,23 @@ TEST_F(AbonnementTypesTest, CatalogueSavesProductsWithAnAccountAndFollowsTheType
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+TEST_F(AbonnementTypesTest, ThePartnerModuleOpensTheCatalogueOnce)
+{
+    TPartnerModul &modul = GetPartnerModul();
+    modul.OpenProductCatalogue(nullptr);
+    auto *w = topLevel<TfrmVareKatalog>();
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->pcKataloger->count(), modul.VareKataloger().Count());
+    EXPECT_EQ(w->pcKataloger->tabText(0), "Internt varekatalog");
+    modul.OpenProductCatalogue(nullptr);
+    int open = 0;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        open += qobject_cast<TfrmVareKatalog *>(t) && t->isVisible() ? 1 : 0;
+    EXPECT_EQ(open, 1) << "the open window is brought forward instead";
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 TEST_F(AbonnementTypesTest, CatalogueMakesATypePerSelectedProduct)
 {
     auto *w = new TfrmVareKatalog(nullptr, ProductCatalogues());
@@ -518,6 +546,159 @@ TEST_F(AbonnementTypesTest, CatalogueKeepsDiscountTypesOfTheFocusedProduct)
     EXPECT_EQ(scalar("SELECT VARE_ID || ':' || RABATTYPE_ID FROM TUVOPA_VARE_RABAT WHERE DELETED "
                      "= 0"),
               "89401:89601");
+    delete w;
+}
+
+namespace {
+
+// The grid's cell of a product (by catalogue row id) and field, and the editor the grid makes for
+// it, as a double click would.
+struct ProductCell
+{
+    ProductCell(TfrVarekatalog &Frame, int Id, const QString &Field)
+        : grid(*Frame.cxgVarer)
+    {
+        EXPECT_TRUE(grid.locateId(Id));
+        const int column = grid.columnOfField(Field);
+        index = grid.gridModel()->mapFromSource(
+            grid.sourceModel()->index(grid.currentSourceRow(), column));
+        delegate = grid.itemDelegateForColumn(column);
+        editor = delegate->createEditor(grid.viewport(), QStyleOptionViewItem(), index);
+        delegate->setEditorData(editor, index);
+    }
+    ~ProductCell() { delete editor; } // gone already when the window went first
+    ProductCell(const ProductCell &) = delete;
+    ProductCell &operator=(const ProductCell &) = delete;
+    void commit() { delegate->setModelData(editor, grid.gridModel(), index); }
+    QString shown() const { return index.data().toString(); }
+
+    grid::GridView &grid;
+    QModelIndex index;
+    QAbstractItemDelegate *delegate;
+    QPointer<QWidget> editor;
+};
+
+QStringList comboCaptions(const QComboBox &Combo)
+{
+    QStringList captions;
+    for (int c = 0; c < Combo.model()->columnCount(); ++c)
+        captions << Combo.model()->headerData(c, Qt::Horizontal).toString();
+    return captions;
+}
+
+QStringList comboRowOf(const QComboBox &Combo, int KontoId)
+{
+    QStringList cells;
+    const int row = Combo.findData(KontoId);
+    for (int c = 0; row >= 0 && c < Combo.model()->columnCount(); ++c)
+        cells << Combo.model()->index(row, c).data().toString();
+    return cells;
+}
+
+} // namespace
+
+TEST_F(AbonnementTypesTest, CatalogueAccountPickersShowTheirColumnsAndSetTheAccount)
+{
+    auto *w = new TfrmVareKatalog(nullptr, ProductCatalogues());
+    TfrVarekatalog *f = catalogueFrame(*w);
+    ProductCell konto(*f, 89301, "KONTO_ID");
+    auto *combo = qobject_cast<QComboBox *>(konto.editor.data());
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(comboCaptions(*combo), QStringList({"Kontonr", "Beskrivelse", "Kontotype", "Moms"}));
+    EXPECT_EQ(combo->currentText(), "1010") << "the product's account by its number";
+    EXPECT_EQ(comboRowOf(*combo, 91002), QStringList({"3010", "Kontingenter", "Drift", "S25"}));
+    EXPECT_EQ(combo->findData(91001), -1) << "a heading is no account to sell on";
+    EXPECT_EQ(comboCaptions(*f->cbKonto), QStringList({"Kontonr", "Type", "Beskrivelse"}));
+    EXPECT_EQ(comboRowOf(*f->cbKonto, 91002), QStringList({"3010", "Drift", "Kontingenter"}));
+
+    combo->setCurrentIndex(combo->findData(91002));
+    konto.commit();
+    EXPECT_EQ(konto.shown(), "3010");
+    EXPECT_EQ(f->cbKonto->currentText(), "3010") << "the panel follows the grid";
+    EXPECT_EQ(f->Varer().state(), db::DataSet::State::Edit) << "saved with the row, not at once";
+    dialogs.expectQuestion(OpdaterAbonnementstyperSpoergsmaal(), shell::Answer::No);
+    w->Gem();
+    EXPECT_EQ(scalar("SELECT KONTO_ID FROM TUVOPA_VARE WHERE ID = 89401"), "91002");
+
+    // A new product without an account cannot be left: the focus stays on it, still in edit.
+    f->Opret();
+    const int ny = f->Varer().fieldByName("ID").asInteger();
+    dialogs.expectError("Kontonr. er ikke udfyldt.");
+    f->cxgVarer->locateId(89302);
+    EXPECT_EQ(f->Varer().state(), db::DataSet::State::Insert);
+    EXPECT_EQ(f->Varer().fieldByName("ID").asInteger(), ny);
+    EXPECT_EQ(f->cxgVarer->value(f->cxgVarer->currentSourceRow(), "ID").toInt(), ny);
+    w->Annuller();
+    delete w;
+}
+
+TEST_F(AbonnementTypesTest, CataloguePricesAreReadTheDanishWayAndATypoIsRefused)
+{
+    auto *w = new TfrmVareKatalog(nullptr, ProductCatalogues());
+    TfrVarekatalog *f = catalogueFrame(*w);
+
+    // In the grid: "12.5" is refused and the cell keeps its price; "1.234,50" is 1234.50.
+    ProductCell pris(*f, 89303, "STKPRIS");
+    auto *edit = qobject_cast<QLineEdit *>(pris.editor.data());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->text(), "600,00");
+    edit->setText("12.5");
+    dialogs.expectMessage(UvoAmountTextError("12.5"), shell::MessageKind::Warning);
+    pris.commit();
+    EXPECT_EQ(pris.shown(), "600,00");
+    EXPECT_EQ(f->Varer().state(), db::DataSet::State::Browse);
+    edit->setText("1.234,50");
+    pris.commit();
+    EXPECT_EQ(f->edStkPris->text(), "1.234,50") << "the panel follows the grid";
+
+    // Leaving the row saves the edit on its own row before the focus goes on.
+    dialogs.expectQuestion(OpdaterAbonnementstyperSpoergsmaal(), shell::Answer::No);
+    ASSERT_TRUE(f->cxgVarer->locateId(89304));
+    EXPECT_EQ(f->Varer().fieldByName("ID").asInteger(), 89304);
+    EXPECT_EQ(f->Varer().state(), db::DataSet::State::Browse);
+
+    // In the panel of another product: the same reader.
+    f->edStkPris->setText("12.5");
+    f->edStkPris->setModified(true);
+    dialogs.expectMessage(UvoAmountTextError("12.5"), shell::MessageKind::Warning);
+    Q_EMIT f->edStkPris->editingFinished();
+    EXPECT_EQ(f->edStkPris->text(), "300,00") << "the price kept is shown again";
+    EXPECT_EQ(f->Varer().state(), db::DataSet::State::Browse);
+    f->edStkPris->setText("1.234,50");
+    f->edStkPris->setModified(true);
+    Q_EMIT f->edStkPris->editingFinished();
+    w->Gem();
+    EXPECT_EQ(scalar("SELECT LIST(STKPRIS, '|') FROM (SELECT STKPRIS FROM TUVOPA_VARE_INT WHERE "
+                     "ID IN (89303, 89304) ORDER BY ID)"),
+              "1234.50|1234.50");
+    delete w;
+}
+
+TEST_F(AbonnementTypesTest, CatalogueExportsAllOrTheSelectedProducts)
+{
+    auto *w = new TfrmVareKatalog(nullptr, ProductCatalogues());
+    TfrVarekatalog *f = catalogueFrame(*w);
+    f->cxgVarer->clearSelectedRows();
+    EXPECT_TRUE(f->actEksporterAlle->isEnabled());
+    EXPECT_FALSE(f->actEksporterValgte->isEnabled()) << "nothing selected";
+    f->cxgVarer->selectIds({"89302", "89304"});
+    ASSERT_TRUE(f->actEksporterValgte->isEnabled());
+
+    tests::TempDir dir;
+    tests::ScriptedSaveDialogs files;
+    files.choose(dir.file("varer.txt"), 4);
+    f->actEksporterValgte->trigger();
+    const QString written = QString::fromUtf8(tests::fileBytes(dir.file("varer.txt")));
+    EXPECT_TRUE(written.contains("Frokost") && written.contains("Materialer"))
+        << written.toStdString();
+    EXPECT_FALSE(written.contains("Skolepenge") || written.contains("Frugtordning"));
+
+    // A file that cannot be written: the export's message, and nothing is left behind.
+    files.choose(dir.file("mangler/alle.txt"), 4);
+    f->actEksporterAlle->trigger();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts().first().startsWith("Kunne ikke eksportere til filen"));
+    EXPECT_FALSE(QFile::exists(dir.file("mangler/alle.txt")));
     delete w;
 }
 

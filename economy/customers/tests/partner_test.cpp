@@ -262,7 +262,8 @@ TEST_F(PartnerTest, TheDebtorWindowShowsTheCataloguesOfItsKindJoinedWithTheirPar
     EXPECT_EQ(w->Frames()[1]->CatalogKey(), "DEBITOR");
     // Hanne Bach pays but is no customer: her row is not listed.
     EXPECT_EQ(listedIds(*w->Frames()[0]), (QStringList{"86011", "86012"}));
-    EXPECT_TRUE(listedIds(*w->Frames()[1]).isEmpty());
+    // The books' own debtors; partner 86113 has no row of its own list.
+    EXPECT_EQ(listedIds(*w->Frames()[1]), (QStringList{"88031", "88032"}));
     EXPECT_FALSE(w->Modified());
     EXPECT_FALSE(w->actGem->isEnabled());
     EXPECT_FALSE(w->actOpret->isEnabled()) << "the payers belong to the school side";
@@ -499,7 +500,7 @@ TEST_F(PartnerTest, ClosingWithUnsavedEditsAndAnsweringNoRollsEveryTabBack)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(guard.isNull()) << "freed when closed";
     EXPECT_TRUE(value("SELECT KRED_EANNR FROM TUVOPA_PARTNER WHERE ID = 86111").isNull());
-    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_DEBITOR_INT").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_DEBITOR_INT WHERE FORNAVN = 'Byens'").toInt(), 0);
 }
 
 TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
@@ -520,23 +521,32 @@ TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
     EXPECT_FALSE(w->Modified());
     EXPECT_EQ(value("SELECT D.FORNAVN || ' ' || D.EFTERNAVN || '/' || D.TLFNR || '/' || "
                     "P.PARTNERNR || '/' || P.KUNDETYPE FROM TUVOPA_DEBITOR_INT D JOIN "
-                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR'")
+                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR' "
+                    "WHERE D.FORNAVN = 'Byens'")
                   .toString(),
               "Byens Boghandel/86000000/20001/D");
     // A save from the list keeps what the list does not carry.
-    school.exec("UPDATE TUVOPA_DEBITOR_INT SET EMAIL = 'bog@example.invalid'");
+    school.exec("UPDATE TUVOPA_DEBITOR_INT SET EMAIL = 'bog@example.invalid' WHERE FORNAVN = "
+                "'Byens'");
     debitor.edEFTERNAVN->setText("Bogcafé");
     emit debitor.edEFTERNAVN->textEdited("Bogcafé");
     w->actGemExecute();
-    EXPECT_EQ(value("SELECT EFTERNAVN || '/' || EMAIL FROM TUVOPA_DEBITOR_INT").toString(),
+    EXPECT_EQ(value("SELECT EFTERNAVN || '/' || EMAIL FROM TUVOPA_DEBITOR_INT WHERE FORNAVN = "
+                    "'Byens'")
+                  .toString(),
               "Bogcafé/bog@example.invalid");
 
-    // Deleting an own debtor sets its row deleted; the list forgets it.
+    // Deleting an own debtor without anything in the books sets its row deleted with its
+    // partner; the list forgets it.
     dialogs.expectQuestion("Vil du slette \"Byens Bogcafé\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Betaler blev slettet!", shell::MessageKind::Information);
     w->actSletExecute();
-    EXPECT_EQ(debitor.List().recordCount(), 0);
-    w->actGemExecute();
-    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_DEBITOR_INT").toInt(), 1);
+    EXPECT_EQ(listedIds(debitor), (QStringList{"88031", "88032"}));
+    EXPECT_EQ(value("SELECT D.DELETED || '/' || P.DELETED FROM TUVOPA_DEBITOR_INT D JOIN "
+                    "TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND P.SYSTEM_ID = 'DEBITOR' "
+                    "WHERE D.FORNAVN = 'Byens'")
+                  .toString(),
+              "1/1");
 }
 
 TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
@@ -564,6 +574,104 @@ TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
     EXPECT_EQ(listedIds(*w->Frames()[0]), QStringList{"86011"});
 }
 
+TEST_F(PartnerTest, AnOwnDebtorIsDeletedWithItsPartnerOnlyWhenTheBooksHoldNothingOfIt)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "DEBITOR", 88031, 0);
+    ASSERT_NE(w, nullptr);
+    TfrPartnerKatalog &debitor = *w->Frames()[0];
+    const auto rows = [this](int Outside) {
+        return value(QStringLiteral("SELECT D.DELETED || '/' || P.DELETED FROM TUVOPA_DEBITOR_INT "
+                                    "D JOIN TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = D.ID AND "
+                                    "P.SYSTEM_ID = 'DEBITOR' WHERE D.ID = %1")
+                         .arg(Outside))
+            .toString();
+    };
+    // The grocer has an invoice: refused, and his own row stays as well as his partner.
+    dialogs.expectQuestion("Vil du slette \"Havnens Købmand\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Kunden blev ikke slettet, \nbetaleren har tilknyttet bilag!",
+                          shell::MessageKind::Information);
+    w->actSletExecute();
+    EXPECT_EQ(rows(88031), "0/0");
+    EXPECT_EQ(listedIds(debitor), (QStringList{"88031", "88032"}));
+
+    // The books' other checks hold for own debtors too.
+    school.exec("DELETE FROM TUVOPA_BILAG WHERE PARTNER_ID = 88131");
+    school.exec("INSERT INTO TUVOPA_PBSTILMELDTE (ID, PARTNER_ID, REGNSKABS_ID, DELETED) VALUES "
+                "(88022, 88131, 1, 0)");
+    dialogs.expectQuestion("Vil du slette \"Havnens Købmand\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Kunden blev ikke slettet, \nbetaleren er tilmeldt PBS!",
+                          shell::MessageKind::Information);
+    w->actSletExecute();
+    EXPECT_EQ(rows(88031), "0/0");
+
+    // The sports club has nothing: its own row and its partner go together, at once.
+    debitor.LocatePartner(88032);
+    dialogs.expectQuestion("Vil du slette \"Fyrby Idrætsforening\"?", shell::Answer::Yes);
+    dialogs.expectMessage("Betaler blev slettet!", shell::MessageKind::Information);
+    w->actSletExecute();
+    EXPECT_EQ(rows(88032), "1/1");
+    EXPECT_EQ(listedIds(debitor), QStringList{"88031"});
+}
+
+TEST_F(PartnerTest, AnOwnDebtorWhoseRowCannotBeDeletedKeepsItsPartner)
+{
+    school.exec("CREATE EXCEPTION E_TEST_SLET 'Sletning afvist'");
+    school.exec("CREATE TRIGGER TEST_SLET_AFVIS FOR TUVOPA_DEBITOR_INT BEFORE UPDATE AS BEGIN "
+                "IF (NEW.DELETED = 1) THEN EXCEPTION E_TEST_SLET; END");
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    TfrPartnerKatalog &betalere = *w->Frames()[0];
+    TfrPartnerKatalog &debitor = *w->Frames()[1];
+    // Unsaved work of another tab survives the failed delete.
+    betalere.LocatePartner(86011);
+    betalere.edKRED_EANNR->setText("5790000000001");
+    emit betalere.edKRED_EANNR->textEdited("5790000000001");
+    betalere.CheckBrowseModeAll();
+    w->pcKataloger->setCurrentIndex(1);
+    debitor.LocatePartner(88032);
+    dialogs.expectQuestion("Vil du slette \"Fyrby Idrætsforening\"?", shell::Answer::Yes);
+    EXPECT_ANY_THROW(debitor.DeleteCurrent());
+    w->actGemExecute();
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 88132").toInt(), 0);
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_DEBITOR_INT WHERE ID = 88032").toInt(), 0);
+    EXPECT_EQ(value("SELECT KRED_EANNR FROM TUVOPA_PARTNER WHERE ID = 86111").toString(),
+              "5790000000001");
+}
+
+TEST_F(PartnerTest, ADrawnNumberPassesNumbersTypedByHand)
+{
+    // The series would give 86013 for payers and 20001 for own debtors; both are held by hand.
+    school.exec("UPDATE TUVOPA_PARTNER SET PARTNERNR = '86013' WHERE ID = 86113");
+    school.exec("UPDATE TUVOPA_PARTNER SET PARTNERNR = '20001' WHERE ID = 88132");
+
+    // A payer's customer made with 0.
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    enterNumber(0);
+    TfrPartnerKatalog::EnsureCustomer("ZOPBETALER", tr, 86013);
+    tr.commit();
+    EXPECT_EQ(value("SELECT PARTNERNR FROM TUVOPA_PARTNER WHERE SYSTEM_ID = 'ZOPBETALER' AND "
+                    "SYSTEM_EKSTERN_ID = 86013 AND DELETED = 0")
+                  .toString(),
+              "86014");
+
+    // "Automatisk" in the enter-number dialog.
+    tr.start();
+    school.exec("UPDATE TUVOPA_PARTNER SET PARTNERNR = '86015' WHERE ID = 88131");
+    modals.expect("frmUvoTastKundenrDlg", [](QDialog &d) {
+        tests::clickButton(d, "btnAutomatisk");
+        EXPECT_EQ(d.findChild<QSpinBox *>("seKundenr")->value(), 86016);
+        d.reject();
+    });
+    TfrmUvoTastKundenrDlg::Execute(nullptr, tr);
+    tr.rollback();
+
+    // A new row of the books' own debtors.
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    w->pcKataloger->setCurrentIndex(1);
+    w->actOpretExecute();
+    EXPECT_EQ(w->Frames()[1]->edPARTNERNR->text(), "20002");
+}
+
 TEST_F(PartnerTest, CommandsFollowTheCatalogueAndTheSelection)
 {
     TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
@@ -574,14 +682,20 @@ TEST_F(PartnerTest, CommandsFollowTheCatalogueAndTheSelection)
     EXPECT_EQ(betalere.SelectedPartnerIds(), "86112,86111");
     EXPECT_EQ(betalere.SelectedPersonIds(), "86012,86011");
     EXPECT_TRUE(betalere.miSendSMS->isEnabled());
+    EXPECT_TRUE(betalere.miSendEmail->isEnabled());
     EXPECT_TRUE(betalere.miEksporterValgte->isEnabled());
     EXPECT_FALSE(betalere.miKoerGlAbon->isVisible());
     EXPECT_TRUE(betalere.miFletKunder->isEnabled());
     for (QAction *notBuilt : {betalere.miKontokort, betalere.miKoerAbonnement,
                               betalere.miUdskrivKontoudtog, betalere.miEksporterCsv})
         EXPECT_FALSE(notBuilt->isEnabled()) << notBuilt->text().toStdString();
+    // The books' own debtors carry row ids of their own list, no person ids.
+    debitor.cxgPartner->selectIds({"88131"});
     debitor.UpdateCommands();
-    EXPECT_FALSE(debitor.miSendSMS->isEnabled()) << "the books' own debtors are no persons";
+    EXPECT_EQ(debitor.SelectedPersonIds(), "88031");
+    EXPECT_TRUE(debitor.miEksporterValgte->isEnabled());
+    EXPECT_FALSE(debitor.miSendSMS->isEnabled());
+    EXPECT_FALSE(debitor.miSendEmail->isEnabled());
 
     // Notes of the focused customer, newest first.
     betalere.LocatePartner(86011);
@@ -704,6 +818,51 @@ TEST_F(PartnerTest, MergingFromTheCatalogueMovesTheRowsAndDeletesCustomer1)
               1);
     // A deleted voucher stays where it was.
     EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOPA_BILAG WHERE ID = 91301").toInt(), 86112);
+}
+
+TEST_F(PartnerTest, TheMergeProcedureItselfRefusesANetsCustomerOrOneWithRunningSubscriptions)
+{
+    // Called directly, past the window: Lene is registered with Nets, Jens has Otto's school
+    // fees running. Each refusal moves nothing.
+    const struct
+    {
+        int slettes, beholdes;
+        const char *message;
+    } cases[] = {
+        {86111, 86112,
+         "Du kan ikke slette en kunde som er Nets tilmeldt. Afmeld først kunden fra Nets"},
+        {86112, 86111,
+         "Kunden har aktive abonnementer. Afslut først disse og lav evt. en abonnementskørsel."},
+    };
+    for (const auto &c : cases) {
+        db::Transaction tr(&dm.pFIBDatabase);
+        tr.start();
+        try {
+            MergePartners(tr, c.slettes, c.beholdes, 1);
+            ADD_FAILURE() << "no refusal for " << c.slettes;
+        } catch (const std::exception &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message)))
+                << e.what();
+        }
+        tr.commit();
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER WHERE ID IN (86111, 86112) AND "
+                        "DELETED = 0")
+                      .toInt(),
+                  2);
+        EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOFI_POSTERING WHERE ID = 91213").toInt(), 86112);
+        EXPECT_EQ(value("SELECT PARTNER_ID FROM TUVOFI_POSTERING WHERE ID = 91210").toInt(), 86111);
+        EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_PARTNER_NOTE WHERE TEKST STARTING WITH "
+                        "'Flettet'")
+                      .toInt(),
+                  0);
+    }
+    // A subscription that ended today no longer blocks.
+    school.exec("UPDATE TABONNEMENT SET SLUTDATO = CURRENT_DATE WHERE ID = 86402");
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    MergePartners(tr, 86112, 86111, 1);
+    tr.commit();
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 1);
 }
 
 TEST_F(PartnerTest, AMergeThatFailsPartWayMovesNothing)

@@ -119,6 +119,30 @@ TEST_F(UvoIntegrationTest, TransferringAPayerHandsOnTheShareOrAnInactiveRow)
     EXPECT_EQ(payerRow(2501, 2504), "0|0.0000");
 }
 
+TEST_F(UvoIntegrationTest, ANewPayerWhoAlreadyPaysTakesTheOldShareOnTop)
+{
+    // Karina pays 60 % and Thomas 40 % for Liva: Thomas's payment moves to Karina.
+    TUvoIntegration uvo(dm.pFIBDatabase);
+    uvo.TransferPayer(2501, 2512, 2511);
+    dm.pFIBTransactionWrite.commit();
+    EXPECT_EQ(payerRow(2511, 2501), "1|1.0000");
+    EXPECT_EQ(payerRow(2512, 2501), "0|0.4000");
+    EXPECT_EQ(uvo.CountPayers(2501), 1);
+
+    // A share left on an inactive row is not added: the old payer's share replaces it.
+    school.exec("UPDATE TBETALER SET ER_BETALER = 0, BETALINGSPROCENT = 0.2 WHERE ID = 2511 AND "
+                "ELEV_ID = 2501");
+    school.exec("UPDATE TBETALER SET ER_BETALER = 1, BETALINGSPROCENT = 0.5 WHERE ID = 2512 AND "
+                "ELEV_ID = 2501");
+    uvo.TransferPayer(2501, 2512, 2511);
+    dm.pFIBTransactionWrite.commit();
+    EXPECT_EQ(payerRow(2511, 2501), "1|0.5000");
+
+    // A payer handed to himself keeps what he has.
+    uvo.TransferPayer(2504, 2514, 2514);
+    EXPECT_EQ(payerRow(2514, 2504), "1|0.3000");
+}
+
 TEST_F(UvoIntegrationTest, MovingSubscriptionsToAPayerWithoutACustomerIsRefusedUnchanged)
 {
     school.exec("INSERT INTO TABONNEMENT (ID, ELEV_ID, TPR_BETALER_ID, FAKTOR, STARTDATO, "
