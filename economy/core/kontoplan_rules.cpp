@@ -71,6 +71,15 @@ std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
     return std::nullopt;
 }
 
+QString SletHeleKontoplanSql()
+{
+    return QStringLiteral(
+        "DELETE FROM TUVOFI_KONTO WHERE REGNSKABS_ID = :REGNSKABS_ID AND NOT EXISTS (SELECT 1 "
+        "FROM TUVOFI_POSTERING P WHERE P.KONTO_ID IS NOT NULL AND (P.REGNSKABS_ID = "
+        ":REGNSKABS_ID OR P.KONTO_ID IN (SELECT K.ID FROM TUVOFI_KONTO K WHERE K.REGNSKABS_ID = "
+        ":REGNSKABS_ID)))");
+}
+
 QString ImportBeskrivelse(const QString &Value)
 {
     return Value.left(25);

@@ -44,6 +44,10 @@ struct KontoValideringsFejl
 KontoValideringsFejl ValidateKontoRaekker(const QList<KontoValideringsRaekke> &Rows,
                                           bool CheckKontonr = true);
 
+// Removes every account of :REGNSKABS_ID in one statement, and none while a posting of those books
+// (deleted or not) has an account.
+QString SletHeleKontoplanSql();
+
 // The CSV import's field values.
 int ImportKontotypeId(const QString &Value);
 // The stored owner code of an imported value, or nothing with Error set to the refusal.

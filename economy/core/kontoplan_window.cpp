@@ -7,8 +7,8 @@
 #include "core/db/query.h"
 #include "economy/core/kontoplan_rules.h"
 #include "economy/core/okonomi_system.h"
-#include "economy/core/vaelg_dialoger.h"
 #include "economy/core/uvo_functions.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -365,7 +365,8 @@ void TfrmKontoplan::LoadAccounts()
         loading = true;
         const auto done = qScopeGuard([this] { loading = false; });
         dsKonto->close();
-        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"),
+                          RequireOkonomiSystem().Config().RegnskabsId);
         dsKonto->open();
     }
     changed = false;
@@ -464,7 +465,8 @@ void TfrmKontoplan::Opret()
     dsKonto->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("F"));
     dsKonto->setFieldValue(QStringLiteral("SPAERRET"), 0);
     dsKonto->setFieldValue(QStringLiteral("KONTO_ER_I_BRUG"), 0);
-    dsKonto->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+    dsKonto->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
     dsKonto->post();
     cxgKontoplan->setCurrentSourceRow(dsKonto->recNo());
     SetChanged();
@@ -561,16 +563,37 @@ void TfrmKontoplan::SletHeleKontoplan()
         dsKonto->cancel();
     dsKonto->cancelUpdates();
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    db::Query q(system.Database(), *trKontoplan,
-                QStringLiteral("DELETE FROM TUVOFI_KONTO WHERE REGNSKABS_ID = :REGNSKABS_ID"));
-    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    const int regnskabsId = system.Config().RegnskabsId;
+    // The cached answer may be stale: the statement itself refuses while any posting of the
+    // books, deleted or not, has an account.
+    bool deleted = false;
     try {
+        db::Query q(system.Database(), *trKontoplan, SletHeleKontoplanSql());
+        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
         q.execQuery();
         q.close();
-        trKontoplan->commitRetaining();
+        db::Query rest(system.Database(), *trKontoplan,
+                       QStringLiteral("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
+                                      ":REGNSKABS_ID"));
+        rest.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        rest.execQuery();
+        deleted = rest.field(0).asInteger() == 0;
+        rest.close();
+        if (deleted)
+            trKontoplan->commitRetaining();
+        else
+            trKontoplan->rollbackRetaining();
     } catch (...) {
         trKontoplan->rollbackRetaining();
         throw;
+    }
+    if (!deleted) {
+        harPosteringer = true;
+        changed = false;
+        LoadAccounts();
+        Dialogs().error(QStringLiteral("Kontoplanen er i brug og kan ikke slettes."),
+                        QStringLiteral("Fejl"));
+        return;
     }
     changed = false;
     LoadAccounts();

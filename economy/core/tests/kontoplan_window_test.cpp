@@ -278,6 +278,29 @@ TEST_F(KontoplanWindowTest, TheWholeChartIsDeletedOnlyWhileNoPostingExists)
     EXPECT_TRUE(w.actOpretStdKontoplan->isVisible());
 }
 
+TEST_F(KontoplanWindowTest, APostingMadeAfterTheWindowOpenedKeepsTheChart)
+{
+    // Another user posts, deleted or not, while the window still holds its old answer.
+    for (int deleted : {1, 0}) {
+        school.exec("DELETE FROM TUVOFI_POSTERING");
+        TfrmKontoplan w;
+        ASSERT_TRUE(w.actSletHeleKontoplan->isVisible());
+        school.exec(QStringLiteral("INSERT INTO TUVOFI_POSTERING (ID, REGNSKABS_ID, KONTO_ID, "
+                                   "BELOB, DATO, DELETED) VALUES (99700, 1, 91002, 10, "
+                                   "'2026-12-10', %1)")
+                        .arg(deleted));
+        dialogs.expectQuestion({}, Answer::Yes);
+        dialogs.expectMessage("Kontoplanen er i brug og kan ikke slettes.",
+                              shell::MessageKind::Error);
+        w.SletHeleKontoplan();
+        EXPECT_GT(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), 1)
+            << deleted;
+        EXPECT_EQ(stored("SELECT KONTO_ID FROM TUVOFI_POSTERING WHERE ID = 99700").toInt(), 91002);
+        EXPECT_FALSE(w.Konti().isEmpty());
+        EXPECT_FALSE(w.actSletHeleKontoplan->isVisible());
+    }
+}
+
 TEST_F(KontoplanWindowTest, ShowKontoplanOpensOneWindowAndTheMenuCommandReachesIt)
 {
     RegisterKontoplanCommands();
