@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // Account types by id.
@@ -54,6 +55,25 @@ int ImportKontotypeId(const QString &Value);
 std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
                                               const QString &FieldName, QString &Error);
 QString ImportBeskrivelse(const QString &Value);
+
+// The CSV import's check of one run, field by field in the component's order: converts the values
+// and sets Error for a number that is not a positive whole number, one already in the chart or
+// imported earlier in the file, an empty description, a range bound that is not a whole number, a
+// sum whose "Til konto" is below its "Fra konto", and an owner code outside the accepted ones.
+class KontoplanImportKontrol
+{
+public:
+    explicit KontoplanImportKontrol(QSet<int> ChartNumbers);
+    void Check(const QString &Field, QString &Value, QString &Error, int LineNo);
+
+private:
+    void startLine(int LineNo);
+
+    QSet<int> chart, file;
+    int line = -1;
+    bool lineError = false;
+    std::optional<int> lineNumber, lineType, lineFra;
+};
 
 // The account details' search: the statement, and whether it binds :KONTONR and :PARTNERNR.
 struct KontoDetaljerSoegning

@@ -5,6 +5,8 @@
 #include "core/db/dataset_model.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "economy/core/csv_import.h"
+#include "economy/core/import_log.h"
 #include "economy/core/kontoplan_rules.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_functions.h"
@@ -170,10 +172,8 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     actEksporterAlle = newAction(this, QStringLiteral("Alle"), "actEksporterAlle");
     actEksporterValgte = newAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
     actFlytPosteringer = newAction(this, QStringLiteral("Flyt posteringer"), "actFlytPosteringer");
-    // The printout, the standard chart's statements and the CSV import component are not part of
-    // this build; their commands stay visible and off.
+    // The chart printout is not part of this build; its command stays visible and off.
     actUdskriv->setEnabled(false);
-    actImporterCSV->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));
@@ -275,6 +275,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     connect(actKopierLinie, &QAction::triggered, this, guarded(&TfrmKontoplan::KopierLinie));
     connect(actSletHeleKontoplan, &QAction::triggered, this,
             guarded(&TfrmKontoplan::SletHeleKontoplan));
+    connect(actImporterCSV, &QAction::triggered, this, guarded(&TfrmKontoplan::ImporterCSV));
     connect(actFlytPosteringer, &QAction::triggered, this,
             guarded(&TfrmKontoplan::FlytPosteringer));
     connect(actVisSpaerret, &QAction::toggled, this, [this](bool on) {
@@ -598,6 +599,78 @@ void TfrmKontoplan::SletHeleKontoplan()
     changed = false;
     LoadAccounts();
     Dialogs().information(QStringLiteral("Kontoplanen er slettet!"), QStringLiteral("Slettet!"));
+}
+
+void TfrmKontoplan::ImporterCSV()
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    const int regnskabsId = system.Config().RegnskabsId;
+    if (dsKonto->state() != db::DataSet::State::Browse)
+        dsKonto->post();
+
+    QString kontoplanId = QStringLiteral("NULL");
+    QSet<int> numbers;
+    {
+        db::Query q(system.Database(), *trKontoplan,
+                    QStringLiteral("SELECT K.ID FROM TUVOFI_KONTOPLAN K WHERE K.DELETED = 0 AND "
+                                   "K.REGNSKABS_ID = :REGNSKABS_ID"));
+        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        q.execQuery();
+        if (!q.eof() && !q.field(0).isNull())
+            kontoplanId = QString::number(q.field(0).asInteger());
+        q.close();
+        db::Query n(system.Database(), *trKontoplan,
+                    QStringLiteral("SELECT KONTONR FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
+                                   ":REGNSKABS_ID AND DELETED = 0 AND KONTONR IS NOT NULL"));
+        n.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        for (n.execQuery(); !n.eof(); n.next())
+            numbers.insert(n.field(0).asInteger());
+        n.close();
+        // Unsaved rows of the list count too.
+        const int column = dsKonto->fieldIndex(QStringLiteral("KONTONR"));
+        for (int r = 0; r < dsKonto->recordCount(); ++r)
+            if (const QVariant v = dsKonto->value(r, column); !v.isNull())
+                numbers.insert(v.toInt());
+    }
+
+    TvndCSVImport import;
+    import.SetDatabase(&system.Database());
+    import.SetTransaction(trKontoplan.get());
+    import.FormCaption = QStringLiteral("Import af kontoplan");
+    // The table has no trigger for its key. Both ids are whole numbers read here, never text from
+    // the file.
+    import.InsertSQL = {
+        QStringLiteral("INSERT INTO TUVOFI_KONTO (ID, KONTOPLAN_ID, KONTONR, BESKRIVELSE1, "
+                       "KONTOTYPE_ID, FRA_KONTONR, TIL_KONTONR, KONTOTYPE_TILHOER, REGNSKABS_ID) "
+                       "VALUES (NEXT VALUE FOR GEN_TUVOFI_KONTO_ID, ") +
+        kontoplanId +
+        QStringLiteral(", :KONTONR, :BESKRIVELSE, :KONTOTYPE_ID, :FRA_KONTONR, :TIL_KONTONR, "
+                       ":KONTOTYPE_TILHOER, ") +
+        QString::number(regnskabsId) + u')'};
+    import.AddRecieverField(QStringLiteral("KONTONR"), QStringLiteral("Kontonr"), {}, {});
+    import.AddRecieverField(QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse"), {}, {});
+    import.AddRecieverField(QStringLiteral("KONTOTYPE_ID"), QStringLiteral("Kontotype"), {}, {});
+    import.AddRecieverField(QStringLiteral("FRA_KONTONR"), QStringLiteral("Fra konto"), {}, {});
+    import.AddRecieverField(QStringLiteral("TIL_KONTONR"), QStringLiteral("Til konto"), {}, {});
+    import.AddRecieverField(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("Tilhører"), {},
+                            {});
+    KontoplanImportKontrol kontrol(numbers);
+    import.OnValidateField = [&kontrol](const QString &Field, const QString &, QString &Value,
+                                        QString &Error, int LineNo, const QString &) {
+        kontrol.Check(Field, Value, Error, LineNo);
+};
+// A run ended by an error has taken its rows back: nothing is committed or logged then.
+if (!import.Execute() || !import.Completed())
+    return;
+try {
+    UvoWriteImportLog(*trKontoplan, QStringLiteral("kontoplan import"), import.ImportFilename,
+                      import.ImportLog());
+    trKontoplan->commitRetaining();
+} catch (...) {
+    trKontoplan->rollbackRetaining();
+    throw;
+}
+LoadAccounts();
 }
 
 int TfrmKontoplan::CurrentKontotype() const

@@ -69,6 +69,8 @@ public:
     void KopierLinie();
     void Slet();
     void SletHeleKontoplan();
+    // "Importer fra CSVfil": commits and logs only a completed run, then reloads the accounts.
+    void ImporterCSV();
     void FlytPosteringer();
     void UpdateActions();
 

@@ -74,7 +74,7 @@ TEST(CsvImport, OwnerCodes)
     {
         QString value;
         std::optional<QString> stored;
-    } cases[] = {{"F", "F"}, {"f", "f"}, {"B", "B"}, {"p", "p"}, {"I", "-"},
+    } cases[] = {{"F", "F"}, {"f", "F"}, {"B", "B"}, {"p", "P"}, {"I", "-"},
                  {"i", "-"}, {"x", {}},  {"", {}},   {"FB", {}}};
     for (const auto &c : cases) {
         QString error;
@@ -87,6 +87,63 @@ TEST(CsvImport, OwnerCodes)
     EXPECT_EQ(error, "Fejl i linje 7 feltet \"KONTOTYPE_TILHOER\" må kun indeholde F, B, I eller "
                      "P. Værdi: \"x\"");
     EXPECT_EQ(ImportBeskrivelse("Abcdefghijklmnopqrstuvwxyz0123"), "Abcdefghijklmnopqrstuvwxy");
+}
+
+TEST(CsvImport, TheRunChecksNumbersRangesAndDescriptions)
+{
+    // One file's lines in order: number, description, type, from, to, owner; the chart holds 1000.
+    const struct
+    {
+        QStringList line;
+        QString error; // empty: imported
+        QStringList stored = {};
+    } cases[] = {
+        {{"1010", " Kontingent ", "drift", "", "", "f"},
+         {},
+         {"1010", "Kontingent", "2", "0", "0", "F"}},
+        {{"1000", "Findes", "drift", "", "", "F"},
+         "Fejl i linje 3 feltet \"KONTONR\" findes allerede i kontoplanen. Værdi: \"1000\""},
+        {{"1010", "To gange", "drift", "", "", "F"},
+         "Fejl i linje 4 feltet \"KONTONR\" findes flere gange i filen. Værdi: \"1010\""},
+        {{"12a", "Bogstav", "drift", "", "", "F"},
+         "Fejl i linje 5 feltet \"KONTONR\" skal være et positivt heltal. Værdi: \"12a\""},
+        {{"0", "Nul", "drift", "", "", "F"},
+         "Fejl i linje 6 feltet \"KONTONR\" skal være et positivt heltal. Værdi: \"0\""},
+        {{"1020", "  ", "drift", "", "", "F"},
+         "Fejl i linje 7 feltet \"BESKRIVELSE\" må ikke være tomt. Værdi: \"  \""},
+        // The rejected line's number stays free for a later line.
+        {{"1020", "Sum", "Sum", "1000", "999", "I"},
+         "Fejl i linje 8 feltet \"TIL_KONTONR\" må ikke være mindre end \"FRA_KONTONR\". "
+         "Værdi: \"999\""},
+        {{"1020", "Sum i alt", "SUM", "1000", "1010", "i"},
+         {},
+         {"1020", "Sum i alt", "3", "1000", "1010", "-"}},
+        {{"1030", "Kasse", "status", "x", "", "P"},
+         "Fejl i linje 10 feltet \"FRA_KONTONR\" skal være et heltal. Værdi: \"x\""},
+        {{"1040", "Forkert", "status", "", "", "x"},
+         "Fejl i linje 11 feltet \"KONTOTYPE_TILHOER\" må kun indeholde F, B, I eller P. Værdi: "
+         "\"x\""},
+        // A drift account's range is not checked.
+        {{"1050", "Drift", "Tekst", "9", "1", "b"}, {}, {"1050", "Drift", "4", "9", "1", "B"}},
+    };
+    const QStringList fields = {"KONTONR",     "BESKRIVELSE", "KONTOTYPE_ID",
+                                "FRA_KONTONR", "TIL_KONTONR", "KONTOTYPE_TILHOER"};
+    KontoplanImportKontrol kontrol({1000});
+    int lineNo = 1;
+    for (const auto &c : cases) {
+        ++lineNo;
+        QString error;
+        QStringList stored;
+        for (int f = 0; f < fields.size() && error.isEmpty(); ++f) {
+            QString value = c.line[f];
+            kontrol.Check(fields[f], value, error, lineNo);
+            stored << value;
+        }
+        EXPECT_EQ(error, c.error) << lineNo;
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(stored, c.stored) << lineNo;
+        }
+    }
 }
 
 TEST(KontoDetaljerSql, CustomerWithoutAccountReadsTheCollectiveAccounts)

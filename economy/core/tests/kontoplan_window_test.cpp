@@ -1,15 +1,22 @@
 #include "economy/core/kontoplan_window.h"
 
 #include "core/db/dataset.h"
+#include "economy/core/csv_import_window.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "localserver/local_paths.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_save_dialogs.h"
+#include "tests/support/temp_dir.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -46,7 +53,45 @@ protected:
     }
     QVariant stored(const QString &sql) { return school.scalar(sql); }
 
+    // Opens the economy on an empty set of books 3.
+    void openEmptyBooks()
+    {
+        school.exec("INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (3, 'Tomt', 0)");
+        FreeOkonomiSystem();
+        TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 3);
+    }
+    QString writeFile(const QByteArray &Bytes)
+    {
+        const QString path = dir.file("kontoplan.csv");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return path;
+    }
+    // Chooses the file, maps its columns in order onto the receiver fields and runs the import.
+    void importFile(TfrmKontoplan &w, const QString &Path)
+    {
+        files.choose(Path, 1);
+        modals.expect("frmvndCSVImport", [&](QDialog &d) {
+            auto &wizard = static_cast<TfrmvndCSVImport &>(d);
+            EXPECT_EQ(wizard.windowTitle(), "Import af kontoplan");
+            for (int row = 0; row < wizard.memRecieverFields.recordCount(); ++row) {
+                wizard.memCSVFields.setRecNo(row);
+                wizard.cxgAvailableFieldsdbtvDragDrop(row);
+            }
+            tests::clickButton(d, "btnNext");
+            tests::clickButton(d, "btnStartImport");
+            log = wizard.mmLog->toPlainText();
+            tests::clickButton(d, "btnClose");
+        });
+        w.actImporterCSV->trigger();
+    }
+
     tests::ScriptedDialogs dialogs;
+    tests::ScriptedSaveDialogs files;
+    tests::ScriptedModals modals;
+    tests::TempDir dir;
+    QString log;
 };
 
 TEST_F(KontoplanWindowTest, ListsTheLiveAccountsOfTheBooksWithBlockedOnesOnRequest)
@@ -299,6 +344,68 @@ TEST_F(KontoplanWindowTest, APostingMadeAfterTheWindowOpenedKeepsTheChart)
         EXPECT_FALSE(w.Konti().isEmpty());
         EXPECT_FALSE(w.actSletHeleKontoplan->isVisible());
     }
+}
+
+TEST_F(KontoplanWindowTest, TheDemoFileImportsIntoEmptyBooksAndIsLogged)
+{
+    const int before = stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt();
+    openEmptyBooks();
+    TfrmKontoplan w;
+    ASSERT_TRUE(w.Konti().isEmpty());
+    const QString path = local::sqlScriptsDir() + "/../economy/demo/kontoplan_import.csv";
+    importFile(w, path);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 12)
+        << log.toStdString();
+    EXPECT_EQ(w.Konti().recordCount(), 12);
+    EXPECT_EQ(stored("SELECT KONTOTYPE_TILHOER || KONTOTYPE_ID || '/' || FRA_KONTONR || '-' || "
+                     "TIL_KONTONR FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3 AND KONTONR = 1099")
+                  .toString(),
+              "-3/1000-1098");
+    EXPECT_EQ(stored("SELECT KONTOTYPE_TILHOER FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3 AND "
+                     "KONTONR = 2010")
+                  .toString(),
+              "P");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), before);
+    EXPECT_EQ(
+        stored("SELECT IMPORTTYPE_NAVN || '/' || REGNSKABS_ID FROM TUVOSYS_IMPORTLOG").toString(),
+        "kontoplan import/3");
+    EXPECT_FALSE(w.Changed());
+}
+
+TEST_F(KontoplanWindowTest, ABadLineIsLoggedAndTheRestImports)
+{
+    TfrmKontoplan w;
+    importFile(w, writeFile("Kontonr;Beskrivelse;Kontotype;Fra;Til;Tilhører\r\n"
+                            "4000;Ny konto;Drift;;;f\r\n"
+                            "4010;Forkert ejer;Drift;;;x\r\n"
+                            "3010;Findes;Drift;;;F\r\n"
+                            "4020;Anden ny;Status;;;b\r\n"));
+    EXPECT_EQ(stored("SELECT LIST(KONTONR || KONTOTYPE_TILHOER, ',') FROM (SELECT KONTONR, "
+                     "KONTOTYPE_TILHOER FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND KONTONR "
+                     "BETWEEN 4000 AND 4999 ORDER BY KONTONR)")
+                  .toString(),
+              "4000F,4020B");
+    EXPECT_TRUE(log.contains("Fejl i linje 3 feltet \"KONTOTYPE_TILHOER\" må kun indeholde F, B, "
+                             "I eller P. Værdi: \"x\""))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Fejl i linje 4 feltet \"KONTONR\" findes allerede i kontoplanen. "
+                             "Værdi: \"3010\""));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOSYS_IMPORTLOG").toInt(), 1);
+    EXPECT_TRUE(w.Konti().locate("KONTONR", 4020));
+}
+
+TEST_F(KontoplanWindowTest, AnImportEndedByADatabaseErrorLeavesTheChartAndWritesNoLog)
+{
+    school.exec("ALTER TABLE TUVOFI_KONTO ADD CONSTRAINT CK_TEST_KONTO CHECK (KONTONR <> 4242)");
+    const int before = stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt();
+    TfrmKontoplan w;
+    importFile(w, writeFile("Kontonr;Beskrivelse;Kontotype;Fra;Til;Tilhører\r\n"
+                            "4000;Ny konto;Drift;;;F\r\n"
+                            "4242;Afvises af basen;Drift;;;F\r\n"));
+    EXPECT_TRUE(dialogs.messageTexts().join("").contains("CK_TEST_KONTO"));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), before);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOSYS_IMPORTLOG").toInt(), 0);
+    EXPECT_FALSE(w.Konti().locate("KONTONR", 4000));
 }
 
 TEST_F(KontoplanWindowTest, ShowKontoplanOpensOneWindowAndTheMenuCommandReachesIt)
