@@ -104,6 +104,22 @@ std::optional<int> heltal(const QString &Value)
 
 } // namespace
 
+QList<StandardKonto> ReadStandardKontoplan(const QByteArray &Csv)
+{
+    QList<StandardKonto> konti;
+    const QStringList lines = QString::fromUtf8(Csv).split(u'\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList f = line.split(u';');
+        if (f.size() < 6)
+            continue;
+        konti.append({f[0].toInt(), f[1], f[2].toInt(), f[3], f[4].toInt(), f[5].toInt()});
+    }
+    return konti;
+}
+
 KontoplanImportKontrol::KontoplanImportKontrol(QSet<int> ChartNumbers)
     : chart(std::move(ChartNumbers))
 {}

@@ -75,6 +75,19 @@ private:
     std::optional<int> lineNumber, lineType, lineFra;
 };
 
+// One account of the carried standard chart.
+struct StandardKonto
+{
+    int Kontonr = 0;
+    QString Beskrivelse;
+    int KontotypeId = 0;
+    QString Tilhoer;
+    int Fra = 0;
+    int Til = 0;
+};
+// The standard chart's file: a header, then number;description;type id;owner code;from;to.
+QList<StandardKonto> ReadStandardKontoplan(const QByteArray &Csv);
+
 // The account details' search: the statement, and whether it binds :KONTONR and :PARTNERNR.
 struct KontoDetaljerSoegning
 {

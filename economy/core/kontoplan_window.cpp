@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -275,6 +276,8 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     connect(actKopierLinie, &QAction::triggered, this, guarded(&TfrmKontoplan::KopierLinie));
     connect(actSletHeleKontoplan, &QAction::triggered, this,
             guarded(&TfrmKontoplan::SletHeleKontoplan));
+    connect(actOpretStdKontoplan, &QAction::triggered, this,
+            guarded(&TfrmKontoplan::OpretStdKontoplan));
     connect(actImporterCSV, &QAction::triggered, this, guarded(&TfrmKontoplan::ImporterCSV));
     connect(actFlytPosteringer, &QAction::triggered, this,
             guarded(&TfrmKontoplan::FlytPosteringer));
@@ -601,6 +604,85 @@ void TfrmKontoplan::SletHeleKontoplan()
     Dialogs().information(QStringLiteral("Kontoplanen er slettet!"), QStringLiteral("Slettet!"));
 }
 
+std::optional<int> TfrmKontoplan::KontoplanId()
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    db::Query q(system.Database(), *trKontoplan,
+                QStringLiteral("SELECT K.ID FROM TUVOFI_KONTOPLAN K WHERE K.DELETED = 0 AND "
+                               "K.REGNSKABS_ID = :REGNSKABS_ID"));
+    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    q.execQuery();
+    std::optional<int> id;
+    if (!q.eof() && !q.field(0).isNull())
+        id = q.field(0).asInteger();
+    q.close();
+    return id;
+}
+
+void TfrmKontoplan::OpretStdKontoplan()
+{
+    if (!Dialogs().askYesNo(QStringLiteral("Vil du oprette en standard kontoplan?"),
+                            QStringLiteral("Bekræft")))
+        return;
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    const int fagsystem = system.Config().Fagsystem;
+    if (fagsystem != 2 && fagsystem != 3)
+        throw std::runtime_error("Fagsystem ikke angivet");
+    const int regnskabsId = system.Config().RegnskabsId;
+    QFile file(QStringLiteral(":/standard_kontoplan.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Standardkontoplanen kan ikke læses.");
+    const QList<StandardKonto> konti = ReadStandardKontoplan(file.readAll());
+
+    // Only into an empty chart of these books, asked in the transaction that inserts.
+    db::Query count(system.Database(), *trKontoplan,
+                    QStringLiteral("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
+                                   ":REGNSKABS_ID AND DELETED = 0"));
+    count.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+    count.execQuery();
+    const bool empty = count.field(0).asInteger() == 0;
+    count.close();
+    if (!empty) {
+        Dialogs().error(QStringLiteral("Kontoplanen er ikke tom, og standardkontoplanen kan ikke "
+                                       "oprettes."),
+                        QStringLiteral("Fejl"));
+        return;
+    }
+    const int kontoplanId = KontoplanId().value_or(0);
+    db::Query insert(
+        system.Database(), *trKontoplan,
+        QStringLiteral("INSERT INTO TUVOFI_KONTO (ID, KONTOPLAN_ID, KONTOTYPE_ID, MOMSTYPE_ID, "
+                       "KONTONR, BESKRIVELSE1, KONTOTYPE_TILHOER, FRA_KONTONR, TIL_KONTONR, "
+                       "SPAERRET, DELETED, REGNSKABS_ID) VALUES (NEXT VALUE FOR "
+                       "GEN_TUVOFI_KONTO_ID, :KONTOPLAN_ID, :KONTOTYPE_ID, 0, :KONTONR, "
+                       ":BESKRIVELSE, :KONTOTYPE_TILHOER, :FRA_KONTONR, :TIL_KONTONR, 0, 0, "
+                       ":REGNSKABS_ID)"));
+    {
+        shell::BusyCursor busy;
+        for (const StandardKonto &k : konti) {
+            insert.setParam(QStringLiteral("KONTOPLAN_ID"), kontoplanId);
+            insert.setParam(QStringLiteral("KONTOTYPE_ID"), k.KontotypeId);
+            insert.setParam(QStringLiteral("KONTONR"), k.Kontonr);
+            insert.setParam(QStringLiteral("BESKRIVELSE"), k.Beskrivelse);
+            insert.setParam(QStringLiteral("KONTOTYPE_TILHOER"), k.Tilhoer);
+            insert.setParam(QStringLiteral("FRA_KONTONR"), k.Fra);
+            insert.setParam(QStringLiteral("TIL_KONTONR"), k.Til);
+            insert.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+            insert.execQuery();
+        }
+        insert.close();
+        loading = true;
+        const auto done = qScopeGuard([this] { loading = false; });
+        dsKonto->close();
+        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        dsKonto->open();
+    }
+    // The rows wait in the window's transaction for the next save.
+    ApplyBlockedFilter();
+    SetChanged();
+    UpdateActions();
+}
+
 void TfrmKontoplan::ImporterCSV()
 {
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
@@ -608,17 +690,10 @@ void TfrmKontoplan::ImporterCSV()
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
 
-    QString kontoplanId = QStringLiteral("NULL");
+    const std::optional<int> chart = KontoplanId();
+    const QString kontoplanId = chart ? QString::number(*chart) : QStringLiteral("NULL");
     QSet<int> numbers;
     {
-        db::Query q(system.Database(), *trKontoplan,
-                    QStringLiteral("SELECT K.ID FROM TUVOFI_KONTOPLAN K WHERE K.DELETED = 0 AND "
-                                   "K.REGNSKABS_ID = :REGNSKABS_ID"));
-        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
-        q.execQuery();
-        if (!q.eof() && !q.field(0).isNull())
-            kontoplanId = QString::number(q.field(0).asInteger());
-        q.close();
         db::Query n(system.Database(), *trKontoplan,
                     QStringLiteral("SELECT KONTONR FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
                                    ":REGNSKABS_ID AND DELETED = 0 AND KONTONR IS NOT NULL"));
@@ -763,8 +838,6 @@ void TfrmKontoplan::UpdateActions()
     const bool active = dsKonto->active();
     const bool empty = !active || dsKonto->isEmpty();
     actOpretStdKontoplan->setVisible(active && dsKonto->isEmpty());
-    // The standard chart's statements are not carried in this build.
-    actOpretStdKontoplan->setEnabled(false);
     bool noPostings = false;
     try {
         noPostings = active && !AnyPostingOnAccounts();

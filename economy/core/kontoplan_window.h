@@ -71,6 +71,9 @@ public:
     void SletHeleKontoplan();
     // "Importer fra CSVfil": commits and logs only a completed run, then reloads the accounts.
     void ImporterCSV();
+    // "Opret standard kontoplan": fills an empty chart of the current books from the carried
+    // standard chart; the rows wait for the next save.
+    void OpretStdKontoplan();
     void FlytPosteringer();
     void UpdateActions();
 
@@ -86,6 +89,8 @@ private:
     void ApplyBlockedFilter();
     void SetChanged();
     bool AnyPostingOnAccounts();
+    // The first live chart of the current books.
+    std::optional<int> KontoplanId();
     int CurrentKontotype() const;
 
     std::unique_ptr<db::Transaction> trKontoplan;

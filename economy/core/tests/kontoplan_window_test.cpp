@@ -408,6 +408,47 @@ TEST_F(KontoplanWindowTest, AnImportEndedByADatabaseErrorLeavesTheChartAndWrites
     EXPECT_FALSE(w.Konti().locate("KONTONR", 4000));
 }
 
+TEST_F(KontoplanWindowTest, TheStandardChartFillsTheCurrentEmptyBooksOnly)
+{
+    const int before = stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt();
+    openEmptyBooks();
+    {
+        TfrmKontoplan w;
+        w.cbKontoplanLaast->setChecked(false);
+        ASSERT_TRUE(w.actOpretStdKontoplan->isVisible());
+        dialogs.expectQuestion("Vil du oprette en standard kontoplan?", Answer::Yes);
+        w.actOpretStdKontoplan->trigger();
+        EXPECT_EQ(w.Konti().recordCount(), 453);
+        EXPECT_TRUE(w.Changed());
+        EXPECT_FALSE(w.actOpretStdKontoplan->isVisible());
+        // Nothing is committed before the save.
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 0);
+        ASSERT_TRUE(w.Save());
+    }
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 453);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), before);
+    EXPECT_EQ(stored("SELECT LIST(KONTOTYPE_ID || ':' || N, ',') FROM (SELECT KONTOTYPE_ID, "
+                     "COUNT(*) AS N FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3 GROUP BY "
+                     "KONTOTYPE_ID ORDER BY KONTOTYPE_ID)")
+                  .toString(),
+              "1:64,2:235,3:82,4:72");
+    EXPECT_EQ(stored("SELECT BESKRIVELSE1 || ' ' || FRA_KONTONR || '-' || TIL_KONTONR FROM "
+                     "TUVOFI_KONTO WHERE REGNSKABS_ID = 3 AND KONTONR = 1997")
+                  .toString(),
+              "STATSTILSKUD I ALT 1000-1195");
+
+    // Books that already have a chart get none, and a wrong subject system is refused.
+    TfrmKontoplan again;
+    EXPECT_FALSE(again.actOpretStdKontoplan->isVisible());
+    dialogs.expectQuestion({}, Answer::Yes);
+    dialogs.expectError("Kontoplanen er ikke tom, og standardkontoplanen kan ikke oprettes.");
+    again.OpretStdKontoplan();
+    OkonomiSystem()->Config().Fagsystem = 1;
+    dialogs.expectQuestion({}, Answer::Yes);
+    EXPECT_EQ(economytest::messageOf([&] { again.OpretStdKontoplan(); }), "Fagsystem ikke angivet");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 453);
+}
+
 TEST_F(KontoplanWindowTest, ShowKontoplanOpensOneWindowAndTheMenuCommandReachesIt)
 {
     RegisterKontoplanCommands();
