@@ -29,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -61,6 +62,16 @@ QAction *newAction(QWidget *owner, const QString &caption, const char *name,
     owner->addAction(a);
     return a;
 }
+
+const QString alternativSelect = QStringLiteral(
+    "SELECT K.ID, K.KONTO_ALT_ID, K.KONTONR, K.BESKRIVELSE, K.KONTOTYPE_ID, K.KONTOTYPE, "
+    "K.KONTOTYPE_TILHOER, K.FRA_KONTONR, K.TIL_KONTONR, K.REGNSKABS_ID, K.MEDTAG_IKKE FROM "
+    "SP_UVOKONTO_DATO_S(null, null, :REGNSKABS_ID, :ALTERNATIV_PLAN_ID, 0, 0, 0) K ORDER BY "
+    "K.KONTONR");
+const QString alternativIU = QStringLiteral(
+    "EXECUTE PROCEDURE SP_UVO_KONTO_ALT_IU(:KONTO_ALT_ID, :ALTERNATIV_PLAN_ID, :ID, "
+    ":KONTOTYPE_ID, :KONTONR, :BESKRIVELSE, :MEDTAG_IKKE, :FRA_KONTONR, :TIL_KONTONR, "
+    ":REGNSKABS_ID)");
 
 const QList<std::pair<QVariant, QString>> tilhoerKoder = {
     {QStringLiteral("-"), QStringLiteral("Ingen")},
@@ -111,12 +122,56 @@ private:
     TfrmKontoplan *window;
 };
 
+// The alternative chart as the grid edits it: a line of the standard chart (ID > 0) takes only
+// "Fravælg"; a locked chart takes nothing.
+class TAlternativModel : public db::DataSetModel
+{
+public:
+    TAlternativModel(db::DataSet *ds, TfrmKontoplan *window)
+        : db::DataSetModel(ds)
+        , window(window)
+    {}
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        bool taken = false;
+        shell::showErrorsOf([&] {
+            taken = db::DataSetModel::setData(index, value, role);
+            if (taken) {
+                dataSet()->setRecNo(index.row());
+                window->DrawKontoAltId();
+                window->SetChanged();
+            }
+        });
+        return taken;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = db::DataSetModel::flags(index);
+        const QString field = dataSet()->fieldName(fieldIndexOfColumn(index.column()));
+        const QVariant id =
+            dataSet()->value(index.row(), dataSet()->fieldIndex(QStringLiteral("ID")));
+        const bool standard = !db::isNullVariant(id) && id.toInt() > 0;
+        if (window->cbKontoplanLaast->isChecked() ||
+            (standard && field != QStringLiteral("MEDTAG_IKKE")))
+            f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        return f;
+    }
+
+private:
+    TfrmKontoplan *window;
+};
+
 TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     : TBaseFormUvo(Owner)
     , trKontoplan(std::make_unique<db::Transaction>(&RequireOkonomiSystem().Database()))
     , dsKonto(std::make_unique<db::DataSet>())
     , dsKontotyper(std::make_unique<db::DataSet>())
     , dsMomstyper(std::make_unique<db::DataSet>())
+    , dsAlternativ(std::make_unique<db::DataSet>())
 {
     setObjectName(QStringLiteral("frmKontoplan"));
     setWindowTitle(QStringLiteral("Kontoplan"));
@@ -139,6 +194,18 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
                             ? QStringLiteral("*")
                             : QString());
     });
+
+    dsAlternativ->setDatabase(&system.Database());
+    dsAlternativ->setTransaction(trKontoplan.get());
+    dsAlternativ->setUpdateTransaction(trKontoplan.get());
+    dsAlternativ->setSelectSQL(alternativSelect);
+    dsAlternativ->setInsertSQL(alternativIU);
+    dsAlternativ->setUpdateSQL(alternativIU);
+    // Only lines of the alternative chart alone are deleted (SletAlternativ).
+    dsAlternativ->setDeleteSQL(
+        QStringLiteral("UPDATE TUVOFI_KONTO_ALT SET DELETED = 1 WHERE KONTO_ALT_ID = "
+                       ":KONTO_ALT_ID AND REGNSKABS_ID = :REGNSKABS_ID AND KONTO_ID IS NULL"));
+    dsAlternativ->setCachedUpdates(true);
 
     dsKontotyper->setDatabase(&system.Database());
     dsKontotyper->setTransaction(&system.ReadTransaction());
@@ -173,6 +240,13 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     actEksporterAlle = newAction(this, QStringLiteral("Alle"), "actEksporterAlle");
     actEksporterValgte = newAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
     actFlytPosteringer = newAction(this, QStringLiteral("Flyt posteringer"), "actFlytPosteringer");
+    actSkjulMedtagIkke = newAction(this, QStringLiteral("Skjul Medtag ikke felter"),
+                                   "actSkjulMedtagIkke", QKeySequence(Qt::CTRL | Qt::Key_M));
+    actSkjulMedtagIkke->setCheckable(true);
+    actSaetFlueben = newAction(this, QStringLiteral("Sæt flueben på valgte"), "actSaetFlueben",
+                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    actFjernFlueben = newAction(this, QStringLiteral("Fjern flueben på valgte"), "actFjernFlueben",
+                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
     // The chart printout is not part of this build; its command stays visible and off.
     actUdskriv->setEnabled(false);
 
@@ -185,7 +259,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     rediger->addAction(actSlet);
     QMenu *funktioner = menuBar->addMenu(QStringLiteral("F&unktioner"));
     for (QAction *a : {actUdskriv, actVisKontodetaljer, actVisSpaerret, actOpretStdKontoplan,
-                       actImporterCSV, actSletHeleKontoplan})
+                       actImporterCSV, actSletHeleKontoplan, actSkjulMedtagIkke})
         funktioner->addAction(a);
     auto *toolBar = new QToolBar(this);
     toolBar->addAction(actOpret);
@@ -252,11 +326,56 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
         pmKontoplan->popup(cxgKontoplan->viewport()->mapToGlobal(p));
     });
 
+    altModel = std::make_unique<TAlternativModel>(dsAlternativ.get(), this);
+    cxgAlternativ = new grid::GridView(this);
+    cxgAlternativ->setObjectName(QStringLiteral("cxgAlternativ"));
+    cxgAlternativ->setSourceModel(altModel.get());
+    cxgAlternativ->setKeyField(QStringLiteral("ID"));
+    cxgAlternativ->setMultiSelect(true);
+    grid::Column fravaelg(QStringLiteral("MEDTAG_IKKE"), QStringLiteral("Fravælg"));
+    fravaelg.checkBox = true;
+    grid::Column altNr(QStringLiteral("KONTONR"), QStringLiteral("Kontonr"));
+    altNr.editable = true;
+    grid::Column altTekst(QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse"));
+    altTekst.editable = true;
+    altTekst.maxLength = 50;
+    grid::Column altType = type;
+    grid::Column altFra(QStringLiteral("FRA_KONTONR"), QStringLiteral("Konto fra"));
+    altFra.editable = true;
+    grid::Column altTil(QStringLiteral("TIL_KONTONR"), QStringLiteral("Konto til"));
+    altTil.editable = true;
+    cxgAlternativ->setColumns({fravaelg, altNr, altTekst, altType, altFra, altTil});
+    for (const QString &hidden :
+         {QStringLiteral("ID"), QStringLiteral("KONTO_ALT_ID"), QStringLiteral("KONTOTYPE"),
+          QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("REGNSKABS_ID")})
+        cxgAlternativ->setFieldShown(hidden, false);
+    pmAlternativ = new QMenu(this);
+    pmAlternativ->setObjectName(QStringLiteral("pmAlternativ"));
+    QMenu *marker = pmAlternativ->addMenu(QStringLiteral("Marker Fravælg felt"));
+    marker->addAction(actSaetFlueben);
+    marker->addAction(actFjernFlueben);
+    cxgAlternativ->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxgAlternativ, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        pmAlternativ->popup(cxgAlternativ->viewport()->mapToGlobal(p));
+    });
+
     pcKontoplan = new QTabWidget(this);
     pcKontoplan->setObjectName(QStringLiteral("pcKontoplan"));
     pcKontoplan->addTab(cxgKontoplan, QStringLiteral("Kontoplan"));
+    pcKontoplan->addTab(cxgAlternativ, QStringLiteral("Alternativ"));
+
+    seAlternativ = new QSpinBox(this);
+    seAlternativ->setObjectName(QStringLiteral("seAlternativ"));
+    seAlternativ->setMinimum(1);
+    seAlternativ->setMaximum(9999);
+    seAlternativ->setValue(1);
+    seAlternativ->setVisible(false);
+    auto *seLabel = new QLabel(QStringLiteral("Alternativ kontoplan"), this);
+    seLabel->setVisible(false);
 
     auto *top = new QHBoxLayout;
+    top->addWidget(seLabel);
+    top->addWidget(seAlternativ);
     top->addStretch(1);
     top->addWidget(cbKontoplanLaast);
     auto *layout = new QVBoxLayout(this);
@@ -278,6 +397,32 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
             guarded(&TfrmKontoplan::SletHeleKontoplan));
     connect(actOpretStdKontoplan, &QAction::triggered, this,
             guarded(&TfrmKontoplan::OpretStdKontoplan));
+    connect(actSaetFlueben, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { MarkerFravaelg(1); }); });
+    connect(actFjernFlueben, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { MarkerFravaelg(0); }); });
+    connect(actSkjulMedtagIkke, &QAction::toggled, this, [this] { ApplyMedtagIkkeFilter(); });
+    connect(pcKontoplan, &QTabWidget::currentChanged, this, [this, seLabel] {
+        const bool alt = AlternativTab();
+        seAlternativ->setVisible(alt);
+        seLabel->setVisible(alt);
+        if (alt && !dsAlternativ->active())
+            shell::showErrorsOf([this] { OpenAlternativ(); });
+        UpdateActions();
+    });
+    connect(seAlternativ, &QSpinBox::valueChanged, this,
+            [this] { shell::showErrorsOf([this] { OpenAlternativ(); }); });
+    connect(cxgAlternativ, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
+        if (row >= 0 && row < dsAlternativ->recordCount() &&
+            dsAlternativ->state() == db::DataSet::State::Browse)
+            dsAlternativ->setRecNo(row);
+    });
+    for (auto signal :
+         {&db::DataSet::rowChanged, &db::DataSet::rowInserted, &db::DataSet::rowRemoved})
+        connect(dsAlternativ.get(), signal, this, [this] {
+            if (!loading)
+                SetChanged();
+        });
     connect(actImporterCSV, &QAction::triggered, this, guarded(&TfrmKontoplan::ImporterCSV));
     connect(actFlytPosteringer, &QAction::triggered, this,
             guarded(&TfrmKontoplan::FlytPosteringer));
@@ -300,6 +445,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     connect(cbKontoplanLaast, &QCheckBox::toggled, this, [this] {
         // The model's flags follow the box; the cells only need drawing again.
         cxgKontoplan->viewport()->update();
+        cxgAlternativ->viewport()->update();
         UpdateActions();
     });
     connect(cxgKontoplan, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
@@ -325,6 +471,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
 TfrmKontoplan::~TfrmKontoplan()
 {
     cxgKontoplan->setSourceModel(nullptr);
+    cxgAlternativ->setSourceModel(nullptr);
     if (trKontoplan->active())
         trKontoplan->rollback();
 }
@@ -404,22 +551,175 @@ bool TfrmKontoplan::ValidateAccounts()
     const KontoValideringsFejl fejl = ValidateKontoRaekker(rows);
     lastValidation = fejl.Message;
     if (fejl.Row < 0)
-        return true;
+        return ValidateAlternativ();
     dsKonto->setRecNo(fejl.Row);
     cxgKontoplan->setCurrentSourceRow(fejl.Row);
     Dialogs().error(fejl.Message, QStringLiteral("Fejl!"));
     return false;
 }
 
+bool TfrmKontoplan::ValidateAlternativ()
+{
+    if (!dsAlternativ->active())
+        return true;
+    QList<KontoValideringsRaekke> rows;
+    const int nr = dsAlternativ->fieldIndex(QStringLiteral("KONTONR"));
+    const int type = dsAlternativ->fieldIndex(QStringLiteral("KONTOTYPE_ID"));
+    const int tekst = dsAlternativ->fieldIndex(QStringLiteral("BESKRIVELSE"));
+    for (int r = 0; r < dsAlternativ->recordCount(); ++r) {
+        const QVariant n = dsAlternativ->value(r, nr), t = dsAlternativ->value(r, type);
+        rows.append({db::isNullVariant(n) ? std::nullopt : std::optional<int>(n.toInt()),
+                     db::isNullVariant(t) ? std::nullopt : std::optional<int>(t.toInt()),
+                     dsAlternativ->value(r, tekst).toString()});
+    }
+    // A line of its own needs its number too; a standard line always has one.
+    const KontoValideringsFejl fejl = ValidateKontoRaekker(rows);
+    lastValidation = fejl.Message;
+    if (fejl.Row < 0)
+        return true;
+    dsAlternativ->setRecNo(fejl.Row);
+    cxgAlternativ->setCurrentSourceRow(fejl.Row);
+    Dialogs().error(fejl.Message, QStringLiteral("Fejl!"));
+    return false;
+}
+
+bool TfrmKontoplan::AlternativTab() const
+{
+    return pcKontoplan->currentWidget() == cxgAlternativ;
+}
+
+void TfrmKontoplan::OpenAlternativ()
+{
+    if (dsAlternativ->active()) {
+        if (dsAlternativ->state() != db::DataSet::State::Browse)
+            dsAlternativ->post();
+        // The shown chart's lines are written under its own number before it changes.
+        if (dsAlternativ->updatesPending()) {
+            dsAlternativ->applyUpdates(*trKontoplan);
+            dsAlternativ->commitUpdates();
+        }
+    }
+    shell::BusyCursor busy;
+    loading = true;
+    const auto done = qScopeGuard([this] { loading = false; });
+    dsAlternativ->close();
+    dsAlternativ->setParam(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
+    dsAlternativ->setParam(QStringLiteral("ALTERNATIV_PLAN_ID"), seAlternativ->value());
+    dsAlternativ->open();
+    ApplyMedtagIkkeFilter();
+}
+
+void TfrmKontoplan::ApplyMedtagIkkeFilter()
+{
+    const bool skjul = actSkjulMedtagIkke->isChecked();
+    const int medtag = dsAlternativ->fieldIndex(QStringLiteral("MEDTAG_IKKE"));
+    cxgAlternativ->gridModel()->setRowFilter([this, skjul, medtag](int row) {
+        return !skjul || medtag < 0 || dsAlternativ->value(row, medtag).toInt() != 1;
+    });
+}
+
+void TfrmKontoplan::DrawKontoAltId()
+{
+    if (!db::isNullVariant(dsAlternativ->fieldByName(QStringLiteral("KONTO_ALT_ID")).variant()))
+        return;
+    const bool browse = dsAlternativ->state() == db::DataSet::State::Browse;
+    if (browse)
+        dsAlternativ->edit();
+    dsAlternativ->setFieldValue(
+        QStringLiteral("KONTO_ALT_ID"),
+        UvoNextGeneratorValue(*trKontoplan, QStringLiteral("GEN_TUVOFI_KONTO_ALT_ID")));
+    if (browse)
+        dsAlternativ->post();
+}
+
+void TfrmKontoplan::OpretAlternativ()
+{
+    if (!dsAlternativ->active())
+        OpenAlternativ();
+    if (dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
+    const qint64 id =
+        UvoNextGeneratorValue(*trKontoplan, QStringLiteral("GEN_TUVOFI_KONTO_ALT_ID"));
+    dsAlternativ->append();
+    dsAlternativ->setFieldValue(QStringLiteral("KONTO_ALT_ID"), id);
+    // A line of the alternative chart alone; its key in the list until it is read back.
+    dsAlternativ->setFieldValue(QStringLiteral("ID"), -id);
+    dsAlternativ->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("-"));
+    dsAlternativ->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                                RequireOkonomiSystem().Config().RegnskabsId);
+    dsAlternativ->setFieldValue(QStringLiteral("MEDTAG_IKKE"), 0);
+    dsAlternativ->post();
+    cxgAlternativ->setCurrentSourceRow(dsAlternativ->recNo());
+    SetChanged();
+}
+
+void TfrmKontoplan::SletAlternativ()
+{
+    if (!dsAlternativ->active() || dsAlternativ->isEmpty())
+        return;
+    if (dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
+    const QVariant id = dsAlternativ->fieldByName(QStringLiteral("ID")).variant();
+    if (!db::isNullVariant(id) && id.toInt() > 0) {
+        // A standard line is left out with "Fravælg" instead.
+        Dialogs().warning(
+            QStringLiteral("Linien kan ikke slettes, da det er en standard kontoplan linie."),
+            QStringLiteral("Advarsel"));
+        return;
+    }
+    if (!Dialogs().askYesNo(QStringLiteral("Vil du slette linien?"),
+                            QStringLiteral("Bekræft sletning")))
+        return;
+    dsAlternativ->deleteRecord();
+    SetChanged();
+}
+
+void TfrmKontoplan::MarkerFravaelg(int MedtagIkke)
+{
+    if (cbKontoplanLaast->isChecked() || !dsAlternativ->active() || dsAlternativ->isEmpty())
+        return;
+    if (dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
+    const QVariant current = dsAlternativ->fieldByName(QStringLiteral("ID")).variant();
+    const QStringList ids = UvoSelectedColumnValues(*cxgAlternativ, QStringLiteral("ID"), u',')
+                                .split(u',', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        if (!dsAlternativ->locate(QStringLiteral("ID"), id.trimmed().toInt()))
+            continue;
+        dsAlternativ->edit();
+        if (db::isNullVariant(dsAlternativ->fieldByName(QStringLiteral("KONTO_ALT_ID")).variant()))
+            dsAlternativ->setFieldValue(
+                QStringLiteral("KONTO_ALT_ID"),
+                UvoNextGeneratorValue(*trKontoplan, QStringLiteral("GEN_TUVOFI_KONTO_ALT_ID")));
+        if (dsAlternativ->fieldByName(QStringLiteral("KONTOTYPE_TILHOER")).asString().isEmpty())
+            dsAlternativ->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("-"));
+        dsAlternativ->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                                    RequireOkonomiSystem().Config().RegnskabsId);
+        dsAlternativ->setFieldValue(QStringLiteral("MEDTAG_IKKE"), MedtagIkke);
+        dsAlternativ->post();
+    }
+    if (dsAlternativ->locate(QStringLiteral("ID"), current))
+        cxgAlternativ->setCurrentSourceRow(dsAlternativ->recNo());
+    SetChanged();
+    ApplyMedtagIkkeFilter();
+}
+
 bool TfrmKontoplan::Save()
 {
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
+    if (dsAlternativ->active() && dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
     if (!ValidateAccounts())
         return false;
     dsKonto->applyUpdates(*trKontoplan);
+    if (dsAlternativ->active())
+        dsAlternativ->applyUpdates(*trKontoplan);
     trKontoplan->commitRetaining();
     dsKonto->commitUpdates();
+    if (dsAlternativ->active())
+        dsAlternativ->commitUpdates();
     changed = false;
     UpdateActions();
     return true;
@@ -430,8 +730,15 @@ void TfrmKontoplan::Discard()
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->cancel();
     dsKonto->cancelUpdates();
+    if (dsAlternativ->active()) {
+        if (dsAlternativ->state() != db::DataSet::State::Browse)
+            dsAlternativ->cancel();
+        dsAlternativ->cancelUpdates();
+    }
     trKontoplan->rollbackRetaining();
     changed = false;
+    if (dsAlternativ->active())
+        OpenAlternativ();
     UpdateActions();
 }
 
@@ -461,6 +768,10 @@ void TfrmKontoplan::Opret()
 {
     if (cbKontoplanLaast->isChecked())
         return;
+    if (AlternativTab()) {
+        OpretAlternativ();
+        return;
+    }
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
     dsKonto->append();
@@ -523,7 +834,13 @@ void TfrmKontoplan::KopierLinie()
 
 void TfrmKontoplan::Slet()
 {
-    if (cbKontoplanLaast->isChecked() || dsKonto->isEmpty())
+    if (cbKontoplanLaast->isChecked())
+        return;
+    if (AlternativTab()) {
+        SletAlternativ();
+        return;
+    }
+    if (dsKonto->isEmpty())
         return;
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
@@ -850,7 +1167,13 @@ void TfrmKontoplan::UpdateActions()
     actKopierLinie->setEnabled(!laast && !empty);
     QWidget *focus = QApplication::focusWidget();
     const bool cellEditing = focus && focus != cxgKontoplan && cxgKontoplan->isAncestorOf(focus);
-    actSlet->setEnabled(!laast && !empty && !cellEditing);
+    const bool altTab = AlternativTab();
+    const bool listEmpty = altTab ? !dsAlternativ->active() || dsAlternativ->isEmpty() : empty;
+    grid::GridView *grid = altTab ? cxgAlternativ : cxgKontoplan;
+    const bool editing = focus && focus != grid && grid->isAncestorOf(focus);
+    actSlet->setEnabled(!laast && !listEmpty && !(altTab ? editing : cellEditing));
+    actSaetFlueben->setEnabled(!laast);
+    actFjernFlueben->setEnabled(!laast);
     const int type = CurrentKontotype();
     actFlytPosteringer->setEnabled(bool(kontoVaelger()) &&
                                    (type == KontotypeStatus || type == KontotypeDrift));
@@ -868,6 +1191,8 @@ void TfrmKontoplan::closeEvent(QCloseEvent *event)
     shell::showErrorsOf([&] {
         if (dsKonto->state() != db::DataSet::State::Browse)
             dsKonto->post();
+        if (dsAlternativ->active() && dsAlternativ->state() != db::DataSet::State::Browse)
+            dsAlternativ->post();
         if (!changed)
             return;
         if (ValidateAccounts()) {

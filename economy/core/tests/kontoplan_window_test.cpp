@@ -17,6 +17,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -447,6 +449,113 @@ TEST_F(KontoplanWindowTest, TheStandardChartFillsTheCurrentEmptyBooksOnly)
     dialogs.expectQuestion({}, Answer::Yes);
     EXPECT_EQ(economytest::messageOf([&] { again.OpretStdKontoplan(); }), "Fagsystem ikke angivet");
     EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 453);
+}
+
+TEST_F(KontoplanWindowTest, TheAlternativeChartLeavesOutStandardLinesAndKeepsItsOwn)
+{
+    const int live =
+        stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND DELETED = 0").toInt();
+    TfrmKontoplan w;
+    w.show();
+    EXPECT_FALSE(w.seAlternativ->isVisible());
+    EXPECT_FALSE(w.Alternativ().active());
+    w.pcKontoplan->setCurrentWidget(w.cxgAlternativ);
+    EXPECT_TRUE(w.seAlternativ->isVisible());
+    ASSERT_TRUE(w.Alternativ().active());
+    db::DataSet &alt = w.Alternativ();
+    EXPECT_EQ(alt.recordCount(), live + 1);
+    const auto medtagIkke = [&](int kontonr) {
+        EXPECT_TRUE(alt.locate("KONTONR", kontonr)) << kontonr;
+        return alt.fieldByName("MEDTAG_IKKE").asInteger();
+    };
+    EXPECT_EQ(medtagIkke(3020), 1);
+    EXPECT_EQ(medtagIkke(6099), 1);
+    EXPECT_EQ(medtagIkke(3010), 0);
+    ASSERT_TRUE(alt.locate("KONTONR", 9000));
+    EXPECT_LE(alt.fieldByName("ID").asInteger(), 0);
+
+    // Only "Fravælg" of a standard line is editable; every column of a line of its own is.
+    w.cbKontoplanLaast->setChecked(false);
+    QAbstractItemModel *m = w.cxgAlternativ->sourceModel();
+    const auto editable = [&](int kontonr, const QString &field) {
+        EXPECT_TRUE(alt.locate("KONTONR", kontonr));
+        const QModelIndex at = m->index(alt.recNo(), w.cxgAlternativ->columnOfField(field) >= 0
+                                                         ? alt.fieldIndex(field)
+                                                         : alt.fieldIndex(field));
+        return bool(m->flags(at) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+    };
+    EXPECT_FALSE(editable(3010, "KONTONR"));
+    EXPECT_FALSE(editable(3010, "BESKRIVELSE"));
+    EXPECT_TRUE(editable(3010, "MEDTAG_IKKE"));
+    EXPECT_TRUE(editable(9000, "KONTONR"));
+    EXPECT_TRUE(editable(9000, "BESKRIVELSE"));
+
+    // Ticking three selected lines, of which one had no row in the alternative chart yet.
+    QStringList ids;
+    for (int kontonr : {3000, 3010, 9000}) {
+        ASSERT_TRUE(alt.locate("KONTONR", kontonr));
+        ids << alt.fieldByName("ID").asString();
+    }
+    w.cxgAlternativ->selectIds(ids);
+    w.actSaetFlueben->trigger();
+    EXPECT_TRUE(w.Changed());
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT LIST(KONTO_ID, ',') FROM (SELECT KONTO_ID FROM TUVOFI_KONTO_ALT "
+                     "WHERE ALTERNATIV_PLAN_ID = 1 AND MEDTAG_IKKE = 1 AND KONTO_ID IS NOT NULL "
+                     "ORDER BY KONTO_ID)")
+                  .toString(),
+              "91001,91002,91003,91008");
+    EXPECT_EQ(stored("SELECT MEDTAG_IKKE FROM TUVOFI_KONTO_ALT WHERE KONTO_ALT_ID = 91302").toInt(),
+              1);
+    EXPECT_GT(stored("SELECT KONTO_ALT_ID FROM TUVOFI_KONTO_ALT WHERE KONTO_ID = 91001").toInt(),
+              92000);
+
+    // "Skjul Medtag ikke felter" hides the left-out lines.
+    w.actSkjulMedtagIkke->trigger();
+    EXPECT_EQ(w.cxgAlternativ->sourceRowsInViewOrder().size(), live - 4);
+    w.actSkjulMedtagIkke->trigger();
+
+    // A standard line is not deleted; a line of its own is, softly, after the question.
+    ASSERT_TRUE(alt.locate("KONTONR", 3010));
+    w.cxgAlternativ->setCurrentSourceRow(alt.recNo());
+    dialogs.expectMessage("Linien kan ikke slettes, da det er en standard kontoplan linie.",
+                          shell::MessageKind::Warning);
+    w.actSlet->trigger();
+    dialogs.verifyAndClear();
+    EXPECT_EQ(alt.recordCount(), live + 1);
+    ASSERT_TRUE(alt.locate("KONTONR", 9000));
+    w.cxgAlternativ->setCurrentSourceRow(alt.recNo());
+    dialogs.expectQuestion("Vil du slette linien?", Answer::Yes);
+    w.actSlet->trigger();
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT DELETED FROM TUVOFI_KONTO_ALT WHERE KONTO_ALT_ID = 91302").toInt(), 1);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO_ALT WHERE DELETED = 1").toInt(), 1);
+
+    // A new line of its own needs number, type and description before saving.
+    w.actOpret->trigger();
+    EXPECT_LE(alt.fieldByName("ID").asInteger(), 0);
+    EXPECT_GT(alt.fieldByName("KONTO_ALT_ID").asInteger(), 92000);
+    dialogs.expectError("Kontonr skal udfyldes");
+    EXPECT_FALSE(w.Save());
+    alt.edit();
+    alt.setFieldValue("KONTONR", 9100);
+    alt.setFieldValue("KONTOTYPE_ID", 4);
+    alt.post();
+    dialogs.expectError("Beskrivelse skal udfyldes");
+    EXPECT_FALSE(w.Save());
+    alt.edit();
+    alt.setFieldValue("BESKRIVELSE", "Egne tal");
+    alt.post();
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT BESKRIVELSE || '/' || KONTOTYPE_TILHOER FROM TUVOFI_KONTO_ALT "
+                     "WHERE KONTONR = 9100 AND ALTERNATIV_PLAN_ID = 1 AND KONTO_ID IS NULL")
+                  .toString(),
+              "Egne tal/-");
+
+    // Another chart number shows the standard lines, none left out.
+    w.seAlternativ->setValue(2);
+    EXPECT_EQ(alt.recordCount(), live);
+    EXPECT_EQ(medtagIkke(3020), 0);
 }
 
 TEST_F(KontoplanWindowTest, ShowKontoplanOpensOneWindowAndTheMenuCommandReachesIt)
