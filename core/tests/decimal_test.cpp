@@ -48,9 +48,8 @@ TEST(Decimal, HalfEvenRoundingSendsExactHalvesToTheEvenDigit)
         {Decimal(12345, 3), 2, 1234},   // a half, 4 is even
         {Decimal(12355, 3), 2, 1236},   // a half, up to the even 6
         {Decimal(-12345, 3), 2, -1234}, // the sign does not change the choice
-        {Decimal(-12355, 3), 2, -1236},
-        {Decimal(123451, 4), 2, 1235}, // above a half always up
-        {Decimal(125, 1), 0, 12},      {Decimal(135, 1), 0, 14},
+        {Decimal(-12355, 3), 2, -1236}, {Decimal(123451, 4), 2, 1235}, // above a half always up
+        {Decimal(125, 1), 0, 12},       {Decimal(135, 1), 0, 14},
         {Decimal(5, 0), 2, 500}, // more digits are exact
         {Decimal(49999, 5), 0, 0},
     };

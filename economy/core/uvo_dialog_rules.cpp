@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <utility>
 #include <QLocale>
 #include <QStringList>
+#include <utility>
 
 QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &Today)
 {

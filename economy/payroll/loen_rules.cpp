@@ -1,6 +1,5 @@
 #include "economy/payroll/loen_rules.h"
 
-
 TLoenkodeInterval LoenkodeGruppeInterval(const TLoenkodeGruppe &Gruppe, bool Vedligehold)
 {
     if (Vedligehold)

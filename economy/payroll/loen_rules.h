@@ -51,8 +51,8 @@ struct TReguleringsValg
 {
     db::Decimal Procent{0, 4}; // P, negative to lower the rates
     db::Decimal Beloeb{0, 4};  // A, kroner added to every rate
-    int Metode = 1;     // 0 update the row, 1 new row from the split date
-    QDate SplitDato;    // D
+    int Metode = 1;            // 0 update the row, 1 new row from the split date
+    QDate SplitDato;           // D
     bool UdenFaktor = false;
 };
 

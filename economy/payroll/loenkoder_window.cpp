@@ -612,11 +612,12 @@ bool TfrmLoenOpretLoenKode::Save()
         }
     }
     // The current mode's own code must lie in the group's open interval.
-    const bool egen = !dsLoenkode->isEmpty() &&
-                      (dsLoenkode->fieldByName("OPRETTET_AF_VINDROP").asInteger() == 1) == vedligehold;
+    const bool egen =
+        !dsLoenkode->isEmpty() &&
+        (dsLoenkode->fieldByName("OPRETTET_AF_VINDROP").asInteger() == 1) == vedligehold;
     const bool aaben = interval.Fra > 0 && interval.Til > 0;
-    const QString fejl = ValidateLoenkode(
-        nummer, egen && aaben ? std::optional(interval) : std::nullopt, findes);
+    const QString fejl =
+        ValidateLoenkode(nummer, egen && aaben ? std::optional(interval) : std::nullopt, findes);
     if (!fejl.isEmpty()) {
         Dialogs().error(fejl, QStringLiteral("Fejl i indtastning"));
         return false;

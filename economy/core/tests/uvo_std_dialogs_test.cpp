@@ -74,18 +74,15 @@ TEST(UvoDialogRules, RegulatedAmountsBothWaysInWholeOre)
         db::Decimal factor;
         db::Decimal regulated;
     } cases[] = {
-        {kr(100000), {25000, 4}, kr(102500)},
-        {kr(0), {25000, 4}, kr(0)},
+        {kr(100000), {25000, 4}, kr(102500)},  {kr(0), {25000, 4}, kr(0)},
         {kr(12345), {19700, 4}, kr(12588)}, // 125.8819.. rounds to 125.88
-        {kr(-20000), {100000, 4}, kr(-22000)},
-        {kr(100000), {0, 4}, kr(100000)},
+        {kr(-20000), {100000, 4}, kr(-22000)}, {kr(100000), {0, 4}, kr(100000)},
         {kr(2), {250000, 4}, kr(3)}, // 0.025 exactly: the half goes away from zero
     };
     for (const auto &c : cases) {
         EXPECT_EQ(UvoReguleretBeloeb(c.base, c.factor), c.regulated)
             << c.base.toString().toStdString();
-        EXPECT_EQ(UvoBaseBeloeb(c.regulated, c.factor).toString(),
-                  c.base.rescaled(2).toString())
+        EXPECT_EQ(UvoBaseBeloeb(c.regulated, c.factor).toString(), c.base.rescaled(2).toString())
             << "back from " << c.regulated.toString().toStdString();
     }
 }

@@ -143,8 +143,8 @@ TEST(Regulering, TheFactorIsReadAsADecimalOrRefused)
     };
     for (const auto &c : cases) {
         TReguleringsValg v;
-        const QString fejl = LaesReguleringsFaktor(QString::fromUtf8(c.procent),
-                                                   QString::fromUtf8(c.beloeb), v);
+        const QString fejl =
+            LaesReguleringsFaktor(QString::fromUtf8(c.procent), QString::fromUtf8(c.beloeb), v);
         EXPECT_EQ(fejl.isEmpty(), c.ok) << c.procent << " / " << c.beloeb;
         if (c.ok) {
             EXPECT_EQ(v.Procent, db::Decimal(c.procentEnheder, 4)) << c.procent;
