@@ -100,7 +100,7 @@ void THoldService::DefinePloviHoldFields(memtable::MemTable &MemData)
 void THoldService::LoadPloviHold(memtable::MemTable &MemData)
 {
     const std::unique_ptr<TpzJSONbase> json = GetPloviHold();
-    TJSONUtildxMemDataset::LoadFromJSON(json.get(), MemData);
+    TJSONUtildxMemDataset::LoadFromJSON(json.get(), MemData, TJSONTooLong::Refuse);
 }
 
 int THoldService::GetSkoleId(int HoldId)

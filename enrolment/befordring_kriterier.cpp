@@ -244,7 +244,11 @@ TKriterieLaesning ParseCriteria(const QByteArray &Data)
         QHash<QString, QString> keys;
     };
     QList<Section> sections;
-    const QString text = befordringDecode(Data);
+    // CR LF, LF and a lone CR (an old Mac editor's) each end a line, so that no key hides in the
+    // value before it.
+    QString text = befordringDecode(Data);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
     for (QString line : text.split(u'\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(u';') || line.startsWith(u'#'))

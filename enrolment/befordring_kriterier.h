@@ -72,7 +72,7 @@ struct TKriterieLaesning
 };
 
 // The criteria of a criteria file's text, section by section in file order; unsound ones are
-// left out with a notice.
+// left out with a notice. CR LF, LF and CR end lines alike.
 TKriterieLaesning ParseCriteria(const QByteArray &Data);
 QByteArray FormatCriteria(const QList<TKriterie> &Kriterier);
 

@@ -100,7 +100,7 @@ void TGrundkalenderService::LoadIntoDataSet(int schoolCode, memtable::MemTable &
 {
     const auto json = FetchCalendarJson(schoolCode, workDate);
     try {
-        TJSONUtil::JsonToDataset(json.get(), dataSet);
+        TJSONUtil::JsonToDataset(json.get(), dataSet, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
         // A reply of the wrong shape is no calendar.
         if (dataSet.active())
@@ -146,7 +146,7 @@ TGrundkalenderFetch TGrundkalenderService::ReadReply(int status, const QByteArra
             return failure(dataSet, fault);
     }
     try {
-        TJSONUtil::JsonToDataset(json.get(), dataSet);
+        TJSONUtil::JsonToDataset(json.get(), dataSet, TJSONTooLong::Refuse);
     } catch (const std::exception &e) {
         return failure(dataSet, QString::fromUtf8(e.what()));
     }

@@ -107,7 +107,7 @@ void TProevebevisSkabelonGrid::Load()
     TProeveBevisService service;
     const auto list = service.GetMetadata();
     if (list && list->GetCount() > 0)
-        TJSONUtil::JsonToDataset(list.get(), mdSkabeloner);
+        TJSONUtil::JsonToDataset(list.get(), mdSkabeloner, TJSONTooLong::Refuse);
     applyColumns();
 }
 

@@ -23,6 +23,7 @@
 #include "printing/engine/template.h"
 #include "printing/letters/docx_merge.h"
 #include "pupils/kmd_elevdata.h"
+#include "shell/letter_file.h"
 #include "shell/rtf_document.h"
 #include "util/rc4.h"
 #include "util/utc_dates.h"
@@ -78,6 +79,27 @@ QString json(QByteArrayView input)
     return {};
 }
 
+namespace {
+
+// A text of a memory table longer than its column's declared width.
+QString pastWidth(const memtable::MemTable &table)
+{
+    for (int f = 0; f < table.fieldCount(); ++f) {
+        const memtable::FieldDef &def = table.fieldDef(f);
+        if (def.type != memtable::FieldType::String || def.size <= 0)
+            continue;
+        for (int row = 0; row < table.recordCount(); ++row)
+            if (table.value(row, f).toString().size() > def.size)
+                return QStringLiteral("a text of %1 characters loaded into \"%2\" of %3")
+                    .arg(table.value(row, f).toString().size())
+                    .arg(def.name)
+                    .arg(def.size);
+    }
+    return {};
+}
+
+} // namespace
+
 QString memtable(QByteArrayView input)
 {
     const auto node = TpzJSON::Parse(input);
@@ -88,7 +110,7 @@ QString memtable(QByteArrayView input)
 
     MemTable texts;
     try {
-        TJSONUtil::JsonToDataset(node.get(), texts);
+        TJSONUtil::JsonToDataset(node.get(), texts, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
     }
 
@@ -104,9 +126,11 @@ QString memtable(QByteArrayView input)
     for (const auto &f : fields)
         typed.addField(QString::fromLatin1(f.name), f.type, f.size, 1);
     try {
-        TJSONUtil::JsonToDataset(node.get(), typed);
+        TJSONUtil::JsonToDataset(node.get(), typed, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
     }
+    if (const QString wide = pastWidth(typed); !wide.isEmpty())
+        return wide;
     for (int row = 0; row < typed.recordCount(); ++row) {
         typed.setRecNo(row);
         const auto back = TJSONUtil::RowToJson(typed);
@@ -118,8 +142,22 @@ QString memtable(QByteArrayView input)
 
     MemTable numbered(true);
     try {
-        TJSONUtildxMemDataset::LoadFromJSON(node.get(), numbered);
+        TJSONUtildxMemDataset::LoadFromJSON(node.get(), numbered, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
+    }
+
+    // The planning system's teams: a name past its width is refused, or cut where the caller
+    // says so.
+    for (const TJSONTooLong tooLong : {TJSONTooLong::Refuse, TJSONTooLong::Cut}) {
+        MemTable teams(true);
+        teams.addField(QStringLiteral("Id"), FieldType::Integer);
+        teams.addField(QStringLiteral("Betegnelse"), FieldType::String, 50, 1);
+        try {
+            TJSONUtildxMemDataset::LoadFromJSON(node.get(), teams, tooLong);
+        } catch (const std::exception &) {
+        }
+        if (const QString wide = pastWidth(teams); !wide.isEmpty())
+            return wide;
     }
     return {};
 }
@@ -216,6 +254,33 @@ QString messageRtf(QByteArrayView input)
                difference(first.toPlainText(), second.toPlainText());
     if (const QString again = RtfDocument::write(second); again != written)
         return QStringLiteral("written again otherwise ") + difference(written, again);
+    return {};
+}
+
+QString letterFile(QByteArrayView input)
+{
+    const QByteArray bytes = input.toByteArray();
+    const QString name = QStringLiteral("brev.rtf");
+    const shell::LetterFile read = shell::ReadLetterBytes(bytes, name);
+    if (read.result == shell::LetterFile::Result::NotALetter)
+        return read.error == shell::LetterNotALetterMessage(name)
+                   ? QString()
+                   : QStringLiteral("refused with another message: ") + read.error;
+    if (read.result != shell::LetterFile::Result::Read || !read.error.isEmpty())
+        return QStringLiteral("bytes in memory neither read nor refused as no letter");
+    if (read.rtf)
+        return read.text == QString::fromLatin1(bytes)
+                   ? QString()
+                   : QStringLiteral("the RTF is not passed on as it stands");
+    for (const QChar c : read.text)
+        if (c.unicode() < 0x20 && c != u'\t' && c != u'\n' && c != u'\f' && c != u'\r')
+            return QStringLiteral("a text read holds control character %1").arg(c.unicode());
+    // The text saved as UTF-8 with its mark opens as the same text.
+    const shell::LetterFile again =
+        shell::ReadLetterBytes(QByteArray("\xEF\xBB\xBF") + read.text.toUtf8(), name);
+    if (again.result != shell::LetterFile::Result::Read || again.rtf != read.rtf ||
+        again.text != read.text)
+        return QStringLiteral("the text saved as UTF-8 does not open the same");
     return {};
 }
 
@@ -371,7 +436,7 @@ QString proevebevis(QByteArrayView input)
     ProeveBevisArkiveringIds(list.get());
     memtable::MemTable grid;
     try {
-        TJSONUtil::JsonToDataset(list.get(), grid);
+        TJSONUtil::JsonToDataset(list.get(), grid, TJSONTooLong::Refuse);
     } catch (const std::exception &) {
         // Missing members and over-long texts are refused with their messages.
     }
@@ -558,9 +623,17 @@ QString transportCriteria(QByteArrayView input)
         if (b.Sql.contains(u'\'') || b.Sql.contains(u';'))
             return QStringLiteral("a criterion's value reached the statement text: ") + b.Sql;
     }
-    const TKriterieLaesning again = ParseCriteria(FormatCriteria(read.Kriterier));
+    for (const TKriterie &k : read.Kriterier)
+        for (const QString &value :
+             {k.Beskrivelse, k.FraTrin, k.TilTrin, k.AfstandMin, k.AfstandMax})
+            if (value.contains(u'\r') || value.contains(u'\n'))
+                return QStringLiteral("a value read holds a line end: ") + value.left(200);
+    const QByteArray written = FormatCriteria(read.Kriterier);
+    const TKriterieLaesning again = ParseCriteria(written);
     if (again.Kriterier != read.Kriterier || !again.Fejl.isEmpty())
         return QStringLiteral("the criteria written do not read back the same");
+    if (FormatCriteria(again.Kriterier) != written)
+        return QStringLiteral("the criteria file written again is not the same");
     return {};
 }
 
@@ -689,6 +762,7 @@ const std::vector<Target> &targets()
         {"relay_container", relayContainer},
         {"relay_frames", relayFrames},
         {"message_rtf", messageRtf},
+        {"letter_file", letterFile},
         {"rich_text", richText},
         {"template", printTemplate},
         {"expression", expression},

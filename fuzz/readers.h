@@ -19,6 +19,9 @@ QString relayContainer(QByteArrayView input);
 QString relayFrames(QByteArrayView input);
 // A message body read from RTF, written and read again.
 QString messageRtf(QByteArrayView input);
+// A file opened as a letter or message body: RTF passed on as it stands, text without control
+// characters that opens the same once saved as UTF-8, or refused as no letter.
+QString letterFile(QByteArrayView input);
 // The formatted text of the print engine.
 QString richText(QByteArrayView input);
 // A print template read and laid out with sample values.

@@ -291,7 +291,7 @@ void TfrmAfgangsbevisArkivering::LoadBevisListe()
     TProeveBevisService service;
     const auto list = service.GetArkiv();
     if (list && list->GetCount() > 0) {
-        TJSONUtil::JsonToDataset(list.get(), mdBevis);
+        TJSONUtil::JsonToDataset(list.get(), mdBevis, TJSONTooLong::Refuse);
     } else {
         mdBevis.close();
         mdBevis.open();

@@ -34,6 +34,8 @@ struct CprSmsServiceSettings
     // login).
     QString schoolDatabase;
     QStringList schoolDatabaseParams;
+    // The back-off of wrong passwords, as the ticket service's.
+    int failureDelayMs = 1000;
     // The schools' login at the feedback service, and its records (see TilbagemeldingStore);
     // empty file: <folder>/tilbagemeldinger.json. With no user set every login is refused.
     QString feedbackUser;

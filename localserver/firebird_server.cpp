@@ -188,7 +188,8 @@ void FirebirdServer::setSysdbaPassword()
                     " USING PLUGIN Srp;\n";
     for (const auto &[name, password] : options.logins)
         users += "CREATE OR ALTER USER " + name + " PASSWORD " + sqlQuoted(password) +
-                 " USING PLUGIN Srp;\n";
+                 " USING PLUGIN Srp " + (options.userAdmins.contains(name) ? "GRANT" : "REVOKE") +
+                 " ADMIN ROLE;\n";
     const IsqlResult result = runIsql(open + users + "COMMIT;\n", options.rootDir);
     if (result.exitCode != 0)
         throw failure("Cannot set up the security database " + security + ": " + result.output);

@@ -56,12 +56,10 @@ int runServe(const QStringList &arguments)
             if (ticketSettings.servicesLogin.password.isEmpty())
                 throw std::runtime_error("logins/services-password skal angives sammen med "
                                          "firebird/root (lav den lokale kørsel forfra med init)");
-            // The logins the tickets hand out, when they have passwords to be given.
-            for (const TicketLogin *login :
-                 {&ticketSettings.clientLogin, &ticketSettings.supportLogin,
-                  &ticketSettings.servicesLogin})
-                if (!login->password.isEmpty())
-                    options.logins.append({login->user, login->password});
+            // The services manage the users' own logins, which the tickets hand out.
+            options.logins.append(
+                {ticketSettings.servicesLogin.user, ticketSettings.servicesLogin.password});
+            options.userAdmins << ticketSettings.servicesLogin.user;
             server = std::make_unique<FirebirdServer>(options);
             server->start();
             std::printf("database server: 127.0.0.1:%d\n", server->port());

@@ -195,7 +195,7 @@ std::unique_ptr<TKmdPersonViewModel> TElevdataService::FromResponse(const QStrin
             if (name == u"Status" && member->SelfType() == jsObject) {
                 model->Status.close();
                 model->Status.clearFields();
-                TJSONUtildxMemDataset::LoadFromJSON(member, model->Status);
+                TJSONUtildxMemDataset::LoadFromJSON(member, model->Status, TJSONTooLong::Refuse);
                 const auto &status = static_cast<const TpzJSONobject &>(*member);
                 const TpzJSONbase *kode = status.FieldByName(u"StatusKode");
                 const TpzJSONbase *tekst = status.FieldByName(u"StatusTekst");
@@ -213,10 +213,10 @@ std::unique_ptr<TKmdPersonViewModel> TElevdataService::FromResponse(const QStrin
                                          .arg(code)
                                          .arg(tekst ? tekst->GetValue().toString() : QString()));
             } else if (name == u"Historik" && member->SelfType() == jsList) {
-                TJSONUtildxMemDataset::LoadFromJSON(member, model->Historik);
+                TJSONUtildxMemDataset::LoadFromJSON(member, model->Historik, TJSONTooLong::Refuse);
                 kmdCheckAll(model->Historik);
             } else if (name == u"Karakter" && member->SelfType() == jsList) {
-                TJSONUtildxMemDataset::LoadFromJSON(member, model->Karakter);
+                TJSONUtildxMemDataset::LoadFromJSON(member, model->Karakter, TJSONTooLong::Refuse);
                 kmdCheckAll(model->Karakter);
             }
         }

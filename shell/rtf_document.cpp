@@ -673,3 +673,12 @@ void RtfDocument::setBody(const QString &body, QTextDocument &document)
     else
         document.setPlainText(body);
 }
+
+QString RtfDocument::fromCodePage1252(const QByteArray &bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char b : bytes)
+        text.append(fromCp1252(uchar(b)));
+    return text;
+}

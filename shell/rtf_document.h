@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QTextDocument;
@@ -19,4 +20,8 @@ public:
 
     // A message body into the document: rich text when it begins with "{\rtf", else plain text.
     static void setBody(const QString &body, QTextDocument &document);
+
+    // Text in code page 1252, which the RTF writers we meet write; its five unassigned bytes give
+    // U+FFFD.
+    static QString fromCodePage1252(const QByteArray &bytes);
 };

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -281,4 +282,74 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
     FreeOkonomiSystem();
     Bruger().AktuelSkoleId = 0;
     Bruger().Navn.clear();
+}
+
+namespace {
+
+// The enabled state of every economy menu item by its command code; an item that is disabled in
+// one place and enabled in another shows as enabled.
+void collectCommands(const QMenu &menu, QMap<int, bool> &enabled)
+{
+    for (QAction *a : menu.actions()) {
+        if (a->menu()) {
+            collectCommands(*a->menu(), enabled);
+            continue;
+        }
+        const int code = a->property("uvoCode").toInt();
+        enabled[code] = enabled.value(code) || a->isEnabled();
+    }
+}
+
+} // namespace
+
+TEST(MainWindow, EveryEconomyCommandOfTheMenuHasItsOpenerOrShowsDisabled)
+{
+    // Each command of the economy menu, and whether the program has its opener yet; an issue that
+    // builds a command's window or printout turns its entry to true.
+    const struct
+    {
+        int code;
+        bool built;
+    } commands[] = {
+        {1, true},   {2, false},  {3, false},  {4, false},  {5, true},   {6, true},   {7, true},
+        {8, false},  {9, true},   {10, false}, {11, false}, {12, false}, {13, false}, {14, false},
+        {15, false}, {16, false}, {17, false}, {19, false}, {20, false}, {22, false}, {24, false},
+        {25, false}, {26, false}, {27, false}, {28, false}, {30, false}, {31, false}, {32, false},
+        {33, false}, {34, false}, {35, false}, {36, false}, {37, false}, {38, false}, {39, false},
+        {40, false}, {41, false}, {42, false}, {43, false}, {44, false}, {45, false}, {46, false},
+        {47, false}, {48, false}, {49, false}, {50, false}, {51, false}, {52, false}, {53, false},
+        {54, false}, {55, false}, {56, false}, {57, false}, {58, false}, {59, false}, {61, false},
+        {62, false}, {63, true},  {64, false}, {65, false}, {66, false}, {67, false}, {69, false},
+        {70, false}, {71, false}, {72, false}, {73, false}, {74, false},
+    };
+    tests::TempSettings settings;
+    tests::TestDatabase school(local::SchemaKind::School, true);
+    TDM dm;
+    school.attach(dm.pFIBDatabase);
+    Bruger().AktuelSkoleId = 1;
+    Bruger().Skole->Id = 1;
+    // A boarding school with Nets shows every item of the tree.
+    const int skoletype = Bruger().Skole->SkoletypeId;
+    Bruger().Skole->SkoletypeId = 123;
+    TMainForm form({});
+    form.TerminateApplication = [] {};
+    form.SetupEconomy();
+    ASSERT_NE(OkonomiSystem(), nullptr);
+    QMap<int, bool> enabled;
+    collectCommands(*form.SubMenu("smOekonomi"), enabled);
+    for (const auto &c : commands) {
+        EXPECT_TRUE(enabled.contains(c.code)) << "command " << c.code << " has no menu item";
+        EXPECT_EQ(HasUvoCommand(c.code), c.built) << "command " << c.code;
+        EXPECT_EQ(enabled.value(c.code), c.built) << "the menu item of command " << c.code;
+        enabled.remove(c.code);
+    }
+    QStringList outside;
+    for (int code : enabled.keys())
+        outside << QString::number(code);
+    EXPECT_TRUE(outside.isEmpty())
+        << "items of commands outside the table: " << outside.join(", ").toStdString();
+    form.ShutDown();
+    FreeOkonomiSystem();
+    Bruger().Skole->SkoletypeId = skoletype;
+    Bruger().AktuelSkoleId = 0;
 }

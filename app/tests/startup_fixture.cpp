@@ -88,10 +88,11 @@ void StartupTest::startServices()
     t.versionMajor = TMainForm::VersionMajor;
     t.versionMinor = TMainForm::VersionMinor;
     t.versionRelease = TMainForm::VersionRelease;
-    // The client works with the login the tickets hand out, as it does against the maker's
-    // services; the service itself works as the services login.
-    t.clientLogin.password = privateServerLoginPassword(local::clientLogin);
-    t.supportLogin.password = privateServerLoginPassword(local::supportLogin);
+    // The client works with the user's own login the tickets hand out, as it does against the
+    // maker's services; the service itself works as the services login and makes that login.
+    t.securityDatabase = privateServerConnection("security.db");
+    t.schoolDatabase = privateServerConnection(school.path());
+    t.schoolDatabaseParams = privateServerLoginParams(local::servicesLogin);
     t.failureDelayMs = 1;
     tickets = std::make_unique<local::TicketService>(t);
     tickets->start();

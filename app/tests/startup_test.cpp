@@ -407,7 +407,7 @@ TEST_F(StartupTest, ANoteWhoseAlarmHasComeReachesTheSchoolsOwnMailboxOnce)
     const auto alarms = [] {
         db::Database &sharedDb = DM().AcquireSharedDb();
         db::Query q(sharedDb, DM().trZOPSharedRead,
-                    "SELECT FRA_SKOLEKODE, TIL_SKOLEKODE, INDHOLD FROM TBESKED "
+                    "SELECT FRA_SKOLEKODE, TIL_SKOLEKODE, INDHOLD FROM VBESKED "
                     "WHERE EMNE = 'NOTAT ALARM'");
         q.execQuery();
         QStringList found;

@@ -119,6 +119,9 @@ TEST_F(PloviHoldTest, BadRepliesRaiseTheirReason)
         {"<html>fejl</html>", "Svaret er ikke gyldig JSON."},
         {R"([{"Id":7,"Betegnelse":"3.a","ErHold":0}])", "Field not found (Trin)"},
         {R"([{"Id":7,"Betegnelse":"3.a","Trin":"tre","ErHold":0}])", "Trin"},
+        // A name past the 50 characters of Betegnelse is refused, not cut.
+        {R"([{"Id":7,"Betegnelse":")" + QByteArray(117, 'x') + R"(","Trin":3,"ErHold":0}])",
+         "Felt \"Betegnelse\" er for langt, må højest fylde 50 karakter."},
     };
     for (const auto &c : cases) {
         answer(c.body);

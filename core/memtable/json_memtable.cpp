@@ -37,7 +37,8 @@ bool hasOnlyOwnFields(const MemTable &table)
     return table.fieldCount() == firstDataField(table);
 }
 
-void createTextColumns(MemTable &table, const TpzJSONbase *json)
+// width 0: no declared width.
+void createTextColumns(MemTable &table, const TpzJSONbase *json, int width)
 {
     const TpzJSONbase *record = firstRecord(json);
     if (!record)
@@ -46,7 +47,7 @@ void createTextColumns(MemTable &table, const TpzJSONbase *json)
     for (int i = 0; i < object.GetCount(); ++i) {
         const QString name = object.NameAt(i);
         if (table.fieldIndex(name) < 0)
-            table.addField(name, FieldType::String, TJSONUtil::TextSize);
+            table.addField(name, FieldType::String, width);
     }
 }
 
@@ -57,6 +58,13 @@ QString textForm(const TpzJSONbase &value)
     if (value.SelfType() == jsList || value.SelfType() == jsObject)
         return QString::fromUtf8(TpzJSON::ToText(&value));
     return value.GetValue().toString();
+}
+
+QString tooLongMessage(const QString &name, int width)
+{
+    return QStringLiteral("Felt \"%1\" er for langt, må højest fylde %2 karakter.")
+        .arg(name)
+        .arg(width);
 }
 
 void setFromJson(MemTable &table, int field, const TpzJSONbase &value)
@@ -76,8 +84,27 @@ void setFromJson(MemTable &table, int field, const TpzJSONbase &value)
     table.setFieldValue(field, nested ? QVariant(textForm(value)) : value.GetValue());
 }
 
+// A text column's declared width, held on the value just set.
+void holdWidth(MemTable &table, int field, TJSONTooLong tooLong)
+{
+    const memtable::FieldDef &def = table.fieldDef(field);
+    if (def.type != FieldType::String || def.size <= 0)
+        return;
+    const QVariant value = table.fieldValue(field);
+    if (!value.isValid() || value.isNull())
+        return;
+    const QString text = value.toString();
+    if (text.size() <= def.size)
+        return;
+    if (tooLong == TJSONTooLong::Refuse)
+        throw std::runtime_error(tooLongMessage(def.name, def.size).toStdString());
+    qWarning("Feltet \"%s\" er afkortet fra %lld til %d tegn.", qPrintable(def.name),
+             qlonglong(text.size()), def.size);
+    table.setFieldValue(field, text.left(def.size));
+}
+
 template <typename NotFound>
-void appendRecord(const TpzJSONbase &json, MemTable &table, bool checkLength)
+void appendRecord(const TpzJSONbase &json, MemTable &table, bool checkLength, TJSONTooLong tooLong)
 {
     const TpzJSONobject &record = asObject(json);
     table.append();
@@ -93,10 +120,9 @@ void appendRecord(const TpzJSONbase &json, MemTable &table, bool checkLength)
             if (checkLength && member->SelfType() != jsNull &&
                 textForm(*member).size() > TJSONUtil::TextSize)
                 throw std::runtime_error(
-                    QStringLiteral("Felt \"%1\" er for langt, må højest fylde 5000 karakter.")
-                        .arg(def.name)
-                        .toStdString());
+                    tooLongMessage(def.name, TJSONUtil::TextSize).toStdString());
             setFromJson(table, f, *member);
+            holdWidth(table, f, tooLong);
         }
         table.post();
     } catch (...) {
@@ -105,31 +131,32 @@ void appendRecord(const TpzJSONbase &json, MemTable &table, bool checkLength)
     }
 }
 
-template <typename NotFound> void load(const TpzJSONbase *json, MemTable &table, bool checkLength)
+template <typename NotFound>
+void load(const TpzJSONbase *json, MemTable &table, bool checkLength, TJSONTooLong tooLong)
 {
     table.close();
     if (hasOnlyOwnFields(table))
-        createTextColumns(table, json);
+        createTextColumns(table, json, checkLength ? TJSONUtil::TextSize : 0);
     table.open();
     if (json && json->SelfType() == jsList) {
         for (int i = 0; i < json->GetCount(); ++i)
-            appendRecord<NotFound>(*json->GetChild(i), table, checkLength);
+            appendRecord<NotFound>(*json->GetChild(i), table, checkLength, tooLong);
     } else if (json) {
-        appendRecord<NotFound>(*json, table, checkLength);
+        appendRecord<NotFound>(*json, table, checkLength, tooLong);
     }
     table.first();
 }
 
 } // namespace
 
-void TJSONUtil::JsonToDataset(const TpzJSONbase *json, MemTable &dataset)
+void TJSONUtil::JsonToDataset(const TpzJSONbase *json, MemTable &dataset, TJSONTooLong TooLong)
 {
-    load<EFieldNotFoundException>(json, dataset, true);
+    load<EFieldNotFoundException>(json, dataset, true, TooLong);
 }
 
-void TJSONUtil::AppendRow(const TpzJSONbase &record, MemTable &dataset)
+void TJSONUtil::AppendRow(const TpzJSONbase &record, MemTable &dataset, TJSONTooLong TooLong)
 {
-    appendRecord<EFieldNotFoundException>(record, dataset, true);
+    appendRecord<EFieldNotFoundException>(record, dataset, true, TooLong);
 }
 
 void TJSONUtil::SetFieldValue(MemTable &dataset, int field, const TpzJSONbase &value)
@@ -139,7 +166,7 @@ void TJSONUtil::SetFieldValue(MemTable &dataset, int field, const TpzJSONbase &v
 
 void TJSONUtil::CreateFieldDefs(MemTable &dataset, const TpzJSONbase *json)
 {
-    createTextColumns(dataset, json);
+    createTextColumns(dataset, json, TextSize);
 }
 
 std::unique_ptr<TpzJSONbase> TJSONUtil::FieldToJson(const MemTable &dataset, int field)
@@ -188,14 +215,16 @@ std::unique_ptr<TpzJSONobject> TJSONUtil::RowToJson(const MemTable &dataset)
     return json;
 }
 
-void TJSONUtildxMemDataset::LoadFromJSON(const TpzJSONbase *json, MemTable &table)
+void TJSONUtildxMemDataset::LoadFromJSON(const TpzJSONbase *json, MemTable &table,
+                                         TJSONTooLong TooLong)
 {
-    load<EdxMemDataSetFieldNotFoundException>(json, table, false);
+    load<EdxMemDataSetFieldNotFoundException>(json, table, false, TooLong);
 }
 
-void TJSONUtildxMemDataset::AppendJSONObject(const TpzJSONbase &json, MemTable &table)
+void TJSONUtildxMemDataset::AppendJSONObject(const TpzJSONbase &json, MemTable &table,
+                                             TJSONTooLong TooLong)
 {
-    appendRecord<EdxMemDataSetFieldNotFoundException>(json, table, false);
+    appendRecord<EdxMemDataSetFieldNotFoundException>(json, table, false, TooLong);
 }
 
 void TJSONUtildxMemDataset::SetFieldFromJSON(MemTable &table, int field, const TpzJSONbase &value)
@@ -205,5 +234,5 @@ void TJSONUtildxMemDataset::SetFieldFromJSON(MemTable &table, int field, const T
 
 void TJSONUtildxMemDataset::CreateFieldDefsFromJSON(MemTable &table, const TpzJSONbase *json)
 {
-    createTextColumns(table, json);
+    createTextColumns(table, json, 0);
 }

@@ -31,7 +31,7 @@ TEST(MemTableJson, ListFillsTextColumnsInOrderAndComesBack)
     MemTable table;
     const auto json =
         parse(R"([{"ID":"3","NAVN":"Åse"},{"ID":"1","NAVN":"Bo"},{"ID":"2","NAVN":null}])");
-    TJSONUtil::JsonToDataset(json.get(), table);
+    TJSONUtil::JsonToDataset(json.get(), table, TJSONTooLong::Refuse);
 
     EXPECT_EQ(table.fieldNames(), QStringList({"ID", "NAVN"}));
     EXPECT_EQ(table.fieldDef(1).type, FieldType::String);
@@ -43,7 +43,7 @@ TEST(MemTableJson, ListFillsTextColumnsInOrderAndComesBack)
     EXPECT_EQ(TpzJSON::ToText(TJSONUtil::RowToJson(table).get()), R"({"ID":"2","NAVN":null})");
 
     // A single object gives one row; loading again replaces the rows.
-    TJSONUtil::JsonToDataset(parse(R"({"ID":"9","NAVN":"Cy"})").get(), table);
+    TJSONUtil::JsonToDataset(parse(R"({"ID":"9","NAVN":"Cy"})").get(), table, TJSONTooLong::Refuse);
     EXPECT_EQ(column(table, "NAVN"), QStringList{"Cy"});
 }
 
@@ -54,34 +54,85 @@ TEST(MemTableJson, MissingMembersAndLongTexts)
     table.addField("NAVN", FieldType::String, 5000, 0);
     table.addField("NOTE", FieldType::String, 5000, 1); // optional
     TJSONUtil::JsonToDataset(
-        parse(R"([{"ID":1,"NAVN":"Åse"},{"ID":2,"NAVN":"Bo","NOTE":"x"}])").get(), table);
+        parse(R"([{"ID":1,"NAVN":"Åse"},{"ID":2,"NAVN":"Bo","NOTE":"x"}])").get(), table,
+        TJSONTooLong::Refuse);
     EXPECT_EQ(table.recordCount(), 2);
     EXPECT_FALSE(table.value(0, 2).isValid());
     EXPECT_EQ(table.value(0, 0), QVariant(qint64(1)));
 
     // A missing required member cancels its row; the rows before it stay.
     const auto missing = parse(R"([{"ID":3,"NAVN":"Cy"},{"ID":4}])");
-    EXPECT_EQ(errorOf([&] { TJSONUtil::JsonToDataset(missing.get(), table); }),
-              "Field not found (NAVN)");
+    EXPECT_EQ(
+        errorOf([&] { TJSONUtil::JsonToDataset(missing.get(), table, TJSONTooLong::Refuse); }),
+        "Field not found (NAVN)");
     EXPECT_EQ(table.state(), MemTable::State::Browse);
     EXPECT_EQ(column(table, "ID"), QStringList{"3"});
-    EXPECT_THROW(TJSONUtil::AppendRow(*missing->GetChild(1), table), EFieldNotFoundException);
+    EXPECT_THROW(TJSONUtil::AppendRow(*missing->GetChild(1), table, TJSONTooLong::Refuse),
+                 EFieldNotFoundException);
 
     // 5000 characters fit, one more does not; the other table kind does not check.
     const QByteArray fits = "{\"ID\":5,\"NAVN\":\"" + QByteArray(5000, 'a') + "\"}";
     const QByteArray tooLong = "{\"ID\":6,\"NAVN\":\"" + QByteArray(5001, 'a') + "\"}";
-    TJSONUtil::AppendRow(*TpzJSON::Parse(fits), table);
-    EXPECT_EQ(errorOf([&] { TJSONUtil::AppendRow(*TpzJSON::Parse(tooLong), table); }),
+    TJSONUtil::AppendRow(*TpzJSON::Parse(fits), table, TJSONTooLong::Refuse);
+    EXPECT_EQ(errorOf([&] {
+                  TJSONUtil::AppendRow(*TpzJSON::Parse(tooLong), table, TJSONTooLong::Refuse);
+              }),
               "Felt \"NAVN\" er for langt, må højest fylde 5000 karakter.");
     EXPECT_EQ(table.recordCount(), 2);
 
     MemTable dx(true);
-    TJSONUtildxMemDataset::LoadFromJSON(TpzJSON::Parse(tooLong).get(), dx);
+    TJSONUtildxMemDataset::LoadFromJSON(TpzJSON::Parse(tooLong).get(), dx, TJSONTooLong::Refuse);
     EXPECT_EQ(dx.fieldNames(), QStringList({"RecId", "ID", "NAVN"}));
     EXPECT_EQ(dx.value(0, 2).toString().size(), 5001);
-    EXPECT_THROW(TJSONUtildxMemDataset::AppendJSONObject(*parse(R"({"ID":7})"), dx),
-                 EdxMemDataSetFieldNotFoundException);
+    EXPECT_THROW(
+        TJSONUtildxMemDataset::AppendJSONObject(*parse(R"({"ID":7})"), dx, TJSONTooLong::Refuse),
+        EdxMemDataSetFieldNotFoundException);
     EXPECT_EQ(dx.recordCount(), 1);
+}
+
+TEST(MemTableJson, TextColumnsHoldTheirDeclaredWidth)
+{
+    const QString name50(50, u'n');
+    const QString name51 = name50 + u'x';
+    const struct
+    {
+        const char *what;
+        QString betegnelse;
+        TJSONTooLong tooLong;
+        QString kept;  // the text loaded; empty: refused
+        bool numbered; // the table kind with the record number
+    } cases[] = {
+        {"at the width", name50, TJSONTooLong::Refuse, name50, true},
+        {"one past, refused", name51, TJSONTooLong::Refuse, {}, true},
+        {"one past, refused (checked kind)", name51, TJSONTooLong::Refuse, {}, false},
+        {"117 past, cut", QString(117, u'h'), TJSONTooLong::Cut, QString(50, u'h'), true},
+        {"one past, cut (checked kind)", name51, TJSONTooLong::Cut, name50, false},
+        // The width counts characters, not bytes.
+        {"æøå at the width", QString(50, u'å'), TJSONTooLong::Refuse, QString(50, u'å'), true},
+    };
+    for (const auto &c : cases) {
+        MemTable table(c.numbered);
+        table.addField("Id", FieldType::Integer);
+        table.addField("Betegnelse", FieldType::String, 50);
+        const auto list = TpzJSON::Parse(R"([{"Id":1,"Betegnelse":"3.a"},{"Id":2,"Betegnelse":")" +
+                                         c.betegnelse.toUtf8() + R"("}])");
+        const QString error = errorOf([&] {
+            if (c.numbered)
+                TJSONUtildxMemDataset::LoadFromJSON(list.get(), table, c.tooLong);
+            else
+                TJSONUtil::JsonToDataset(list.get(), table, c.tooLong);
+        });
+        if (c.kept.isEmpty()) {
+            EXPECT_EQ(error, "Felt \"Betegnelse\" er for langt, må højest fylde 50 karakter.")
+                << c.what;
+            // The rows before it stay.
+            EXPECT_EQ(column(table, "Betegnelse"), QStringList{"3.a"}) << c.what;
+            EXPECT_EQ(table.state(), MemTable::State::Browse) << c.what;
+        } else {
+            EXPECT_EQ(error, "") << c.what;
+            EXPECT_EQ(column(table, "Betegnelse"), (QStringList{"3.a", c.kept})) << c.what;
+        }
+    }
 }
 
 TEST(MemTableJson, TypedFieldsToAndFromJson)
@@ -107,7 +158,7 @@ TEST(MemTableJson, TypedFieldsToAndFromJson)
     for (const auto &b : booleans) {
         const QByteArray text = QByteArray(R"({"AKTIV":)") + b.json +
                                 R"(,"ANTAL":2,"BELOB":"12.50","DATO":)" + date + "}";
-        TJSONUtil::AppendRow(*TpzJSON::Parse(text), table);
+        TJSONUtil::AppendRow(*TpzJSON::Parse(text), table, TJSONTooLong::Refuse);
         EXPECT_EQ(table.fieldValue("AKTIV"), QVariant(b.active)) << b.json;
     }
     EXPECT_EQ(table.fieldValue("BELOB").value<db::Decimal>(), db::Decimal(1250, 2));
@@ -121,7 +172,9 @@ TEST(MemTableJson, TypedFieldsToAndFromJson)
                             R"({"AKTIV":1,"ANTAL":-1e300,"BELOB":1,"DATO":null})",
                             R"({"AKTIV":1,"ANTAL":1,"BELOB":1e300,"DATO":null})",
                             R"({"AKTIV":1,"ANTAL":1,"BELOB":"123456789012345678","DATO":null})"})
-        EXPECT_THROW(TJSONUtil::AppendRow(*parse(bad), table), std::invalid_argument) << bad;
+        EXPECT_THROW(TJSONUtil::AppendRow(*parse(bad), table, TJSONTooLong::Refuse),
+                     std::invalid_argument)
+            << bad;
     EXPECT_EQ(table.recordCount(), 5);
 
     MemTable stamps;
@@ -140,7 +193,7 @@ TEST(MemTable, CommonHelpersCopyAndMarkRowsById)
     TJSONUtildxMemDataset::LoadFromJSON(
         parse(R"([{"NAVN":"Åse","VALGT":"1"},{"NAVN":"Bo","VALGT":"0"},{"NAVN":"Cy","VALGT":"1"}])")
             .get(),
-        source);
+        source, TJSONTooLong::Refuse);
     MemTable target(true);
     target.addField("NAVN", FieldType::String, 50);
     TDMCommon::CopyRecordsByIds("3, 1", source, target);

@@ -34,7 +34,6 @@ void (*BogforingDetailProgress)(int Max, int Position, bool ProcessMessages, con
 namespace {
 
 constexpr int BgAmountScale = 4;
-constexpr const char *BgPostingTable = "TUVOFI_POSTERING";
 
 [[noreturn]] void bgFail(const QString &text)
 {
@@ -285,6 +284,16 @@ int PartnerKindOf(int PartnerId)
     return 0;
 }
 
+TUvoVatSplit UvoSplitVat(const db::Decimal &Gross, const db::Decimal &Rate)
+{
+    const qint64 grossOre = bgOre(Gross);
+    const __int128 sats = Rate.rescaled(2).units;
+    if (sats + 10000 == 0)
+        bgFail(QStringLiteral("Momssatsen kan ikke være -100 %."));
+    const qint64 vatOre = bgDivRound(__int128(grossOre) * sats, sats + 10000);
+    return {db::Decimal(grossOre - vatOre, 2), db::Decimal(vatOre, 2)};
+}
+
 int CollectiveAccountOfPartner(int PartnerId)
 {
     const TUvoConfig &config = bgSystem().Config();
@@ -331,15 +340,13 @@ void BuildPostings(MemTable &Lines, MemTable &Postings, MemTable *LineDims, MemT
         const db::Decimal belob = bgAmount(Lines.fieldValue(QStringLiteral("BELOB")));
         const QString tekst = Lines.fieldValue(QStringLiteral("TEKST")).toString();
 
-        // The VAT included in the amount, to four places; the postings count in whole øre.
         db::Decimal amount = belob;
         db::Decimal vat(0, BgAmountScale);
         const BgVatType *vatType = momstypeId > 0 ? vatTypes.find(momstypeId) : nullptr;
         if (vatType) {
-            const __int128 sats = vatType->sats.rescaled(2).units;
-            vat =
-                db::Decimal(bgDivRound(__int128(amount.units) * sats, sats + 10000), BgAmountScale);
-            amount = db::Decimal(amount.units - vat.units, BgAmountScale);
+            const TUvoVatSplit split = UvoSplitVat(belob, vatType->sats);
+            vat = split.Vat.rescaled(BgAmountScale);
+            amount = split.Net.rescaled(BgAmountScale);
         }
 
         QString error;
@@ -458,18 +465,21 @@ void InsertPostings(MemTable &Postings, MemTable *PostingDims, db::Transaction &
                    QStringLiteral(" er spærret eller slettet."));
     }
 
-    db::Query insert(
+    // The rows are staged in the transaction; the posting procedure checks them again (every
+    // voucher balances, every account is open) and is the only writer of postings.
+    db::Query stage(
         database, Transaction,
-        QStringLiteral("INSERT INTO TUVOFI_POSTERING (ID, KONTO_ID, PARTNER_ID, BELOB, "
-                       "BILAGSNR, TEKST, PERIODE_FRADATO, PERIODE_TILDATO, "
-                       "FORFALDSDATO, DATO, BOGF_GRP, REGNSKABS_ID) VALUES "
-                       "(GEN_ID(GEN_TUVOFI_POSTERING_ID, 1), :KONTO_ID, :PARTNER_ID, "
-                       ":BELOB, :BILAGSNR, :TEKST, NULL, NULL, :FORFALDSDATO, :DATO, "
-                       ":BOGF_GRP, :REGNSKABS_ID) RETURNING ID"));
-    db::Query attach(database, Transaction,
-                     QStringLiteral("EXECUTE PROCEDURE SP_UVODI_VEDH_DIMVAERDI_ID("
-                                    ":VEDHAEFT_TIL_TABELNAVN, :VEDHAEFT_TIL_VAERDI, "
-                                    ":DIMENSIONS_ID, :DIMENSIONS_VAERDI, :REGNSKABS_ID)"));
+        QStringLiteral("INSERT INTO TUVOFI_POSTERING_KLAR (ID, BOGF_GRP, REGNSKABS_ID, "
+                       "KONTO_ID, PARTNER_ID, BELOB, BILAGSNR, TEKST, PERIODE_FRADATO, "
+                       "PERIODE_TILDATO, FORFALDSDATO, DATO, AARSOPGOERELSE) VALUES "
+                       "(:ID, :BOGF_GRP, :REGNSKABS_ID, :KONTO_ID, :PARTNER_ID, :BELOB, "
+                       ":BILAGSNR, :TEKST, NULL, NULL, :FORFALDSDATO, :DATO, "
+                       ":AARSOPGOERELSE)"));
+    db::Query stageDim(database, Transaction,
+                       QStringLiteral("INSERT INTO TUVOFI_POSTERING_KLAR_DIM (KLAR_ID, "
+                                      "DIMENSIONS_ID, VAERDI_ID) VALUES (:KLAR_ID, :DIMENSIONS_ID, "
+                                      ":VAERDI_ID)"));
+    const bool yearEnd = Postings.fieldIndex(QStringLiteral("AARSOPGOERELSE")) >= 0;
     const int count = Postings.recordCount();
     int at = 0;
     for (Postings.first(); !Postings.eof(); Postings.next()) {
@@ -477,44 +487,46 @@ void InsertPostings(MemTable &Postings, MemTable *PostingDims, db::Transaction &
         bgProgress(BogforingDetailProgress != nullptr, 6, QStringLiteral("Gemmer"), count, at);
         const QVariant dato = Postings.fieldValue(QStringLiteral("DATO"));
         const db::Decimal belob = bgAmount(Postings.fieldValue(QStringLiteral("BELOB")));
-        insert.close();
-        insert.setParam(QStringLiteral("KONTO_ID"),
-                        Postings.fieldValue(QStringLiteral("KONTO_ID")));
-        insert.setParam(QStringLiteral("PARTNER_ID"),
-                        Postings.fieldValue(QStringLiteral("PARTNER_ID")));
+        stage.close();
+        stage.setParam(QStringLiteral("ID"), at);
+        stage.setParam(QStringLiteral("BOGF_GRP"), BogfGrp);
+        stage.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+        stage.setParam(QStringLiteral("KONTO_ID"), Postings.fieldValue(QStringLiteral("KONTO_ID")));
+        stage.setParam(QStringLiteral("PARTNER_ID"),
+                       Postings.fieldValue(QStringLiteral("PARTNER_ID")));
         // The øre the voucher was balanced in, so that a balanced voucher is stored balanced.
-        insert.setParam(QStringLiteral("BELOB"), QVariant::fromValue(db::Decimal(bgOre(belob), 2)));
-        insert.setParam(QStringLiteral("BILAGSNR"),
-                        Postings.fieldValue(QStringLiteral("BILAGSNR")));
-        insert.setParam(QStringLiteral("TEKST"), Postings.fieldValue(QStringLiteral("TEKST")));
-        insert.setParam(QStringLiteral("FORFALDSDATO"),
-                        Postings.fieldValue(QStringLiteral("FORFALDSDATO")));
-        insert.setParam(QStringLiteral("DATO"),
-                        bgIsNull(dato) ? QVariant(QDate::currentDate()) : dato);
-        insert.setParam(QStringLiteral("BOGF_GRP"), BogfGrp);
-        insert.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
-        insert.execQuery();
-        const int postingId = insert.field(0).asInteger();
-        insert.close();
+        stage.setParam(QStringLiteral("BELOB"), QVariant::fromValue(db::Decimal(bgOre(belob), 2)));
+        stage.setParam(QStringLiteral("BILAGSNR"), Postings.fieldValue(QStringLiteral("BILAGSNR")));
+        stage.setParam(QStringLiteral("TEKST"), Postings.fieldValue(QStringLiteral("TEKST")));
+        stage.setParam(QStringLiteral("FORFALDSDATO"),
+                       Postings.fieldValue(QStringLiteral("FORFALDSDATO")));
+        stage.setParam(QStringLiteral("DATO"),
+                       bgIsNull(dato) ? QVariant(QDate::currentDate()) : dato);
+        stage.setParam(
+            QStringLiteral("AARSOPGOERELSE"),
+            yearEnd && bgId(Postings.fieldValue(QStringLiteral("AARSOPGOERELSE"))) == 1 ? 1 : 0);
+        stage.execQuery();
+        stage.close();
         if (!PostingDims || !PostingDims->active())
             continue;
         const qint64 recId = bgId(Postings.fieldValue(QString::fromLatin1(MemTable::RecIdField)));
         for (PostingDims->first(); !PostingDims->eof(); PostingDims->next()) {
             if (bgId(PostingDims->fieldValue(QStringLiteral("REL_REC_ID"))) != recId)
                 continue;
-            attach.close();
-            attach.setParam(QStringLiteral("VEDHAEFT_TIL_TABELNAVN"),
-                            QString::fromLatin1(BgPostingTable));
-            attach.setParam(QStringLiteral("VEDHAEFT_TIL_VAERDI"), postingId);
-            attach.setParam(QStringLiteral("DIMENSIONS_ID"),
-                            PostingDims->fieldValue(QStringLiteral("DIMENSIONS_ID")));
-            attach.setParam(QStringLiteral("DIMENSIONS_VAERDI"),
-                            PostingDims->fieldValue(QStringLiteral("VAERDI_ID")));
-            attach.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
-            attach.execQuery();
-            attach.close();
+            stageDim.close();
+            stageDim.setParam(QStringLiteral("KLAR_ID"), at);
+            stageDim.setParam(QStringLiteral("DIMENSIONS_ID"),
+                              PostingDims->fieldValue(QStringLiteral("DIMENSIONS_ID")));
+            stageDim.setParam(QStringLiteral("VAERDI_ID"),
+                              PostingDims->fieldValue(QStringLiteral("VAERDI_ID")));
+            stageDim.execQuery();
+            stageDim.close();
         }
     }
+    db::Query post(database, Transaction,
+                   QStringLiteral("EXECUTE PROCEDURE SP_UVOFI_BOGFOER(:BOGF_GRP)"));
+    post.setParam(QStringLiteral("BOGF_GRP"), BogfGrp);
+    post.execQuery();
 }
 
 void AssignBilagsnumre(MemTable &Lines, db::Transaction &Transaction, int NummerserieId)

@@ -10,6 +10,8 @@
 // Amounts are fixed point: BELOB of lines and postings is a decimal of 4 places, and each
 // posting counts, and is stored, in whole øre.
 
+#include "core/db/decimal.h"
+
 #include <QString>
 
 namespace db {
@@ -52,6 +54,16 @@ void AssignBilagsnumre(memtable::MemTable &Lines, db::Transaction &Transaction, 
 // journal tables alone); returns the posting group.
 int PostJournal(memtable::MemTable &Lines, memtable::MemTable *LineDims, bool ShowProgress,
                 int KladdeId, int NummerserieId, bool Repeating, db::Transaction &Transaction);
+
+// A gross amount (VAT included) split at a VAT rate in percent: the VAT is rounded to whole øre
+// (halves away from zero), and the net is the gross in øre less the VAT, so that net and VAT
+// always add up to the gross.
+struct TUvoVatSplit
+{
+    db::Decimal Net;
+    db::Decimal Vat;
+};
+TUvoVatSplit UvoSplitVat(const db::Decimal &Gross, const db::Decimal &Rate);
 
 // The collective account of a partner by its kind: a creditor's SAMLEKREDITOR_KONTO_ID, any other
 // partner's SAMLEDEBITOR_KONTO_ID. Raises when that setting is not above 0.

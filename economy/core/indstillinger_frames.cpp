@@ -70,11 +70,12 @@ db::DataSet *NewNummerserieDataSet(QObject *Parent, const QString &Kode)
 {
     auto *ds = new db::DataSet(nullptr, nullptr, nullptr, Parent);
     ds->setSelectSQL(QStringLiteral(
-        "SELECT FIRST 1 ID, KODE, NUMMER AS AKTUELTNUMMER FROM TUVOSYS_SERIENUMMER WHERE "
-        "REGNSKABS_ID = :REGNSKABS_ID AND UPPER(KODE) = :KODE AND DELETED = 0 AND SKJULT = 0 "
-        "ORDER BY ID"));
-    ds->setUpdateSQL(QStringLiteral(
-        "UPDATE TUVOSYS_SERIENUMMER SET NUMMER = COALESCE(:AKTUELTNUMMER, 0) WHERE ID = :OLD_ID"));
+        "SELECT FIRST 1 ID, REGNSKABS_ID, KODE, NUMMER AS AKTUELTNUMMER FROM TUVOSYS_SERIENUMMER "
+        "WHERE REGNSKABS_ID = :REGNSKABS_ID AND UPPER(KODE) = :KODE AND DELETED = 0 AND "
+        "SKJULT = 0 ORDER BY ID"));
+    // The database refuses a number below the current one, so no number is handed out twice.
+    ds->setUpdateSQL(QStringLiteral("EXECUTE PROCEDURE SP_UVO_SAET_SERIENUMMER(:OLD_ID, "
+                                    ":AKTUELTNUMMER, :OLD_REGNSKABS_ID)"));
     ds->setParam(QStringLiteral("KODE"), Kode.toUpper());
     return ds;
 }
@@ -795,11 +796,9 @@ TfrIndstillingerNummerSerie::TfrIndstillingerNummerSerie(QWidget *Owner)
         "DELETED) VALUES (:ID, :REGNSKABS_ID, COALESCE(CAST(:KODE AS VARCHAR(30)), ''), "
         ":BESKRIVELSE, "
         "COALESCE(CAST(:FORMAT AS VARCHAR(50)), '%d'), :AKTUELTNUMMER, 0, 0)"));
-    qryRows->setUpdateSQL(
-        QStringLiteral("UPDATE TUVOSYS_SERIENUMMER SET KODE = COALESCE(CAST(:KODE AS VARCHAR(30)), "
-                       "''), NAVN = :BESKRIVELSE, "
-                       "FORMAT = COALESCE(CAST(:FORMAT AS VARCHAR(50)), '%d'), NUMMER = "
-                       ":AKTUELTNUMMER WHERE ID = :OLD_ID"));
+    qryRows->setUpdateSQL(QStringLiteral(
+        "EXECUTE PROCEDURE SP_UVO_RET_SERIENUMMER(:OLD_ID, :KODE, :BESKRIVELSE, :FORMAT, "
+        ":AKTUELTNUMMER, :OLD_REGNSKABS_ID)"));
     qryRows->setDeleteSQL(
         QStringLiteral("UPDATE TUVOSYS_SERIENUMMER SET DELETED = 1 WHERE ID = :OLD_ID"));
     qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOSYS_SERIENUMMER_ID"));

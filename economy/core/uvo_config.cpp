@@ -1,6 +1,7 @@
 #include "economy/core/uvo_config.h"
 
 #include "core/db/database.h"
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "economy/core/okonomi_system.h"
 
@@ -131,20 +132,24 @@ void TUvoConfig::Load()
 db::Decimal TUvoConfig::GetWeeklySchoolFee() const
 {
     try {
-        db::Query q(database(), readTransaction(),
-                    QStringLiteral("SELECT UGE_PRIS FROM TUVOFI_SKLPENGE_UGEPRIS SK WHERE "
-                                   "(SK.FRA_DATO <= :PRDATO OR SK.FRA_DATO IS NULL) AND "
-                                   "(SK.TIL_DATO >= :PRDATO OR SK.TIL_DATO IS NULL) AND "
-                                   "SK.DELETED = 0 AND SK.REGNSKABS_ID = :REGNSKABS_ID"));
-        q.setParam(QStringLiteral("PRDATO"), QDate::currentDate());
-        q.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
-        q.execQuery();
-        if (!q.eof())
-            return q.field(0).asDecimal(4);
-    } catch (const std::exception &) {
+        return GetWeeklySchoolFee(QDate::currentDate());
+    } catch (const EDBException &) {
         // A boarding school without prices still opens its economy.
     }
     return db::Decimal(0, 4);
+}
+
+db::Decimal TUvoConfig::GetWeeklySchoolFee(const QDate &Date) const
+{
+    db::Query q(database(), readTransaction(),
+                QStringLiteral("SELECT UGE_PRIS FROM TUVOFI_SKLPENGE_UGEPRIS SK WHERE "
+                               "(SK.FRA_DATO <= :PRDATO OR SK.FRA_DATO IS NULL) AND "
+                               "(SK.TIL_DATO >= :PRDATO OR SK.TIL_DATO IS NULL) AND "
+                               "SK.DELETED = 0 AND SK.REGNSKABS_ID = :REGNSKABS_ID"));
+    q.setParam(QStringLiteral("PRDATO"), Date);
+    q.setParam(QStringLiteral("REGNSKABS_ID"), RegnskabsId);
+    q.execQuery();
+    return q.eof() ? db::Decimal(0, 4) : q.field(0).asDecimal(4);
 }
 
 QString TUvoConfig::GetTemplateFolder() const

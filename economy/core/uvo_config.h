@@ -20,29 +20,30 @@ class Transaction;
 // as integers (null 0), flags true only for 1, texts (null empty).
 #define UVO_SETTINGS_INTEGERS(X)                                                                   \
     X(BETALINGSBETING_ID)                                                                          \
-    X(SAMLEDEBITOR_KONTO_ID) X(KMD_SYSTEMART) X(KMD_BETALINGSART) X(KMD_BRUGER_NR)                 \
-        X(INDB_FIKONTO_ID) X(INDB_KLADDE) X(INDB_FIMODKONTO_ID) X(RYKKER_KONTO_ID)                 \
-            X(SAMLEKREDITOR_KONTO_ID) X(KREDITOR_KLADDE_ID) X(SYSTEM_KONTO_ID)                     \
-                X(KREDITOR_KONTOID_TIL_UDBETALING) X(STANDARD_BUDGET_ID) X(PBSGEBYR_KONTO_ID)      \
-                    X(PERIOD_UDLIGN_KONTO_ID) X(PERIOD_SKOLEPENGE_KONTO_ID)                        \
-                        X(PERIOD_TILSKUD_KONTO_ID) X(PERIOD_SKOLEPENGE_ABON_ID)                    \
-                            X(LOMMEPENGE_SAMLEKONTO_ID) X(LOMMEPENGE_UDKONTO_ID)                   \
-                                X(LOMMEPENGE_INDKONTO_ID) X(LOMMEPENGE_UDKONTO_BANK_ID)            \
-                                    X(LOMMEPENGE_INDKONTO_BANK_ID) X(KREDITOR_UDB_SNITFLADE)       \
-                                        X(DEB_PERIODE_I_DAGE_U_POSTERING) X(AARSOPG_KONTO_ID)      \
-                                            X(PROLOEN_KLADDE_ID)
+    X(SAMLEDEBITOR_KONTO_ID)                                                                       \
+    X(KMD_SYSTEMART) X(KMD_BETALINGSART) X(KMD_BRUGER_NR) X(INDB_FIKONTO_ID) X(INDB_KLADDE)        \
+        X(INDB_FIMODKONTO_ID) X(RYKKER_KONTO_ID) X(SAMLEKREDITOR_KONTO_ID) X(KREDITOR_KLADDE_ID)   \
+            X(SYSTEM_KONTO_ID) X(KREDITOR_KONTOID_TIL_UDBETALING) X(STANDARD_BUDGET_ID)            \
+                X(PBSGEBYR_KONTO_ID) X(PERIOD_UDLIGN_KONTO_ID) X(PERIOD_SKOLEPENGE_KONTO_ID)       \
+                    X(PERIOD_TILSKUD_KONTO_ID) X(PERIOD_SKOLEPENGE_ABON_ID)                        \
+                        X(LOMMEPENGE_SAMLEKONTO_ID) X(LOMMEPENGE_UDKONTO_ID)                       \
+                            X(LOMMEPENGE_INDKONTO_ID) X(LOMMEPENGE_UDKONTO_BANK_ID)                \
+                                X(LOMMEPENGE_INDKONTO_BANK_ID) X(KREDITOR_UDB_SNITFLADE)           \
+                                    X(DEB_PERIODE_I_DAGE_U_POSTERING) X(AARSOPG_KONTO_ID)          \
+                                        X(PROLOEN_KLADDE_ID)
 #define UVO_SETTINGS_FLAGS(X)                                                                      \
     X(VIS_MOMS)                                                                                    \
-    X(KMD_DEBITOR_BRUGER) X(KMD_UDSKRIVER_SELV) X(PBS_TOTAL) X(PBS_BRUGER)                         \
-        X(KREDITOR_VIS_ALTID_MOMS) X(BUDGET_BRUGER) X(KMD_DEBITOR_TR22)                            \
-            X(KREDITOR_BRUG_AUTOGEN_AF_KREDNR) X(PBSGEBYR_AKTIV) X(OCR_FAKTURA_BRUG_PARTNERNR)     \
-                X(KLADDE_MARKERET_BOGFORING) X(ABON_KOERSEL_V2) X(SP_UVOKONTO_DATO_NY)             \
-                    X(LOEN_FERIEAFTALE)
+    X(KMD_DEBITOR_BRUGER)                                                                          \
+    X(KMD_UDSKRIVER_SELV) X(PBS_TOTAL) X(PBS_BRUGER) X(KREDITOR_VIS_ALTID_MOMS) X(BUDGET_BRUGER)   \
+        X(KMD_DEBITOR_TR22) X(KREDITOR_BRUG_AUTOGEN_AF_KREDNR) X(PBSGEBYR_AKTIV)                   \
+            X(OCR_FAKTURA_BRUG_PARTNERNR) X(KLADDE_MARKERET_BOGFORING) X(ABON_KOERSEL_V2)          \
+                X(SP_UVOKONTO_DATO_NY) X(LOEN_FERIEAFTALE)
 #define UVO_SETTINGS_TEXTS(X)                                                                      \
     X(KMD_DATALEVERANDOR)                                                                          \
-    X(KORTART) X(FI_KREDITOR_IDENT) X(PATH_EKSPORT) X(INDB_IMPORTMAPPE) X(INDB_SNITFLADE) X(CVRNR) \
-        X(EANNR) X(PBS_NUMMER) X(PBS_DEB_GRUPPE_NR) X(PBS_REGNR) X(PBS_KONTONR)                    \
-            X(PBS_DEB_KUNDE_NR) X(PBS_DEB_AFTALE_NR) X(PBS_DATALEVERANDOR) X(ABTYPE_DEFAULT_NAVN)  \
+    X(KORTART)                                                                                     \
+    X(FI_KREDITOR_IDENT) X(PATH_EKSPORT) X(INDB_IMPORTMAPPE) X(INDB_SNITFLADE) X(CVRNR) X(EANNR)   \
+        X(PBS_NUMMER) X(PBS_DEB_GRUPPE_NR) X(PBS_REGNR) X(PBS_KONTONR) X(PBS_DEB_KUNDE_NR)         \
+            X(PBS_DEB_AFTALE_NR) X(PBS_DATALEVERANDOR) X(ABTYPE_DEFAULT_NAVN)                      \
                 X(POSTKLADDE_DATOIMPORTFORMAT) X(KREDITOR_EKSPORTSTI_UDBETALING) X(PBSGEBYR_TEKST) \
                     X(KREDITOR_EDI_SENDERID) X(KREDITOR_EDI_MODTAGERID) X(KREDITOR_EDI_AFTALENR)   \
                         X(KREDITOR_KONTONR)
@@ -104,8 +105,12 @@ public:
     QString GetPaymentImportFolder() const;
     QString GetReportTemplateFolder() const; // the template folder's "Økonomi" folder
 
-    // The weekly price of today; 0 when there is none and on any database error.
+    // The weekly price of today; 0 when there is none and on a database error, so that a boarding
+    // school's economy still opens.
     db::Decimal GetWeeklySchoolFee() const;
+    // The weekly price on Date; 0 when no price row covers it. A database error raises, so that a
+    // run that bills by it never takes a failed read for a free week.
+    db::Decimal GetWeeklySchoolFee(const QDate &Date) const;
 
     // Opens the economy settings window through the hook the settings window installs; nothing
     // happens while it is not built in.

@@ -2,10 +2,14 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "core/db/value.h"
 #include "core/dm/dm_common.h"
+#include "economy/core/data_definition.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_config.h"
+#include "economy/customers/partner_modul.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_export.h"
 #include "shell/grid/grid_view.h"
@@ -19,48 +23,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <stdexcept>
 
 namespace {
-
-// The files' fields are trimmed the way the other side of the files trims: every character up
-// to the blank goes, tabs and line breaks as well as control characters, but not a no-break space.
-QString trimBlanks(const QString &text)
-{
-    qsizetype from = 0;
-    qsizetype to = text.size();
-    while (from < to && text.at(from).unicode() <= u' ')
-        ++from;
-    while (to > from && text.at(to - 1).unicode() <= u' ')
-        --to;
-    return text.mid(from, to - from);
-}
-
-QString zeroFilled(const QString &text, int width)
-{
-    return text.size() < width ? QString(width - text.size(), u'0') + text : text;
-}
-
-const QString monthNames[12] = {
-    QStringLiteral("Januar"),  QStringLiteral("Februar"),  QStringLiteral("Marts"),
-    QStringLiteral("April"),   QStringLiteral("Maj"),      QStringLiteral("Juni"),
-    QStringLiteral("Juli"),    QStringLiteral("August"),   QStringLiteral("September"),
-    QStringLiteral("Oktober"), QStringLiteral("November"), QStringLiteral("December"),
-};
-
-QStringList commaItems(const QString &list)
-{
-    QStringList items;
-    for (const QString &part : list.split(u',')) {
-        const QString item = trimBlanks(part);
-        if (!item.isEmpty())
-            items << item;
-    }
-    return items;
-}
 
 // A number held by a variant: exact when it is an integer, a decimal or a numeric text, so that
 // amounts are divided and rounded without floating-point error.
@@ -105,7 +72,7 @@ Number numberOf(const QVariant &value)
         return n;
     case QMetaType::QString:
     case QMetaType::QByteArray: {
-        const QString text = trimBlanks(value.toString());
+        const QString text = UvoTrimBlanks(value.toString());
         if (const auto parsed = db::Decimal::fromString(text)) {
             n.decimal = *parsed;
             return n;
@@ -167,170 +134,17 @@ qint64 hundredths(const QVariant &amount)
 
 } // namespace
 
-QString UvoZeroPad(const QString &Text, int Width)
-{
-    if (Width <= 0)
-        return {};
-    return zeroFilled(trimBlanks(Text), Width).right(Width);
-}
-
-QString UvoZeroPadInt(int Value, int Width)
-{
-    return UvoZeroPad(QString::number(Value), Width);
-}
-
-QString UvoZeroPadInt64(qint64 Value, int Width)
-{
-    return UvoZeroPad(QString::number(Value), Width);
-}
-
-QString UvoZeros(int Width)
-{
-    return UvoZeroPad(QString(), Width);
-}
-
-QString UvoZeroPadRaw(const QString &Text, int Width)
-{
-    if (Width <= 0)
-        return {};
-    return (QString(Width, u'0') + Text).right(Width);
-}
-
-QString UvoIntToZeroStr(int Value, int Width)
-{
-    return zeroFilled(QString::number(Value), Width);
-}
-
-QString UvoBlankPad(const QString &Text, int Width, bool LeftAlign)
-{
-    if (Width <= 0)
-        return {};
-    const QString text = trimBlanks(Text);
-    if (text.size() >= Width)
-        return text.left(Width);
-    const QString blanks(Width - text.size(), u' ');
-    return LeftAlign ? text + blanks : blanks + text;
-}
-
-QString UvoBlanks(int Width)
-{
-    return UvoBlankPad(QString(), Width, false);
-}
-
-QString UvoAddMod10CheckDigit(const QString &Digits)
-{
-    int sum = 0;
-    for (qsizetype i = Digits.size() - 1, fromRight = 0; i >= 0; --i, ++fromRight) {
-        const QChar c = Digits.at(i);
-        if (c < u'0' || c > u'9')
-            throw std::invalid_argument(
-                QStringLiteral("Kontrolciffer kan kun beregnes af cifre: \"%1\".")
-                    .arg(Digits)
-                    .toStdString());
-        int digit = c.unicode() - u'0';
-        if (fromRight % 2 == 0) {
-            digit *= 2;
-            if (digit > 9)
-                digit -= 9;
-        }
-        sum += digit;
-    }
-    return Digits + QChar(u'0' + (10 - sum % 10) % 10);
-}
-
-UvoBilagOcr UvoBuildBilagOcrLine(int BilagsId, int KmdSystemart, const QString &FiKreditorIdent)
-{
-    // A negative system kind has three characters too, but its minus sign would land in the
-    // payment id.
-    if (KmdSystemart < 0 || QString::number(KmdSystemart).size() != 3)
-        throw std::runtime_error("Forkert angivet Systemart under indstillinger");
-    if (FiKreditorIdent.size() != 8)
-        throw std::runtime_error("Forkert angivet FI-Kreditornummer under indstillinger");
-    if (BilagsId > 99999999)
-        throw std::runtime_error("BilagsID er for stort til OCRLinjen");
-    if (BilagsId < 0)
-        throw std::runtime_error("BilagsID er ugyldigt til OCRLinjen");
-    UvoBilagOcr ocr;
-    ocr.BetalingsId = UvoAddMod10CheckDigit(QString::number(KmdSystemart) + u'1' +
-                                            UvoIntToZeroStr(BilagsId, 8) + QStringLiteral("00"));
-    ocr.KreditorNr = FiKreditorIdent;
-    ocr.OcrLine = QStringLiteral("+71<%1 +%2<").arg(ocr.BetalingsId, ocr.KreditorNr);
-    return ocr;
-}
-
-int UvoSchoolYearOf(const QDate &Date)
-{
-    if (!Date.isValid())
-        return 0;
-    return Date.month() < 8 ? Date.year() - 1 : Date.year();
-}
-
-QString UvoDanishMonthName(int Month)
-{
-    return Month >= 1 && Month <= 12 ? monthNames[Month - 1] : QString();
-}
-
-QString UvoMonthName(int Month)
-{
-    return UvoDanishMonthName(Month);
-}
-
-QString UvoMonthNameOfDate(const QDate &Date)
-{
-    return Date.isValid() ? UvoDanishMonthName(Date.month()) : QString();
-}
-
-QString UvoGetToken(const QString &Text, int Index, QChar Delimiter)
-{
-    QString rest = Text;
-    for (int i = 1; i < Index; ++i) {
-        const qsizetype at = rest.indexOf(Delimiter);
-        if (at < 0)
-            break;
-        rest.remove(0, at + 1);
-    }
-    if (rest.isEmpty())
-        return {};
-    const qsizetype at = rest.indexOf(Delimiter);
-    if (at < 0)
-        return rest;
-    return trimBlanks(rest.left(at));
-}
-
-QString UvoCommaListDifference(const QString &ListA, const QString &ListB)
-{
-    QStringList a = commaItems(ListA);
-    std::stable_sort(a.begin(), a.end(), [](const QString &x, const QString &y) {
-        return QString::compare(x, y, Qt::CaseInsensitive) < 0;
-    });
-    QSet<QString> b;
-    for (const QString &item : commaItems(ListB))
-        b.insert(item.toCaseFolded());
-    QStringList missing;
-    for (const QString &item : std::as_const(a))
-        if (!b.contains(item.toCaseFolded()))
-            missing << item;
-    return missing.join(QStringLiteral(", "));
-}
-
-int UvoLastPos(const QString &SubStr, const QString &S)
-{
-    if (SubStr.isEmpty())
-        return 0;
-    return int(S.lastIndexOf(SubStr) + 1);
-}
-
 QString UvoBuildInClause(const QString &FieldName, const QString &CommaList, int ChunkSize)
 {
     if (ChunkSize < 1)
         ChunkSize = 1000;
     // "F IN ()" is no valid statement; an empty list means that no row is meant.
-    if (trimBlanks(CommaList).isEmpty())
+    if (UvoTrimBlanks(CommaList).isEmpty())
         return QStringLiteral(" ( 1 = 0 ) ");
     QStringList ids;
     for (const QString &entry : CommaList.split(u',')) {
         bool ok = false;
-        const qint64 id = trimBlanks(entry).toLongLong(&ok);
+        const qint64 id = UvoTrimBlanks(entry).toLongLong(&ok);
         if (!ok)
             throw std::invalid_argument(TDMCommon::IdListError(entry).toStdString());
         ids << QString::number(id);
@@ -406,11 +220,6 @@ db::Decimal UvoAmountExclVat(int VatPercent, const db::Decimal &Amount)
     if (ore > std::numeric_limits<qint64>::max() || ore < -std::numeric_limits<qint64>::max())
         throw db::DecimalRangeError();
     return db::Decimal(qint64(ore), 2);
-}
-
-int UvoPaymentStatusCode(int Status)
-{
-    return Status >= 0 && Status <= 4 ? Status + 1 : 0;
 }
 
 void UvoRestartTimer(QTimer &Timer)
@@ -673,17 +482,13 @@ QString UvoAskSaveFileName(const QString &FileName, const QString &Folder)
 void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid)
 {
     shell::SaveDialogRequest request;
-    request.filter = QStringLiteral("Excel (*.xls)|*.xls|Webdokument (*.HTML)|*.html|"
+    request.filter = QStringLiteral("Excel (*.xlsx)|*.xlsx|Webdokument (*.HTML)|*.html|"
                                     "XMLdokument (*.XML)|*.xml|Tekst|*.txt");
     const std::optional<shell::SaveDialogChoice> choice = SaveDialogs().askSaveFileName(request);
     if (!choice || choice->fileName.isEmpty())
         return;
-    static const char *const extensions[] = {"xls", "html", "xml", "txt"};
     const int index = std::clamp(choice->filterIndex, 1, 4) - 1;
-    QString fileName = choice->fileName;
-    const QString ext = QString::fromLatin1(extensions[index]);
-    if (QFileInfo(fileName).suffix().compare(ext, Qt::CaseInsensitive) != 0)
-        fileName += u'.' + ext;
+    const QString fileName = UvoExportFileName(choice->fileName, index + 1);
     switch (index) {
     case 0:
         grid::exportToXlsx(Grid, fileName, SelectedOnly);
@@ -698,6 +503,21 @@ void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid)
         grid::exportToText(Grid, fileName, SelectedOnly);
         break;
     }
+}
+
+QString UvoExportFileName(const QString &FileName, int FilterIndex)
+{
+    static const char *const extensions[] = {"xlsx", "html", "xml", "txt"};
+    const QString ext = QString::fromLatin1(extensions[std::clamp(FilterIndex, 1, 4) - 1]);
+    const QFileInfo info(FileName);
+    const QString suffix = info.suffix().toLower();
+    if (suffix == ext)
+        return FileName;
+    // Another type's name (or the old spreadsheet's) takes the chosen type's extension instead.
+    static const QSet<QString> exportTypes = {"xls", "xlsx", "html", "htm", "xml", "txt"};
+    if (exportTypes.contains(suffix))
+        return FileName.left(FileName.size() - suffix.size()) + ext;
+    return FileName + u'.' + ext;
 }
 
 namespace {
@@ -741,4 +561,115 @@ QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption)
         return w;
     }
     return nullptr;
+}
+
+// ---- Look-ups of vouchers, products and outside partners ------------------------------------
+
+QString UvoOcrLineForBilag(int BilagsId)
+{
+    const TUvoConfig &config = RequireOkonomiSystem().Config();
+    return UvoBuildBilagOcrLine(BilagsId, config.KMD_SYSTEMART, config.FI_KREDITOR_IDENT).OcrLine;
+}
+
+int UvoGetVareIdByVareNr(const QString &VareNr)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    std::optional<int> id;
+    try {
+        db::Query q(system.Database(), system.ReadTransaction(),
+                    QStringLiteral("SELECT V.VARE_ID FROM SP_UVO_VARER_SAMLET(:REGNSKABS_ID) V "
+                                   "WHERE V.VARENR = :VARENR"));
+        system.ReadTransaction().startIfNeeded();
+        q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        q.setParam(QStringLiteral("VARENR"), VareNr);
+        q.execQuery();
+        if (!q.eof())
+            id = q.field(0).asInteger();
+    } catch (const EDBException &) {
+        throw std::runtime_error("Database fejl ved opslag i Vare tabel.");
+    }
+    if (!id)
+        throw std::runtime_error("VareNr kendes ikke.");
+    return *id;
+}
+
+namespace {
+
+// The tables and views of the data definitions the modules hold.
+QSet<QString> registeredTableNames(const TVindropOkonomiSystem &system)
+{
+    QSet<QString> names;
+    const auto add = [&names](const TDataDefinitioner &Collection) {
+        for (int i = 0; i < Collection.Count(); ++i) {
+            const QString name = Collection.Item(i).TableName.trimmed().toUpper();
+            if (!name.isEmpty())
+                names.insert(name);
+        }
+    };
+    if (const TPartnerModul *partner = system.PartnerModul()) {
+        add(partner->KundeKataloger());
+        add(partner->VareKataloger());
+        add(partner->Lookups());
+    }
+    if (const TAbonnementsModul *abonnement = system.AbonnementsModul()) {
+        add(abonnement->Sources);
+        add(abonnement->Lookups);
+    }
+    return names;
+}
+
+struct ExternalPartner
+{
+    int PartnerId = 0;
+    QString Name;
+};
+
+// The partner of the books made from record ExternalId of the system's source. The source's table
+// goes into the statement's text, so it is taken only when it is a plain name and the table of a
+// registered data definition; the system id itself is bound.
+ExternalPartner externalPartner(const QString &SystemId, int ExternalId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    db::Transaction &tr = system.ReadTransaction();
+    tr.startIfNeeded();
+    db::Query source(system.Database(), tr,
+                     QStringLiteral("SELECT DS.TABLENAME FROM TUVOSYS_DATASOURCE DS "
+                                    "WHERE DS.SYSTEM_ID = :SYSTEM_ID"));
+    source.setParam(QStringLiteral("SYSTEM_ID"), SystemId);
+    source.execQuery();
+    if (source.eof())
+        return {};
+    const QString table = source.field(0).asString().trimmed().toUpper();
+    source.close();
+    static const QRegularExpression plainName(QStringLiteral("^[A-Z][A-Z0-9_$]{0,62}$"));
+    if (!plainName.match(table).hasMatch() || !registeredTableNames(system).contains(table))
+        return {};
+    db::Query q(system.Database(), tr,
+                QStringLiteral("SELECT P.ID AS PARTNER_ID, P_EKS.FORNAVN, P_EKS.EFTERNAVN FROM %1 "
+                               "P_EKS INNER JOIN TUVOPA_PARTNER P ON P.SYSTEM_EKSTERN_ID = "
+                               "P_EKS.ID AND P.REGNSKABS_ID = :REGNSKABS_ID AND P.SYSTEM_ID = "
+                               ":SYSTEM_ID AND P.DELETED = 0 WHERE P.SYSTEM_EKSTERN_ID = "
+                               ":SYSTEM_EKSTERN_ID")
+                    .arg(table));
+    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    q.setParam(QStringLiteral("SYSTEM_ID"), SystemId);
+    q.setParam(QStringLiteral("SYSTEM_EKSTERN_ID"), ExternalId);
+    q.execQuery();
+    if (q.eof())
+        return {};
+    return {q.fieldByName(QStringLiteral("PARTNER_ID")).asInteger(),
+            q.fieldByName(QStringLiteral("FORNAVN")).asString() + u' ' +
+                q.fieldByName(QStringLiteral("EFTERNAVN")).asString()};
+}
+
+} // namespace
+
+int UvoPartnerIdOfExternal(const QString &SystemId, int ExternalId)
+{
+    return externalPartner(SystemId, ExternalId).PartnerId;
+}
+
+QString UvoExternalPartnerName(const QString &SystemId, int ExternalId)
+{
+    return externalPartner(SystemId, ExternalId).Name;
 }

@@ -1,11 +1,11 @@
 #pragma once
 
-// The economy's shared free procedures that need neither the database nor a window: the field
-// formatters of the fixed-width bank, payroll and statistics files, check digits and the OCR
-// payment line, school years and month names, comma lists and IN clauses, and small number
-// conversions. Failures raise exceptions with Danish messages.
+// The economy's shared free procedures: those of economy/core/uvo_formatting.h, IN clauses, small
+// number conversions and the sum accounts, then the helpers on the database, the file dialogs and
+// the grid. Failures raise exceptions with Danish messages.
 
 #include "core/db/decimal.h"
+#include "economy/core/uvo_formatting.h"
 
 #include <optional>
 #include <QDate>
@@ -22,60 +22,6 @@ namespace memtable {
 class MemTable;
 enum class FieldType;
 } // namespace memtable
-
-// Fixed-width fields. "Trimmed" removes every character up to the blank at both ends. Cutting to
-// the last Width keeps the rightmost characters, to the first Width the leftmost. A Width of 0 or
-// less gives the empty text.
-
-// Trimmed, zeros prepended up to Width, cut to the last Width. A minus sign is not treated
-// specially: UvoZeroPadInt(-5, 4) is "00-5".
-QString UvoZeroPad(const QString &Text, int Width);
-QString UvoZeroPadInt(int Value, int Width);
-QString UvoZeroPadInt64(qint64 Value, int Width);
-QString UvoZeros(int Width);
-// Not trimmed: Width zeros prepended, cut to the last Width.
-QString UvoZeroPadRaw(const QString &Text, int Width);
-// Zeros prepended up to Width, never cut.
-QString UvoIntToZeroStr(int Value, int Width);
-// Trimmed and filled with blanks up to Width, after the text when LeftAlign, before it otherwise;
-// a longer text is cut to its first Width in both alignments.
-QString UvoBlankPad(const QString &Text, int Width, bool LeftAlign);
-QString UvoBlanks(int Width);
-
-// Digits followed by their modulus-10 (Luhn) check digit; the rightmost digit is doubled. Raises
-// std::invalid_argument for a text with anything but the digits 0 to 9.
-QString UvoAddMod10CheckDigit(const QString &Digits);
-
-struct UvoBilagOcr
-{
-    QString BetalingsId; // 15 digits: system kind, "1", voucher id, "00", check digit
-    QString KreditorNr;
-    QString OcrLine; // "+71<" + BetalingsId + " +" + KreditorNr + "<"
-};
-
-// The OCR payment line (card type 71) of a voucher from the settings KMD_SYSTEMART and
-// FI_KREDITOR_IDENT. Raises std::runtime_error before building anything when a setting or the id
-// does not fit the line.
-UvoBilagOcr UvoBuildBilagOcrLine(int BilagsId, int KmdSystemart, const QString &FiKreditorIdent);
-
-// The calendar year of Date, minus 1 before August.
-int UvoSchoolYearOf(const QDate &Date);
-
-// "Januar" ... "December" for 1 to 12; empty for any other value.
-QString UvoDanishMonthName(int Month);
-QString UvoMonthName(int Month);
-QString UvoMonthNameOfDate(const QDate &Date);
-
-// The Index-th part (from 1) of Text, trimmed; the last part is returned untrimmed, also for an
-// Index beyond it.
-QString UvoGetToken(const QString &Text, int Index, QChar Delimiter);
-
-// The items of comma list A that are not in B (case-insensitive), sorted, joined by ", ". Items
-// are trimmed; empty items are skipped.
-QString UvoCommaListDifference(const QString &ListA, const QString &ListB);
-
-// 1-based position of the last SubStr in S; 0 when none (or SubStr is empty).
-int UvoLastPos(const QString &SubStr, const QString &S);
 
 // " ( F IN (1,2,...)\r\n OR F IN (...) ) " with at most ChunkSize ids per IN list (callers pass
 // 1000, the database's limit). Every item must be a whole number, blanks around it allowed;
@@ -96,9 +42,6 @@ int UvoPercentOf(const QVariant &Part, const QVariant &Whole);
 // Amount / (100 + VatPercent) x 100 in øre, halves away from zero (0,01 at 25 % stays 0,01).
 // Raises std::invalid_argument for -100 %, DecimalRangeError when the result does not fit.
 db::Decimal UvoAmountExclVat(int VatPercent, const db::Decimal &Amount);
-
-// The stored payment status code of a status 0..4: Status + 1; 0 for any other value.
-int UvoPaymentStatusCode(int Status);
 
 // Starts the timer's interval anew, also when it was stopped.
 void UvoRestartTimer(QTimer &Timer);
@@ -177,8 +120,12 @@ QString UvoResolveFilePath(const QString &PathName, const QString &FileName);
 QString UvoAskSaveFileName(const QString &FileName, const QString &Folder);
 
 // Asks for a file and exports the grid's rows (only the selected ones with SelectedOnly) in the
-// format of the chosen filter: spreadsheet, HTML, XML or text. Nothing happens when cancelled.
+// format of the chosen filter: "Excel (*.xlsx)", HTML, XML or text. Nothing happens when
+// cancelled.
 void UvoExportGrid(bool SelectedOnly, grid::GridView &Grid);
+// The file name for the export filter FilterIndex (1 to 4: xlsx, html, xml, txt): the name
+// ending in the chosen type's extension, which replaces the extension of another export type.
+QString UvoExportFileName(const QString &FileName, int FilterIndex);
 
 // The non-empty values of the field over the selected rows (in selection order) or over all
 // rows (in the order shown), as the grid holds them, joined by Separator.
@@ -188,3 +135,23 @@ QString UvoAllColumnValues(const grid::GridView &View, const QString &Field, QCh
 // The open top-level window of that class name and caption, raised and activated; null when
 // there is none.
 QWidget *UvoActivateWindow(const QString &ClassName, const QString &Caption);
+
+// ---- Look-ups of vouchers, products and outside partners ------------------------------------
+
+// The OCR line of UvoBuildBilagOcrLine with the settings of the open books, with its failures.
+QString UvoOcrLineForBilag(int BilagsId);
+
+// VARE_ID of the live product of the books with that VARENR; "VareNr kendes ikke." without one,
+// "Database fejl ved opslag i Vare tabel." on a database error.
+int UvoGetVareIdByVareNr(const QString &VareNr);
+
+// The live partner of the books made from record ExternalId of the outside system SystemId
+// (its table read from TUVOSYS_DATASOURCE), and "first name last name" of that record. 0 and the
+// empty text when there is none, and when the table is not a plain name that a registered data
+// definition holds: no statement is built from it then.
+int UvoPartnerIdOfExternal(const QString &SystemId, int ExternalId);
+QString UvoExternalPartnerName(const QString &SystemId, int ExternalId);
+
+// Key forwarding to a grid's search (UvoSendKey, UvoTypeText) is the pick dialogs' own
+// (economy/core/vaelg_dialoger.cpp), and data-set fields are added through the memory tables'
+// field API (UvoAddMemDataFieldDef); neither has a helper of its own here.

@@ -1,7 +1,7 @@
 #include "economy/customers/ocr.h"
 
 #include "core/db/db_error.h"
-#include "economy/core/uvo_functions.h"
+#include "economy/core/uvo_formatting.h"
 
 #include <algorithm>
 #include <limits>

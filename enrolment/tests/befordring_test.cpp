@@ -208,6 +208,41 @@ TEST(BefordringKriterier, AHandEditedFileGivesWhatIsSoundWithANotice)
     EXPECT_TRUE(read.Fejl[0].contains("Afstand min."));
 }
 
+TEST(BefordringKriterier, CrLfAndALoneCrEndLinesAndTheFileReadsBackTheSame)
+{
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+        const char *beskrivelse, *fraTrin, *tilTrin;
+        bool farlig;
+    } cases[] = {
+        {"CR LF", "[ITEM0]\r\nBESKRIVELSE=Nord\r\nFRATRIN=1\r\nTILTRIN=3\r\nFARLIGSKOLEVEJ=1\r\n",
+         "Nord", "1", "3", true},
+        {"CR only", "[ITEM0]\rBESKRIVELSE=Nord\rFRATRIN=1\rTILTRIN=3\rFARLIGSKOLEVEJ=1\r", "Nord",
+         "1", "3", true},
+        {"mixed", "[ITEM0]\nBESKRIVELSE=Nord\r\nFRATRIN=1\rTILTRIN=3\n\rFARLIGSKOLEVEJ=1", "Nord",
+         "1", "3", true},
+        // A CR inside what looks like one value starts the next key.
+        {"CR inside a value", "[ITEM0]\nBESKRIVELSE=Nord\rFRATRIN=1\nTILTRIN=3\n", "Nord", "1", "3",
+         false},
+        {"CR in a description", "[ITEM0]\nBESKRIVELSE=Nord\rog syd\nTILTRIN=3\n", "Nord", "", "3",
+         false},
+    };
+    for (const auto &c : cases) {
+        const TKriterieLaesning read = ParseCriteria(c.text);
+        ASSERT_EQ(read.Kriterier.size(), 1) << c.name;
+        const TKriterie &k = read.Kriterier[0];
+        EXPECT_EQ(k.Beskrivelse, QString::fromUtf8(c.beskrivelse)) << c.name;
+        EXPECT_EQ(k.FraTrin, QString::fromUtf8(c.fraTrin)) << c.name;
+        EXPECT_EQ(k.TilTrin, QString::fromUtf8(c.tilTrin)) << c.name;
+        EXPECT_EQ(k.FarligSkolevej, c.farlig) << c.name;
+        const QByteArray written = FormatCriteria(read.Kriterier);
+        EXPECT_EQ(ParseCriteria(written).Kriterier, read.Kriterier) << c.name;
+        EXPECT_EQ(FormatCriteria(ParseCriteria(written).Kriterier), written) << c.name;
+    }
+}
+
 // The demo school (Fjordby Skole, school year 2026/27) with transport facts laid out for the
 // criteria: 0.A (level 0), 3.A (level 3), 7.B (level 7).
 class BefordringTest : public tests::LogServiceTest

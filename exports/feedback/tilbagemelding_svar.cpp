@@ -201,7 +201,7 @@ void LaesTilbagemeldinger(int Status, const QString &ErrorText, const QByteArray
         records.Add(feedbackRecord(*object));
     }
     try {
-        TJSONUtildxMemDataset::LoadFromJSON(&records, Table);
+        TJSONUtildxMemDataset::LoadFromJSON(&records, Table, TJSONTooLong::Refuse);
     } catch (const std::exception &e) {
         feedbackFail(Table, QString::fromUtf8(e.what()));
     }

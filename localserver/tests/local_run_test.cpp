@@ -78,14 +78,14 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     EXPECT_EQ(ports.size(), 6);
     EXPECT_FALSE(ports.contains(0));
     // Every login has a password of its own; no database's parameters name the owner, as the
-    // services work as their own login and the tickets hand out the client's and support's.
+    // services work as their own login and the tickets hand out the users' own logins, whose
+    // passwords no file keeps.
     const QString sysdba = server.value("firebird/password").toString();
-    const QString clientPassword = server.value("logins/client-password").toString();
-    const QString supportPassword = server.value("logins/support-password").toString();
     const QString servicesPassword = server.value("logins/services-password").toString();
-    EXPECT_EQ((QSet<QString>{sysdba, clientPassword, supportPassword, servicesPassword}).size(), 4);
-    EXPECT_FALSE(sysdba.isEmpty() || clientPassword.isEmpty() || supportPassword.isEmpty() ||
-                 servicesPassword.isEmpty());
+    EXPECT_NE(sysdba, servicesPassword);
+    EXPECT_FALSE(sysdba.isEmpty() || servicesPassword.isEmpty());
+    EXPECT_FALSE(server.contains("logins/client-password"));
+    EXPECT_FALSE(server.contains("logins/support-password"));
     for (const char *key :
          {"users/params", "school/params", "main/params", "index/shared/params"}) {
         EXPECT_FALSE(server.value(key).toString().contains(sysdba)) << key;

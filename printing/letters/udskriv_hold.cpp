@@ -8,6 +8,7 @@
 #include "printing/letters/letter_rules.h"
 #include "printing/letters/udskrift_post.h"
 #include "shell/dialog_service.h"
+#include "shell/letter_open.h"
 #include "shell/modal_runner.h"
 #include "shell/rtf_document.h"
 #include "shell/save_dialog.h"
@@ -18,7 +19,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -30,7 +30,6 @@
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextList>
@@ -562,26 +561,16 @@ bool TFormUdskrivHold::AskSaveChanges()
 
 bool TFormUdskrivHold::LoadFile(const QString &file)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly)) {
+    const shell::LetterFile read = shell::OpenLetterFile(*Editor, file, shell::LetterMaxBytes);
+    switch (read.result) {
+    case shell::LetterFile::Result::Read:
+        break;
+    case shell::LetterFile::Result::Unreadable:
         Dialogs().error(FileReadError(file));
         return false;
-    }
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFileDevice::NoError) {
-        Dialogs().error(FileReadError(file));
+    default:
+        Dialogs().error(read.error);
         return false;
-    }
-    if (bytes.startsWith("{\\rtf")) {
-        // RTF is 7-bit text; its other characters are escapes.
-        RtfDocument::read(QString::fromLatin1(bytes), *Editor->document());
-    } else {
-        // Text files of this platform's programs are UTF-8 or code page 1252.
-        QStringDecoder utf8(QStringDecoder::Utf8);
-        QString text = utf8(bytes);
-        if (utf8.hasError())
-            text = QString::fromLatin1(bytes);
-        Editor->setPlainText(text);
     }
     SetFileName(file);
     Editor->setFocus();

@@ -2,15 +2,16 @@
 
 #include "core/dm/dm.h"
 #include "shell/dialog_service.h"
+#include "shell/letter_open.h"
 #include "shell/messages/besked_rules.h"
 #include "shell/rtf_document.h"
 #include "shell/save_dialog.h"
 #include "shell/school_picker.h"
 
+#include <algorithm>
 #include <QComboBox>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -23,7 +24,6 @@
 #include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,14 +45,6 @@ QToolButton *tool(const QString &caption, const char *name, QWidget *parent, boo
     b->setCheckable(checkable);
     b->setAutoRaise(true);
     return b;
-}
-
-QString decodeText(const QByteArray &bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8);
-    const QString text = utf8(bytes);
-    // Text files of older programs are in the ANSI code page rather than UTF-8.
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
 } // namespace
@@ -395,17 +387,20 @@ void TFOpretBesked::actAabenExecute()
     const auto choice = SaveDialogs().askOpenFileName(request);
     if (!choice)
         return;
-    QFile file(choice->fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // A body can hold no more than the message table stores.
+    const shell::LetterFile read = shell::OpenLetterFile(
+        *reIndhold, choice->fileName, std::min<qint64>(shell::LetterMaxBytes, IndholdMaxLength));
+    switch (read.result) {
+    case shell::LetterFile::Result::Read:
+        break;
+    case shell::LetterFile::Result::Unreadable:
         Dialogs().error(QStringLiteral("Filen %1 kan ikke åbnes: %2")
-                            .arg(QDir::toNativeSeparators(choice->fileName), file.errorString()));
+                            .arg(QDir::toNativeSeparators(choice->fileName), read.error));
+        return;
+    default:
+        Dialogs().error(read.error);
         return;
     }
-    const QByteArray bytes = file.readAll();
-    if (bytes.startsWith("{\\rtf"))
-        RtfDocument::read(QString::fromLatin1(bytes), *reIndhold->document());
-    else
-        reIndhold->setPlainText(decodeText(bytes));
     reIndhold->setFocus();
     reIndhold->document()->setModified(false);
 }

@@ -16,7 +16,7 @@ TEST(MemTable, FiltersLocateEditsAndTheGrid)
     TJSONUtil::JsonToDataset(parse(R"([{"NAVN":"Åse","KLASSE":"1a"},{"NAVN":"Bo","KLASSE":"2b"},
                                       {"NAVN":"Cy","KLASSE":"1a"},{"NAVN":"Dorte","KLASSE":"1a"}])")
                                  .get(),
-                             table);
+                             table, TJSONTooLong::Refuse);
     memtable::MemTableModel model(&table);
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     grid::GridView view;

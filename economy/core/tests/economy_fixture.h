@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/dm/dm.h"
 #include "economy/core/okonomi_system.h"
+#include "localserver/schema_tool.h"
 #include "tests/support/test_database.h"
 
 #include <functional>
@@ -11,13 +12,15 @@
 
 namespace economytest {
 
-// The demo school with its set of books 1 open in the economy system object.
+// The demo school with its set of books 1 open in the economy system object. The program's side
+// works as the client login, whose rights the database holds back; the test's own rows are written
+// through school, as the owner.
 class EconomyTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        school.attach(dm.pFIBDatabase);
+        school.attach(dm.pFIBDatabase, local::clientLogin);
         dm.pFIBTransactionRead.startIfNeeded();
     }
     void TearDown() override { FreeOkonomiSystem(); }

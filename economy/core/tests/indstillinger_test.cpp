@@ -9,6 +9,7 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -220,8 +221,9 @@ TEST_F(IndstillingerTest, TheMenuCommandOpensTheWindowOnceAndTheInformationPageS
     const int expected = TUvoVersionInfo(&dm.pFIBDatabase).ExpectedDatabaseVersion();
     EXPECT_GT(expected, 0);
     EXPECT_EQ(child<QPlainTextEdit>("memOm")->toPlainText(),
-              QString("Kodeversion: 10\nAktuel databaseversion: 25\nForventet databaseversion: %1")
-                  .arg(expected));
+              QString("Kodeversion: 10\nAktuel databaseversion: %1\nForventet databaseversion: %1")
+                  .arg(expected))
+        << "the schema's version row is the carried script's last step";
     delete window.data();
 
     school.exec("DELETE FROM TUVOSYS_DBVERSION");
@@ -538,12 +540,27 @@ TEST_F(IndstillingerTest, ANewNumberSeriesWithoutAStartNumberStartsAtOneAndIsSav
                   .toString(),
               "1 %d Gavekort");
 
-    // An edit in the grid runs the same check before the row is posted.
+    // A series' number never goes back: an emptied start number (read as 1) and a lower one are
+    // refused by the database with its message and leave the number; a higher one is stored.
     ASSERT_TRUE(frame->qryRows->locate("KODE", "VARE"));
     const int row = frame->qryRows->recNo();
-    frame->model->setData(frame->model->index(row, 1), QVariant());
-    window->Gem();
-    EXPECT_EQ(school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87007").toInt(), 1);
+    auto *gem = window->findChild<QAction *>("actGem");
+    ASSERT_TRUE(gem);
+    for (const QVariant &lower : {QVariant(), QVariant(50)}) {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError("Nummeret kan ikke sættes lavere end det aktuelle nummer.");
+        frame->qryRows->setRecNo(row);
+        frame->qryRows->edit();
+        frame->qryRows->setFieldValue("AKTUELTNUMMER", lower);
+        gem->trigger();
+        EXPECT_EQ(dialogs.shown().size(), 1u) << lower.toString().toStdString();
+        EXPECT_EQ(school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87007").toInt(),
+                  100);
+    }
+    frame->qryRows->setFieldValue("AKTUELTNUMMER", 150);
+    gem->trigger();
+    EXPECT_EQ(school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87007").toInt(),
+              150);
 }
 
 TEST_F(IndstillingerTest, SeriesAndJournalsInUseAreNotDeleted)

@@ -1,5 +1,6 @@
 #include "economy/core/uvo_config.h"
 
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 #include "economy/core/tests/economy_fixture.h"
 
@@ -123,6 +124,34 @@ TEST_F(UvoConfigTest, ABoardingSchoolReadsTodaysWeeklyFee)
     EXPECT_EQ(open(3).WeeklySchoolFee, db::Decimal(12345678, 4));
     FreeOkonomiSystem();
     EXPECT_EQ(open(2).WeeklySchoolFee, db::Decimal(0, 4));
+}
+
+TEST_F(UvoConfigTest, TheWeeklyFeeOfADateIsItsRowsPriceAndADatabaseErrorRaises)
+{
+    school.exec("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, TIL_DATO, "
+                "UGE_PRIS, DELETED) VALUES (87510, 1, '2026-08-01', '2026-12-31', 1500.25, 0)");
+    school.exec("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, TIL_DATO, "
+                "UGE_PRIS, DELETED) VALUES (87511, 1, '2027-01-01', NULL, 999, 1)");
+    school.exec("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, TIL_DATO, "
+                "UGE_PRIS, DELETED) VALUES (87512, 2, '2027-01-01', NULL, 888, 0)");
+    TUvoConfig &c = open(3);
+    const struct
+    {
+        QDate date;
+        db::Decimal fee;
+    } cases[] = {
+        {QDate(2026, 8, 1), db::Decimal(15002500, 4)},
+        {QDate(2026, 12, 31), db::Decimal(15002500, 4)},
+        {QDate(2026, 7, 31), db::Decimal(0, 4)},
+        {QDate(2027, 2, 1), db::Decimal(0, 4)}, // a deleted row and a row of other books
+    };
+    for (const auto &k : cases)
+        EXPECT_EQ(c.GetWeeklySchoolFee(k.date), k.fee)
+            << k.date.toString(Qt::ISODate).toStdString();
+
+    dm.pFIBDatabase.disconnect(); // the connection is gone
+    EXPECT_THROW(c.GetWeeklySchoolFee(QDate(2026, 8, 1)), EDBException);
+    EXPECT_EQ(c.GetWeeklySchoolFee(), db::Decimal(0, 4)) << "opening the economy still gives 0";
 }
 
 TEST_F(UvoConfigTest, SupportAndTestEnvironmentGiveWayToShowAsCustomer)

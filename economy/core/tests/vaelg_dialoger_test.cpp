@@ -2,6 +2,7 @@
 
 #include "core/db/dataset.h"
 #include "economy/core/kontoplan_window.h"
+#include "economy/core/okonomi_system.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
@@ -242,8 +243,7 @@ TEST_F(VaelgDialogerTest, AccountPickerListsLiveAccountsWithDebtorsAndCreditorsA
     EXPECT_TRUE(id == 91006 || id == 91007) << id;
     EXPECT_TRUE(nr == "6010" || nr == "6020") << nr.toStdString();
 
-    modals.expect("frmVaelgKontonrDlg",
-                  [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+    modals.expect("frmVaelgKontonrDlg", [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
     EXPECT_EQ(TfrmVaelgKontonrDlg::SelectKontoId(nullptr, Qt::Key_3), -1);
 
     // The chart's kind never offers a debtor or creditor.
@@ -305,8 +305,8 @@ TEST_F(VaelgDialogerTest, TextPickerListsEachLiveTextOnceAndCancelGivesNone)
         int kontoId;
         QStringList texts;
     };
-    for (const Case &c : {Case{0, {"Avis", "Husleje"}}, Case{91005, {"Husleje"}},
-                          Case{91007, {}}}) {
+    for (const Case &c :
+         {Case{0, {"Avis", "Husleje"}}, Case{91005, {"Husleje"}}, Case{91007, {}}}) {
         modals.expect("frmVaelgTekstDlg", [&c](QDialog &d) {
             auto &w = dynamic_cast<TfrmVaelgTekstDlg &>(d);
             EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Vælg tekst"));
@@ -330,6 +330,11 @@ TEST_F(VaelgDialogerTest, TextPickerListsEachLiveTextOnceAndCancelGivesNone)
 TEST_F(VaelgDialogerTest, ChartMovesPostingsToTheAccountPickedThroughItsRegistration)
 {
     RegisterKontoplanCommands();
+    // The chart's menu command stays with this test: the menu tests expect it unregistered.
+    struct Unregister
+    {
+        ~Unregister() { RegisterUvoCommand(1, {}); }
+    } unregister;
     TfrmKontoplan w;
     ASSERT_TRUE(w.Konti().locate("KONTONR", 3010));
     w.cxgKontoplan->setCurrentSourceRow(w.Konti().recNo());

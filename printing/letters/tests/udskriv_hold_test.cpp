@@ -143,6 +143,37 @@ TEST_F(UdskrivHoldTest, FilesAreReadAsRtfOrPlainTextAndAnUnreadableOneChangesNot
     EXPECT_TRUE(w->Editor->toPlainText().contains("!"));
 }
 
+TEST_F(UdskrivHoldTest, ALetterTooLargeToLayOutOrNoLetterIsRefusedAndTheTextStays)
+{
+    auto w = open();
+    type(*w, "Udkast");
+    w->Editor->document()->setModified(false);
+    // Text as far as the window looks before it knows the size.
+    const QString big = write("stort.rtf", "{\\rtf1\\ansi " + QByteArray(70000, 'a'));
+    ASSERT_TRUE(QFile::resize(big, 20000000));
+    const QString zip = write("arkiv.zip", QByteArray("PK\x03\x04\x14\x00\x00\x00", 8));
+    ASSERT_TRUE(QFile::resize(zip, 1 << 20));
+    const QString utf16 = write("brev.txt", QByteArray("\xFF\xFEK\0\xE6\0r\0e\0", 10));
+    const struct
+    {
+        QString file;
+        QString message;
+    } cases[] = {
+        {big,
+         "Filen \"" + big +
+             "\" fylder 20.000.000 byte og kan ikke åbnes. Der kan højst åbnes 1.500.000 byte."},
+        {zip, "Filen \"" + zip + "\" er ikke et brev."},
+        {utf16, "Filen \"" + utf16 + "\" er ikke et brev."},
+    };
+    for (const auto &c : cases) {
+        dialogs.expectError(c.message);
+        saveDialogs.choose(c.file, 1);
+        w->FileOpenCmd->trigger();
+        EXPECT_EQ(w->Editor->toPlainText(), "Udkast") << c.file.toStdString();
+        EXPECT_EQ(w->FileName, "UdenNavn");
+    }
+}
+
 TEST_F(UdskrivHoldTest, ADropOfSeveralFilesLoadsTheFirst)
 {
     auto w = open();

@@ -125,4 +125,46 @@ TEST_F(OpretBeskedTest, SavingAndOpeningAskBeforeTheyOverwriteAnything)
     EXPECT_TRUE(w.Editor()->document()->isEmpty());
 }
 
+TEST_F(OpretBeskedTest, ABodyLargerThanAMessageHoldsOrNoLetterIsRefused)
+{
+    w.Editor()->setPlainText("Udkast");
+    const auto make = [&](const char *name, const QByteArray &head, qint64 size) {
+        const QString path = dir.file(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(head);
+        if (size > 0)
+            EXPECT_TRUE(f.resize(size));
+        return path;
+    };
+    // Text as far as the window looks before it knows the size.
+    const QString big = make("stort.rtf", "{\\rtf1\\ansi " + QByteArray(70000, 'a'), 20000000);
+    // More than the million characters the message table holds, less than a letter may be.
+    const QString overAMillion = make("lang.txt", QByteArray(1000001, 'a'), -1);
+    const QString zip = make("arkiv.zip", QByteArray("PK\x03\x04\x14\x00\x00\x00", 8), 1 << 20);
+    const auto native = [](const QString &f) { return QDir::toNativeSeparators(f); };
+    const struct
+    {
+        QString file;
+        QString message;
+    } cases[] = {
+        {big,
+         "Filen \"" + native(big) +
+             "\" fylder 20.000.000 byte og kan ikke åbnes. Der kan højst åbnes 1.000.000 byte."},
+        {overAMillion,
+         "Filen \"" + native(overAMillion) +
+             "\" fylder 1.000.001 byte og kan ikke åbnes. Der kan højst åbnes 1.000.000 byte."},
+        {zip, "Filen \"" + native(zip) + "\" er ikke et brev."},
+    };
+    for (const auto &c : cases) {
+        dialogs.expectQuestion(QStringLiteral("Du er ved at overskrive postbeskedens indhold.\r\n"
+                                              "Ønsker du at fortsætte?"),
+                               shell::Answer::Yes);
+        dialogs.expectError(c.message);
+        files.choose(c.file, 1);
+        w.actAabenExecute();
+        EXPECT_EQ(w.Editor()->toPlainText(), "Udkast") << c.file.toStdString();
+    }
+}
+
 } // namespace

@@ -1,9 +1,28 @@
--- The demo school's set of books 1: its accounting year 2026, its settings (the school delivers
--- to Nets), a small chart of accounts and the number series. The customer series stands just
--- below the numbers of the two customers of the subscriptions demo, so that a new customer number
--- skips them.
+-- The demo school's set of books 1: its accounting year, its settings (the school delivers to
+-- Nets), a small chart of accounts and the number series. The customer series stands just below
+-- the numbers of the two customers of the subscriptions demo, so that a new customer number skips
+-- them.
 
-INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, POSTERINGSDATO, START_REGNSKABSAAR, SLUT_REGNSKABSAAR, FORRIGE_SLUT_REGNSKABSAAR, DELETED) VALUES (1, 'Demo Skolens regnskab', '2026-12-01', '2026-01-01', '2026-12-31', '2025-12-31', 0);
+-- The economy's demo dates are written for 2026 and moved by whole years to the calendar year of
+-- the date the demo is loaded: the loader's ZOP_DEMO_DATO, or today. ZOP_DEMO_SKIFT holds the
+-- years to add, for the economy's later demo scripts.
+SELECT RDB$SET_CONTEXT('USER_SESSION', 'ZOP_DEMO_DATO',
+    COALESCE(RDB$GET_CONTEXT('USER_SESSION', 'ZOP_DEMO_DATO'), CAST(CURRENT_DATE AS VARCHAR(10))))
+FROM RDB$DATABASE;
+SELECT RDB$SET_CONTEXT('USER_SESSION', 'ZOP_DEMO_SKIFT',
+    EXTRACT(YEAR FROM CAST(RDB$GET_CONTEXT('USER_SESSION', 'ZOP_DEMO_DATO') AS DATE)) - 2026)
+FROM RDB$DATABASE;
+
+-- The accounting year is the calendar year of the load date; postings are taken from the first
+-- of its month.
+INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, POSTERINGSDATO, START_REGNSKABSAAR, SLUT_REGNSKABSAAR,
+    FORRIGE_SLUT_REGNSKABSAAR, DELETED)
+SELECT 1, 'Demo Skolens regnskab', DATEADD(1 - EXTRACT(DAY FROM D.DATO) DAY TO D.DATO),
+    DATEADD(YEAR, D.SKIFT, DATE '2026-01-01'), DATEADD(YEAR, D.SKIFT, DATE '2026-12-31'),
+    DATEADD(YEAR, D.SKIFT, DATE '2025-12-31'), 0
+FROM (SELECT CAST(RDB$GET_CONTEXT('USER_SESSION', 'ZOP_DEMO_DATO') AS DATE) AS DATO,
+             CAST(RDB$GET_CONTEXT('USER_SESSION', 'ZOP_DEMO_SKIFT') AS INTEGER) AS SKIFT
+      FROM RDB$DATABASE) D;
 
 INSERT INTO TUVOSYS_INDSTILLINGER (ID, REGNSKABS_ID, DELETED, BETALINGSBETING_ID, VIS_MOMS, KMD_SYSTEMART, FI_KREDITOR_IDENT, CVRNR, PBS_NUMMER, PBS_DEB_GRUPPE_NR, PBS_BRUGER, PBS_TOTAL, ABTYPE_DEFAULT_NAVN, SAMLEDEBITOR_KONTO_ID, PBSGEBYR_BELOEB, PBSGEBYR_TEKST, PBSGEBYR_AKTIV, DEB_PERIODE_I_DAGE_U_POSTERING, KREDITOR_UDB_SNITFLADE) VALUES (87000, 1, 0, 0, 1, 123, '87654321', '12345678', '00012345', '00001', 1, 0, '%s', 87101, 4.50, 'Nets gebyr', 1, 365, 1);
 
