@@ -396,11 +396,11 @@ void TfrmIndstillinger::buildPages()
         btnOpretLoenkode->setObjectName(QStringLiteral("btnOpretLoenkode"));
         layout->addWidget(btnOpretLoenkode, 0, Qt::AlignLeft);
         connect(btnOpretLoenkode, &QPushButton::clicked, this,
-                [this] { dialogs::showErrorsOf([this] { EditLoenkode(0); }); });
+                [this] { dialogs::showErrorsOf([this] { RedigerLoenkode(0); }); });
         connect(cxgLoenkoder, &QAbstractItemView::doubleClicked, this, [this] {
             dialogs::showErrorsOf([this] {
                 if (!qryLoenkoder->isEmpty())
-                    EditLoenkode(qryLoenkoder->fieldByName("ID").asInteger());
+                    RedigerLoenkode(qryLoenkoder->fieldByName("ID").asInteger());
             });
         });
     }
@@ -547,8 +547,17 @@ bool TfrmIndstillinger::ShowPage(const QString &Key)
     return false;
 }
 
-void TfrmIndstillinger::EditLoenkode(int Id)
+void TfrmIndstillinger::RedigerLoenkode(int Id)
 {
+    // The editor commits or rolls back the window's transaction: unsaved settings go first, or
+    // its "Annuller" would undo them unseen.
+    row->Post();
+    if (modified) {
+        if (!Dialogs().askYesNo(QStringLiteral("Der er ændringer vil du gemme?"),
+                                QStringLiteral("Bekræft")))
+            return;
+        Gem();
+    }
     EditLoenKode(this, *transaction, Id);
     const int id = qryLoenkoder->isEmpty() ? 0 : qryLoenkoder->fieldByName("ID").asInteger();
     qryLoenkoder->close();

@@ -68,8 +68,9 @@ public:
     QPushButton *btnOpretLoenkode;
     db::DataSet &Loenkoder() const { return *qryLoenkoder; }
     // "Opret lønkode" (Id 0) or a double click on a code: the pay-code editor in the window's
-    // transaction; the list is read again when it closes.
-    void EditLoenkode(int Id);
+    // transaction, once unsaved changes are saved (asked first); the list is read again when it
+    // closes.
+    void RedigerLoenkode(int Id);
 
 protected:
     void closeEvent(QCloseEvent *event) override;

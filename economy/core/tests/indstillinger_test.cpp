@@ -797,6 +797,24 @@ TEST_F(IndstillingerTest, ThePayCodePageListsTheLiveCodesAndOpensTheEditor)
               "Fra indstillinger")
         << "the editor commits the window's transaction";
 
+    // Unsaved settings are saved first, or the editor is not opened.
+    ASSERT_TRUE(window->ShowPage("Generelt/Stamoplysninger"));
+    type(child<QLineEdit>("edtCvr"), "99999999");
+    ASSERT_TRUE(window->ShowPage("Løn/Lønkoder"));
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
+        QTest::mouseClick(window->btnOpretLoenkode, Qt::LeftButton);
+        EXPECT_EQ(modals.windowsShown(), 1) << "no editor";
+        EXPECT_EQ(setting("CVRNR").toString(), "12345678");
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        modals.expect("frmLoenOpretLoenKode",
+                      [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+        QTest::mouseClick(window->btnOpretLoenkode, Qt::LeftButton);
+        EXPECT_EQ(setting("CVRNR").toString(), "99999999") << "saved before the editor undid";
+        EXPECT_FALSE(window->Modified());
+    }
+
     // A double click edits the code of the row.
     ASSERT_TRUE(koder.locate("LOENKODE", 9003));
     modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
@@ -809,7 +827,7 @@ TEST_F(IndstillingerTest, ThePayCodePageListsTheLiveCodesAndOpensTheEditor)
     });
     window->cxgLoenkoder->setCurrentSourceRow(koder.recNo());
     window->cxgLoenkoder->doubleClicked(window->cxgLoenkoder->currentIndex());
-    EXPECT_EQ(modals.windowsShown(), 2);
+    EXPECT_EQ(modals.windowsShown(), 3);
     ASSERT_TRUE(koder.locate("LOENKODE", 9003));
     EXPECT_EQ(koder.fieldByName("NAVN").asString(), "Telefon");
 }
