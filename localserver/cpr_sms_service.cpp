@@ -544,49 +544,10 @@ QString CprSmsService::MakeFictitiousNumber(const QDate &birthDate, int kon,
     return QString();
 }
 
-void CprSmsService::start()
+// The calls the client makes on the API host: exam certificates, the task queue, fictitious CPR
+// numbers and the KMD pupil data.
+void CprSmsService::registerApiRoutes(httplib::SSLServer &server, Impl *impl)
 {
-    if (d->listener.active())
-        return;
-    const CprSmsServiceSettings &s = d->settings;
-    if (s.folder.isEmpty() || !QDir().mkpath(s.folder))
-        throw std::runtime_error("CPR- og SMS-tjenesten kan ikke oprette mappen " +
-                                 s.folder.toStdString());
-    const QString name = QStringLiteral("CPR- og SMS-tjenesten");
-    httplib::SSLServer &server =
-        d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress, name);
-    Impl *impl = d.get();
-    impl->certificates =
-        std::make_unique<ProeveBevisStore>(s.folder, s.schoolDatabase, s.schoolDatabaseParams);
-    impl->feedback = std::make_unique<TilbagemeldingStore>(
-        s.feedbackFile.isEmpty() ? QDir(s.folder).filePath(QStringLiteral("tilbagemeldinger.json"))
-                                 : s.feedbackFile);
-    server.Get(R"(/REST/(\d+)/Tilbagemelding/?)",
-               [impl](const httplib::Request &request, httplib::Response &response) {
-                   impl->serve(request, response,
-                               [impl](const auto &rq, auto &rs) { impl->tilbagemelding(rq, rs); });
-               });
-    impl->contacts = std::make_unique<UnicKontaktStore>(
-        QDir(s.folder).filePath(QStringLiteral("kontaktoplysninger.json")));
-    server.Get(R"(/REST/(\d+)/UnicKontaktoplysningerImport/?)",
-               [impl](const httplib::Request &request, httplib::Response &response) {
-                   impl->serve(request, response, [impl](const auto &rq, auto &rs) {
-                       const TilbagemeldingReply reply =
-                           impl->contacts->hent(QString::fromStdString(rq.matches[1].str()).toInt(),
-                                                Impl::param(rq, "dato"));
-                       rs.status = reply.status;
-                       rs.set_content(reply.body.toStdString(),
-                                      reply.json ? "application/json; charset=utf-8"
-                                                 : "text/plain; charset=utf-8");
-                   });
-               });
-    // The absence statistics are only taken; the request record is what the service keeps.
-    server.Post(R"(/REST/(\d+)/UnicFravaerStatistik/?)",
-                [impl](const httplib::Request &request, httplib::Response &response) {
-                    impl->serve(request, response, [](const auto &, auto &rs) {
-                        answerText(rs, 200, QStringLiteral("Fraværsstatistikken er modtaget"));
-                    });
-                });
     server.Get(
         "/api/TaskQueue/InsertKarakterDatabasenForSkole2/?",
         [impl](const httplib::Request &request, httplib::Response &response) {
@@ -630,15 +591,75 @@ void CprSmsService::start()
             impl->bevisData(rq, rs, caller);
         });
     });
-    server.Get("/TekstOpgivelseUdskrift",
-               [impl](const httplib::Request &request, httplib::Response &response) {
-                   impl->serve(request, response,
-                               [impl](const auto &rq, auto &rs) { impl->tekstopgivelser(rq, rs); });
-               });
     server.Get("/personnummer/GetFiktivDanskPersonNummer",
                [impl](const httplib::Request &request, httplib::Response &response) {
                    impl->serve(request, response,
                                [impl](const auto &rq, auto &rs) { impl->fictitious(rq, rs); });
+               });
+    server.Get(R"(/elevdata/GetKmdElevdata/([^/]*))", [impl](const httplib::Request &request,
+                                                             httplib::Response &response) {
+        impl->serveCaller(request, response, [](const auto &rq, auto &rs, const auto &) {
+            const KmdElevdataAnswer answer =
+                AnswerKmdElevdata(kmdFixturesDir(), QString::fromStdString(rq.matches[1].str()));
+            rs.status = answer.status;
+            rs.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        });
+    });
+}
+
+void CprSmsService::serveApiCallsOn(httplib::SSLServer &server)
+{
+    registerApiRoutes(server, d.get());
+}
+
+void CprSmsService::start()
+{
+    if (d->listener.active())
+        return;
+    const CprSmsServiceSettings &s = d->settings;
+    if (s.folder.isEmpty() || !QDir().mkpath(s.folder))
+        throw std::runtime_error("CPR- og SMS-tjenesten kan ikke oprette mappen " +
+                                 s.folder.toStdString());
+    const QString name = QStringLiteral("CPR- og SMS-tjenesten");
+    httplib::SSLServer &server =
+        d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress, name);
+    Impl *impl = d.get();
+    impl->certificates =
+        std::make_unique<ProeveBevisStore>(s.folder, s.schoolDatabase, s.schoolDatabaseParams);
+    impl->feedback = std::make_unique<TilbagemeldingStore>(
+        s.feedbackFile.isEmpty() ? QDir(s.folder).filePath(QStringLiteral("tilbagemeldinger.json"))
+                                 : s.feedbackFile);
+    server.Get(R"(/REST/(\d+)/Tilbagemelding/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->tilbagemelding(rq, rs); });
+               });
+    impl->contacts = std::make_unique<UnicKontaktStore>(
+        QDir(s.folder).filePath(QStringLiteral("kontaktoplysninger.json")));
+    server.Get(R"(/REST/(\d+)/UnicKontaktoplysningerImport/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+                       const TilbagemeldingReply reply =
+                           impl->contacts->hent(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                                Impl::param(rq, "dato"));
+                       rs.status = reply.status;
+                       rs.set_content(reply.body.toStdString(),
+                                      reply.json ? "application/json; charset=utf-8"
+                                                 : "text/plain; charset=utf-8");
+                   });
+               });
+    // The absence statistics are only taken; the request record is what the service keeps.
+    server.Post(R"(/REST/(\d+)/UnicFravaerStatistik/?)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, [](const auto &, auto &rs) {
+                        answerText(rs, 200, QStringLiteral("Fraværsstatistikken er modtaget"));
+                    });
+                });
+    registerApiRoutes(server, impl);
+    server.Get("/TekstOpgivelseUdskrift",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->tekstopgivelser(rq, rs); });
                });
     server.Post(R"(/(\d+)/CprDirekte)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
@@ -649,15 +670,6 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::tprUpdate);
                 });
-    server.Get(R"(/elevdata/GetKmdElevdata/([^/]*))", [impl](const httplib::Request &request,
-                                                             httplib::Response &response) {
-        impl->serveCaller(request, response, [](const auto &rq, auto &rs, const auto &) {
-            const KmdElevdataAnswer answer =
-                AnswerKmdElevdata(kmdFixturesDir(), QString::fromStdString(rq.matches[1].str()));
-            rs.status = answer.status;
-            rs.set_content(answer.body.toStdString(), answer.contentType.toStdString());
-        });
-    });
     server.Get(R"(/REST/(\d+)/PloviHold/?)",
                [impl](const httplib::Request &request, httplib::Response &response) {
                    impl->serve(request, response,

@@ -263,8 +263,10 @@ void FirebirdServer::stop()
     if (!process)
         return;
     if (process->state() != QProcess::NotRunning) {
+        // The server takes ten seconds over a shut-down it is asked for; with every change
+        // committed nothing is lost when it is ended at once.
         process->terminate();
-        if (!process->waitForFinished(10000)) {
+        if (!process->waitForFinished(400)) {
             process->kill();
             process->waitForFinished(5000);
         }

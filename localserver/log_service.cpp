@@ -17,6 +17,7 @@
 #include <QJsonObject>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace local {
 
@@ -51,6 +52,7 @@ struct LogService::Impl
     HttpsListener listener;
     std::mutex fileMutex; // one writer at a time, so lines never interleave
     BackOff backOff;
+    std::vector<std::function<void(httplib::SSLServer &)>> moreRoutes;
 
     bool append(const QString &file, const QByteArray &record)
     {
@@ -180,7 +182,14 @@ void LogService::start()
             response.set_content(answer.body.toStdString(), answer.contentType.toStdString());
         });
     }
+    for (const auto &addRoutes : d->moreRoutes)
+        addRoutes(*server);
     d->listener.start(s.listenAddress, s.port, QStringLiteral("Logtjenesten"));
+}
+
+void LogService::serveAlso(std::function<void(httplib::SSLServer &)> addRoutes)
+{
+    d->moreRoutes.push_back(std::move(addRoutes));
 }
 
 void LogService::stop()

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
+
+namespace httplib {
+class SSLServer;
+}
 
 namespace local {
 
@@ -49,6 +54,8 @@ public:
     LogService(const LogService &) = delete;
     LogService &operator=(const LogService &) = delete;
 
+    // Routes of another service that this listener serves as well; given before start.
+    void serveAlso(std::function<void(httplib::SSLServer &)> addRoutes);
     // Listens in a thread of its own; raises std::runtime_error when it cannot.
     void start();
     void stop();

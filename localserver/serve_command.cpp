@@ -83,14 +83,16 @@ int runServe(const QStringList &arguments)
         tickets.start();
         std::printf("ticket service: https://%s/AuthenticationTicket/ (certificate %s)\n",
                     qPrintable(tickets.host()), qPrintable(tickets.settings().certificateFile));
-        LogService logs(LogServiceSettings::fromConfig(config));
-        logs.start();
-        std::printf("log service: https://%s/api/ (records in %s)\n", qPrintable(logs.host()),
-                    qPrintable(logs.settings().folder));
         CprSmsService rest(CprSmsServiceSettings::fromConfig(config));
         rest.start();
         std::printf("cpr and sms service: https://%s/ (requests in %s)\n", qPrintable(rest.host()),
                     qPrintable(rest.recordFile()));
+        // The client's API host is the log service: it answers the REST service's API calls too.
+        LogService logs(LogServiceSettings::fromConfig(config));
+        logs.serveAlso([&rest](httplib::SSLServer &server) { rest.serveApiCallsOn(server); });
+        logs.start();
+        std::printf("log service: https://%s/api/ (records in %s)\n", qPrintable(logs.host()),
+                    qPrintable(logs.settings().folder));
         WebLoginService web(WebLoginServiceSettings::fromConfig(config));
         web.start();
         std::printf("web login: https://<modul>.localhost:%d/Login/LoginFromZop/\n", web.port());
@@ -98,8 +100,8 @@ int runServe(const QStringList &arguments)
         int signal = 0;
         sigwait(&stopSignals, &signal);
         web.stop();
-        rest.stop();
         logs.stop();
+        rest.stop();
         tickets.stop();
         farEnd.stop();
         if (server)

@@ -28,7 +28,6 @@ namespace {
 
 // A password is due for a change when its current history row is this old.
 constexpr qint64 passwordLifetimeDays = 180;
-constexpr int webUserLevel = 3;
 
 struct Answer
 {
@@ -307,9 +306,9 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
                                                countFailedSignIn(database, userName)));
         return refusal("Fejlet");
     }
-    // A web user may not use the client, which ends such a sign-in at once; no ticket opens the
-    // databases to it from elsewhere either.
-    if (!user.active || user.level == webUserLevel)
+    // A web user gets a ticket like any active user: the client refuses it after the sign-in
+    // check, without a message.
+    if (!user.active)
         return refusal("Inaktiv");
 
     if (!newPassword.isEmpty()) {

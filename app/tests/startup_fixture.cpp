@@ -49,6 +49,8 @@ StartupTest::~StartupTest()
     WaitForLogPosts(std::chrono::seconds(10));
     if (logs)
         logs->stop();
+    if (rest)
+        rest->stop();
     if (tickets)
         tickets->stop();
     farEnd.stop();
@@ -96,11 +98,22 @@ void StartupTest::startServices()
     t.failureDelayMs = 1;
     tickets = std::make_unique<local::TicketService>(t);
     tickets->start();
+    local::CprSmsServiceSettings r;
+    r.folder = dir.file("rest");
+    r.certificateFile = t.certificateFile;
+    r.keyFile = t.keyFile;
+    r.usersDatabase = t.usersDatabase;
+    r.usersDatabaseParams = t.usersDatabaseParams;
+    r.schoolDatabase = privateServerConnection(school.path());
+    r.schoolDatabaseParams = privateServerLoginParams(local::servicesLogin);
+    rest = std::make_unique<local::CprSmsService>(r);
+    rest->start();
     local::LogServiceSettings l;
     l.folder = dir.file("log");
     l.certificateFile = t.certificateFile;
     l.keyFile = t.keyFile;
     logs = std::make_unique<local::LogService>(l);
+    logs->serveAlso([this](httplib::SSLServer &server) { rest->serveApiCallsOn(server); });
     logs->start();
     auto registry = settings.registry();
     registry->setValue("Endpoints/AuthTestHostDk", tickets->host());

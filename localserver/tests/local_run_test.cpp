@@ -28,7 +28,7 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
             << secret.toStdString();
     }
 
-    // One line per demo user, the four levels first, each password stored as its code.
+    // One line per demo user, by level, each password stored as its code.
     QFile list(files.passwordsFile);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -41,8 +41,14 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     db::Transaction read(shared, db::Transaction::readParams);
     QStringList passwords;
     for (int level = 0; level < 4; ++level) {
-        const QStringList parts = lines[level].split(' ');
-        ASSERT_EQ(parts.size(), 3);
+        // The first user of each level; the levels come in order.
+        QStringList parts;
+        for (const QString &line : lines)
+            if (line.startsWith(QString("%1: ").arg(level))) {
+                parts = line.split(' ');
+                break;
+            }
+        ASSERT_EQ(parts.size(), 3) << level;
         EXPECT_EQ(parts[0], QString("%1:").arg(level));
         db::Query q(shared, read, "SELECT HASHKODE FROM TBRUGERKONTO WHERE NAVN = :NAVN");
         q.setParam("NAVN", parts[1]);

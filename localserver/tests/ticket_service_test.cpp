@@ -131,8 +131,8 @@ TEST_F(TicketServiceTest, ChecksTheUserAgainstTheSharedDatabase)
         {"slettet", goodPassword, invalid},
         {"inaktiv", "forkert", invalid},
         {"inaktiv", goodPassword, "inactive: Brugeren er inaktiv."},
-        // The client refuses a web user; the service gives it no ticket to use elsewhere.
-        {"web", goodPassword, "inactive: Brugeren er inaktiv."},
+        // A web user gets its ticket: the client refuses it after the sign-in, without a word.
+        {"web", goodPassword, "ticket 7"},
         {"gammel", goodPassword, "expired: Adgangskode udløbet."},
         {"snart", goodPassword, "ticket 5"},
     };
