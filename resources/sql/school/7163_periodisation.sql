@@ -5,7 +5,8 @@
 ALTER TABLE TUVOFI_SKLPENGE_UGEPRIS ALTER UGE_PRIS TYPE NUMERIC(18,2);
 
 -- One row per subscription, month and school year: a second run, or a second window, can never
--- charge a subscription twice for the same month.
+-- charge a subscription twice for the same month. ABONNEMENT_ID is the school-side subscription,
+-- which two windows share even before either has committed the economy's own row of it.
 CREATE TABLE TUVOFI_PERIODISERET (
     ID INTEGER NOT NULL,
     PARTNER_ID INTEGER NOT NULL,
@@ -58,8 +59,8 @@ BEGIN
 END^
 
 -- The live subscriptions of a type in a set of books that overlap the period from PERIODE_START
--- to PERIODE_SLUT, their dates clamped to the period (an open end stays open), so that the weeks
--- of a row are its share of the period. A row whose start lies after its end is returned as it is, for the
+-- to PERIODE_SLUT, their dates (open ends too) clamped to the period, so that the weeks of a row
+-- are its share of the period. A row whose start lies after its end is returned as it is, for the
 -- caller to report. A is not used.
 CREATE PROCEDURE SP_UVO_ABONNEMENT_DATO (
     ABONTYPE_ID INTEGER,
@@ -93,7 +94,7 @@ BEGIN
         BEGIN
             IF (STARTDATO IS NULL OR STARTDATO < :PERIODE_START) THEN
                 STARTDATO = :PERIODE_START;
-            IF (SLUTDATO IS NOT NULL AND SLUTDATO > :PERIODE_SLUT) THEN
+            IF (SLUTDATO IS NULL OR SLUTDATO > :PERIODE_SLUT) THEN
                 SLUTDATO = :PERIODE_SLUT;
             SUSPEND;
         END
