@@ -26,8 +26,9 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     setObjectName(QStringLiteral("frmLogin"));
     setFixedSize(300, 150);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    setStyleSheet(
-        QStringLiteral("#frmLogin { background-color: #638ea7; } QLabel { color: white; }"));
+    // Only its own labels are white: the message boxes it owns keep readable colours.
+    setStyleSheet(QStringLiteral(
+        "#frmLogin { background-color: #638ea7; } #frmLogin > QLabel { color: white; }"));
 
     auto label = [this](const char *name, const QString &text, int x, int y) {
         auto *l = new QLabel(text, this);
@@ -60,6 +61,15 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     edtNyKode = editor("edtNyKode", 184, 42, true);
     lblGenNyKode = label("lblGenNyKode", QStringLiteral("Gentag ny"), 113, 72);
     edtGenNyKode = editor("edtGenNyKode", 184, 69, true);
+    // The edits start after the widest label, and the window widens with them, so that no label
+    // is cut off at the font in use.
+    int labelWidth = 0;
+    for (QLabel *l : {lblBrugernavn, lblAdgangskode, lblGlKode, lblNyKode, lblGenNyKode})
+        labelWidth = qMax(labelWidth, l->sizeHint().width());
+    const int editLeft = qMax(184, 113 + labelWidth + 6);
+    for (QLineEdit *e : {edtBrugernavn, edtAdgangskode, edtGlKode, edtNyKode, edtGenNyKode})
+        e->move(editLeft, e->y());
+    setFixedSize(qMax(300, editLeft + 97 + 19), 150);
     lblCapsLock = label("lblCapsLock", QStringLiteral("Caps Lock"), 16, 112);
     QFont small = lblCapsLock->font();
     small.setPointSizeF(small.pointSizeF() * 0.8);

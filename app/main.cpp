@@ -1,4 +1,5 @@
 // zop: the program. Everything waits for the main window's first show, which runs the start-up.
+#include "app/danish_language.h"
 #include "app/main_form.h"
 #include "core/db/db_error.h"
 #include "core/dm/dm.h"
@@ -49,6 +50,8 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_NO_GLIB"))
         qputenv("QT_NO_GLIB", "1");
     TZopApplication app(argc, argv);
+    if (!InstallDanishLanguage(app))
+        qWarning("Qt's Danish translations are not installed (qt6-translations-l10n)");
     dialogs::setDefaultDialogService(&shell::messageBoxService());
     QApplication::setOrganizationName(QStringLiteral("Vindrop"));
     QApplication::setApplicationName(QStringLiteral("Zop"));

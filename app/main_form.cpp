@@ -1077,7 +1077,7 @@ void TMainForm::bbGrupper2Click()
     const int year = Bruger().Skoleaar;
     if (!Dialogs().askYesNo(
             QStringLiteral("Ønsker du at fremskrive alle dine grupper, inklusive tilmeldinger,\r "
-                           "fra skoleåret %1 til skoleåret %2 ?")
+                           "fra skoleåret %1 til skoleåret %2?")
                 .arg(year)
                 .arg(year + 1),
             QStringLiteral("Bekræft fremskrivning")))
@@ -2697,6 +2697,8 @@ void TMainForm::ShutDown()
         Bruger().StartMaximized = isMaximized();
         Bruger().SaveSettings();
     });
+    // The economy holds a write transaction on the school database: it goes before the database.
+    step([] { FreeOkonomiSystem(); });
     if (dm)
         step([dm] { dm->CloseConnections(false, false); });
     step([] { Bruger().DeleteTempFolder(); });

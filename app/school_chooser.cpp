@@ -32,7 +32,7 @@ TfrmVaelgSkole::TfrmVaelgSkole(QWidget *owner)
     RememberLayout = false;
     setObjectName(QStringLiteral("frmVaelgSkole"));
     setWindowTitle(QStringLiteral("Vælg Skole"));
-    resize(399, 457);
+    resize(520, 457);
     auto *layout = new QVBoxLayout(this);
     auto *pages = new QTabWidget(this);
     auto *page = new QWidget(pages);
@@ -46,7 +46,7 @@ TfrmVaelgSkole::TfrmVaelgSkole(QWidget *owner)
     cxgSkoler->setColumns({{"SKOLEKODE", "Skolekode", {}, true, 70},
                            {"SKOLENAVN", "Skolenavn", {}, true, 187},
                            {"KOMMUNENAVN", "Kommunenavn", {}, true, 126},
-                           {"SKOLE_ART", "Art"}});
+                           {"SKOLE_ART", "Art", {}, true, 80}});
     cxgSkoler->setKeyField(QStringLiteral("SKOLEID"));
     cxgSkoler->setAutoColumnWidth(true);
     pageLayout->addWidget(cxgSkoler);

@@ -109,7 +109,13 @@ QWidget *TFFremskrivningFV::byggTrin1()
             VisTrin(1);
         });
     });
-    v->addWidget(naeste, 0, Qt::AlignRight);
+    auto *knapper = new QHBoxLayout;
+    knapper->addStretch();
+    auto *annuller = fvKnap(QStringLiteral("Annuller"), "btnAnnuller1", page);
+    connect(annuller, &QPushButton::clicked, this, &QDialog::reject);
+    knapper->addWidget(annuller);
+    knapper->addWidget(naeste);
+    v->addLayout(knapper);
     return page;
 }
 
@@ -209,8 +215,11 @@ QWidget *TFFremskrivningFV::byggTrin3()
     connect(udfoer, &QPushButton::clicked, this, &TFFremskrivningFV::btnUdfoerClick);
     auto *tilbage = fvKnap(QStringLiteral("< Tilbage"), "btnTilbage", page);
     connect(tilbage, &QPushButton::clicked, this, [this] { VisTrin(1); });
+    auto *annuller = fvKnap(QStringLiteral("Annuller"), "btnAnnuller3", page);
+    connect(annuller, &QPushButton::clicked, this, &QDialog::reject);
     knapper->addWidget(udfoer);
     knapper->addWidget(tilbage);
+    knapper->addWidget(annuller);
     v->addLayout(knapper);
     return page;
 }

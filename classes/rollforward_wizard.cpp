@@ -105,7 +105,13 @@ QWidget *TFFremskrivning::byggTrin1()
                 VisTrin(1);
         });
     });
-    v->addWidget(naeste, 0, Qt::AlignRight);
+    auto *knapper = new QHBoxLayout;
+    knapper->addStretch();
+    auto *annuller = fremskrivKnap(QStringLiteral("Annuller"), "btnAnnuller1", page);
+    connect(annuller, &QPushButton::clicked, this, &QDialog::reject);
+    knapper->addWidget(annuller);
+    knapper->addWidget(naeste);
+    v->addLayout(knapper);
     return page;
 }
 
@@ -205,8 +211,11 @@ QWidget *TFFremskrivning::byggTrin3()
     connect(tilbage, &QPushButton::clicked, this, [this] { VisTrin(1); });
     auto *udfoer = fremskrivKnap(QStringLiteral("Udfør oprykning"), "btnUdfoer", page);
     connect(udfoer, &QPushButton::clicked, this, &TFFremskrivning::btnUdfoerClick);
+    auto *annuller = fremskrivKnap(QStringLiteral("Annuller"), "btnAnnuller3", page);
+    connect(annuller, &QPushButton::clicked, this, &QDialog::reject);
     knapper->addWidget(tilbage);
     knapper->addWidget(udfoer);
+    knapper->addWidget(annuller);
     v->addLayout(knapper);
     return page;
 }

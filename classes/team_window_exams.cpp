@@ -144,7 +144,7 @@ void TfrmHold::buildExamsTab()
     cxgProveTilmeldinger->setColumns({
         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
-        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
         cpr,
         {QStringLiteral("SKOLEKODE"), QStringLiteral("Skolekode"), QString(), false},
     });

@@ -129,7 +129,7 @@ void TfrmHold::buildPupilsTab()
         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
         cpr,
-        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
         {QStringLiteral("STAMKLASSE"), QStringLiteral("Klasse")},
         {QStringLiteral("SKOLEKODE"), QStringLiteral("Skolekode")},
     });

@@ -44,6 +44,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace {
 
@@ -151,11 +152,11 @@ QList<grid::Column> indskrivningColumns(bool TestEnvironment)
         return col;
     };
     QList<Column> cols{
-        c("CPRNR", "CPRNR"),
-        c("FORNAVN", "FORNAVN"),
-        c("EFTERNAVN", "EFTERNAVN"),
+        c("CPRNR", "CPR-nr"),
+        c("FORNAVN", "Fornavn"),
+        c("EFTERNAVN", "Efternavn"),
         Column(QStringLiteral("FOEDDATO"), QString::fromUtf8("Fødselsdato"),
-               QStringLiteral("ddMMyyyy")),
+               QStringLiteral("dd-MM-yyyy")),
         c("DISTRIKT_KODE_SKOLE", "DISTRIKTSNUMMER"),
         c("DISTRIKT_SKOLE_NAVN", "DISTRIKTSKOLE"),
         ja("DISTRIKT_HARSOESKENDEPASKOLE", "SØSKENDE PÅ DISTRIKSSKOLE"),
@@ -169,16 +170,16 @@ QList<grid::Column> indskrivningColumns(bool TestEnvironment)
         c("ACCEPTERET_SKOLEOGKOMMUNENAVN", "ACCEPTERET SKOLE"),
         c("ETABLERETTEKST", "ETABLERET PÅ SKOLE"),
         ja("SPECIALTILBUD", "SPECIAL TILBUD"),
-        c("FRITVALGS1_SPOERGSMAAL_SVAR", ""),
-        c("FRITVALGS2_SPOERGSMAAL_SVAR", ""),
-        c("FRITVALGS3_SPOERGSMAAL_SVAR", ""),
+        c("FRITVALGS1_SPOERGSMAAL_SVAR", "Spørgsmål 1"),
+        c("FRITVALGS2_SPOERGSMAAL_SVAR", "Spørgsmål 2"),
+        c("FRITVALGS3_SPOERGSMAAL_SVAR", "Spørgsmål 3"),
         c("ACCEPTERET_SKOLE_NAVN", "ACCEPTERET SKOLE", false),
         c("ACCEPTERET_KOMMUNE_NAVN", "ACCEPTERET KOMMUNE", false),
         c("MODERSMAAL_TEKST", "MODERSMÅL", false),
-        c("ADRESSE1", "ADRESSE1", false),
-        c("ADRESSE2", "ADRESSE2", false),
-        c("POSTNR", "POSTNR", false),
-        c("BYNAVN", "BYNAVN", false),
+        c("ADRESSE1", "Adresse 1", false),
+        c("ADRESSE2", "Adresse 2", false),
+        c("POSTNR", "Postnr", false),
+        c("BYNAVN", "By", false),
         ja("DISTRIKT_HARSOESKENDEPAADFSKOLE", "SØSKENDE PÅ DISTRIKSSKOLE AFDELING", false),
         Column(QStringLiteral("OPRETTET_TID"), QStringLiteral("OPRETTET TID"),
                QStringLiteral("dd.MM.yyyy hh:mm"), false),
@@ -214,9 +215,11 @@ QList<grid::Column> indskrivningColumns(bool TestEnvironment)
     // The ids tell a tester which rows the procedures wrote; users never see them.
     if (TestEnvironment) {
         int i = 0;
-        for (const char *field :
-             {"ID", "PERSON_ID", "ACCEPTERET_SKOLE_ID", "ACCEPTERET_KOMMUNE_ID"})
-            cols.insert(i++, c(field, field));
+        for (const auto &[field, caption] :
+             {std::pair{"ID", "Indskrivnings-id"}, std::pair{"PERSON_ID", "Person-id"},
+              std::pair{"ACCEPTERET_SKOLE_ID", "Accepteret skole-id"},
+              std::pair{"ACCEPTERET_KOMMUNE_ID", "Accepteret kommune-id"}})
+            cols.insert(i++, c(field, caption));
     }
     for (Column &col : cols) {
         if (col.field == QLatin1String("INDSKRIVNINGSTYPE"))
@@ -655,11 +658,13 @@ void TfrmSkoleIndskrivning::LoadIndskrivninger()
     for (grid::Column &c : cols)
         for (int n = 1; n <= 3; ++n)
             if (c.field == QStringLiteral("FRITVALGS%1_SPOERGSMAAL_SVAR").arg(n)) {
-                const QString titel =
+                QString titel =
                     dsIndskrivning->isEmpty()
                         ? QString()
                         : felt(0, QStringLiteral("FRITVALGS%1_SPOERGSMAAL_TITEL").arg(n))
                               .toString();
+                if (titel.trimmed().isEmpty())
+                    titel = QStringLiteral("Spørgsmål %1").arg(n);
                 if (c.caption != titel) {
                     c.caption = titel;
                     changed = true;

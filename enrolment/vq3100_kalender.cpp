@@ -234,7 +234,17 @@ void TVQ3100Kalender::ApplyDayTypeSet()
 {
     kwcal::GreenlandHolidays = Greenland;
     const int set = grundkalender::DayTypeSet;
-    const int valueOffset = set == 3 ? 75 : 70;
+    // The captions' column is as wide as the longest day type's name, so that none is cut off;
+    // the values keep the rest of the 125 pixels between two columns.
+    int valueOffset = set == 3 ? 75 : 70;
+    for (const Placement &place : placementsOf(set)) {
+        bool isType = false;
+        const int type = place.key.toInt(&isType);
+        const QString text = isType ? grundkalender::DayTypeName(set, type) : fixedCaption(place.key);
+        const QLabel *caption = totalLabels[place.key].caption;
+        valueOffset = std::max(valueOffset, caption->fontMetrics().horizontalAdvance(text) + 4);
+    }
+    const int valueWidth = std::max(30, 123 - valueOffset);
     for (auto &[key, labels] : totalLabels) {
         labels.caption->hide();
         labels.value->hide();
@@ -243,7 +253,7 @@ void TVQ3100Kalender::ApplyDayTypeSet()
         TotalLabels &labels = totalLabels[place.key];
         const int y = height() - place.line;
         labels.caption->setGeometry(place.column, y, valueOffset, 14);
-        labels.value->setGeometry(place.column + valueOffset, y, 45, 14);
+        labels.value->setGeometry(place.column + valueOffset, y, valueWidth, 14);
         labels.caption->show();
         labels.value->show();
     }

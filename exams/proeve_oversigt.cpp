@@ -367,6 +367,9 @@ void TfrmProeveOversigt::buildProveGrid(QWidget *Parent)
     legend->addWidget(lblLegendC, 1, 0);
     legend->addWidget(lblLegendG, 2, 0);
     legend->addWidget(lblLegendK, 3, 0);
+    // The legend's texts keep their width when the window is narrow.
+    for (QLabel *l : {lblLegendT, lblLegendC, lblLegendG, lblLegendK})
+        l->setMinimumWidth(l->sizeHint().width());
     lblFlereDage = new QLabel(QStringLiteral("Prøven foregår over flere dage"));
     lblFlereDage->setObjectName(QStringLiteral("lblFlereDage"));
     lblFlereDage->setStyleSheet(QStringLiteral("QLabel { background-color: %1; padding: 2px; }")
@@ -679,7 +682,7 @@ QWidget *TfrmProeveOversigt::buildTilmeldingerTab()
         notat,
         gruppe,
         {QStringLiteral("SKOLEKODE"), QStringLiteral("Skolekode")},
-        {QStringLiteral("FOEDEDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDEDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
     });
     cxgTilmeldinger->gridModel()->setHeaderData(
         cxgTilmeldinger->columnOfField(QStringLiteral("GRUPPEPROVE")), Qt::Horizontal,

@@ -17,6 +17,7 @@
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -63,6 +64,31 @@ std::unique_ptr<TpzJSONlist> requireList(std::unique_ptr<TpzJSONlist> list)
 
 } // namespace
 
+namespace {
+
+// The templates sorted, with captions in place of the service's field names.
+class SkabelonProxy : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const QHash<QString, QString> captions = {
+            {QStringLiteral("Navn"), QStringLiteral("Navn")},
+            {QStringLiteral("ControllerNavn"), QStringLiteral("Bevistype")},
+            {QStringLiteral("UdskriftId"), QStringLiteral("Udskrift-id")},
+            {QStringLiteral("Locale"), QStringLiteral("Sprog")},
+            {QStringLiteral("SkoleAar"), QStringLiteral("Skoleår")}};
+        const QVariant header = QSortFilterProxyModel::headerData(section, orientation, role);
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+            return header;
+        return captions.value(header.toString(), header.toString());
+    }
+};
+
+} // namespace
+
 QDate ProevebevisUdskrevetDato(int skoleAar)
 {
     return QDate(skoleAar + 1, 7, 31);
@@ -71,7 +97,7 @@ QDate ProevebevisUdskrevetDato(int skoleAar)
 TProevebevisSkabelonGrid::TProevebevisSkabelonGrid(QWidget *parent)
 {
     model = new memtable::MemTableModel(&mdSkabeloner, parent);
-    proxy = new QSortFilterProxyModel(parent);
+    proxy = new SkabelonProxy(parent);
     proxy->setSourceModel(model);
     cxgSkabeloner = new QTableView(parent);
     cxgSkabeloner->setObjectName(QStringLiteral("cxgSkabeloner"));
@@ -259,7 +285,7 @@ TfrmDesignProevebevisValgForm::TfrmDesignProevebevisValgForm(QWidget *owner, TBr
     , User(user)
 {
     setObjectName(QStringLiteral("frmDesignProevebevisValgForm"));
-    setWindowTitle(QStringLiteral("Design Prøevebevis"));
+    setWindowTitle(QStringLiteral("Design Prøvebevis"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(Skabeloner.cxgSkabeloner);
     auto *buttons = new QHBoxLayout;

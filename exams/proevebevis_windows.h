@@ -82,7 +82,7 @@ private:
 // Runs the print window modally and returns its result.
 int ShowProevebevisUdskriv(QWidget *Owner, TBruger &User, const QStringList &PersonIds);
 
-// "Design Prøevebevis": the designer on a certificate template with the service's design data.
+// "Design Prøvebevis": the designer on a certificate template with the service's design data.
 class TfrmDesignProevebevisValgForm : public TBaseForm
 {
     Q_OBJECT

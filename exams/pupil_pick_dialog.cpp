@@ -89,7 +89,7 @@ TfrmTilmeldEleverDlg::TfrmTilmeldEleverDlg(QWidget *Owner)
         {QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
         {QStringLiteral("CPRNR"), QStringLiteral("CPR"), QString(), false},
-        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
     });
     cxgElever->installEventFilter(this);
     layout->addWidget(cxgElever, 1);

@@ -434,7 +434,8 @@ void TfrmFleksibelExport::SetUpFleks()
     mdFelter->addField(QStringLiteral("Valgt"), memtable::FieldType::Integer);
     mdFelter->open();
     felterModel = std::make_unique<memtable::MemTableModel>(mdFelter.get());
-    grid::Column navn(QStringLiteral("Feltnavn"), QStringLiteral("Feltnavn"));
+    grid::Column navn(QStringLiteral("Feltnavn"), QStringLiteral("Felt"));
+    navn.displayText = [](const QVariant &Felt) { return FleksFeltTekst(Felt.toString()); };
     grid::Column valgt(QStringLiteral("Valgt"), QStringLiteral("Valgt"));
     valgt.checkBox = true;
     valgt.width = 60;

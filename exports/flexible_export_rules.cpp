@@ -34,6 +34,34 @@ TFleksGridOrden FleksGridOrden(const QStringList &AlleFelter, const QStringList 
     return orden;
 }
 
+QString FleksFeltTekst(const QString &Felt)
+{
+    static const QHash<QString, QString> kendte = {
+        {QStringLiteral("cprnr"), QStringLiteral("CPR-nr")},
+        {QStringLiteral("adresse1"), QStringLiteral("Adresse 1")},
+        {QStringLiteral("adresse2"), QStringLiteral("Adresse 2")},
+        {QStringLiteral("postnr"), QStringLiteral("Postnr")},
+        {QStringLiteral("bynavn"), QStringLiteral("By")},
+        {QStringLiteral("foedselsdato"), QStringLiteral("Fødselsdato")},
+        {QStringLiteral("telefon_hjem"), QStringLiteral("Telefon, hjem")},
+        {QStringLiteral("telefon_mobil"), QStringLiteral("Telefon, mobil")},
+        {QStringLiteral("email"), QStringLiteral("E-mail")},
+        {QStringLiteral("mor_fornavn"), QStringLiteral("Mors fornavn")},
+        {QStringLiteral("mor_efternavn"), QStringLiteral("Mors efternavn")},
+        {QStringLiteral("far_fornavn"), QStringLiteral("Fars fornavn")},
+        {QStringLiteral("far_efternavn"), QStringLiteral("Fars efternavn")},
+        {QStringLiteral("elev_cprnr"), QStringLiteral("Elevens CPR-nr")},
+    };
+    const auto it = kendte.constFind(Felt.toLower());
+    if (it != kendte.constEnd())
+        return *it;
+    QString tekst = Felt;
+    tekst.replace(u'_', u' ');
+    if (!tekst.isEmpty())
+        tekst[0] = tekst[0].toUpper();
+    return tekst;
+}
+
 QString FleksFeltListeTekst(const QStringList &Felter)
 {
     return JoinCommaText(Felter);

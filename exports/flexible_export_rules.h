@@ -32,6 +32,9 @@ TFleksGridOrden FleksGridOrden(const QStringList &AlleFelter, const QStringList 
 // VALGT_FELTER_LISTE of the names, and the names of a stored list. The reader takes anything:
 // junk quoting yields pieces that name no column and are skipped by FleksGridOrden.
 QString FleksFeltListeTekst(const QStringList &Felter);
+// The field as the list of fields shows it: a Danish caption in place of the file's field name
+// ("foedselsdato" -> "Fødselsdato"); an unknown name with a capital and blanks for "_".
+QString FleksFeltTekst(const QString &Felt);
 QStringList FleksFeltListe(const QString &Tekst);
 
 // A value of the output: within double quotes, each inner quote doubled, when it holds the

@@ -193,14 +193,14 @@ TfrmAfgangsbevisArkivering::TfrmAfgangsbevisArkivering(QWidget *Owner)
 
     auto *bevisModel = new ArkivModel(mdBevis, QStringLiteral("Selected"), QStringLiteral("Style"),
                                       QStringLiteral("Foedselsdato"), this);
-    bevisModel->captions = {{"Selected", ""},           {"Fornavn", "Fornavn"},
+    bevisModel->captions = {{"Selected", "Valgt"},      {"Fornavn", "Fornavn"},
                             {"Efternavn", "Efternavn"}, {"BevisNavn", "Bevis"},
                             {"Oprettet", "Tidspunkt"},  {"Foedselsdato", "Fødselsdato"}};
     auto *afgangsbevisModel =
         new ArkivModel(mdAfgangsbevis, QStringLiteral("SELECTED"), QStringLiteral("STYLE"),
                        QStringLiteral("Foedselsdato"), this);
     afgangsbevisModel->captions = {
-        {"SELECTED", ""},
+        {"SELECTED", "Valgt"},
         {"FORNAVN", "Fornavn"},
         {"EFTERNAVN", "Efternavn"},
         {"AFGANGSBEVIS_TITEL", greenland ? "Afgangsbevis" : "Prøvebevis"},
@@ -217,11 +217,21 @@ TfrmAfgangsbevisArkivering::TfrmAfgangsbevisArkivering(QWidget *Owner)
     cxgAfgangsbevis = arkivGrid(tsAfgangsbevisArkivering, "cxgAfgangsbevis", afgangsbevisModel);
     (new QVBoxLayout(tsAfgangsbevisArkivering))->addWidget(cxgAfgangsbevis);
     pcArkivering->addTab(tsAfgangsbevisArkivering, QStringLiteral("Afgangsbevis arkivering"));
-    showOnly(cxgBevis, mdBevis,
-             {"Selected", "Fornavn", "Efternavn", "Foedselsdato", "BevisNavn", "Oprettet"});
-    showOnly(cxgAfgangsbevis, mdAfgangsbevis,
-             {"SELECTED", "FORNAVN", "EFTERNAVN", "Foedselsdato", "AFGANGSBEVIS_TITEL",
-              "BESTLLINGSNUMMER", "OPRETTET_TID"});
+    // A list read anew resets the header, and with it the hidden columns: shown again after
+    // every reset.
+    const auto bevisKolonner = [this] {
+        showOnly(cxgBevis, mdBevis,
+                 {"Selected", "Fornavn", "Efternavn", "Foedselsdato", "BevisNavn", "Oprettet"});
+    };
+    const auto afgangsbevisKolonner = [this] {
+        showOnly(cxgAfgangsbevis, mdAfgangsbevis,
+                 {"SELECTED", "FORNAVN", "EFTERNAVN", "Foedselsdato", "AFGANGSBEVIS_TITEL",
+                  "BESTLLINGSNUMMER", "OPRETTET_TID"});
+    };
+    bevisKolonner();
+    afgangsbevisKolonner();
+    connect(bevisModel, &QAbstractItemModel::modelReset, this, bevisKolonner);
+    connect(afgangsbevisModel, &QAbstractItemModel::modelReset, this, afgangsbevisKolonner);
 
     actSletBevis = named(new QAction(QStringLiteral("Slet bevis..."), cxgBevis), "actSletBevis");
     cxgBevis->addAction(actSletBevis);

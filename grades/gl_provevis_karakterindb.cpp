@@ -176,7 +176,7 @@ TfrmGL_ProvevisKarakterindb::TfrmGL_ProvevisKarakterindb(QWidget *Owner, int Exa
     cxgKarakterer->setColumns({
         column(QStringLiteral("CPR"), QStringLiteral("CPR"), false),
         column(QStringLiteral("FOEDDATO"), QStringLiteral("Fødselsdato"), true,
-               QStringLiteral("ddMMyyyy")),
+               QStringLiteral("dd-MM-yyyy")),
         column(QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")),
         column(QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")),
         karakter,

@@ -33,8 +33,10 @@ QList<grid::Column> fordelingFagColumns()
     grid::Column fag = fordelingColumn("FAGBESKRIVELSE", QStringLiteral("Fag"), {},
                                        QStringLiteral("FAGBESKRIVELSE"));
     fag.width = 140;
-    return {fag, fordelingColumn("BESKRIVELSE", {}, {}, QStringLiteral("BESKRIVELSE")),
-            fordelingColumn("KARAKTER", {}, QStringLiteral("0.00"))};
+    return {fag,
+            fordelingColumn("BESKRIVELSE", QStringLiteral("Disciplin"), {},
+                            QStringLiteral("BESKRIVELSE")),
+            fordelingColumn("KARAKTER", QStringLiteral("Karakter"), QStringLiteral("0.00"))};
 }
 
 } // namespace
@@ -50,8 +52,9 @@ TKarakterFordelingVindue::TKarakterFordelingVindue(QWidget *Owner, TKarakter &Ka
             [this] { shell::showErrorsOf([this] { Eksporter(); }); });
     model9 = new memtable::MemTableModel(&mdFordeling9, this);
     model10 = new memtable::MemTableModel(&mdFordeling10, this);
-    const QString sp9 = Skole ? QStringLiteral("SP_FP9") : QStringLiteral("SP FP9");
-    const QString sp10 = Skole ? QStringLiteral("SP_FP10") : QStringLiteral("SP FP10");
+    // Both windows read "SP FP9": the school's own was a field name.
+    const QString sp9 = QStringLiteral("SP FP9");
+    const QString sp10 = QStringLiteral("SP FP10");
     columns9 = fordelingFagColumns() << fordelingColumn("ANTAL_SP", QStringLiteral("SP"))
                                      << fordelingColumn("ANTAL_FSA", QStringLiteral("FP9"));
     columns10 = fordelingFagColumns()

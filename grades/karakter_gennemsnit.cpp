@@ -40,27 +40,28 @@ QList<grid::Column> gnsFagColumns()
 {
     grid::Column fag(QStringLiteral("FAGBESKRIVELSE"), QStringLiteral("Fag"), {}, true, 140);
     fag.mergeBy = QStringLiteral("FAGBESKRIVELSE");
-    return {fag, grid::Column(QStringLiteral("BESKRIVELSE"), QStringLiteral(" "), {}, true, 120)};
+    return {fag, grid::Column(QStringLiteral("BESKRIVELSE"), QStringLiteral("Disciplin"), {}, true,
+                              120)};
 }
 
 QList<grid::Column> gns9Columns()
 {
     return gnsFagColumns() << gnsColumn("KARAKTER_SP", QStringLiteral("SP"), true)
-                           << gnsColumn("ANTAL_SP", {}, false)
+                           << gnsColumn("ANTAL_SP", QStringLiteral("Antal"), false)
                            << gnsColumn("KARAKTER_FSA", QStringLiteral("FP9"), true)
-                           << gnsColumn("ANTAL_FSA", {}, false);
+                           << gnsColumn("ANTAL_FSA", QStringLiteral("Antal"), false);
 }
 
 QList<grid::Column> gns10Columns()
 {
     return gnsFagColumns() << gnsColumn("KARAKTER_SP_FSA", QStringLiteral("SP FP9"), true)
-                           << gnsColumn("ANTAL_SP_FSA", {}, false)
+                           << gnsColumn("ANTAL_SP_FSA", QStringLiteral("Antal"), false)
                            << gnsColumn("KARAKTER_SP_FS10", QStringLiteral("SP FP10"), true)
-                           << gnsColumn("ANTAL_SP_FS10", {}, false)
+                           << gnsColumn("ANTAL_SP_FS10", QStringLiteral("Antal"), false)
                            << gnsColumn("KARAKTER_FSA", QStringLiteral("FP9"), true)
-                           << gnsColumn("ANTAL_FSA", {}, false)
+                           << gnsColumn("ANTAL_FSA", QStringLiteral("Antal"), false)
                            << gnsColumn("KARAKTER_FS10", QStringLiteral("FP10"), true)
-                           << gnsColumn("ANTAL_FS10", {}, false);
+                           << gnsColumn("ANTAL_FS10", QStringLiteral("Antal"), false);
 }
 
 int gnsBrugerSkoleaar()

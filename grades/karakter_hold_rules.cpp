@@ -66,11 +66,18 @@ QRegularExpression KarakterSkalaMoenster(const QString &skala)
     return QRegularExpression(QStringLiteral("^(?:%1)$").arg(alternatives));
 }
 
+QString SkalaLinjeVist(QString linje)
+{
+    return linje.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+}
+
 QString KarakterSkalaLinje(const QString &overskrift, const QString &navn, const QString &skala)
 {
     QStringList values;
     for (const QString &v : skala.split(QLatin1Char('|'), Qt::SkipEmptyParts))
         values << v.trimmed();
+    if (values.isEmpty())
+        return overskrift + QStringLiteral("\rIngen karakterskala");
     return QStringLiteral("%1\r%2:\r%3").arg(overskrift, navn, values.join(QStringLiteral(", ")));
 }
 

@@ -62,7 +62,10 @@ KarakterSkalaValg VaelgKarakterSkala(const QList<KarakterSkalaTekster> &klassetr
 // taken literally. An empty scale accepts nothing.
 QRegularExpression KarakterSkalaMoenster(const QString &skala);
 // The scale line of the legends: the header, the scale's name and its values joined by ", ".
+// A cell without a scale says so.
 QString KarakterSkalaLinje(const QString &overskrift, const QString &navn, const QString &skala);
+// The line as a label shows it: its "\r" separators as line breaks.
+QString SkalaLinjeVist(QString linje);
 
 // The integer a grade text stands for ("00" is 0, "-3" is −3); nothing for letters and empty.
 std::optional<int> KarakterTal(const QVariant &karakter);

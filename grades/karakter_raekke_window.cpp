@@ -272,7 +272,7 @@ void TfrmKarakterRaekker::UpdateScaleLine()
         text = SkalaLinje(cxgKarakterer->gridModel()
                               ->fieldOf(cxgKarakterer->gridModel()->mapToSource(at).column())
                               .toUpper());
-    lblSkala->setText(text);
+    lblSkala->setText(SkalaLinjeVist(text));
     lblSkala->setVisible(!text.isEmpty());
 }
 

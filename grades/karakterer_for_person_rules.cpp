@@ -158,6 +158,8 @@ QString KarakterPersonSkalaLinje(const QString &navn, const QString &skala)
     QStringList values;
     for (const QString &v : skala.split(QLatin1Char('|'), Qt::SkipEmptyParts))
         values << v.trimmed();
+    if (values.isEmpty())
+        return QStringLiteral("Karakterskala i markerede felt: ingen karakterskala");
     return QStringLiteral("Karakterskala i markerede felt: %1 : %2")
         .arg(navn, values.join(QStringLiteral(", ")));
 }

@@ -81,5 +81,6 @@ bool KarakterbladVaelgAlleUdtalelser(int alle, int seneste, int ingen);
 QString KarakterPersonTekst(const QString &danmark, bool groenland);
 // The explanation text of "Markeringer".
 QString KarakterMarkeringerForklaring(bool groenland);
-// The scale line under the legend: the scale's name and its values joined by ", ".
+// The scale line under the legend: the scale's name and its values joined by ", "; a cell without
+// a scale says so.
 QString KarakterPersonSkalaLinje(const QString &navn, const QString &skala);

@@ -61,7 +61,7 @@ TfrmKaraktererForProve::TfrmKaraktererForProve(QWidget *Owner, TKarakter &Karakt
         proveColumn(QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn"), 100),
         cpr,
         grid::Column(QStringLiteral("FOEDDATO"), QStringLiteral("Fødselsdato"),
-                     QStringLiteral("ddMMyyyy"), true, 80),
+                     QStringLiteral("dd-MM-yyyy"), true, 80),
         grid::Column(QStringLiteral("UNI_LOGIN"), QStringLiteral("UNI-Login"), {}, true, 80),
         grid::Column(QStringLiteral("DISCIPLIN_TEKST"), QStringLiteral("Disciplin"), {}, true, 140),
         prv,
@@ -159,9 +159,9 @@ void TfrmKaraktererForProve::ApplyProveSkala(int skoleaar, int klassetrin)
         navn = skala.fieldByName("PROVE_SKALA_NAVN").asString();
     }
     cxgKarakterer->setCellPattern(QStringLiteral("PRV_KARAKTER"), KarakterSkalaMoenster(prove));
-    lblProveSkala->setText(prove.isEmpty()
-                               ? QString()
-                               : KarakterSkalaLinje(QStringLiteral("Karakterskala:"), navn, prove));
+    lblProveSkala->setText(prove.isEmpty() ? QString()
+                                           : SkalaLinjeVist(KarakterSkalaLinje(
+                                                 QStringLiteral("Karakterskala:"), navn, prove)));
     skala.close();
 }
 

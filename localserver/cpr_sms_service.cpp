@@ -4,6 +4,7 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/json/json_value.h"
+#include "localserver/back_off.h"
 #include "localserver/caller_identity.h"
 #include "localserver/grundkalender_store.h"
 #include "localserver/https_listener.h"
@@ -49,6 +50,7 @@ CprSmsServiceSettings CprSmsServiceSettings::fromConfig(const LocalConfig &confi
     s.cprRegisterFolder = config.path(QStringLiteral("rest/cpr-register"));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
+    s.failureDelayMs = config.intValue(QStringLiteral("ticket/failure-delay-ms"), s.failureDelayMs);
     s.schoolDatabase = config.value(QStringLiteral("school/database"));
     s.schoolDatabaseParams = servicesDatabaseParams(config, QStringLiteral("school/params"));
     s.feedbackUser = config.value(QStringLiteral("tilbagemelding/brugernavn"));
@@ -84,6 +86,8 @@ QList<int> centuryDigits(int year)
     return {};
 }
 
+constexpr int webUserLevel = 3;
+
 void answerText(httplib::Response &response, int status, const QString &text)
 {
     response.status = status;
@@ -102,6 +106,7 @@ struct CprSmsService::Impl
     std::unique_ptr<UnicKontaktStore> contacts;
     mutable std::mutex mutex; // the records, the file and the numbers handed out
     std::mutex pictureMutex;  // the picture files
+    BackOff backOff;
     QList<CprSmsRequest> requests;
     QStringList handedOut;
 
@@ -137,19 +142,38 @@ struct CprSmsService::Impl
             out.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
     }
 
+    // The caller, checked with the ticket service's back-off.
+    std::optional<CallerIdentity> identify(const httplib::Request &request)
+    {
+        return identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams,
+                              &backOff, settings.failureDelayMs);
+    }
+
+    static void refuseCaller(httplib::Response &response)
+    {
+        answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+    }
+
+    // A web user may not use the client, so none of the client's services either.
+    static void refuseWebUser(httplib::Response &response)
+    {
+        answerText(response, 403, QStringLiteral("Webbrugere har ikke adgang til tjenesten"));
+    }
+
     // Runs the handler for an identified caller and records the request with its answer.
     // A call about a school (the path's code or the parameter skoleKode) is answered only for the
     // schools of the caller's own unit.
     template <typename Handler>
     void serve(const httplib::Request &request, httplib::Response &response, Handler handler)
     {
-        const std::optional<CallerIdentity> caller =
-            identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams);
+        const std::optional<CallerIdentity> caller = identify(request);
         const QString code = request.matches.size() > 1
                                  ? QString::fromStdString(request.matches[1].str())
                                  : QString::fromStdString(request.get_param_value("skoleKode"));
         if (!caller)
-            answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+            refuseCaller(response);
+        else if (caller->level == webUserLevel)
+            refuseWebUser(response);
         else if (!schoolOfCallersUnit(*caller, code.toInt(), settings.usersDatabase,
                                       settings.usersDatabaseParams))
             answerText(response, 403, QStringLiteral("Skolen hører ikke til din licens"));
@@ -191,22 +215,57 @@ struct CprSmsService::Impl
     // A picture call names the school by its code (private schools) or by its municipality.
     void servePicture(const httplib::Request &request, httplib::Response &response)
     {
-        const std::optional<CallerIdentity> caller =
-            identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams);
+        const std::optional<CallerIdentity> caller = identify(request);
         const QString code = QString::fromStdString(request.get_param_value("skolekode"));
         const int kommune = QString::fromStdString(request.get_param_value("kommunekode")).toInt();
         const std::optional<QString> file = pictureFile(request);
         if (!caller)
-            answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+            refuseCaller(response);
+        else if (caller->level == webUserLevel)
+            refuseWebUser(response);
         else if (!code.isEmpty() &&
                  !schoolOfCallersUnit(*caller, code.toInt(), settings.usersDatabase,
                                       settings.usersDatabaseParams))
             answerText(response, 403, QStringLiteral("Skolen hører ikke til din licens"));
         else if ((code.isEmpty() && kommune <= 0) || !file)
             answerText(response, 400, QStringLiteral("Ugyldig forespørgsel om billede"));
+        else if (code.isEmpty() && !municipalityOfCallersUnit(*caller, kommune))
+            answerText(response, 403, QStringLiteral("Kommunen hører ikke til din licens"));
         else
             picture(request, response, *file);
         record(request, caller ? caller->user : QString(), response.status);
+    }
+
+    // Whether a school of the caller's unit lies in the municipality (always, when the school
+    // database is not set up).
+    bool municipalityOfCallersUnit(const CallerIdentity &caller, int kommune) const
+    {
+        if (settings.schoolDatabase.isEmpty() || settings.usersDatabase.isEmpty())
+            return true;
+        const QList<int> codes =
+            schoolCodesOfCallersUnit(caller, settings.usersDatabase, settings.usersDatabaseParams);
+        if (codes.isEmpty())
+            return false;
+        try {
+            db::Database school;
+            school.setDatabaseName(settings.schoolDatabase);
+            school.setParams(settings.schoolDatabaseParams);
+            school.connect();
+            db::Transaction read(school, db::Transaction::readParams);
+            QStringList list;
+            for (const int c : codes)
+                list << QString::number(c);
+            db::Query q(school, read,
+                        QStringLiteral("SELECT COUNT(*) FROM TSKOLE WHERE KOMMUNEID = :KOMMUNE AND "
+                                       "SKOLEKODE IN (%1)")
+                            .arg(list.join(u',')));
+            q.setParam(QStringLiteral("KOMMUNE"), kommune);
+            q.execQuery();
+            return q.field(0).asInteger() > 0;
+        } catch (const std::exception &e) {
+            std::fprintf(stderr, "picture service: %s\n", e.what());
+            return false;
+        }
     }
 
     void picture(const httplib::Request &request, httplib::Response &response, const QString &file)
@@ -245,10 +304,11 @@ struct CprSmsService::Impl
     template <typename Handler>
     void serveCaller(const httplib::Request &request, httplib::Response &response, Handler handler)
     {
-        const std::optional<CallerIdentity> caller =
-            identifyCaller(request, settings.usersDatabase, settings.usersDatabaseParams);
+        const std::optional<CallerIdentity> caller = identify(request);
         if (!caller) {
-            answerText(response, 401, QStringLiteral("Ukendt bruger eller forkert adgangskode"));
+            refuseCaller(response);
+        } else if (caller->level == webUserLevel) {
+            refuseWebUser(response);
         } else {
             try {
                 handler(request, response, *caller);
@@ -484,49 +544,10 @@ QString CprSmsService::MakeFictitiousNumber(const QDate &birthDate, int kon,
     return QString();
 }
 
-void CprSmsService::start()
+// The calls the client makes on the API host: exam certificates, the task queue, fictitious CPR
+// numbers and the KMD pupil data.
+void CprSmsService::registerApiRoutes(httplib::SSLServer &server, Impl *impl)
 {
-    if (d->listener.active())
-        return;
-    const CprSmsServiceSettings &s = d->settings;
-    if (s.folder.isEmpty() || !QDir().mkpath(s.folder))
-        throw std::runtime_error("CPR- og SMS-tjenesten kan ikke oprette mappen " +
-                                 s.folder.toStdString());
-    const QString name = QStringLiteral("CPR- og SMS-tjenesten");
-    httplib::SSLServer &server =
-        d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress, name);
-    Impl *impl = d.get();
-    impl->certificates =
-        std::make_unique<ProeveBevisStore>(s.folder, s.schoolDatabase, s.schoolDatabaseParams);
-    impl->feedback = std::make_unique<TilbagemeldingStore>(
-        s.feedbackFile.isEmpty() ? QDir(s.folder).filePath(QStringLiteral("tilbagemeldinger.json"))
-                                 : s.feedbackFile);
-    server.Get(R"(/REST/(\d+)/Tilbagemelding/?)",
-               [impl](const httplib::Request &request, httplib::Response &response) {
-                   impl->serve(request, response,
-                               [impl](const auto &rq, auto &rs) { impl->tilbagemelding(rq, rs); });
-               });
-    impl->contacts = std::make_unique<UnicKontaktStore>(
-        QDir(s.folder).filePath(QStringLiteral("kontaktoplysninger.json")));
-    server.Get(R"(/REST/(\d+)/UnicKontaktoplysningerImport/?)",
-               [impl](const httplib::Request &request, httplib::Response &response) {
-                   impl->serve(request, response, [impl](const auto &rq, auto &rs) {
-                       const TilbagemeldingReply reply =
-                           impl->contacts->hent(QString::fromStdString(rq.matches[1].str()).toInt(),
-                                                Impl::param(rq, "dato"));
-                       rs.status = reply.status;
-                       rs.set_content(reply.body.toStdString(),
-                                      reply.json ? "application/json; charset=utf-8"
-                                                 : "text/plain; charset=utf-8");
-                   });
-               });
-    // The absence statistics are only taken; the request record is what the service keeps.
-    server.Post(R"(/REST/(\d+)/UnicFravaerStatistik/?)",
-                [impl](const httplib::Request &request, httplib::Response &response) {
-                    impl->serve(request, response, [](const auto &, auto &rs) {
-                        answerText(rs, 200, QStringLiteral("Fraværsstatistikken er modtaget"));
-                    });
-                });
     server.Get(
         "/api/TaskQueue/InsertKarakterDatabasenForSkole2/?",
         [impl](const httplib::Request &request, httplib::Response &response) {
@@ -570,15 +591,75 @@ void CprSmsService::start()
             impl->bevisData(rq, rs, caller);
         });
     });
-    server.Get("/TekstOpgivelseUdskrift",
-               [impl](const httplib::Request &request, httplib::Response &response) {
-                   impl->serve(request, response,
-                               [impl](const auto &rq, auto &rs) { impl->tekstopgivelser(rq, rs); });
-               });
     server.Get("/personnummer/GetFiktivDanskPersonNummer",
                [impl](const httplib::Request &request, httplib::Response &response) {
                    impl->serve(request, response,
                                [impl](const auto &rq, auto &rs) { impl->fictitious(rq, rs); });
+               });
+    server.Get(R"(/elevdata/GetKmdElevdata/([^/]*))", [impl](const httplib::Request &request,
+                                                             httplib::Response &response) {
+        impl->serveCaller(request, response, [](const auto &rq, auto &rs, const auto &) {
+            const KmdElevdataAnswer answer =
+                AnswerKmdElevdata(kmdFixturesDir(), QString::fromStdString(rq.matches[1].str()));
+            rs.status = answer.status;
+            rs.set_content(answer.body.toStdString(), answer.contentType.toStdString());
+        });
+    });
+}
+
+void CprSmsService::serveApiCallsOn(httplib::SSLServer &server)
+{
+    registerApiRoutes(server, d.get());
+}
+
+void CprSmsService::start()
+{
+    if (d->listener.active())
+        return;
+    const CprSmsServiceSettings &s = d->settings;
+    if (s.folder.isEmpty() || !QDir().mkpath(s.folder))
+        throw std::runtime_error("CPR- og SMS-tjenesten kan ikke oprette mappen " +
+                                 s.folder.toStdString());
+    const QString name = QStringLiteral("CPR- og SMS-tjenesten");
+    httplib::SSLServer &server =
+        d->listener.prepare(s.certificateFile, s.keyFile, s.listenAddress, name);
+    Impl *impl = d.get();
+    impl->certificates =
+        std::make_unique<ProeveBevisStore>(s.folder, s.schoolDatabase, s.schoolDatabaseParams);
+    impl->feedback = std::make_unique<TilbagemeldingStore>(
+        s.feedbackFile.isEmpty() ? QDir(s.folder).filePath(QStringLiteral("tilbagemeldinger.json"))
+                                 : s.feedbackFile);
+    server.Get(R"(/REST/(\d+)/Tilbagemelding/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->tilbagemelding(rq, rs); });
+               });
+    impl->contacts = std::make_unique<UnicKontaktStore>(
+        QDir(s.folder).filePath(QStringLiteral("kontaktoplysninger.json")));
+    server.Get(R"(/REST/(\d+)/UnicKontaktoplysningerImport/?)",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response, [impl](const auto &rq, auto &rs) {
+                       const TilbagemeldingReply reply =
+                           impl->contacts->hent(QString::fromStdString(rq.matches[1].str()).toInt(),
+                                                Impl::param(rq, "dato"));
+                       rs.status = reply.status;
+                       rs.set_content(reply.body.toStdString(),
+                                      reply.json ? "application/json; charset=utf-8"
+                                                 : "text/plain; charset=utf-8");
+                   });
+               });
+    // The absence statistics are only taken; the request record is what the service keeps.
+    server.Post(R"(/REST/(\d+)/UnicFravaerStatistik/?)",
+                [impl](const httplib::Request &request, httplib::Response &response) {
+                    impl->serve(request, response, [](const auto &, auto &rs) {
+                        answerText(rs, 200, QStringLiteral("Fraværsstatistikken er modtaget"));
+                    });
+                });
+    registerApiRoutes(server, impl);
+    server.Get("/TekstOpgivelseUdskrift",
+               [impl](const httplib::Request &request, httplib::Response &response) {
+                   impl->serve(request, response,
+                               [impl](const auto &rq, auto &rs) { impl->tekstopgivelser(rq, rs); });
                });
     server.Post(R"(/(\d+)/CprDirekte)",
                 [impl](const httplib::Request &request, httplib::Response &response) {
@@ -589,15 +670,6 @@ void CprSmsService::start()
                 [impl](const httplib::Request &request, httplib::Response &response) {
                     impl->serve(request, response, &Impl::tprUpdate);
                 });
-    server.Get(R"(/elevdata/GetKmdElevdata/([^/]*))", [impl](const httplib::Request &request,
-                                                             httplib::Response &response) {
-        impl->serveCaller(request, response, [](const auto &rq, auto &rs, const auto &) {
-            const KmdElevdataAnswer answer =
-                AnswerKmdElevdata(kmdFixturesDir(), QString::fromStdString(rq.matches[1].str()));
-            rs.status = answer.status;
-            rs.set_content(answer.body.toStdString(), answer.contentType.toStdString());
-        });
-    });
     server.Get(R"(/REST/(\d+)/PloviHold/?)",
                [impl](const httplib::Request &request, httplib::Response &response) {
                    impl->serve(request, response,

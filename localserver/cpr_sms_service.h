@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace httplib {
+class SSLServer;
+}
+
 namespace local {
 
 class LocalConfig;
@@ -34,6 +38,8 @@ struct CprSmsServiceSettings
     // login).
     QString schoolDatabase;
     QStringList schoolDatabaseParams;
+    // The back-off of wrong passwords, as the ticket service's.
+    int failureDelayMs = 1000;
     // The schools' login at the feedback service, and its records (see TilbagemeldingStore);
     // empty file: <folder>/tilbagemeldinger.json. With no user set every login is refused.
     QString feedbackUser;
@@ -123,9 +129,15 @@ public:
     // skipping those in `taken`; empty when the date has no CPR form or none is left.
     static QString MakeFictitiousNumber(const QDate &birthDate, int kon, const QStringList &taken);
 
+    // Serves the calls that the client makes on the API host (certificates, task queue, fictitious
+    // numbers, KMD pupil data) on another listener too, for a run whose API host is that listener.
+    // Call after start; that listener stops before this service goes.
+    void serveApiCallsOn(httplib::SSLServer &server);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d;
+    static void registerApiRoutes(httplib::SSLServer &server, Impl *impl);
 };
 
 } // namespace local

@@ -188,7 +188,8 @@ void FirebirdServer::setSysdbaPassword()
                     " USING PLUGIN Srp;\n";
     for (const auto &[name, password] : options.logins)
         users += "CREATE OR ALTER USER " + name + " PASSWORD " + sqlQuoted(password) +
-                 " USING PLUGIN Srp;\n";
+                 " USING PLUGIN Srp " + (options.userAdmins.contains(name) ? "GRANT" : "REVOKE") +
+                 " ADMIN ROLE;\n";
     const IsqlResult result = runIsql(open + users + "COMMIT;\n", options.rootDir);
     if (result.exitCode != 0)
         throw failure("Cannot set up the security database " + security + ": " + result.output);
@@ -262,8 +263,10 @@ void FirebirdServer::stop()
     if (!process)
         return;
     if (process->state() != QProcess::NotRunning) {
+        // The server takes ten seconds over a shut-down it is asked for; with every change
+        // committed nothing is lost when it is ended at once.
         process->terminate();
-        if (!process->waitForFinished(10000)) {
+        if (!process->waitForFinished(400)) {
             process->kill();
             process->waitForFinished(5000);
         }

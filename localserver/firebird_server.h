@@ -23,8 +23,11 @@ public:
         quint16 port = 0;       // 0: a free one
         QString sysdbaPassword; // given by the caller, never built in
         // Further logins of the security database (name, password), made or given the password
-        // at every start: the databases' client and support logins.
+        // at every start: the local services' login (and the tests' shared logins).
         QList<std::pair<QString, QString>> logins;
+        // Those of the logins that may manage the security database's users; every other login
+        // loses that right at the start.
+        QStringList userAdmins;
         int startTimeoutMs = 30000;
         // The folder the server loads the databases' native routines from.
         QString udrDir = udrLibraryDir();

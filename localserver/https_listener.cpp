@@ -2,6 +2,7 @@
 
 #include "localserver/self_signed_certificate.h"
 
+#include <cstdlib>
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -34,17 +35,30 @@ httplib::SSLServer &HttpsListener::prepare(const QString &certificateFile, const
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // No body is read beyond the limit, whoever sends it.
+    server->set_payload_max_length(maxRequestBodyBytes);
     // The services read header values as C texts, which would end at a NUL byte: such a value
-    // is refused whole rather than read cut short.
+    // is refused whole rather than read cut short. A compressed body is refused before it is
+    // read, as its inflated size cannot be known beforehand (no client of ours compresses), and
+    // so is a body longer than the limit.
     server->set_pre_routing_handler(
         [](const httplib::Request &request, httplib::Response &response) {
+            const auto refuse = [&response](int status, const char *text) {
+                response.status = status;
+                response.set_content(text, "text/plain; charset=utf-8");
+                return httplib::Server::HandlerResponse::Handled;
+            };
             for (const auto &[name, value] : request.headers) {
-                if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos) {
-                    response.status = 400;
-                    response.set_content("Ugyldigt tegn i en header", "text/plain; charset=utf-8");
-                    return httplib::Server::HandlerResponse::Handled;
-                }
+                if (name.find('\0') != std::string::npos || value.find('\0') != std::string::npos)
+                    return refuse(400, "Ugyldigt tegn i en header");
             }
+            const std::string encoding = request.get_header_value("Content-Encoding");
+            if (!encoding.empty() && encoding != "identity")
+                return refuse(415, "Komprimerede forespørgsler modtages ikke");
+            if (request.has_header("Content-Length") &&
+                std::strtoull(request.get_header_value("Content-Length").c_str(), nullptr, 10) >
+                    maxRequestBodyBytes)
+                return refuse(413, "Forespørgslen er for stor");
             return httplib::Server::HandlerResponse::Unhandled;
         });
     return *server;

@@ -9,6 +9,9 @@
 
 namespace local {
 
+// The largest request body any local service reads (a person's picture is the largest).
+inline constexpr size_t maxRequestBodyBytes = 8 * 1024 * 1024;
+
 // The HTTPS server of one local service, served on a thread of its own, with a self-signed
 // certificate for 127.0.0.1 and localhost made at the first start.
 class HttpsListener

@@ -175,12 +175,11 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
     QByteArray relayKey(32, Qt::Uninitialized);
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(relayKey.data()),
                                           relayKey.size() / int(sizeof(quint32)));
-    const QString clientPassword = newDemoPassword(), supportPassword = newDemoPassword(),
-                  servicesPassword = newDemoPassword();
+    const QString servicesPassword = newDemoPassword();
     const quint16 firebirdPort = freePort(), relayPort = freePort(), ticketPort = freePort(),
                   logPort = freePort(), restPort = freePort(), webPort = freePort();
-    // The databases' parameters name no login: the services add their own, the tickets the client
-    // and support logins. Only the demo load above works as the owner.
+    // The databases' parameters name no login: the services add their own, the tickets the user's
+    // own login. Only the demo load above works as the owner.
     const QString databaseParams = QStringLiteral("lc_ctype=ISO8859_1");
 
     makePrivateFile(files.serverConfig);
@@ -195,8 +194,6 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         ini.setValue("ticket/port", ticketPort);
         ini.setValue("ticket/certificate", certificate);
         ini.setValue("ticket/key", key);
-        ini.setValue("logins/client-password", clientPassword);
-        ini.setValue("logins/support-password", supportPassword);
         ini.setValue("logins/services-password", servicesPassword);
         ini.setValue("log/port", logPort);
         ini.setValue("rest/port", restPort);

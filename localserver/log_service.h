@@ -1,8 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QString>
 #include <QStringList>
+
+namespace httplib {
+class SSLServer;
+}
 
 namespace local {
 
@@ -25,17 +30,21 @@ struct LogServiceSettings
     // name and a password is taken.
     QString usersDatabase;
     QStringList usersDatabaseParams;
+    // The back-off of wrong passwords, as the ticket service's.
+    int failureDelayMs = 1000;
 
     // Keys: log/listen, log/port (default 8444), log/folder (default <folder>/log),
     // log/certificate and log/key (default the ticket service's certificate and key),
     // rest/plovi-folder (default the REST service's), users/database, users/params,
-    // logins/services-password (see servicesDatabaseParams).
+    // logins/services-password (see servicesDatabaseParams), ticket/failure-delay-ms.
     static LogServiceSettings fromConfig(const LocalConfig &config);
 };
 
 // The log service: every POST on one of the client's log paths by an identified caller (401
-// otherwise) is appended, body unchanged, as one line to the file of that path
-// ("/api/ZopLog/AuditLog" -> "ZopLog-AuditLog.jsonl"), which only its owner may read. With a
+// otherwise) is appended as one line to the file of that path ("/api/ZopLog/AuditLog" ->
+// "ZopLog-AuditLog.jsonl"), which only its owner may read. The body must be one JSON object (400
+// otherwise); with a users database its user fields are set to the caller and its institution
+// codes must be schools of the caller's unit (403 otherwise). With a
 // plovi folder it answers GET /REST/<school code>/PloviHold/ as the REST service does.
 class LogService
 {
@@ -45,6 +54,8 @@ public:
     LogService(const LogService &) = delete;
     LogService &operator=(const LogService &) = delete;
 
+    // Routes of another service that this listener serves as well; given before start.
+    void serveAlso(std::function<void(httplib::SSLServer &)> addRoutes);
     // Listens in a thread of its own; raises std::runtime_error when it cannot.
     void start();
     void stop();

@@ -202,9 +202,14 @@ ProeveBevisReply ProeveBevisStore::bevisData(const QString &controllerNavn,
         database.setParams(schoolDatabaseParams);
         database.connect();
         db::Transaction read(database, db::Transaction::readParams);
-        db::Query person(database, read,
-                         QStringLiteral("SELECT FORNAVN, EFTERNAVN, CPRNR, FOEDDTO FROM TPERSON "
-                                        "WHERE ID = :ID"));
+        // Only a pupil of a class of the school: no one else's name, number or grades.
+        db::Query person(
+            database, read,
+            QStringLiteral("SELECT P.FORNAVN, P.EFTERNAVN, P.CPRNR, P.FOEDDTO FROM TPERSON P "
+                           "WHERE P.ID = :ID AND EXISTS (SELECT 1 FROM TELEVTILHOLD EH "
+                           "JOIN THOLD H ON H.ID = EH.HOLDID JOIN TSKOLEAR SA ON SA.ID = "
+                           "H.SKOLEARID JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE EH.ELEVID = P.ID "
+                           "AND S.SKOLEKODE = :SKOLEKODE)"));
         db::Query grades(
             database, read,
             QStringLiteral("SELECT F.LANG_BETEGNELSE, D.BETEGNELSE, COALESCE(NULLIF("
@@ -221,6 +226,7 @@ ProeveBevisReply ProeveBevisStore::bevisData(const QString &controllerNavn,
         }
         for (const int id : ids) {
             person.setParam(QStringLiteral("ID"), id);
+            person.setParam(QStringLiteral("SKOLEKODE"), skoleKode);
             person.execQuery();
             if (person.eof()) {
                 person.close();

@@ -31,7 +31,8 @@ public:
     ProeveBevisStore(QString folder, QString schoolDatabase, QStringList schoolDatabaseParams);
 
     ProeveBevisReply metadata(int skoleAar) const;
-    // One certificate per pupil id that the school database has; with no ids and design, one of
+    // One certificate per pupil id that the school database has in a class of the school; with no
+    // ids and design, one of
     // sample values. With arkiver each certificate is archived and carries its ArkiveringId.
     ProeveBevisReply bevisData(const QString &controllerNavn, const QStringList &elevIds,
                                int skoleKode, int skoleAar, const QString &underskriversNavn,

@@ -118,6 +118,7 @@ struct HeldBack
 // the routines alone; the password history only by SP_SKIFTADGANGSKODE; the rights of schools and
 // the schools taken from users are the maker's to set; web sign-on tokens are only ever written
 // (their trigger binds them to the identified user), so no client reads another user's token.
+// The register of the users' own logins is the services' to write.
 // The accounts with their password codes are read through TBRUGER, which leaves the codes out.
 constexpr HeldBack sharedHeldBack[] = {
     {"TBRUGERKONTO", ""},
@@ -129,13 +130,19 @@ constexpr HeldBack sharedHeldBack[] = {
     {"TSKOLERETTIGHEDER", "SELECT"},
     {"TEKSKLUDERBRUGERFRASKOLE", "SELECT"},
     {"ZOPWEBACCESSTOKEN", "INSERT"},
+    {"TZOP_LOGIN", ""},
+    // Read (and changed) through VBESKED and VFOTOGRAF_PW, which show the user's own schools.
+    {"TBESKED", "INSERT"},
+    {"FOTOGRAF_PW", ""},
 };
 
-// The school database: postings are written only by the posting procedure (SP_UVOFI_BOGFOER, which
-// holds the insert right itself); the client may move a posting to another account or partner,
-// change its text and match it, never its amount, date, voucher or state. A number series moves
-// only through its procedures, which never set it back.
+// The school database: the register of the users' own logins is the services' to write; postings
+// are written only by the posting procedure (SP_UVOFI_BOGFOER, which holds the insert right
+// itself): the client may move a posting to another account or partner, change its text and match
+// it, never its amount, date, voucher or state; a number series moves only through its procedures,
+// which never set it back.
 constexpr HeldBack schoolHeldBack[] = {
+    {"TZOP_LOGIN", ""},
     {"TUVOFI_POSTERING", "SELECT, UPDATE (KONTO_ID, PARTNER_ID, TEKST, UDLIGNET)"},
     {"TUVOSYS_SERIENUMMER",
      "SELECT, INSERT, UPDATE (ID, REGNSKABS_ID, KODE, NAVN, FORMAT, SKJULT, DELETED)"},
@@ -146,7 +153,7 @@ constexpr HeldBack schoolHeldBack[] = {
 // ticket service counts failed sign-ins and changes a password through the routines as the user
 // it proved, the CPR/SMS service looks up the schools of the caller's unit, the web login page
 // takes its token. School database: the certificate and text-requirement services read the
-// pupils, their grades and the exams.
+// pupils, their classes and schools, their grades and the exams.
 struct ServicesGrant
 {
     const char *privileges; // up to the object's name
@@ -163,6 +170,7 @@ constexpr ServicesGrant sharedServicesGrants[] = {
     {"EXECUTE ON PROCEDURE", "SP_SKIFTADGANGSKODE"},
     // The grade-database order stands in the task queue for the maker's workers.
     {"INSERT ON", "TASK_QUEUE"},
+    {"SELECT, INSERT, UPDATE ON", "TZOP_LOGIN"},
 };
 
 constexpr ServicesGrant schoolServicesGrants[] = {
@@ -175,6 +183,12 @@ constexpr ServicesGrant schoolServicesGrants[] = {
     {"SELECT ON", "TPROVEBEKENDTGORELSE"},
     {"SELECT ON", "TPROVEOPGIVELSER"},
     {"SELECT ON", "TPROVE_TILFORORDNET"},
+    // Which school's classes a pupil is in, so that a certificate goes to its own school only.
+    {"SELECT ON", "TELEVTILHOLD"},
+    {"SELECT ON", "THOLD"},
+    {"SELECT ON", "TSKOLEAR"},
+    {"SELECT ON", "TSKOLE"},
+    {"SELECT, INSERT, UPDATE ON", "TZOP_LOGIN"},
 };
 
 QString quotedName(const QString &name)
@@ -195,10 +209,11 @@ QStringList catalogueNames(db::Database &database, db::Transaction &tr, const QS
 
 void grantLoginRights(db::Database &database, SchemaKind kind)
 {
+    // The rights go to the roles, which the users' own logins connect with.
     const QString logins =
-        QStringLiteral("USER %1, USER %2").arg(quotedName(clientLogin), quotedName(supportLogin));
+        QStringLiteral("ROLE %1, ROLE %2").arg(quotedName(clientRole), quotedName(supportRole));
     QMap<QString, QString> heldBack;
-    const auto holdBack = [&](const auto &list) {
+    const auto holdBack = [&heldBack](const auto &list) {
         for (const HeldBack &h : list)
             heldBack.insert(QString::fromLatin1(h.object), QString::fromLatin1(h.privileges));
     };
@@ -241,9 +256,6 @@ void grantLoginRights(db::Database &database, SchemaKind kind)
             "USAGE ON SEQUENCE");
         all("SELECT RDB$EXCEPTION_NAME FROM RDB$EXCEPTIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0",
             "USAGE ON EXCEPTION");
-        if (!names("SELECT RDB$ROLE_NAME FROM RDB$ROLES WHERE RDB$ROLE_NAME = 'ZOP_SUPPORT'")
-                 .isEmpty())
-            grants << QStringLiteral("GRANT ZOP_SUPPORT TO USER %1").arg(quotedName(supportLogin));
         read.commit();
     }
     const auto services = [&](const auto &list) {
@@ -256,6 +268,14 @@ void grantLoginRights(db::Database &database, SchemaKind kind)
         services(sharedServicesGrants);
     else
         services(schoolServicesGrants);
+    // The shared logins keep a role each (the tests' stand-ins for a client without a login of
+    // its own); the services hand the roles to the users' own logins at every ticket.
+    grants << QStringLiteral("GRANT %1 TO USER %2")
+                  .arg(quotedName(clientRole), quotedName(clientLogin))
+           << QStringLiteral("GRANT %1 TO USER %2")
+                  .arg(quotedName(supportRole), quotedName(supportLogin))
+           << QStringLiteral("GRANT %1, %2 TO USER %3 WITH ADMIN OPTION")
+                  .arg(quotedName(clientRole), quotedName(supportRole), quotedName(servicesLogin));
     runSqlScript(database, grants.join(QStringLiteral(";\n")) + ';',
                  QStringLiteral("rettigheder for %1, %2 og %3")
                      .arg(clientLogin, supportLogin, servicesLogin));

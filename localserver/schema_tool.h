@@ -24,22 +24,34 @@ void runSqlFolder(db::Database &database, const QString &folder);
 
 enum class SchemaKind { School, Shared };
 
-// The logins of a database besides its owner. The client login owns nothing and holds only the
-// rights that grantLoginRights gives it; the support login holds the same and, in the shared
-// database, alone the role ZOP_SUPPORT. The services login is the local services' own: it alone
-// reads the password codes and counts failed sign-ins, and holds nothing else the services do not
-// use (the shared database's script of that login names it too). The owner (the schema tool, the
-// demo load, the tests' set-up) keeps every right.
+// The logins of a database besides its owner. Every signed-in user has a login of its own,
+// userLogin(id), which the ticket service makes or gives a fresh password at each ticket,
+// registers in the databases (table TZOP_LOGIN) and grants the role clientRole, or supportRole
+// for the maker's support staff; it owns nothing and holds only what the role holds. The client
+// and support logins are shared logins holding those roles, for tools and tests that act for no
+// user of their own; no ticket hands them out. The services login is the local services' own: it
+// alone reads the password codes, counts failed sign-ins, manages the users' logins (it holds
+// the security database's admin role and may hand out the two roles) and holds nothing else the
+// services do not use. The owner (the schema tool, the demo load, the tests' set-up) keeps every
+// right.
 inline const QString clientLogin = QStringLiteral("ZOP_CLIENT");
 inline const QString supportLogin = QStringLiteral("ZOP_SUPPORTER");
 inline const QString servicesLogin = QStringLiteral("ZOP_SERVICES");
+inline const QString clientRole = QStringLiteral("ZOP_KLIENT");
+inline const QString supportRole = QStringLiteral("ZOP_SUPPORT");
 
-// Gives the client and support logins select, insert, update and delete on every table and view,
-// execute on every procedure, function and package and usage on every generator and exception of
-// the database, but for the objects whose rights are held back (see the source); the support
-// login gets the role ZOP_SUPPORT where it exists. The services login gets exactly what the local
-// services use (see the source). Runs after all scripts, so that whatever a later script adds is
-// covered; running it again changes nothing.
+// The login of one user of the shared database.
+inline QString userLogin(int userId)
+{
+    return QStringLiteral("ZOP_BRUGER_%1").arg(userId);
+}
+
+// Gives the roles clientRole and supportRole select, insert, update and delete on every table and
+// view, execute on every procedure, function and package and usage on every generator and
+// exception of the database, but for the objects whose rights are held back (see the source); the
+// client and support logins get their role. The services login gets exactly what the local
+// services use (see the source) and may grant both roles. Runs after all scripts, so that whatever
+// a later script adds is covered; running it again changes nothing.
 void grantLoginRights(db::Database &database, SchemaKind kind);
 
 // Creates a database file from the carried scripts of its kind (and the demo data when asked).

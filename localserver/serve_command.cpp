@@ -56,12 +56,10 @@ int runServe(const QStringList &arguments)
             if (ticketSettings.servicesLogin.password.isEmpty())
                 throw std::runtime_error("logins/services-password skal angives sammen med "
                                          "firebird/root (lav den lokale kørsel forfra med init)");
-            // The logins the tickets hand out, when they have passwords to be given.
-            for (const TicketLogin *login :
-                 {&ticketSettings.clientLogin, &ticketSettings.supportLogin,
-                  &ticketSettings.servicesLogin})
-                if (!login->password.isEmpty())
-                    options.logins.append({login->user, login->password});
+            // The services manage the users' own logins, which the tickets hand out.
+            options.logins.append(
+                {ticketSettings.servicesLogin.user, ticketSettings.servicesLogin.password});
+            options.userAdmins << ticketSettings.servicesLogin.user;
             server = std::make_unique<FirebirdServer>(options);
             server->start();
             std::printf("database server: 127.0.0.1:%d\n", server->port());
@@ -85,14 +83,16 @@ int runServe(const QStringList &arguments)
         tickets.start();
         std::printf("ticket service: https://%s/AuthenticationTicket/ (certificate %s)\n",
                     qPrintable(tickets.host()), qPrintable(tickets.settings().certificateFile));
-        LogService logs(LogServiceSettings::fromConfig(config));
-        logs.start();
-        std::printf("log service: https://%s/api/ (records in %s)\n", qPrintable(logs.host()),
-                    qPrintable(logs.settings().folder));
         CprSmsService rest(CprSmsServiceSettings::fromConfig(config));
         rest.start();
         std::printf("cpr and sms service: https://%s/ (requests in %s)\n", qPrintable(rest.host()),
                     qPrintable(rest.recordFile()));
+        // The client's API host is the log service: it answers the REST service's API calls too.
+        LogService logs(LogServiceSettings::fromConfig(config));
+        logs.serveAlso([&rest](httplib::SSLServer &server) { rest.serveApiCallsOn(server); });
+        logs.start();
+        std::printf("log service: https://%s/api/ (records in %s)\n", qPrintable(logs.host()),
+                    qPrintable(logs.settings().folder));
         WebLoginService web(WebLoginServiceSettings::fromConfig(config));
         web.start();
         std::printf("web login: https://<modul>.localhost:%d/Login/LoginFromZop/\n", web.port());
@@ -100,8 +100,8 @@ int runServe(const QStringList &arguments)
         int signal = 0;
         sigwait(&stopSignals, &signal);
         web.stop();
-        rest.stop();
         logs.stop();
+        rest.stop();
         tickets.stop();
         farEnd.stop();
         if (server)

@@ -5,13 +5,14 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/json/json_value.h"
+#include "localserver/back_off.h"
+#include "localserver/caller_identity.h"
 #include "localserver/https_listener.h"
 #include "localserver/local_config.h"
 #include "localserver/schema_tool.h"
 #include "localserver/self_signed_certificate.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <httplib.h>
 #include <mutex>
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <stdexcept>
-#include <thread>
 
 namespace local {
 
@@ -28,14 +28,11 @@ namespace {
 
 // A password is due for a change when its current history row is this old.
 constexpr qint64 passwordLifetimeDays = 180;
-constexpr int webUserLevel = 3;
-constexpr int longestFailureDelayMs = 30000;
 
 struct Answer
 {
     int status = 200;
     QByteArray body;
-    int delayMs = 0; // how long the answer is held back
 };
 
 Answer refusal(const char *code, const QString &message = {})
@@ -89,46 +86,102 @@ struct User
     bool active = false;
     QString code;
     int level = 0;
+    QString name;
 };
 
 // The ticket's parameters: the login first, then the database's own parameters without any login,
-// password or role of theirs.
-QString ticketParams(const TicketLogin &login, const QString &databaseParams, bool support)
+// password or role of theirs, then the role the login connects with.
+QString ticketParams(const TicketLogin &login, const QString &databaseParams, const QString &role)
 {
     QStringList params = {QStringLiteral("user_name=") + login.user};
     if (!login.password.isEmpty())
         params << QStringLiteral("password=") + login.password;
     params << withoutLogin(databaseParams.split(u';', Qt::SkipEmptyParts));
-    if (support)
-        params << QStringLiteral("sql_role_name=ZOP_SUPPORT");
+    params << QStringLiteral("sql_role_name=") + role;
     return params.join(u';');
+}
+
+// A password for a user's own login: letters and digits only, as it goes into a statement.
+QString loginPassword()
+{
+    static const char alphabet[] = "abcdefghijkmnopqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString password;
+    for (int i = 0; i < 32; ++i)
+        password += QChar(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet - 1))]);
+    return password;
+}
+
+// "host[/port]:security.db" for a connection text that names a server; empty for a local file.
+QString securityDatabaseOf(const QString &connection)
+{
+    if (connection.startsWith(u'/'))
+        return {};
+    const qsizetype colon = connection.indexOf(u':');
+    if (colon <= 0)
+        return {};
+    return connection.left(colon) + QStringLiteral(":security.db");
+}
+
+void execStatement(db::Database &database, const QString &sql)
+{
+    db::Transaction tr(database, db::Transaction::writeParams);
+    db::TransactionGuard guard(tr);
+    db::Query q(database, tr, sql);
+    q.setParamCheck(false);
+    q.execQuery();
+    q.close();
+    guard.commit();
+}
+
+// Registers the user's login in one database and gives it the role, and only that one of ours.
+void registerLogin(db::Database &database, const User &user, const QString &login,
+                   const QString &role)
+{
+    {
+        db::Transaction write(database, db::Transaction::writeParams);
+        db::TransactionGuard guard(write);
+        db::Query q(database, write,
+                    "UPDATE OR INSERT INTO TZOP_LOGIN (LOGIN, BRUGERID, NAVN, UNITID) "
+                    "VALUES (:LOGIN, :BRUGERID, :NAVN, :UNITID) MATCHING (LOGIN)");
+        q.setParam("LOGIN", login);
+        q.setParam("BRUGERID", user.id);
+        q.setParam("NAVN", user.name.left(50));
+        q.setParam("UNITID", user.unitId);
+        q.execQuery();
+        q.close();
+        guard.commit();
+    }
+    QStringList held;
+    {
+        db::Transaction read(database, db::Transaction::readParams);
+        db::Query q(database, read,
+                    "SELECT TRIM(RDB$RELATION_NAME) FROM RDB$USER_PRIVILEGES "
+                    "WHERE RDB$USER = :LOGIN AND RDB$PRIVILEGE = 'M' AND RDB$USER_TYPE = 8");
+        q.setParam("LOGIN", login);
+        for (q.execQuery(); !q.eof(); q.next())
+            held << q.field(0).asString().trimmed();
+        q.close();
+        read.commit();
+    }
+    // The login's name is made of a number and the roles are ours: nothing outside is spliced in.
+    for (const QString &other : {clientRole, supportRole})
+        if (other != role && held.contains(other))
+            execStatement(database, QStringLiteral("REVOKE %1 FROM USER %2").arg(other, login));
+    if (!held.contains(role))
+        execStatement(database, QStringLiteral("GRANT %1 TO USER %2").arg(role, login));
 }
 
 } // namespace
 
-int failureDelayMs(int firstDelayMs, int failures)
-{
-    if (firstDelayMs <= 0 || failures <= 0)
-        return 0;
-    qint64 delay = firstDelayMs;
-    for (int i = 1; i < failures && delay < longestFailureDelayMs; ++i)
-        delay *= 2;
-    return int(std::min<qint64>(delay, longestFailureDelayMs));
-}
-
 TicketServiceSettings::TicketServiceSettings()
-    : clientLogin{local::clientLogin, {}}
-    , supportLogin{local::supportLogin, {}}
-    , servicesLogin{local::servicesLogin, {}}
+    : servicesLogin{local::servicesLogin, {}}
 {}
 
 TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &config)
 {
     TicketServiceSettings s;
-    s.clientLogin.password = config.value(QStringLiteral("logins/client-password"));
     s.servicesLogin.password = config.value(QStringLiteral("logins/services-password"));
     s.failureDelayMs = config.intValue(QStringLiteral("ticket/failure-delay-ms"), s.failureDelayMs);
-    s.supportLogin.password = config.value(QStringLiteral("logins/support-password"));
     const QString folder = config.path(QStringLiteral("folder"), QDir::currentPath());
     s.listenAddress = config.value(QStringLiteral("ticket/listen"), s.listenAddress);
     s.port = config.intValue(QStringLiteral("ticket/port"), 8443);
@@ -138,6 +191,10 @@ TicketServiceSettings TicketServiceSettings::fromConfig(const LocalConfig &confi
                             QDir(folder).filePath(QStringLiteral("ticket-key.pem")));
     s.usersDatabase = config.value(QStringLiteral("users/database"));
     s.usersDatabaseParams = servicesDatabaseParams(config, QStringLiteral("users/params"));
+    s.securityDatabase = config.value(QStringLiteral("users/security-database"),
+                                      securityDatabaseOf(s.usersDatabase));
+    s.schoolDatabase = config.value(QStringLiteral("school/database"));
+    s.schoolDatabaseParams = servicesDatabaseParams(config, QStringLiteral("school/params"));
     s.relayHost = config.value(QStringLiteral("relay/host"), s.relayHost);
     s.relayPort = config.intValue(QStringLiteral("relay/port"), 0);
     s.relayKey = config.value(QStringLiteral("relay/key"));
@@ -173,6 +230,7 @@ struct TicketService::Impl
     HttpsListener listener;
     // One sign-in at a time: a password change must not race another sign-in of the same user.
     std::mutex signInMutex;
+    BackOff backOff;
 
     Answer answer(const httplib::Request &request, const QString &index);
     Answer signIn(const httplib::Request &request, const QString &index);
@@ -180,53 +238,15 @@ struct TicketService::Impl
                                const QString &newCode, const QString &newPassword);
     void changePassword(db::Database &database, const User &user, const QString &currentPassword,
                         const QString &newPassword);
-    Answer ticket(const User &user, const TicketDatabase &target, const QString &clientAddress);
-    static int countFailure(db::Database &database, const QString &userName);
-    static void resetFailures(db::Database &database, int userId);
+    Answer ticket(const User &user, const TicketLogin &login, const TicketDatabase &target,
+                  const QString &clientAddress);
+    TicketLogin handOutLogin(db::Database &users, const User &user);
 };
-
-int TicketService::Impl::countFailure(db::Database &database, const QString &userName)
-{
-    // Names are unique within a unit only: every user of the name may be the one guessed at.
-    db::Transaction write(database, db::Transaction::writeParams);
-    db::TransactionGuard guard(write);
-    db::Query up(database, write,
-                 "UPDATE TBRUGERKONTO SET LOGIN_FORSOG = LOGIN_FORSOG + 1 "
-                 "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
-    up.setParam("NAVN", userName);
-    up.execQuery();
-    up.close();
-    db::Query q(database, write,
-                "SELECT MAX(LOGIN_FORSOG) FROM TBRUGERKONTO WHERE UPPER(NAVN) = UPPER(:NAVN) "
-                "AND DELETED = 0");
-    q.setParam("NAVN", userName);
-    q.execQuery();
-    const int failures = q.field(0).isNull() ? 0 : q.field(0).asInteger();
-    q.close();
-    guard.commit();
-    return failures;
-}
-
-void TicketService::Impl::resetFailures(db::Database &database, int userId)
-{
-    db::Transaction write(database, db::Transaction::writeParams);
-    db::TransactionGuard guard(write);
-    db::Query q(database, write,
-                "UPDATE TBRUGERKONTO SET LOGIN_FORSOG = 0 WHERE ID = :ID AND LOGIN_FORSOG <> 0");
-    q.setParam("ID", userId);
-    q.execQuery();
-    q.close();
-    guard.commit();
-}
 
 Answer TicketService::Impl::answer(const httplib::Request &request, const QString &index)
 {
     try {
-        const Answer a = signIn(request, index);
-        // Held back outside the sign-in lock: guessing slows down, other users do not.
-        if (a.delayMs > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(a.delayMs));
-        return a;
+        return signIn(request, index);
     } catch (const EDBException &e) {
         std::fprintf(stderr, "ticket service: %s\n", qPrintable(e.Message));
     } catch (const std::exception &e) {
@@ -248,6 +268,9 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     const QString code = SelfKeyedRc4(password);
     if (userName.isEmpty() || code.isEmpty())
         return refusal("Fejlet");
+    // A name closed by its last failures is refused unchecked, and no thread waits for it.
+    if (backOff.closed(userName))
+        return refusal("Fejlet");
 
     std::lock_guard lock(signInMutex);
     db::Database database;
@@ -260,7 +283,7 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     bool found = false;
     {
         db::Query q(database, read,
-                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU FROM TBRUGERKONTO "
+                    "SELECT ID, UNITID, HASHKODE, AKTIV, NIVEAU, NAVN FROM TBRUGERKONTO "
                     "WHERE UPPER(NAVN) = UPPER(:NAVN) AND DELETED = 0");
         q.setParam("NAVN", userName);
         q.execQuery();
@@ -268,21 +291,24 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
         for (; !q.eof() && !found; q.next()) {
             if (q.fieldByName("HASHKODE").asString().trimmed() != code)
                 continue;
-            user = {q.fieldByName("ID").asInteger(), q.fieldByName("UNITID").asInteger(),
-                    q.fieldByName("AKTIV").asInteger() != 0, code,
-                    q.fieldByName("NIVEAU").asInteger()};
+            user = {q.fieldByName("ID").asInteger(),
+                    q.fieldByName("UNITID").asInteger(),
+                    q.fieldByName("AKTIV").asInteger() != 0,
+                    code,
+                    q.fieldByName("NIVEAU").asInteger(),
+                    q.fieldByName("NAVN").asString().trimmed()};
             found = true;
         }
     }
     if (!found) {
         read.commit();
-        Answer a = refusal("Fejlet");
-        a.delayMs = failureDelayMs(settings.failureDelayMs, countFailure(database, userName));
-        return a;
+        backOff.close(userName, failureDelayMs(settings.failureDelayMs,
+                                               countFailedSignIn(database, userName)));
+        return refusal("Fejlet");
     }
-    // A web user may not use the client, which ends such a sign-in at once; no ticket opens the
-    // databases to it from elsewhere either.
-    if (!user.active || user.level == webUserLevel)
+    // A web user gets a ticket like any active user: the client refuses it after the sign-in
+    // check, without a message.
+    if (!user.active)
         return refusal("Inaktiv");
 
     if (!newPassword.isEmpty()) {
@@ -307,7 +333,8 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
     }
     if (read.active())
         read.commit();
-    resetFailures(database, user.id);
+    resetFailedSignIns(database, user.id);
+    backOff.open(userName);
     // Only a signed-in user learns which indexes exist.
     const TicketDatabase *target = &settings.mainDatabase;
     if (!index.isEmpty()) {
@@ -316,7 +343,39 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
             return failure(404, QStringLiteral("Ukendt index"));
         target = &*it;
     }
-    return ticket(user, *target, QString::fromStdString(request.remote_addr));
+    const TicketLogin login = handOutLogin(database, user);
+    return ticket(user, login, *target, QString::fromStdString(request.remote_addr));
+}
+
+TicketLogin TicketService::Impl::handOutLogin(db::Database &users, const User &user)
+{
+    const TicketLogin login{userLogin(user.id),
+                            settings.securityDatabase.isEmpty() ? QString() : loginPassword()};
+    if (!settings.securityDatabase.isEmpty()) {
+        db::Database security;
+        security.setDatabaseName(settings.securityDatabase);
+        const QStringList &params = settings.securityDatabaseParams.isEmpty()
+                                        ? settings.usersDatabaseParams
+                                        : settings.securityDatabaseParams;
+        security.setParams(params + QStringList{QStringLiteral("sql_role_name=RDB$ADMIN")});
+        security.connect();
+        // A fresh password at every ticket: whoever changed it since locked out only themselves.
+        execStatement(security,
+                      QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2' USING PLUGIN Srp")
+                          .arg(login.user, login.password));
+        security.disconnect();
+    }
+    const QString role = settings.supportUserIds.contains(user.id) ? supportRole : clientRole;
+    registerLogin(users, user, login.user, role);
+    if (!settings.schoolDatabase.isEmpty()) {
+        db::Database school;
+        school.setDatabaseName(settings.schoolDatabase);
+        school.setParams(settings.schoolDatabaseParams);
+        school.connect();
+        registerLogin(school, user, login.user, role);
+        school.disconnect();
+    }
+    return login;
 }
 
 QString TicketService::Impl::newPasswordProblem(db::Database &database, db::Transaction &read,
@@ -364,8 +423,8 @@ void TicketService::Impl::changePassword(db::Database &database, const User &use
     guard.commit();
 }
 
-Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &target,
-                                   const QString &clientAddress)
+Answer TicketService::Impl::ticket(const User &user, const TicketLogin &login,
+                                   const TicketDatabase &target, const QString &clientAddress)
 {
     TpzJSONobject json;
     auto text = [&json](const char *name, const QString &value) {
@@ -381,8 +440,7 @@ Answer TicketService::Impl::ticket(const User &user, const TicketDatabase &targe
     json.AddInteger(QStringLiteral("ClientProxyPort"), settings.relayPort);
     const bool support = settings.supportUserIds.contains(user.id);
     text("Database", target.database);
-    text("DatabaseParams", ticketParams(support ? settings.supportLogin : settings.clientLogin,
-                                        target.params, support));
+    text("DatabaseParams", ticketParams(login, target.params, support ? supportRole : clientRole));
     json.AddInteger(QStringLiteral("LicensId"), user.unitId);
     json.AddInteger(QStringLiteral("BrugerId"), user.id);
     text("ClientExternalIp", clientAddress);

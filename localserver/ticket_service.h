@@ -48,18 +48,25 @@ struct TicketServiceSettings
     // in them is left out, as a ticket never hands out the owner's login.
     TicketDatabase mainDatabase;                  // the ticket without an index
     QMap<QString, TicketDatabase> indexDatabases; // the tickets with an index
-    // The logins the tickets hand out: the client login to every user, the support login to the
-    // maker's support staff (TBRUGER ids), whose tickets have in-house access and connect with
-    // the role ZOP_SUPPORT, which may edit the templates common to all schools.
-    TicketLogin clientLogin;
-    TicketLogin supportLogin;
+    // A ticket hands out the user's own login (userLogin), made or given a fresh random password
+    // at every ticket in the security database that securityDatabase names (opened as the
+    // services login with the role RDB$ADMIN; empty: the logins get no password, as an embedded
+    // engine asks for none). The login is registered, with the role it connects with, in the
+    // users' database and in the school database (opened as the services login; empty: none).
+    // The role is the client's, or for the maker's support staff (TBRUGER ids), whose tickets
+    // have in-house access, ZOP_SUPPORT, which may edit the templates common to all schools.
+    QString securityDatabase;
+    QStringList securityDatabaseParams; // empty: usersDatabaseParams
+    QString schoolDatabase;
+    QStringList schoolDatabaseParams;
     QList<int> supportUserIds;
     // The local services' own login, which no ticket hands out; kept here so that a server of our
     // own gets it with the others.
     TicketLogin servicesLogin;
 
-    // A wrong password is answered after this many milliseconds, doubled for each further failure
-    // in a row of the name (counted in LOGIN_FORSOG, reset by a sign-in), up to 30 seconds.
+    // After a wrong password the name is closed for this many milliseconds, doubled for each
+    // further failure in a row of the name (counted in LOGIN_FORSOG, reset by a sign-in), up to
+    // 30 seconds: every attempt at it meanwhile is refused at once, unchecked.
     int failureDelayMs = 1000;
 
     int versionMajor = 0;
@@ -70,16 +77,15 @@ struct TicketServiceSettings
 
     // Keys: ticket/listen, ticket/port, ticket/certificate, ticket/key (the last two default to
     // <folder>/ticket-cert.pem and <folder>/ticket-key.pem), users/database, users/params,
+    // users/security-database (by default "security.db" on the server of a users/database that
+    // names one), school/database, school/params,
     // relay/host, relay/port, relay/key (a random key of this run when absent), main/database,
-    // main/params, index/<value>/database, index/<value>/params, logins/client-password,
-    // logins/support-password, logins/services-password, ticket/failure-delay-ms, support/user-ids
+    // main/params, index/<value>/database, index/<value>/params, logins/services-password,
+    // ticket/failure-delay-ms, support/user-ids
     // (separated by ","), version/major, version/minor, version/release, version/info-url,
     // version/update-url. Parameters are separated by ";" (in the ini file such a value is quoted).
     static TicketServiceSettings fromConfig(const LocalConfig &config);
 };
-
-// How long the answer to a wrong password waits after that many failures in a row.
-int failureDelayMs(int firstDelayMs, int failures);
 
 // The authentication ticket service: answers GET /AuthenticationTicket/ and
 // /AuthenticationTicket/Index/<value> over HTTPS from the users of the shared database.

@@ -5,6 +5,7 @@
 #include "printing/engine/preview_window.h"
 #include "printing/engine/result_codes.h"
 #include "printing/engine/template_editor.h"
+#include "shell/save_dialog.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -103,10 +104,11 @@ public:
         const QString ext =
             projectType == report::LabelProject ? QStringLiteral("lbl") : QStringLiteral("lst");
         const QString chosen = QFileDialog::getOpenFileName(
-            parentOr(parent), title, fileName,
+            parentOr(parent), title, shell::FileDialogStart(fileName),
             QStringLiteral("Skabeloner (*.%1);;Alle filer (*)").arg(ext));
         if (chosen.isEmpty())
             return report::Cancelled;
+        shell::RememberFileDialogFolder(chosen);
         fileName = chosen;
         return report::Ok;
     }

@@ -92,8 +92,12 @@ void TfrmHTMLMessage::LoadPage()
     THTMLResponse response;
     client->GetResponse(URL, response);
     if (response.StatusCode < 200 || response.StatusCode > 299) {
-        const QString reason = response.ErrorText.isEmpty() ? QString::number(response.StatusCode)
-                                                            : response.ErrorText;
+        // The client's reason phrase is English: the user is told the status in Danish.
+        const QString reason =
+            response.StatusCode == 404
+                ? QStringLiteral("siden findes ikke")
+                : (response.StatusCode > 0 ? QStringLiteral("status %1").arg(response.StatusCode)
+                                           : QStringLiteral("ingen forbindelse"));
         WebBrowser->setPlainText(
             QStringLiteral("Siden kunne ikke hentes (%1). Prøv igen senere.").arg(reason));
         return;

@@ -87,7 +87,7 @@ TfrmSoskendePerHusstand::TfrmSoskendePerHusstand(QWidget *Owner)
          false},
         {QStringLiteral("ELEV_PR_HUSSTAND_NR"), QStringLiteral("Elev pr. bopæl")},
         betaler,
-        {QStringLiteral("FOEDDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
         {QStringLiteral("IALT_SOSKENDE_PR_HUSTAND"), QString(), {}, false},
     });
     cxgSoskende->setKeyField(QStringLiteral("PERSON_ID"));

@@ -156,6 +156,9 @@ void TOverfoerElev::buildIndskriv()
     cxMECPR->setMaxLength(11);
     cxMECPR->installEventFilter(this);
     form->addRow(QStringLiteral("CPR"), cxMECPR);
+    lblCprStatus = new QLabel(tsIndskriv);
+    lblCprStatus->setObjectName(QStringLiteral("lblCprStatus"));
+    form->addRow(QString(), lblCprStatus);
     edFornavn = new QLineEdit(tsIndskriv);
     edFornavn->setObjectName(QStringLiteral("edFornavn"));
     form->addRow(QStringLiteral("Fornavn(e)"), edFornavn);
@@ -411,6 +414,12 @@ void TOverfoerElev::cxMECPRPropertiesChange()
     QPalette p = cxMECPR->palette();
     p.setColor(QPalette::Base, valid ? palette().color(QPalette::Base) : InvalidCprColour());
     cxMECPR->setPalette(p);
+    // Ten digits that fail are a wrong check digit; fewer are a number not yet typed.
+    const QString why = !valid && digits.size() == 10
+                            ? QStringLiteral("CPR-nummeret er ikke gyldigt (kontrolciffer).")
+                            : QString();
+    cxMECPR->setToolTip(why);
+    lblCprStatus->setText(why);
     if (!valid) {
         Info.ClearOpslag();
         visPerson();

@@ -89,6 +89,7 @@ public:
     QWidget *tsUdmeld;
     QWidget *tsAbonnementer;
     QWidget *tsBeskeder;
+    QLabel *lblCprStatus = nullptr; // why the number is refused
     QLineEdit *cxMECPR;
     QLineEdit *edFornavn;
     QLineEdit *edEfternavn;

@@ -32,6 +32,14 @@ shell::DateEdit *dateEdit(QDialog *dialog, const QString &name, const QDate &val
     return edit;
 }
 
+QPushButton *cancelButton(QDialog *dialog)
+{
+    auto *cancel = new QPushButton(QStringLiteral("&Annuller"), dialog);
+    cancel->setObjectName("btnAnnuller");
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return cancel;
+}
+
 void addButtonRow(QVBoxLayout *layout, const QList<QPushButton *> &buttons)
 {
     auto *row = new QHBoxLayout;
@@ -58,12 +66,14 @@ public:
         form->addRow("Til", deTil);
         auto *layout = new QVBoxLayout(this);
         layout->addLayout(form);
-        addButtonRow(layout, {okButton(this)});
+        QPushButton *annuller = cancelButton(this);
+        connect(annuller, &QPushButton::pressed, this, [this] { cancelled = true; });
+        addButtonRow(layout, {okButton(this), annuller});
     }
 
     void done(int result) override
     {
-        if (maxEtAar && PeriodeOverEtAar(deFra->value(), deTil->value())) {
+        if (!cancelled && maxEtAar && PeriodeOverEtAar(deFra->value(), deTil->value())) {
             Dialogs().information("Perioden rækker over et år");
             return;
         }
@@ -71,16 +81,22 @@ public:
     }
 
     bool maxEtAar;
+    bool cancelled = false; // "Annuller": no check, and the caller's dates stay
     shell::DateEdit *deFra;
     shell::DateEdit *deTil;
 };
 
-bool runPeriod(QDate &FraDato, QDate &TilDato, QWidget *Owner, bool maxEtAar)
+bool runPeriod(QDate &FraDato, QDate &TilDato, QWidget *Owner, bool maxEtAar,
+               bool *Annulleret = nullptr)
 {
     QDate fra = FraDato, til = TilDato;
     PresetPeriode(fra, til, maxEtAar, QDate::currentDate());
     PeriodDialog dialog(Owner, fra, til, maxEtAar);
     const bool ok = shell::runModal(dialog) == QDialog::Accepted;
+    if (Annulleret)
+        *Annulleret = dialog.cancelled;
+    if (dialog.cancelled)
+        return false;
     FraDato = dialog.deFra->value();
     TilDato = dialog.deTil->value();
     return ok;
@@ -119,16 +135,21 @@ bool ChooseDates(QDate &FraDato, QDate &TilDato, QWidget *Owner)
     form->addRow("Til", deTil);
     auto *layout = new QVBoxLayout(&dialog);
     layout->addLayout(form);
-    addButtonRow(layout, {okButton(&dialog)});
+    bool cancelled = false;
+    QPushButton *annuller = cancelButton(&dialog);
+    QObject::connect(annuller, &QPushButton::pressed, &dialog, [&cancelled] { cancelled = true; });
+    addButtonRow(layout, {okButton(&dialog), annuller});
     const bool ok = shell::runModal(dialog) == QDialog::Accepted;
+    if (cancelled)
+        return false;
     FraDato = deFra->value();
     TilDato = deTil->value();
     return ok;
 }
 
-bool VaelgPeriode(QDate &FraDato, QDate &TilDato, QWidget *Owner)
+bool VaelgPeriode(QDate &FraDato, QDate &TilDato, QWidget *Owner, bool *Annulleret)
 {
-    return runPeriod(FraDato, TilDato, Owner, false);
+    return runPeriod(FraDato, TilDato, Owner, false, Annulleret);
 }
 
 bool VaelgPeriodeMaxEtAar(QDate &FraDato, QDate &TilDato, QWidget *Owner)

@@ -20,12 +20,13 @@ public:
 };
 
 // "Vælg dato" with "Fra" and "Til" preset from the arguments; both come back however the window
-// was closed. True when it was closed with OK.
+// was closed, save by "Annuller", which leaves them. True when it was closed with OK.
 bool ChooseDates(QDate &FraDato, QDate &TilDato, QWidget *Owner);
 
 // "Vælg periode": the given dates, or the last month when they are not both set. Both dates come
-// back however the window was closed. True when it was closed with OK.
-bool VaelgPeriode(QDate &FraDato, QDate &TilDato, QWidget *Owner);
+// back however the window was closed, save by "Annuller", which leaves them and sets *Annulleret.
+// True when it was closed with OK.
+bool VaelgPeriode(QDate &FraDato, QDate &TilDato, QWidget *Owner, bool *Annulleret = nullptr);
 // The same, but the window cannot be closed on a period longer than a year.
 bool VaelgPeriodeMaxEtAar(QDate &FraDato, QDate &TilDato, QWidget *Owner);
 

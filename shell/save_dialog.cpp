@@ -3,13 +3,37 @@
 #include "shell/modal_runner.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace shell {
 
 namespace {
+
+QString &lastFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void startIn(QFileDialog &dialog, const QString &proposed)
+{
+    dialog.setDirectory(FileDialogFolder(proposed));
+    if (!proposed.isEmpty())
+        dialog.selectFile(FileDialogStart(proposed));
+}
+
+std::optional<SaveDialogChoice> chosen(QFileDialog &dialog, const QStringList &filters)
+{
+    if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString file = dialog.selectedFiles().constFirst();
+    RememberFileDialogFolder(file);
+    return SaveDialogChoice{file, int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+}
 
 class FileDialogService : public SaveDialogService
 {
@@ -39,12 +63,8 @@ public:
             QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, follow);
             follow(dialog.selectedNameFilter());
         }
-        if (!request.fileName.isEmpty())
-            dialog.selectFile(request.fileName);
-        if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return SaveDialogChoice{dialog.selectedFiles().constFirst(),
-                                int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+        startIn(dialog, request.fileName);
+        return chosen(dialog, filters);
     }
 
     std::optional<SaveDialogChoice> askOpenFileName(const SaveDialogRequest &request) override
@@ -59,12 +79,8 @@ public:
         dialog.setNameFilters(filters);
         if (request.filterIndex >= 1 && request.filterIndex <= filters.size())
             dialog.selectNameFilter(filters[request.filterIndex - 1]);
-        if (!request.fileName.isEmpty())
-            dialog.selectFile(request.fileName);
-        if (runModal(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-            return std::nullopt;
-        return SaveDialogChoice{dialog.selectedFiles().constFirst(),
-                                int(filters.indexOf(dialog.selectedNameFilter())) + 1};
+        startIn(dialog, request.fileName);
+        return chosen(dialog, filters);
     }
 };
 
@@ -78,6 +94,29 @@ SaveDialogService *setSaveDialogService(SaveDialogService *service)
     SaveDialogService *previous = installedService;
     installedService = service ? service : &defaultService;
     return previous;
+}
+
+QString FileDialogFolder(const QString &proposed)
+{
+    const QFileInfo info(proposed);
+    if (!proposed.isEmpty() && info.isAbsolute())
+        return info.absolutePath();
+    if (!lastFolder().isEmpty())
+        return lastFolder();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QDir(documents).exists() ? documents : QDir::homePath();
+}
+
+QString FileDialogStart(const QString &proposed)
+{
+    if (!proposed.isEmpty() && QFileInfo(proposed).isAbsolute())
+        return proposed;
+    return QDir(FileDialogFolder(proposed)).filePath(proposed);
+}
+
+void RememberFileDialogFolder(const QString &chosenFile)
+{
+    lastFolder() = chosenFile.isEmpty() ? QString() : QFileInfo(chosenFile).absolutePath();
 }
 
 QStringList qtNameFilters(const QString &filter)

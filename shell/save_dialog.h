@@ -40,6 +40,15 @@ public:
 // a QFileDialog over the active window.
 SaveDialogService *setSaveDialogService(SaveDialogService *service);
 
+// The folder a file dialog opens in: the proposed name's own folder, else the folder of the last
+// file chosen in this run, else the user's documents folder.
+QString FileDialogFolder(const QString &proposed);
+// The name to propose to a file dialog: a name without a folder is put in FileDialogFolder, since
+// the dialog would otherwise open in the program's working folder.
+QString FileDialogStart(const QString &proposed);
+// Remembers the chosen file's folder for the next dialog; an empty name forgets it.
+void RememberFileDialogFolder(const QString &chosenFile);
+
 // The filter as QFileDialog takes it: one "description (pattern)" per pair.
 QStringList qtNameFilters(const QString &filter);
 

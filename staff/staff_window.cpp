@@ -1,11 +1,11 @@
 #include "staff/staff_window.h"
 
+#include "classes/aula_teams_window.h"
+#include "classes/group_frame.h"
 #include "exports/export_selection.h"
 #include "exports/export_util.h"
 #include "exports/photo_export.h"
 #include "exports/photo_window.h"
-#include "classes/aula_teams_window.h"
-#include "classes/group_frame.h"
 #include "pupils/alias_dialog.h"
 
 #include "core/cpr/cpr_service.h"
@@ -349,7 +349,7 @@ void TfrmLaerer::buildWindow()
         {QStringLiteral("PERSON_ID"), QStringLiteral("PERSON_ID"), {}, false},
         {QStringLiteral("EMAIL_ARB"), QStringLiteral("EMAIL_ARB"), {}, false},
         {QStringLiteral("KON"), QStringLiteral("KON"), {}, false},
-        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+        {QStringLiteral("FOEDDTO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
         {QStringLiteral("AKTIV"), QStringLiteral("Aktiv"), {}, false},
         {QStringLiteral("cAKTIV_TEKST"), QStringLiteral("Inaktiv")},
     });
@@ -1918,7 +1918,8 @@ void TfrmLaerer::EksportTilSkolefotograf(int Variant)
         ids.join(QLatin1Char(',')) + QStringLiteral(")"));
     rows.open();
     if (auto record = CreateParagraf19Log(QStringLiteral("Eksport af data"))) {
-        record->AddField(QStringLiteral("export_name"), QStringLiteral("Eksport til skolefotograf"));
+        record->AddField(QStringLiteral("export_name"),
+                         QStringLiteral("Eksport til skolefotograf"));
         LogMemDataExport(rows, QStringLiteral("CPRNR"), LogRepository, std::move(record));
     }
     const ExportSelection personale = ExportSelection::FromDataSet(rows);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -78,3 +79,17 @@ TEST_F(LoginDialogTest, TheCapsLockHintFollowsTheKey)
 }
 
 } // namespace
+
+TEST_F(LoginDialogTest, ItsWhiteLabelsStayOnItsOwnBackgroundAndNotInItsMessageBoxes)
+{
+    auto *box = new QMessageBox(QMessageBox::Critical, "Zop", "Forkert adgangskode",
+                                QMessageBox::Ok, &dialog);
+    box->show();
+    auto *text = box->findChild<QLabel *>("qt_msgbox_label");
+    ASSERT_NE(text, nullptr);
+    EXPECT_NE(text->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(child<QLabel>("lblVersionInfo")->palette().color(QPalette::WindowText),
+              QColor(Qt::white));
+    box->close();
+    delete box;
+}

@@ -21,6 +21,7 @@
 #include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
+#include "tests/support/window_checks.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -159,7 +160,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         {"bbFremskrivTiltagSpecialundervisning", Opens::Window, "frVaelgEleverTiltagFremskriv"},
         {"bbGrupper2", Opens::Question,
          "Ønsker du at fremskrive alle dine grupper, inklusive tilmeldinger,\r fra skoleåret 2026 "
-         "til skoleåret 2027 ?"},
+         "til skoleåret 2027?"},
         {"bbDemografix", Opens::Question,
          "Denne eksport kan tage flere minutter. Ønsker du at fortsætte?"},
         {"bbDantekBibliomatik", Opens::SaveDialog, ""},
@@ -364,6 +365,8 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
     tests::ScriptedSaveDialogs saveDialogs;
     tests::RecordingEngines engines;
     tests::ScriptedPrintDialogs printDialogs;
+    // Every window as it opens: captions instead of database names, and no label cut off.
+    QStringList findings;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.item);
         const int windowsBefore = modals.windowsShown();
@@ -373,7 +376,12 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
         shellActions.clear();
         switch (c.opens) {
         case Opens::Window:
-            modals.expect(c.what, [](QDialog &d) { d.reject(); });
+            modals.expect(c.what, [&findings](QDialog &d) {
+                QCoreApplication::processEvents();
+                for (const QString &f : tests::RawColumnCaptions(d) + tests::CutOffLabels(d))
+                    findings << f;
+                d.reject();
+            });
             break;
         case Opens::Question:
             dialogs.expectQuestion(c.what, c.what.isEmpty() ? Answer::Cancel : Answer::No);
@@ -440,6 +448,7 @@ TEST_F(MainCommands, EveryEnabledItemRunsItsCommandAndEveryOtherItemIsDisabledAn
             << (dialogs.shown().empty() ? std::string()
                                         : dialogs.shown().back().text.toStdString());
     }
+    EXPECT_EQ(findings, QStringList()) << findings.join('\n').toStdString();
 }
 
 TEST_F(MainCommands, TheStatusBarOpensTheWorkDateAndTheDebugLabelCopiesItsText)
@@ -502,7 +511,7 @@ TEST_F(MainCommands, RollingTheGroupsForwardCopiesThemWithTheirMembersOnce)
     const int members = count(QString(nextYearMembers).replace("2027", "2026"));
     ASSERT_GE(groups, 2);
     const QString question = "Ønsker du at fremskrive alle dine grupper, inklusive "
-                             "tilmeldinger,\r fra skoleåret 2026 til skoleåret 2027 ?";
+                             "tilmeldinger,\r fra skoleåret 2026 til skoleåret 2027?";
     dialogs.expectQuestion(question, Answer::No);
     item("bbGrupper2")->trigger();
     EXPECT_EQ(count(nextYearGroups), 0);

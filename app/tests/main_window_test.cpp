@@ -278,8 +278,10 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
         OkonomiSystem()->GetAbonnementsModul().GetLookupValues("AB_ZOP", 86401, captions, values);
         EXPECT_EQ(values, QStringList({"0203174039"}));
     }
+    OkonomiSystem()->WriteTransaction().startIfNeeded();
     form.ShutDown();
-    FreeOkonomiSystem();
+    EXPECT_EQ(OkonomiSystem(), nullptr) << "freed before the databases it holds a transaction on";
+    EXPECT_FALSE(dm.pFIBDatabase.connected());
     Bruger().AktuelSkoleId = 0;
     Bruger().Navn.clear();
 }

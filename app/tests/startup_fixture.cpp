@@ -49,6 +49,8 @@ StartupTest::~StartupTest()
     WaitForLogPosts(std::chrono::seconds(10));
     if (logs)
         logs->stop();
+    if (rest)
+        rest->stop();
     if (tickets)
         tickets->stop();
     farEnd.stop();
@@ -88,18 +90,30 @@ void StartupTest::startServices()
     t.versionMajor = TMainForm::VersionMajor;
     t.versionMinor = TMainForm::VersionMinor;
     t.versionRelease = TMainForm::VersionRelease;
-    // The client works with the login the tickets hand out, as it does against the maker's
-    // services; the service itself works as the services login.
-    t.clientLogin.password = privateServerLoginPassword(local::clientLogin);
-    t.supportLogin.password = privateServerLoginPassword(local::supportLogin);
+    // The client works with the user's own login the tickets hand out, as it does against the
+    // maker's services; the service itself works as the services login and makes that login.
+    t.securityDatabase = privateServerConnection("security.db");
+    t.schoolDatabase = privateServerConnection(school.path());
+    t.schoolDatabaseParams = privateServerLoginParams(local::servicesLogin);
     t.failureDelayMs = 1;
     tickets = std::make_unique<local::TicketService>(t);
     tickets->start();
+    local::CprSmsServiceSettings r;
+    r.folder = dir.file("rest");
+    r.certificateFile = t.certificateFile;
+    r.keyFile = t.keyFile;
+    r.usersDatabase = t.usersDatabase;
+    r.usersDatabaseParams = t.usersDatabaseParams;
+    r.schoolDatabase = privateServerConnection(school.path());
+    r.schoolDatabaseParams = privateServerLoginParams(local::servicesLogin);
+    rest = std::make_unique<local::CprSmsService>(r);
+    rest->start();
     local::LogServiceSettings l;
     l.folder = dir.file("log");
     l.certificateFile = t.certificateFile;
     l.keyFile = t.keyFile;
     logs = std::make_unique<local::LogService>(l);
+    logs->serveAlso([this](httplib::SSLServer &server) { rest->serveApiCallsOn(server); });
     logs->start();
     auto registry = settings.registry();
     registry->setValue("Endpoints/AuthTestHostDk", tickets->host());

@@ -7,6 +7,7 @@
 #include "app/login_dialog.h"
 #include "app/main_form.h"
 #include "core/dm/dm.h"
+#include "localserver/cpr_sms_service.h"
 #include "localserver/log_service.h"
 #include "localserver/relay_far_end.h"
 #include "localserver/ticket_service.h"
@@ -72,6 +73,8 @@ protected:
     local::RelayFarEnd farEnd;
     std::unique_ptr<local::TicketService> tickets;
     std::unique_ptr<local::LogService> logs;
+    // Its API calls are served on the log service too, as in the local run.
+    std::unique_ptr<local::CprSmsService> rest;
     std::deque<ScriptedLogin::Answer> logins, changes;
     int loginAsked = 0;
     bool terminated = false;

@@ -1,4 +1,6 @@
 #include "app/tests/startup_fixture.h"
+#include "core/json/json_value.h"
+#include "exams/proevebevis_service.h"
 
 #include "app/school_chooser.h"
 #include "core/db/db_helper.h"
@@ -56,9 +58,9 @@ TEST_F(StartupTest, ThreeWrongPasswordsShowThreeErrorsAFourthDialogAndEndTheRun)
     EXPECT_FALSE(DM().pFIBDatabase.connected());
 }
 
-// The ticket service gives a web user no ticket, so the sign-in ends with its refusal before any
-// database is opened.
-TEST_F(StartupTest, AWebUserOfLevelThreeGetsNoTicket)
+// A web user signs in, and the check after the sign-in ends the run without a word: not the
+// inactive user's message.
+TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
 {
     startServices();
     logins.push_back({"demo.web", demoPassword});
@@ -66,7 +68,9 @@ TEST_F(StartupTest, AWebUserOfLevelThreeGetsNoTicket)
 
     EXPECT_FALSE(form->FormShow());
     EXPECT_TRUE(terminated);
-    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Brugeren er inaktiv."});
+    EXPECT_EQ(dialogs.messageTexts(), QStringList());
+    EXPECT_EQ(Bruger().Niveau, 3);
+    EXPECT_FALSE(form->Started());
     EXPECT_FALSE(DM().pFIBDatabase.connected());
     EXPECT_FALSE(DM().dbZOPShared.connected());
 }
@@ -154,6 +158,21 @@ TEST_F(StartupTest, OneRememberedSchoolOpensDirectlyWithCaptionWorkDateAndTimers
     WaitForLogPosts(std::chrono::seconds(10));
     EXPECT_TRUE(
         logLines("/api/ZopLog/AccessLog").join('\n').contains("Bruger er logget ind i Zop"));
+}
+
+TEST_F(StartupTest, TheCertificateTemplatesComeFromTheApiHostOfTheLocalServices)
+{
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 1);
+    logins.push_back({"demo.leder", demoPassword});
+    auto form = makeForm();
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    std::unique_ptr<TpzJSONlist> templates = TProeveBevisService().GetMetadata();
+    ASSERT_NE(templates, nullptr);
+    ASSERT_EQ(templates->GetCount(), 2);
+    auto *first = dynamic_cast<TpzJSONobject *>(templates->GetChild(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QString::fromLatin1(first->StringByName(u"ControllerNavn")), "Proevebevis9");
 }
 
 TEST_F(StartupTest, SeveralSchoolsShowTheChooserAndTheChosenSchoolOpens)
@@ -407,7 +426,7 @@ TEST_F(StartupTest, ANoteWhoseAlarmHasComeReachesTheSchoolsOwnMailboxOnce)
     const auto alarms = [] {
         db::Database &sharedDb = DM().AcquireSharedDb();
         db::Query q(sharedDb, DM().trZOPSharedRead,
-                    "SELECT FRA_SKOLEKODE, TIL_SKOLEKODE, INDHOLD FROM TBESKED "
+                    "SELECT FRA_SKOLEKODE, TIL_SKOLEKODE, INDHOLD FROM VBESKED "
                     "WHERE EMNE = 'NOTAT ALARM'");
         q.execQuery();
         QStringList found;

@@ -42,6 +42,24 @@ protected:
     }
 };
 
+TEST_F(RollforwardWizardTest, EveryStepBeforeTheRunHasAWayOut)
+{
+    for (const char *button : {"btnAnnuller1", "btnFortryd", "btnAnnuller3"}) {
+        TFFremskrivning w(nullptr);
+        w.show();
+        if (QString(button) != "btnAnnuller1")
+            toStep2(w);
+        if (QString(button) == "btnAnnuller3")
+            w.VisTrin(2);
+        auto *b = w.findChild<QPushButton *>(button);
+        ASSERT_NE(b, nullptr) << button;
+        EXPECT_TRUE(b->isVisible()) << button;
+        b->click();
+        EXPECT_EQ(w.result(), QDialog::Rejected) << button;
+        EXPECT_FALSE(w.isVisible()) << button;
+    }
+}
+
 TEST_F(RollforwardWizardTest, ProposesLevelsAndNamesByClassKind)
 {
     TFFremskrivning w(nullptr);

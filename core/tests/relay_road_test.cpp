@@ -187,7 +187,11 @@ TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
     settings.relayKey = kRelayKey;
     const TAuthenticationTicket expected = ticket();
     settings.mainDatabase = {expected.Database, expected.DatabaseParams};
-    settings.clientLogin.password = tests::privateServerLoginPassword(local::clientLogin);
+    // The user's own login is made on the server and registered in the database it opens.
+    settings.securityDatabase = tests::privateServerConnection("security.db");
+    settings.securityDatabaseParams = tests::privateServerLoginParams(local::servicesLogin);
+    settings.schoolDatabase = tests::privateServerConnection(school.path());
+    settings.schoolDatabaseParams = tests::privateServerLoginParams(local::servicesLogin);
     local::TicketService service(settings);
     service.start();
     temp.registry()->setValue("TRUSTEDCAFILE", settings.certificateFile);
@@ -202,4 +206,13 @@ TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
     db::Database database;
     ASSERT_TRUE(connect.Connect(database));
     EXPECT_EQ(remoteProtocol(database).left(3), "TCP");
+    db::Transaction read(database, db::Transaction::readParams);
+    db::Query who(
+        database, read,
+        "SELECT CURRENT_USER, CURRENT_ROLE, (SELECT BRUGERID FROM SP_ZOP_AKTUEL_BRUGER(1)) "
+        "FROM RDB$DATABASE");
+    who.execQuery();
+    EXPECT_EQ(who.field(0).asString().trimmed(), "ZOP_BRUGER_7");
+    EXPECT_EQ(who.field(1).asString().trimmed(), "ZOP_KLIENT");
+    EXPECT_EQ(who.field(2).asInteger(), 7);
 }

@@ -180,13 +180,18 @@ bool TBrugerService::CheckCurrentPassword(int userId, const QString &password)
     if (password.isEmpty() || password.size() > 100)
         return false;
     TSharedDbHold shared;
-    // The database compares: the login reads no code.
-    db::Query q(&shared.db, &shared.dm.trZOPSharedRead,
-                "SELECT GYLDIG FROM SP_TJEKADGANGSKODE(:BRUGERID, :ADGANGSKODE)");
+    // The database compares (the login reads no code) and counts a wrong password, which takes a
+    // transaction that may write.
+    db::Transaction tr(shared.db, db::Transaction::writeParams);
+    db::TransactionGuard guard(tr);
+    db::Query q(&shared.db, &tr, "SELECT GYLDIG FROM SP_TJEKADGANGSKODE(:BRUGERID, :ADGANGSKODE)");
     q.setParam("BRUGERID", userId);
     q.setParam("ADGANGSKODE", password);
     q.execQuery();
-    return !q.eof() && q.field(0).asInteger() == 1;
+    const bool valid = !q.eof() && q.field(0).asInteger() == 1;
+    q.close();
+    guard.commit();
+    return valid;
 }
 
 void TBrugerService::CreateUser(const TBrugerData &user, const QString &password,

@@ -221,7 +221,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     grid::Column spaerret(QStringLiteral("SPAERRET"), QStringLiteral("Spærret"));
     spaerret.checkBox = true;
     spaerret.visible = false;
-    cxgKontoplan->setColumns({{QStringLiteral("I_BRUG"), QString()},
+    cxgKontoplan->setColumns({{QStringLiteral("I_BRUG"), QStringLiteral("I brug")},
                               {QStringLiteral("KONTONR"), QStringLiteral("Kontonr")},
                               beskrivelse,
                               type,

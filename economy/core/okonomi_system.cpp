@@ -333,7 +333,7 @@ void TVindropOkonomiSystem::BuildMenu(QMenu *MenuItem, QWidget *MainForm)
                                                            {"Prognose", 48}});
 
     QMenu *udskrifter = sub(MenuItem, QStringLiteral("&Udskrifter"));
-    buttons(udskrifter, {{"&Liste over forfaldne købsfaturaer", 39},
+    buttons(udskrifter, {{"&Liste over forfaldne købsfakturaer", 39},
                          {"&Kontospecifikation", 33},
                          {"&Posteringsbalance", 53},
                          {"&Rykkerliste", 37},

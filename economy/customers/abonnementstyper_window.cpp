@@ -735,10 +735,10 @@ TfrmTerminsDlg::TfrmTerminsDlg(QWidget *Owner)
     valgt.checkBox = true;
     cxgTerminer->setColumns(
         {valgt, grid::Column(QStringLiteral("NAVN"), QStringLiteral("Navn"), {}, true, 160),
-         grid::Column(QStringLiteral("DATO"), QStringLiteral("Dato"), QStringLiteral("dd-mm-yyyy"),
+         grid::Column(QStringLiteral("DATO"), QStringLiteral("Dato"), QStringLiteral("dd-MM-yyyy"),
                       true, 90),
          grid::Column(QStringLiteral("FORFALD"), QStringLiteral("Forfald"),
-                      QStringLiteral("dd-mm-yyyy"), true, 90)});
+                      QStringLiteral("dd-MM-yyyy"), true, 90)});
     cxgTerminer->setKeyField(QStringLiteral("TERMINS_ID"));
     cxgTerminer->setContextMenuPolicy(Qt::ActionsContextMenu);
     cxgTerminer->addAction(

@@ -104,9 +104,9 @@ TfrTerminIndstillinger::TfrTerminIndstillinger(QWidget *Owner)
     grid::Column tekst(QStringLiteral("TEKST"), QStringLiteral("Tekst"), {}, true, 220);
     tekst.editable = true;
     tekst.maxLength = 100;
-    grid::Column dato(kDato, QStringLiteral("Dato"), QStringLiteral("dd-mm-yyyy"), true, 90);
+    grid::Column dato(kDato, QStringLiteral("Dato"), QStringLiteral("dd-MM-yyyy"), true, 90);
     dato.editable = true;
-    grid::Column forfald(kForfald, QStringLiteral("Forfald"), QStringLiteral("dd-mm-yyyy"), true,
+    grid::Column forfald(kForfald, QStringLiteral("Forfald"), QStringLiteral("dd-MM-yyyy"), true,
                          90);
     forfald.editable = true;
     grid::Column bruges(QStringLiteral("BRUGES"), QStringLiteral("Bruges"), {}, true, 60);

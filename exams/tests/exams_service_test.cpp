@@ -217,16 +217,28 @@ TEST_F(TaskQueueTest, OneRowPerPupilAndAFailedInsertEndsTheRunWithItsMessage)
     EXPECT_FALSE(dm.trZOPSharedWrite.active());
 }
 
-TEST_F(TaskQueueTest, TheClientLoginMayQueueTasks)
+TEST_F(TaskQueueTest, AUserOfTheSchoolMayQueueTasksForItOnly)
 {
+    shared.exec("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, NIVEAU, AKTIV, DELETED) "
+                "VALUES (60, 417, 'koe', 2, 1, 0)");
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (60, 751001)");
     db::Database client;
-    shared.attach(client, local::clientLogin);
-    db::Transaction tr(client);
-    db::Query q(client, tr,
-                "INSERT INTO TASK_QUEUE (SKOLEKODE, OPGAVE_TYPE, JSON_PARAMS, STATUS) VALUES "
-                "('751001', 'KarakterDatabasen_Indsend_Provebevis', '{}', 'WaitingForActivation')");
-    EXPECT_NO_THROW(q.execQuery());
-    tr.commit();
+    client.setDatabaseName(shared.path());
+    client.setParams(shared.userLogin(60, "koe", 417));
+    client.connect();
+    for (const char *school : {"751001", "751002"}) {
+        db::Transaction tr(client);
+        db::Query q(client, tr,
+                    QStringLiteral("INSERT INTO TASK_QUEUE (SKOLEKODE, OPGAVE_TYPE, JSON_PARAMS, "
+                                   "STATUS) VALUES ('%1', 'KarakterDatabasen_Indsend_Provebevis', "
+                                   "'{}', 'WaitingForActivation')")
+                        .arg(QLatin1String(school)));
+        if (QLatin1String(school) == QLatin1String("751001"))
+            EXPECT_NO_THROW(q.execQuery());
+        else
+            EXPECT_THROW(q.execQuery(), EDBException);
+        tr.commit();
+    }
     EXPECT_EQ(sharedCount("SELECT COUNT(*) FROM TASK_QUEUE"), 1);
 }
 

@@ -207,10 +207,17 @@ TEST_F(ProevebevisWindowTest, DesignWindowAsksForDesignDataWithoutPupils)
     });
     TfrmDesignProevebevisValgForm window(nullptr, Bruger());
     window.show();
-    EXPECT_EQ(window.windowTitle(), "Design Prøevebevis");
+    EXPECT_EQ(window.windowTitle(), "Design Prøvebevis");
     for (int c = 0; c < window.Skabeloner.mdSkabeloner.fieldCount(); ++c)
         EXPECT_EQ(window.Skabeloner.cxgSkabeloner->isColumnHidden(c),
                   window.Skabeloner.mdSkabeloner.fieldName(c) == "SkoleAar");
+    // Captions, not the service's field names.
+    QStringList captions;
+    for (int c = 0; c < window.Skabeloner.mdSkabeloner.fieldCount(); ++c)
+        if (!window.Skabeloner.cxgSkabeloner->isColumnHidden(c))
+            captions << window.Skabeloner.proxy->headerData(c, Qt::Horizontal).toString();
+    captions.sort();
+    EXPECT_EQ(captions, QStringList({"Bevistype", "Navn", "Sprog", "Udskrift-id"}));
     selectTemplate(window.Skabeloner, "Proevebevis10");
     window.btnValg->click();
     EXPECT_EQ(window.result(), QDialog::Accepted);

@@ -107,6 +107,25 @@ TEST(FleksGridOrden, TheExtractsColumnsTickedFirstThenTheOthers)
     }
 }
 
+TEST(FleksFeltTekst, TheListOfFieldsShowsCaptionsInPlaceOfTheFilesFieldNames)
+{
+    const struct
+    {
+        QString felt;
+        QString tekst;
+    } cases[] = {
+        {"foedselsdato", "Fødselsdato"},
+        {"ADRESSE1", "Adresse 1"},
+        {"mor_fornavn", "Mors fornavn"},
+        {"cprnr", "CPR-nr"},
+        // A name the list does not know: a capital and blanks for "_".
+        {"ny_kolonne", "Ny kolonne"},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FleksFeltTekst(c.felt), c.tekst) << c.felt.toStdString();
+}
+
 TEST(FleksElevIdBatches, FewerThanABatchGoInOneCallMoreInBatchesOfThreeThousand)
 {
     const auto ids = [](int n) {

@@ -87,8 +87,8 @@ TEST_F(AfgangsbevisArkiveringTest, PrintedCertificatesOfOnePupilShowOrangeButNev
     EXPECT_EQ(column(grid, "Blanket"), QStringList({"9001", "0000-100", "0001-181", "9001"}));
     EXPECT_EQ(column(grid, "Fornavn", Qt::BackgroundRole),
               QStringList({kOrange, kGroen, kOrange, kGroen}));
-    EXPECT_EQ(column(grid, "", Qt::BackgroundRole), QStringList({kHvid, kHvid, kHvid, kHvid}));
-    EXPECT_EQ(column(grid, "", Qt::CheckStateRole),
+    EXPECT_EQ(column(grid, "Valgt", Qt::BackgroundRole), QStringList({kHvid, kHvid, kHvid, kHvid}));
+    EXPECT_EQ(column(grid, "Valgt", Qt::CheckStateRole),
               QStringList({"0", "0", "0", QString::number(Qt::Checked)}));
     EXPECT_EQ(column(grid, "Fødselsdato").first(), "30-05-2010");
     EXPECT_EQ(w.actSletAfgangsbevis->text(), "Slet prøvebevis");
@@ -166,6 +166,10 @@ TEST_F(AfgangsbevisArkiveringTest, WebCertificatesAreLookedUpColouredAndMarkedRe
     EXPECT_EQ(column(grid, "Bevis").first(), "Prøvebevis 9. klasse");
     EXPECT_EQ(column(grid, "Fornavn", Qt::BackgroundRole), QStringList({kOrange, kOrange, kGroen}));
     EXPECT_EQ(w.mdBevis.value(2, w.mdBevis.fieldIndex("RecId")).toInt(), 2);
+    // The list read shows only the columns with captions.
+    for (const char *field : {"Id", "Cprnr", "SkoleKode", "SkoleAar", "SkabelonId", "RecId"})
+        EXPECT_TRUE(grid->isColumnHidden(w.mdBevis.fieldIndex(field))) << field;
+    EXPECT_FALSE(grid->isColumnHidden(w.mdBevis.fieldIndex("Fornavn")));
 
     // Untick Lukas's second certificate.
     const QModelIndex tick = grid->model()->index(1, w.mdBevis.fieldIndex("Selected"));

@@ -112,6 +112,9 @@ TEST(KarakterSkalaLinje, NameAndValuesJoinedByCommas)
 {
     EXPECT_EQ(KarakterSkalaLinje("Karakterskala i markerede felt:", "7-trinsskala", "12|10|7"),
               "Karakterskala i markerede felt:\r7-trinsskala:\r12, 10, 7");
+    EXPECT_EQ(KarakterSkalaLinje("Karakterskala i markerede felt:", "", ""),
+              "Karakterskala i markerede felt:\rIngen karakterskala");
+    EXPECT_EQ(SkalaLinjeVist("a\rb:\rc"), "a\nb:\nc");
 }
 
 TEST(KarakterGennemsnit, OnlyIntegersCountUnrounded)

@@ -276,7 +276,8 @@ TEST_F(KarakterHoldWindowTest, ExamWindowMarksASickExamAndNamesTheKind)
     TfrmKaraktererForProve w(nullptr, *karakter, {"2001", "2002"}, 2001);
     EXPECT_EQ(w.windowTitle(), "9.A Dansk Dansk, skriftlig [FP9]");
     EXPECT_EQ(w.Skala4, QStringList({"12", "10", "7", "4", "02", "00", "-3"}));
-    EXPECT_EQ(w.lblProveSkala->text(), "Karakterskala:\r7-trinsskala:\r12, 10, 7, 4, 02, 00, -3");
+    EXPECT_EQ(w.lblProveSkala->text(), "Karakterskala:\n7-trinsskala:\n12, 10, 7, 4, 02, 00, -3")
+        << "the separators show as lines";
     ASSERT_TRUE(post(w, oskar, daSkriftlig9, "PRV_KARAKTER", "7"));
     EXPECT_EQ(w.cxgKarakterer->gridModel()
                   ->index(cell(w, oskar, daSkriftlig9, "PRV_KARAKTER").row(),

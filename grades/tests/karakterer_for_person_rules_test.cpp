@@ -166,6 +166,8 @@ TEST(KarakterPersonRules, GreenlandSaysAfgangsbevis)
               "Karakterer for Lukas Frost - 15022011");
     EXPECT_EQ(KarakterPersonSkalaLinje("7-trinsskala", "12|10|7|4|02|00|-3"),
               "Karakterskala i markerede felt: 7-trinsskala : 12, 10, 7, 4, 02, 00, -3");
+    EXPECT_EQ(KarakterPersonSkalaLinje("", ""),
+              "Karakterskala i markerede felt: ingen karakterskala");
 }
 
 } // namespace

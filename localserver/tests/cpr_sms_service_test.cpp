@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
+#include <tuple>
 
 namespace {
 
@@ -113,6 +114,8 @@ TEST(CprSmsService, AnswersOnlyAboutTheSchoolsOfTheCallersUnit)
     s.keyFile = dir.file("key.pem");
     s.usersDatabase = shared.path();
     s.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
+    // The wrong passwords below close no name: the back-off has a test of its own.
+    s.failureDelayMs = 0;
     local::CprSmsService service(s);
     service.start();
 
@@ -237,3 +240,55 @@ TEST(CprSmsService, FictitiousNumbersFitTheDateAndGender)
 }
 
 } // namespace
+
+// A wrong password closes the name as the ticket service does: attempts at it are refused at once,
+// unchecked and uncounted, while every other user is served. A web user is served nothing.
+TEST(CprSmsService, AWrongPasswordClosesTheNameAndWebUsersAreRefused)
+{
+    tests::TempDir dir;
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    for (const auto &[id, name, level] :
+         {std::tuple{1, "anne", 2}, std::tuple{2, "bo", 2}, std::tuple{3, "web", 3}}) {
+        shared.exec(QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+                                   "VALUES (%1, 417, '%2', '%3', %4)")
+                        .arg(id)
+                        .arg(QLatin1String(name), SelfKeyedRc4("x"))
+                        .arg(level));
+        shared.exec(QStringLiteral("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) "
+                                   "VALUES (%1, 280)")
+                        .arg(id));
+    }
+    local::CprSmsServiceSettings s;
+    s.folder = dir.file("rest");
+    s.certificateFile = dir.file("cert.pem");
+    s.keyFile = dir.file("key.pem");
+    s.usersDatabase = shared.path();
+    s.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
+    // Longer than the test runs.
+    s.failureDelayMs = 600000;
+    local::CprSmsService service(s);
+    service.start();
+    const auto post = [&](const QString &user, const QString &password) {
+        THTTPS client;
+        client.SetCaFile(s.certificateFile);
+        client.ExtraHeaders() << "X-Vindrop-IdentityType:ZopBrugerIdentity"
+                              << "X-Vindrop-User:" + user << "X-Vindrop-Password:" + password;
+        client.RequestBody() = R"({"Tekst":"Hej","Telefonnumre":["20304050"]})";
+        client.SetContentKind(0);
+        THTMLResponse response;
+        client.PostResponse("https://" + service.host() + "/REST/280/SMSBesked", response);
+        return response.StatusCode;
+    };
+    const auto failures = [&shared] {
+        return shared
+            .scalar("SELECT LIST(LOGIN_FORSOG) FROM (SELECT * FROM TBRUGERKONTO ORDER BY ID)")
+            .toString();
+    };
+    EXPECT_EQ(post("anne", "forkert"), 401);
+    EXPECT_EQ(failures(), "1,0,0");
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(post("ANNE", "x"), 401);
+    EXPECT_EQ(failures(), "1,0,0");
+    EXPECT_EQ(post("bo", "x"), 200);
+    EXPECT_EQ(post("web", "x"), 403);
+}

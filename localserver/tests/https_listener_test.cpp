@@ -1,3 +1,4 @@
+#include "localserver/https_listener.h"
 #include "localserver/log_service.h"
 #include "tests/support/temp_dir.h"
 
@@ -62,3 +63,43 @@ TEST(HttpsListener, AHeaderValueWithANulByteIsRefusedWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The raw answer line of a request with those headers and body.
+QByteArray statusLine(int port, const QByteArray &headers, const QByteArray &body)
+{
+    QSslSocket socket;
+    socket.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket.connectToHostEncrypted("127.0.0.1", quint16(port));
+    if (!socket.waitForEncrypted(10000))
+        return QByteArray("no connection: ") + socket.errorString().toUtf8();
+    socket.write("POST /api/ZopLog/AuditLog HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                 "X-Vindrop-IdentityType: ZopBrugerIdentity\r\nX-Vindrop-User: mette\r\n"
+                 "X-Vindrop-Password: kode\r\nConnection: close\r\n" +
+                 headers + "\r\n" + body);
+    QByteArray answer;
+    while (!answer.contains("\r\n") && socket.waitForReadyRead(10000))
+        answer += socket.readAll();
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+} // namespace
+
+// A body is refused before it is read when it is longer than the limit or compressed, whose
+// inflated size no one knows beforehand.
+TEST(HttpsListener, ALongOrCompressedBodyIsRefusedUnread)
+{
+    tests::TempDir dir;
+    local::LogService log(logSettings(dir, 0));
+    log.start();
+    EXPECT_EQ(statusLine(log.port(),
+                         "Content-Length: " +
+                             QByteArray::number(qulonglong(local::maxRequestBodyBytes + 1)) +
+                             "\r\n",
+                         "{}"),
+              "HTTP/1.1 413 Payload Too Large");
+    EXPECT_EQ(statusLine(log.port(), "Content-Encoding: gzip\r\nContent-Length: 2\r\n", "{}"),
+              "HTTP/1.1 415 Unsupported Media Type");
+    EXPECT_EQ(statusLine(log.port(), "Content-Length: 2\r\n", "{}"), "HTTP/1.1 200 OK");
+}

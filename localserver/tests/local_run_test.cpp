@@ -28,7 +28,7 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
             << secret.toStdString();
     }
 
-    // One line per demo user, the four levels first, each password stored as its code.
+    // One line per demo user, by level, each password stored as its code.
     QFile list(files.passwordsFile);
     ASSERT_TRUE(list.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(list.readAll()).split('\n', Qt::SkipEmptyParts);
@@ -41,8 +41,14 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     db::Transaction read(shared, db::Transaction::readParams);
     QStringList passwords;
     for (int level = 0; level < 4; ++level) {
-        const QStringList parts = lines[level].split(' ');
-        ASSERT_EQ(parts.size(), 3);
+        // The first user of each level; the levels come in order.
+        QStringList parts;
+        for (const QString &line : lines)
+            if (line.startsWith(QString("%1: ").arg(level))) {
+                parts = line.split(' ');
+                break;
+            }
+        ASSERT_EQ(parts.size(), 3) << level;
         EXPECT_EQ(parts[0], QString("%1:").arg(level));
         db::Query q(shared, read, "SELECT HASHKODE FROM TBRUGERKONTO WHERE NAVN = :NAVN");
         q.setParam("NAVN", parts[1]);
@@ -78,14 +84,14 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     EXPECT_EQ(ports.size(), 6);
     EXPECT_FALSE(ports.contains(0));
     // Every login has a password of its own; no database's parameters name the owner, as the
-    // services work as their own login and the tickets hand out the client's and support's.
+    // services work as their own login and the tickets hand out the users' own logins, whose
+    // passwords no file keeps.
     const QString sysdba = server.value("firebird/password").toString();
-    const QString clientPassword = server.value("logins/client-password").toString();
-    const QString supportPassword = server.value("logins/support-password").toString();
     const QString servicesPassword = server.value("logins/services-password").toString();
-    EXPECT_EQ((QSet<QString>{sysdba, clientPassword, supportPassword, servicesPassword}).size(), 4);
-    EXPECT_FALSE(sysdba.isEmpty() || clientPassword.isEmpty() || supportPassword.isEmpty() ||
-                 servicesPassword.isEmpty());
+    EXPECT_NE(sysdba, servicesPassword);
+    EXPECT_FALSE(sysdba.isEmpty() || servicesPassword.isEmpty());
+    EXPECT_FALSE(server.contains("logins/client-password"));
+    EXPECT_FALSE(server.contains("logins/support-password"));
     for (const char *key :
          {"users/params", "school/params", "main/params", "index/shared/params"}) {
         EXPECT_FALSE(server.value(key).toString().contains(sysdba)) << key;

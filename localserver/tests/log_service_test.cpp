@@ -1,7 +1,10 @@
+#include "core/db/db_helper.h"
 #include "core/net/https_client.h"
 #include "localserver/local_config.h"
 #include "localserver/log_service.h"
+#include "localserver/schema_tool.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -14,12 +17,14 @@ struct RunningLogService
     tests::TempDir dir;
     std::unique_ptr<local::LogService> service;
 
-    RunningLogService()
+    explicit RunningLogService(const QString &usersDatabase = {})
     {
         local::LogServiceSettings s;
         s.folder = dir.file("records");
         s.certificateFile = dir.file("cert.pem");
         s.keyFile = dir.file("key.pem");
+        s.usersDatabase = usersDatabase;
+        s.usersDatabaseParams = tests::TestDatabase::paramsOf(local::servicesLogin);
         service = std::make_unique<local::LogService>(s);
         service->start();
     }
@@ -43,15 +48,20 @@ struct RunningLogService
 
 } // namespace
 
-TEST(LogService, AppendsEachBodyUnchangedAsOneLineOfItsPathsFile)
+TEST(LogService, AppendsEachRecordAsOneLineOfItsPathsFile)
 {
     RunningLogService log;
-    const QByteArray first = R"({"short_message":"Å","level":6})";
+    const QByteArray first = R"({"level":6,"short_message":"Å"})";
     const QByteArray second = R"({"short_message":"b"})";
-    EXPECT_EQ(log.post("/api/ZopLog/AuditLog", first), 200);
+    EXPECT_EQ(log.post("/api/ZopLog/AuditLog", "{\n  \"short_message\": \"Å\",\n  \"level\": 6\n}"),
+              200);
     EXPECT_EQ(log.post("/api/ZopLog/AuditLog", second), 200);
     EXPECT_EQ(log.post("/api/Log/Paragraf19Log", second), 200);
     EXPECT_EQ(log.post("/api/ZopLog/Andet", second), 404);
+    // One body is one record: no second one after it, and nothing but an object.
+    for (const QByteArray &bad :
+         {second + '\n' + second, QByteArray("[1]"), QByteArray("ikke json")})
+        EXPECT_EQ(log.post("/api/ZopLog/AuditLog", bad), 400) << bad.toStdString();
     // Nobody, or half an identity, writes nothing.
     const QStringList unidentified[] = {
         {},
@@ -120,4 +130,29 @@ TEST(LogService, AnswersThePlanningSystemsTeamsFromItsFolder)
     EXPECT_EQ(get("/REST/751002/PloviHold/?arbejdsdato=2026-12-01").Body, "[]");
     EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=x").StatusCode, 400);
     EXPECT_EQ(get("/REST/751001/PloviHold/?arbejdsdato=2026-12-01", false).StatusCode, 401);
+}
+
+// With the users of the shared database a record is the caller's: its user is set to the one who
+// posts it, and it names only schools of the caller's unit.
+TEST(LogService, ARecordIsBoundToItsCaller)
+{
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    shared.exec(QStringLiteral("INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, HASHKODE, NIVEAU) "
+                               "VALUES (5, 417, 'mette', '%1', 2)")
+                    .arg(SelfKeyedRc4("kode")));
+    shared.exec("INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (5, 280)");
+    RunningLogService log(shared.path());
+    EXPECT_EQ(log.post("/api/ZopLog/Paragraf19Log",
+                       R"({"_Actor_Id":1,"_zop_username":"ADMIN","_institution_codes":["280"]})"),
+              200);
+    EXPECT_EQ(log.post("/api/Log/AuditLog", R"({"actor_id":"1","OperatorBrugerId":1})"), 200);
+    EXPECT_EQ(log.post("/api/ZopLog/Paragraf19Log",
+                       R"({"_Actor_Id":5,"_institution_codes":["280","281"]})"),
+              403);
+    EXPECT_EQ(tests::fileBytes(log.service->fileOf("/api/ZopLog/Paragraf19Log")),
+              QByteArray(R"({"_Actor_Id":5,"_institution_codes":["280"],"_zop_username":"mette"})"
+                         "\n"));
+    EXPECT_EQ(tests::fileBytes(log.service->fileOf("/api/Log/AuditLog")),
+              QByteArray(R"({"OperatorBrugerId":5,"actor_id":"5"})"
+                         "\n"));
 }

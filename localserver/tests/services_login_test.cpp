@@ -123,11 +123,12 @@ TEST(ServicesLogin, TheSharedDatabaseLetsItDoWhatTheServicesDoAndNothingElse)
             .toString(),
         "1:1:gammel 2:1:ny 3:0:gammel");
     EXPECT_EQ(shared.scalar("SELECT COUNT(*) FROM ZOPWEBACCESSTOKEN").toInt(), 1);
-    // The role of the maker's support is not its to take.
+    // It hands the client's and support's roles to the users' own logins, but is no
+    // administrator of the database.
     db::Database pretender;
     pretender.setDatabaseName(shared.path());
     pretender.setParams(tests::TestDatabase::paramsOf(local::servicesLogin) +
-                        QStringList{"sql_role_name=ZOP_SUPPORT"});
+                        QStringList{"sql_role_name=RDB$ADMIN"});
     pretender.connect();
     db::Transaction read(pretender, db::Transaction::readParams);
     db::Query role(pretender, read, "SELECT CURRENT_ROLE FROM RDB$DATABASE");

@@ -1,13 +1,17 @@
 #include "core/db/db_helper.h"
 #include "core/net/authentication.h"
+#include "localserver/caller_identity.h"
 #include "localserver/local_config.h"
 #include "localserver/ticket_service.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/temp_settings.h"
 #include "tests/support/test_database.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 #include <QFile>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -46,8 +50,6 @@ protected:
                                  "user_name=SYSDBA;password=x;lc_ctype=ISO8859_1"};
         settings.indexDatabases["ZOPSHARED"] = {"localhost:/db/shared.fdb",
                                                 "isc_dpb_user_name=SYSDBA;sql_role_name=RDB$ADMIN"};
-        settings.clientLogin.password = "klientkode";
-        settings.supportLogin.password = "supportkode";
         // Short enough for the tests, still held back.
         settings.failureDelayMs = 1;
         settings.versionMajor = 3;
@@ -129,8 +131,8 @@ TEST_F(TicketServiceTest, ChecksTheUserAgainstTheSharedDatabase)
         {"slettet", goodPassword, invalid},
         {"inaktiv", "forkert", invalid},
         {"inaktiv", goodPassword, "inactive: Brugeren er inaktiv."},
-        // The client refuses a web user; the service gives it no ticket to use elsewhere.
-        {"web", goodPassword, "inactive: Brugeren er inaktiv."},
+        // A web user gets its ticket: the client refuses it after the sign-in, without a word.
+        {"web", goodPassword, "ticket 7"},
         {"gammel", goodPassword, "expired: Adgangskode udløbet."},
         {"snart", goodPassword, "ticket 5"},
     };
@@ -148,7 +150,8 @@ TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
     EXPECT_EQ(main.ClientProxyHost, "127.0.0.1");
     EXPECT_EQ(main.ClientProxyPort, 3999);
     EXPECT_EQ(main.Database, "localhost:/db/school.fdb");
-    EXPECT_EQ(main.DatabaseParams, "user_name=ZOP_CLIENT;password=klientkode;lc_ctype=ISO8859_1");
+    EXPECT_EQ(main.DatabaseParams,
+              "user_name=ZOP_BRUGER_1;lc_ctype=ISO8859_1;sql_role_name=ZOP_KLIENT");
     EXPECT_EQ(main.LicensId, 417);
     EXPECT_EQ(main.BrugerId, 1);
     EXPECT_EQ(main.ClientExternalIp, "127.0.0.1");
@@ -156,7 +159,7 @@ TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
 
     const TAuthenticationTicket second = login.Authenticate("ZOPSHARED");
     EXPECT_EQ(second.Database, "localhost:/db/shared.fdb");
-    EXPECT_EQ(second.DatabaseParams, "user_name=ZOP_CLIENT;password=klientkode");
+    EXPECT_EQ(second.DatabaseParams, "user_name=ZOP_BRUGER_1;sql_role_name=ZOP_KLIENT");
     EXPECT_EQ(second.BrugerId, 1);
 
     EXPECT_TRUE(signIn("mette", goodPassword, {}, "UKENDT")
@@ -171,20 +174,21 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
     service->start();
     login.AuthHost = service->host();
 
+    // Each user gets its own login (an embedded engine asks for no password).
     const struct
     {
         QString user, password, index, params;
         bool inHouse;
     } cases[] = {
         {"mette", goodPassword, "",
-         "user_name=ZOP_SUPPORTER;password=supportkode;lc_ctype=ISO8859_1;"
-         "sql_role_name=ZOP_SUPPORT",
+         "user_name=ZOP_BRUGER_1;lc_ctype=ISO8859_1;sql_role_name=ZOP_SUPPORT", true},
+        {"mette", goodPassword, "ZOPSHARED", "user_name=ZOP_BRUGER_1;sql_role_name=ZOP_SUPPORT",
          true},
-        {"mette", goodPassword, "ZOPSHARED",
-         "user_name=ZOP_SUPPORTER;password=supportkode;sql_role_name=ZOP_SUPPORT", true},
         // The same name in another unit is another user.
-        {"Mette", "Anden2026kode", "ZOPSHARED", "user_name=ZOP_CLIENT;password=klientkode", false},
-        {"snart", goodPassword, "ZOPSHARED", "user_name=ZOP_CLIENT;password=klientkode", false},
+        {"Mette", "Anden2026kode", "ZOPSHARED", "user_name=ZOP_BRUGER_6;sql_role_name=ZOP_KLIENT",
+         false},
+        {"snart", goodPassword, "ZOPSHARED", "user_name=ZOP_BRUGER_5;sql_role_name=ZOP_KLIENT",
+         false},
     };
     for (const auto &c : cases) {
         login.UserName = c.user;
@@ -194,6 +198,27 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
         EXPECT_EQ(ticket.InHouseAccess, c.inHouse) << c.user.toStdString();
         EXPECT_EQ(ticket.InHouseAppAccess != 0, c.inHouse) << c.user.toStdString();
     }
+    // The logins are registered with their users and hold only the role they connect with.
+    EXPECT_EQ(shared
+                  .scalar("SELECT LIST(LOGIN || ':' || BRUGERID || ':' || NAVN, ' ') FROM "
+                          "(SELECT * FROM TZOP_LOGIN ORDER BY BRUGERID)")
+                  .toString(),
+              "ZOP_BRUGER_1:1:mette ZOP_BRUGER_5:5:snart ZOP_BRUGER_6:6:Mette");
+    const auto roles = [this] {
+        return shared
+            .scalar("SELECT LIST(TRIM(RDB$USER) || ':' || TRIM(RDB$RELATION_NAME), ' ') FROM "
+                    "(SELECT * FROM RDB$USER_PRIVILEGES WHERE RDB$PRIVILEGE = 'M' AND "
+                    "RDB$USER STARTING WITH 'ZOP_BRUGER_' ORDER BY RDB$USER)")
+            .toString();
+    };
+    EXPECT_EQ(roles(), "ZOP_BRUGER_1:ZOP_SUPPORT ZOP_BRUGER_5:ZOP_KLIENT ZOP_BRUGER_6:ZOP_KLIENT");
+    // A user who leaves the support staff loses the support role at the next ticket.
+    settings.supportUserIds = {};
+    service = std::make_unique<local::TicketService>(settings);
+    service->start();
+    login.AuthHost = service->host();
+    EXPECT_EQ(signIn("mette", goodPassword), "ticket 1");
+    EXPECT_EQ(roles(), "ZOP_BRUGER_1:ZOP_KLIENT ZOP_BRUGER_5:ZOP_KLIENT ZOP_BRUGER_6:ZOP_KLIENT");
 }
 
 TEST_F(TicketServiceTest, AnExpiredPasswordIsChangedInTheSameRequest)
@@ -265,6 +290,45 @@ TEST_F(TicketServiceTest, FailedSignInsAreCountedPerNameAndASignInResetsTheUsers
     EXPECT_EQ(failures(), "1:0 4:1 6:2");
 }
 
+// Guessing at one name holds none of the service's threads: while the name is closed every guess
+// is refused at once, unchecked and uncounted, and other users sign in meanwhile.
+TEST_F(TicketServiceTest, GuessesAtAClosedNameAreRefusedAtOnceAndOthersSignIn)
+{
+    local::TicketServiceSettings settings = service->settings();
+    settings.failureDelayMs = 600000; // longer than the test runs
+    service = std::make_unique<local::TicketService>(settings);
+    service->start();
+    login.AuthHost = service->host();
+    const auto failures = [this] {
+        return shared.scalar("SELECT LOGIN_FORSOG FROM TBRUGER WHERE ID = 1").toInt();
+    };
+    EXPECT_EQ(signIn("mette", "forkert"), invalid);
+    EXPECT_EQ(failures(), 1);
+    std::vector<std::thread> guessers;
+    std::atomic<int> refused{0};
+    for (int i = 0; i < 32; ++i)
+        guessers.emplace_back([&, i] {
+            TAuthenticationZopLogin guess;
+            guess.AuthHost = service->host();
+            guess.LogHttps = false;
+            guess.UserName = "mette";
+            guess.Password = i == 31 ? goodPassword : QStringLiteral("gæt%1").arg(i);
+            try {
+                guess.Authenticate(QString());
+            } catch (const TAuthFailedException &) {
+                ++refused;
+            } catch (...) {
+            }
+        });
+    EXPECT_EQ(signIn("snart", goodPassword), "ticket 5");
+    for (std::thread &t : guessers)
+        t.join();
+    // Even the right password waits for the name to open.
+    EXPECT_EQ(refused, 32);
+    EXPECT_EQ(failures(), 1);
+    EXPECT_EQ(signIn("Mette", "Anden2026kode"), invalid);
+}
+
 TEST(TicketServiceSettings, TheWaitAfterAWrongPasswordDoublesUpToHalfAMinute)
 {
     const struct
@@ -292,7 +356,8 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
               "[relay]\nport = 3060\nkey = abc\n"
               "[index]\nZOPSHARED/database = localhost:/srv/shared.fdb\n"
               "[support]\nuser-ids = 1, 6\n"
-              "[logins]\nclient-password = k1\nsupport-password = s1\nservices-password = t1\n");
+              "[school]\ndatabase = 127.0.0.1/3051:/srv/school.fdb\n"
+              "[logins]\nservices-password = t1\n");
     ini.close();
 
     const auto config = local::LocalConfig::fromArguments(
@@ -309,10 +374,11 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
     EXPECT_EQ(settings.certificateFile, dir.file("data/ticket-cert.pem"));
     EXPECT_EQ(settings.indexDatabases.value("ZOPSHARED").database, "localhost:/srv/shared.fdb");
     EXPECT_EQ(settings.supportUserIds, (QList<int>{1, 6}));
-    EXPECT_EQ(settings.clientLogin.user, "ZOP_CLIENT");
-    EXPECT_EQ(settings.clientLogin.password, "k1");
-    EXPECT_EQ(settings.supportLogin.user, "ZOP_SUPPORTER");
-    EXPECT_EQ(settings.supportLogin.password, "s1");
+    EXPECT_EQ(settings.servicesLogin.password, "t1");
+    // A local users' database has no security database to make logins in.
+    EXPECT_EQ(settings.securityDatabase, "");
+    EXPECT_EQ(settings.schoolDatabase, "127.0.0.1/3051:/srv/school.fdb");
+    EXPECT_EQ(settings.schoolDatabaseParams.first(), "user_name=ZOP_SERVICES");
     EXPECT_EQ(settings.failureDelayMs, 1000);
 
     // Without a configured key each run makes its own.
@@ -320,6 +386,11 @@ TEST(TicketServiceSettings, ComeFromTheConfigFileAndTheCommandLine)
         local::TicketServiceSettings::fromConfig(local::LocalConfig::fromArguments(
             {"--users.database=/a.fdb", "--main.database=localhost:/b.fdb"}));
     EXPECT_EQ(withoutKey.relayKey.size(), 64);
+    EXPECT_EQ(local::TicketServiceSettings::fromConfig(
+                  local::LocalConfig::fromArguments(
+                      {"--users.database=127.0.0.1/3051:/srv/shared.fdb", "--main.database=b"}))
+                  .securityDatabase,
+              "127.0.0.1/3051:security.db");
     EXPECT_THROW(local::TicketServiceSettings::fromConfig(
                      local::LocalConfig::fromArguments({"--main.database=x"})),
                  std::runtime_error);

@@ -1,6 +1,7 @@
 #include "printing/engine/engine_dialogs.h"
 
 #include "shell/dialog_service.h"
+#include "shell/save_dialog.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -85,11 +86,13 @@ PrintOptionsDialog::PrintOptionsDialog(const QString &title, QWidget *parent)
     for (QRadioButton *rb : {rbPrinter, rbPdf, rbPreview})
         connect(rb, &QRadioButton::toggled, this, &PrintOptionsDialog::updateEnabled);
     connect(btnBrowse, &QPushButton::clicked, this, [this] {
-        const QString file =
-            QFileDialog::getSaveFileName(this, QStringLiteral("Gem udskriften som"),
-                                         edPdfFile->text(), QStringLiteral("PDF-filer (*.pdf)"));
-        if (!file.isEmpty())
+        const QString file = QFileDialog::getSaveFileName(
+            this, QStringLiteral("Gem udskriften som"), shell::FileDialogStart(edPdfFile->text()),
+            QStringLiteral("PDF-filer (*.pdf)"));
+        if (!file.isEmpty()) {
+            shell::RememberFileDialogFolder(file);
             edPdfFile->setText(file);
+        }
     });
     updateEnabled();
 }

@@ -1,8 +1,8 @@
 #include "printing/engine/preview_window.h"
 
 #include "shell/dialog_service.h"
+#include "shell/save_dialog.h"
 
-#include <QDir>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -13,7 +13,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace report {
@@ -147,12 +146,12 @@ void PreviewWindow::savePdf()
     for (QChar &c : name)
         if (QStringLiteral("\\/:*?\"<>|").contains(c))
             c = QLatin1Char('_');
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString file = QFileDialog::getSaveFileName(
-        this, QStringLiteral("Gem som PDF"), QDir(folder).filePath(name + QStringLiteral(".pdf")),
+        this, QStringLiteral("Gem som PDF"), shell::FileDialogStart(name + QStringLiteral(".pdf")),
         QStringLiteral("PDF-filer (*.pdf)"));
     if (file.isEmpty())
         return;
+    shell::RememberFileDialogFolder(file);
     QString error;
     if (!doc.writePdf(file, title, &error))
         Dialogs().error(error);

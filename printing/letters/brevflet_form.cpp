@@ -191,7 +191,7 @@ TfrmBrevflet::TfrmBrevflet(QWidget *Owner)
          {QStringLiteral("ADRESSE2"), QStringLiteral("Adresse2")},
          {QStringLiteral("POSTNR"), QStringLiteral("Postnr")},
          {QStringLiteral("BYNAVN"), QStringLiteral("By")},
-         {QStringLiteral("FOEDDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("ddMMyyyy")},
+         {QStringLiteral("FOEDDATO"), QStringLiteral("Fødselsdato"), QStringLiteral("dd-MM-yyyy")},
          {QStringLiteral("CPRNR"), QStringLiteral("CPR-nr."), {}, false},
          {QStringLiteral("ANTALRELATIONER"), QStringLiteral("Antal relationer"), {}, false}});
     grdPersoner->setKeyField(QStringLiteral("ID"));

@@ -184,7 +184,10 @@ void printBevaegelser(QWidget *ParentHandle, const Retning &retning)
     defineBevaegelse(LL, retning, false);
     QDate fra = QDate::currentDate();
     QDate til(SchoolYearOf(Bruger().Arbejdsdato) + 1, 7, 31);
-    VaelgPeriode(fra, til, PrintParent(ParentHandle));
+    bool annulleret = false;
+    VaelgPeriode(fra, til, PrintParent(ParentHandle), &annulleret);
+    if (annulleret)
+        return;
     if (!run.ChooseAndStart())
         return;
     PrintVariables(LL);

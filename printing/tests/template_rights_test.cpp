@@ -19,19 +19,38 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
                                 "lc_ctype=ISO8859_1"};
     local::createSchemaDatabase(connection, local::SchemaKind::Shared, false, params);
 
+    // A user of school 280 with a login of its own, as the tickets hand out.
+    {
+        db::Database owner;
+        owner.setDatabaseName(connection);
+        owner.setParams(params);
+        owner.connect();
+        db::Transaction tr(owner);
+        for (const char *sql :
+             {"INSERT INTO TBRUGERKONTO (ID, UNITID, NAVN, NIVEAU, AKTIV, DELETED) "
+              "VALUES (40, 417, 'skole', 1, 1, 0)",
+              "INSERT INTO TBRUGERTILSKOLE (BRUGERID, SKOLEKODE) VALUES (40, 280)"}) {
+            db::Query q(owner, tr, sql);
+            q.execQuery();
+        }
+        tr.commit();
+    }
     db::Database school;
     school.setDatabaseName(connection);
-    school.setParams(tests::privateServerLoginParams(local::clientLogin));
+    school.setParams(
+        tests::privateServerUserLogin(connection, 40, "skole", 417, local::clientRole));
     school.connect();
     db::Database support;
     support.setDatabaseName(connection);
     support.setParams(tests::privateServerLoginParams(local::supportLogin));
     support.connect();
-    // The client login naming the role gets none: only the support login holds it.
+    // The client login naming the support role gets none, and with it no rights at all: only
+    // the support login holds it.
     db::Database pretender;
     pretender.setDatabaseName(connection);
-    pretender.setParams(tests::privateServerLoginParams(local::clientLogin) +
-                        QStringList{"sql_role_name=ZOP_SUPPORT"});
+    pretender.setParams({"user_name=" + local::clientLogin,
+                         "password=" + tests::privateServerLoginPassword(local::clientLogin),
+                         "lc_ctype=ISO8859_1", "sql_role_name=ZOP_SUPPORT"});
     pretender.connect();
 
     const auto run = [](db::Database &d, const QString &sql) -> QString {
@@ -46,6 +65,7 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
         }
     };
     const QString refused = "Du har ikke adgang til at redigere denne skabelon";
+    const QString otherSchool = "Du kan kun ændre skabeloner for dine egne skoler.";
     ASSERT_EQ(run(support, "INSERT INTO UDSKRIFT (ID, NAVN) VALUES (900, 'Liste')"), "ok");
 
     const struct
@@ -59,10 +79,7 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
          "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
          "VALUES (901, 1, 900, 'Fælles')",
          refused},
-        {&pretender,
-         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, NAVN) "
-         "VALUES (901, 1, 900, 'Fælles')",
-         refused},
+        {&pretender, "SELECT CURRENT_ROLE FROM RDB$DATABASE", "ok"},
         // Nor can a login that owns nothing switch the guard off.
         {&pretender, "ALTER TRIGGER SKABELON_EJER_ADGANG INACTIVE",
          "unsuccessful metadata update\nALTER TRIGGER SKABELON_EJER_ADGANG failed\nno permission "
@@ -82,6 +99,18 @@ TEST(TemplateRights, OnlyASupportSessionWritesTemplatesCommonToAllSchools)
         {&school, "DELETE FROM SKABELON WHERE ID = 901", refused},
         {&support, "UPDATE SKABELON SET WEB = 1 WHERE ID = 901", "ok"},
         {&support, "DELETE FROM SKABELON WHERE ID = 901", "ok"},
+        // Another school's own templates are not this user's to write.
+        {&support,
+         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN) "
+         "VALUES (903, 3, 900, 281, 'Nabos')",
+         "ok"},
+        {&school,
+         "INSERT INTO SKABELON (ID, EJER_TYPE_ID, UDSKRIFT_ID, SKOLEKODE, NAVN) "
+         "VALUES (904, 3, 900, 281, 'Falsk')",
+         otherSchool},
+        {&school, "UPDATE SKABELON SET NAVN = 'Overtaget' WHERE ID = 903", otherSchool},
+        {&school, "UPDATE SKABELON SET SKOLEKODE = 280 WHERE ID = 903", otherSchool},
+        {&school, "DELETE FROM SKABELON WHERE ID = 903", otherSchool},
         {&school, "DELETE FROM SKABELON WHERE ID = 902", "ok"},
     };
     for (const auto &c : cases)

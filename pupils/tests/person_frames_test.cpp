@@ -492,8 +492,9 @@ TEST_F(PersonFramesTest, TheHtmlWindowShowsAMessageWhenThePageCannotBeHad)
     TfrmHTMLMessage window(nullptr);
     window.URL = "https://" + rest->host() + "/findes/ikke";
     window.LoadPage();
-    EXPECT_TRUE(window.WebBrowser->toPlainText().startsWith("Siden kunne ikke hentes"))
-        << window.WebBrowser->toPlainText().toStdString();
+    EXPECT_EQ(window.WebBrowser->toPlainText(),
+              "Siden kunne ikke hentes (siden findes ikke). Prøv igen senere.")
+        << "no English reason phrase";
     window.URL = "file:///etc/passwd";
     window.LoadPage();
     EXPECT_EQ(window.WebBrowser->toPlainText(), "Siden file:///etc/passwd kan ikke vises.");

@@ -490,6 +490,16 @@ TEST_F(PupilCommandsTest, TheSupportCommandsNeedTheSupportRole)
 
     // Only the support login may take the role the ticket hands in-house users, and only a
     // session with it may open the field.
+    {
+        db::Database pretender;
+        pretender.setDatabaseName(school.path());
+        pretender.setParams({"user_name=" + local::clientLogin, "sql_role_name=ZOP_SUPPORT"});
+        pretender.connect();
+        db::Transaction tr(pretender, db::Transaction::readParams);
+        db::Query q(&pretender, &tr, "SELECT CURRENT_ROLE FROM RDB$DATABASE");
+        q.execQuery();
+        EXPECT_EQ(q.field(0).asString().trimmed(), "NONE");
+    }
     const struct
     {
         QString login;
@@ -498,8 +508,7 @@ TEST_F(PupilCommandsTest, TheSupportCommandsNeedTheSupportRole)
     for (const auto &c : cases) {
         db::Database session;
         session.setDatabaseName(school.path());
-        session.setParams(tests::TestDatabase::paramsOf(c.login) +
-                          QStringList{"sql_role_name=ZOP_SUPPORT"});
+        session.setParams(tests::TestDatabase::paramsOf(c.login));
         session.connect();
         db::Transaction tr(session);
         db::TransactionGuard guard(tr);

@@ -136,14 +136,19 @@ TEST_F(TransferTest, CprEntryAcceptsADashAndAnInvalidNumberClearsEverything)
     });
     EXPECT_EQ(looked.size(), 1);
 
+    EXPECT_EQ(w->lblCprStatus->text(), QString());
     w->cxMECPR->setText(QStringLiteral("250916-4006"));
     EXPECT_FALSE(w->btnNaesteIndskriv->isEnabled());
+    EXPECT_EQ(w->cxMECPR->toolTip(), "CPR-nummeret er ikke gyldigt (kontrolciffer).");
+    EXPECT_EQ(w->lblCprStatus->text(), "CPR-nummeret er ikke gyldigt (kontrolciffer).");
     EXPECT_EQ(w->Info.PersonId, 0);
     EXPECT_EQ(w->Info.FraSkoleId, 0);
     EXPECT_EQ(w->Info.Klassebetegnelse, QString());
     EXPECT_EQ(w->edFornavn->text(), QString());
     EXPECT_EQ(w->lblUdmeldesFra->text(), QString());
     EXPECT_FALSE(w->cxPCOverfoer->isTabVisible(w->cxPCOverfoer->indexOf(w->tsBeskeder)));
+    w->cxMECPR->setText(QStringLiteral("250916"));
+    EXPECT_EQ(w->lblCprStatus->text(), QString()) << "a number still being typed";
 }
 
 TEST_F(TransferTest, EnrollingAPupilOfAPublicZopSchoolMovesHimAndTellsThatSchool)

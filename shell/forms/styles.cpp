@@ -53,7 +53,7 @@ QString SkinStyleSheet(const QString &skinName)
 
 QString StandardStyleSheet()
 {
-    return QStringLiteral("QLabel, QCheckBox, QRadioButton { background: transparent; }"
+    return QStringLiteral("QLabel { background: transparent; }"
                           "QPlainTextEdit, QTextEdit, QPlainTextEdit:disabled, QTextEdit:disabled"
                           " { border: 1px solid %1; background-color: palette(base); }"
                           "QTabWidget::pane { border: 1px solid #a7b0bc; top: -1px; }"

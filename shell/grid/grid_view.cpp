@@ -37,6 +37,7 @@
 #include <QItemSelectionModel>
 #include <QMimeData>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QSet>
 
@@ -617,12 +618,16 @@ void GridView::applyColumnSetup()
                 continue;
             header->moveSection(header->visualIndex(logical), target++);
             setColumnHidden(logical, !col.visible);
+            // A column is never narrower than its caption.
             if (col.width > 0)
-                setColumnWidth(logical, col.width);
+                setColumnWidth(logical, qMax(col.width, header->sectionSizeHint(logical)));
+            else if (header->sectionSize(logical) < header->sectionSizeHint(logical))
+                setColumnWidth(logical, header->sectionSizeHint(logical));
         }
     }
-    header->setSectionResizeMode(autoWidth ? QHeaderView::Stretch : QHeaderView::Interactive);
+    header->setSectionResizeMode(QHeaderView::Interactive);
     keepTickColumnsNarrow();
+    fitColumnsToWidth();
     if (pending) {
         const GridLayoutState state = *pending;
         pending.reset();
@@ -646,8 +651,52 @@ bool GridView::multiSelect() const
 void GridView::setAutoColumnWidth(bool on)
 {
     autoWidth = on;
-    horizontalHeader()->setSectionResizeMode(on ? QHeaderView::Stretch : QHeaderView::Interactive);
+    horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
     keepTickColumnsNarrow();
+    fitColumnsToWidth();
+}
+
+void GridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    fitColumnsToWidth();
+}
+
+void GridView::fitColumnsToWidth()
+{
+    if (!autoWidth || fitting)
+        return;
+    QHeaderView *header = horizontalHeader();
+    const int available = viewport()->width();
+    int fixed = 0, flexible = 0;
+    QList<int> columns;
+    for (int v = 0; v < header->count(); ++v) {
+        const int c = header->logicalIndex(v);
+        if (header->isSectionHidden(c))
+            continue;
+        if (header->sectionResizeMode(c) == QHeaderView::Fixed) {
+            fixed += header->sectionSize(c);
+        } else {
+            flexible += header->sectionSize(c);
+            columns << c;
+        }
+    }
+    const int room = available - fixed;
+    if (columns.isEmpty() || flexible <= 0 || room < 12 * int(columns.size()))
+        return;
+    fitting = true;
+    // No column gets narrower than its caption; what does not fit then scrolls.
+    int used = 0;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        const int least = header->sectionSizeHint(c);
+        const int width = i + 1 == columns.size()
+                              ? room - used
+                              : int(qint64(header->sectionSize(c)) * room / flexible);
+        header->resizeSection(c, qMax(least, width));
+        used += qMax(least, width);
+    }
+    fitting = false;
 }
 
 void GridView::keepTickColumnsNarrow()

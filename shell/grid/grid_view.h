@@ -208,6 +208,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void updateGeometries() override;
+    void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
@@ -253,6 +254,10 @@ private:
     bool skipSideways = false;
     void applyPatternDelegate(int logical);
     void keepTickColumnsNarrow();
+    // Automatic width: the visible columns share the grid's width in the proportions they have,
+    // which the user still sets by dragging their edges.
+    void fitColumnsToWidth();
+    bool fitting = false;
     QList<QPersistentModelIndex> selectionOrder;
     QList<QMetaObject::Connection> sourceConnections;
 };

@@ -19,7 +19,7 @@ void PrintBeskeder(QWidget *Parent, const QStringList &Ids,
     TUdskriftController controller(Parent, BeskedUdskriftId);
     db::DataSet beskeder(controller.SharedDb, &DM().trZOPSharedRead);
     beskeder.setSelectSQL(QStringLiteral("SELECT B.ID, B.EMNE, B.INDHOLD, B.SENDDATO, "
-                                         "B.FRA_SKOLEKODE, B.TIL_SKOLEKODE FROM TBESKED B WHERE ") +
+                                         "B.FRA_SKOLEKODE, B.TIL_SKOLEKODE FROM VBESKED B WHERE ") +
                           TDBHelper::BuildInClause(QStringLiteral("B.ID"), Ids) +
                           QStringLiteral(" ORDER BY B.SENDDATO DESC"));
     beskeder.addCalculatedField(QStringLiteral("luAFSENDER"), [&](const db::DataSet::Record &r) {

@@ -62,7 +62,7 @@ int AntalUlaesteBeskeder(int Skolekode, const QDateTime &FraDato)
 {
     TSharedDbHold shared;
     db::Query q(&shared.db, &DM().trZOPSharedRead,
-                "SELECT COUNT(*) AS ANTALULAESTE FROM TBESKED WHERE TIL_SKOLEKODE = :SKOLEKODE "
+                "SELECT COUNT(*) AS ANTALULAESTE FROM VBESKED WHERE TIL_SKOLEKODE = :SKOLEKODE "
                 "AND MODTAGER_SLETTET = 0 AND LAESTDATO IS NULL AND SENDDATO >= :FRADATO");
     q.setParam("SKOLEKODE", Skolekode);
     q.setParam("FRADATO", FraDato);
@@ -127,19 +127,19 @@ void TBeskedSystem::OpenFolder(db::DataSet &DataSet, const QList<int> &SchoolCod
     const QString codes =
         SchoolCodes.isEmpty() ? QStringLiteral("-1") : SchoolCodeList(SchoolCodes);
     DataSet.setSelectSQL(QStringLiteral("SELECT ") + Columns() +
-                         QStringLiteral(" FROM TBESKED B WHERE (:BAKKE = 1 AND B.TIL_SKOLEKODE IN "
+                         QStringLiteral(" FROM VBESKED B WHERE (:BAKKE = 1 AND B.TIL_SKOLEKODE IN "
                                         "(%1) AND B.MODTAGER_SLETTET = 0) OR (:BAKKE = 2 AND "
                                         "B.FRA_SKOLEKODE IN (%1) AND B.AFSENDER_SLETTET = 0) "
                                         "ORDER BY B.SENDDATO DESC")
                              .arg(codes));
     DataSet.setDeleteSQL(
         Bakke == Modtaget
-            ? QStringLiteral("UPDATE TBESKED SET MODTAGER_SLETTET = 1 WHERE ID = :ID")
-            : QStringLiteral("UPDATE TBESKED SET AFSENDER_SLETTET = 1 WHERE ID = :ID"));
+            ? QStringLiteral("UPDATE VBESKED SET MODTAGER_SLETTET = 1 WHERE ID = :ID")
+            : QStringLiteral("UPDATE VBESKED SET AFSENDER_SLETTET = 1 WHERE ID = :ID"));
     DataSet.setRefreshSQL(QStringLiteral("SELECT ") + Columns() +
-                          QStringLiteral(" FROM TBESKED B WHERE B.ID = :ID"));
+                          QStringLiteral(" FROM VBESKED B WHERE B.ID = :ID"));
     DataSet.setUpdateSQL(QStringLiteral(
-        "UPDATE TBESKED SET FRA_SKOLEKODE = :FRA_SKOLEKODE, TIL_SKOLEKODE = :TIL_SKOLEKODE, "
+        "UPDATE VBESKED SET FRA_SKOLEKODE = :FRA_SKOLEKODE, TIL_SKOLEKODE = :TIL_SKOLEKODE, "
         "EMNE = :EMNE, INDHOLD = :INDHOLD, SENDDATO = :SENDDATO, LAESTDATO = :LAESTDATO, "
         "LAST_UPDATE_BY_USERID = :LAST_UPDATE_BY_USERID WHERE ID = :ID"));
     DataSet.setParam(QStringLiteral("BAKKE"), Bakke);

@@ -183,7 +183,7 @@ QString ReadFotografAdgangskode(int Skolekode)
 {
     TSharedDbHold shared;
     db::Query q(shared.db, DM().trZOPSharedRead,
-                "SELECT ADGANGSKODE FROM FOTOGRAF_PW WHERE SKOLEKODE = :SKOLEKODE");
+                "SELECT ADGANGSKODE FROM VFOTOGRAF_PW WHERE SKOLEKODE = :SKOLEKODE");
     q.setParam("SKOLEKODE", Skolekode);
     q.execQuery();
     return q.eof() ? QString() : q.field(0).asString();
@@ -191,17 +191,18 @@ QString ReadFotografAdgangskode(int Skolekode)
 
 void StoreFotografAdgangskode(int Skolekode, const QString &Adgangskode)
 {
-    execSharedCommitted(QStringLiteral("UPDATE OR INSERT INTO FOTOGRAF_PW (SKOLEKODE, ADGANGSKODE) "
-                                       "VALUES (:SKOLEKODE, :ADGANGSKODE) MATCHING (SKOLEKODE)"),
-                        [&](db::Query &q) {
-                            q.setParam("SKOLEKODE", Skolekode);
-                            q.setParam("ADGANGSKODE", Adgangskode);
-                        });
+    execSharedCommitted(
+        QStringLiteral("UPDATE OR INSERT INTO VFOTOGRAF_PW (SKOLEKODE, ADGANGSKODE) "
+                       "VALUES (:SKOLEKODE, :ADGANGSKODE) MATCHING (SKOLEKODE)"),
+        [&](db::Query &q) {
+            q.setParam("SKOLEKODE", Skolekode);
+            q.setParam("ADGANGSKODE", Adgangskode);
+        });
 }
 
 void DeleteFotografAdgangskode(int Skolekode)
 {
-    execSharedCommitted(QStringLiteral("DELETE FROM FOTOGRAF_PW WHERE SKOLEKODE = :SKOLEKODE"),
+    execSharedCommitted(QStringLiteral("DELETE FROM VFOTOGRAF_PW WHERE SKOLEKODE = :SKOLEKODE"),
                         [&](db::Query &q) { q.setParam("SKOLEKODE", Skolekode); });
 }
 

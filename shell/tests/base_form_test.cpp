@@ -15,13 +15,17 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QCheckBox>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -245,6 +249,48 @@ TEST(StandardStyle, SilverEditsTurnWindowColouredOthersKeepTheirColour)
     TBaseForm::ApplyStandardStyle(&w);
     EXPECT_EQ(later->palette().color(QPalette::Base),
               QApplication::palette().color(QPalette::Base));
+}
+
+namespace {
+
+// Pixels of the grabbed widget clearly darker than the window colour behind it: with no text, only
+// the box's frame can draw them.
+int darkPixels(QWidget &w)
+{
+    const QImage image = w.grab().toImage();
+    const int background = qGray(w.palette().color(QPalette::Window).rgb());
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < background - 30)
+                ++count;
+    return count;
+}
+
+} // namespace
+
+TEST(StandardStyle, UntickedCheckBoxesAndRadioButtonsShowTheirBoxInEveryStyleAndSkin)
+{
+    QStyle *original = QApplication::style();
+    const QString originalName = original->name();
+    for (const QString &styleName : QStyleFactory::keys()) {
+        QApplication::setStyle(styleName);
+        for (const QString &skin : {QString(), styles::DefaultSkin, styles::XmasSkin}) {
+            TBaseForm w;
+            w.setStyleSheet(styles::SkinStyleSheet(skin));
+            auto *check = new QCheckBox(&w);
+            auto *radio = new QRadioButton(&w);
+            check->move(10, 10);
+            radio->move(10, 50);
+            w.resize(100, 100);
+            w.show();
+            check->resize(check->sizeHint());
+            radio->resize(radio->sizeHint());
+            EXPECT_GT(darkPixels(*check), 8) << qPrintable(styleName) << " " << qPrintable(skin);
+            EXPECT_GT(darkPixels(*radio), 8) << qPrintable(styleName) << " " << qPrintable(skin);
+        }
+    }
+    QApplication::setStyle(originalName);
 }
 
 TEST(StandardStyle, ChristmasLookOnlyOnTodayInDecemberWhenSwitchedOn)

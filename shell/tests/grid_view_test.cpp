@@ -104,6 +104,31 @@ protected:
 
 } // namespace
 
+TEST_F(GridViewTest, AutomaticWidthFillsTheGridAndTheUserStillWidensAColumn)
+{
+    grid.setAutoColumnWidth(true);
+    grid.show();
+    QHeaderView *header = grid.horizontalHeader();
+    const auto visibleWidth = [&] {
+        int sum = 0;
+        for (int c = 0; c < header->count(); ++c)
+            if (!header->isSectionHidden(c))
+                sum += header->sectionSize(c);
+        return sum;
+    };
+    EXPECT_EQ(visibleWidth(), grid.viewport()->width());
+    const int navn = grid.columnOfField("NAVN");
+    EXPECT_EQ(header->sectionResizeMode(navn), QHeaderView::Interactive)
+        << "the user can drag the column's edge";
+    const int wider = header->sectionSize(navn) + 60;
+    header->resizeSection(navn, wider);
+    EXPECT_EQ(header->sectionSize(navn), wider);
+
+    grid.resize(900, 300);
+    EXPECT_EQ(visibleWidth(), grid.viewport()->width()) << "a wider window, wider columns";
+    EXPECT_GT(header->sectionSize(navn), wider);
+}
+
 TEST_F(GridViewTest, SortsCprNumbersByBirthDateAndTextsNaturally)
 {
     QAbstractItemModelTester tester(grid.gridModel(),

@@ -93,6 +93,13 @@ TEST(ChooseDates, PresetsBothDatesAndEnterPressesOk)
     });
     EXPECT_FALSE(ChooseDates(fra, til, nullptr));
     EXPECT_EQ(fra, QDate(2024, 2, 1));
+
+    modals.expect("frmChooseDates", [](QDialog &d) {
+        dateEdit(d, "deFra")->setValue(QDate(2024, 3, 1));
+        clickButton(d, "btnAnnuller");
+    });
+    EXPECT_FALSE(ChooseDates(fra, til, nullptr));
+    EXPECT_EQ(fra, QDate(2024, 2, 1)) << "cancelled: the dates stay";
 }
 
 TEST(VaelgPeriode, PresetsTheLastMonthUnlessBothDatesAreGiven)
@@ -153,6 +160,17 @@ TEST(VaelgPeriode, TheOneYearLimitHoldsForThatCallOnly)
     });
     EXPECT_TRUE(VaelgPeriode(longFra, longTil, nullptr));
     EXPECT_EQ(longTil, QDate(2024, 1, 1));
+
+    // "Annuller" closes even a period over a year, and the dates stay.
+    QDate keptFra(2024, 3, 1), keptTil(2025, 3, 2);
+    modals.expect("frmVaelgPeriode", [](QDialog &d) {
+        dateEdit(d, "deFra")->setValue(QDate(2024, 1, 1));
+        clickButton(d, "btnAnnuller");
+        EXPECT_FALSE(d.isVisible());
+    });
+    EXPECT_FALSE(VaelgPeriodeMaxEtAar(keptFra, keptTil, nullptr));
+    EXPECT_EQ(keptFra, QDate(2024, 3, 1));
+    EXPECT_EQ(dialogs.messageTexts().size(), 2) << "no question about the year";
 }
 
 TEST(VaelgAargange, ListsTheYearsUpToTheNextSchoolYear)

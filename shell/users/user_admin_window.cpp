@@ -33,6 +33,11 @@ TfrmBrugerAdministration::TfrmBrugerAdministration(QWidget *Owner)
                                            QStringLiteral("Niveau"),
                                            QStringLiteral("Dage til passwordskift")});
     grdBrugere->horizontalHeader()->setStretchLastSection(true);
+    // The grid is wide enough for its captions, so that none is cut off.
+    int captions = grdBrugere->verticalHeader()->sizeHint().width() + 4;
+    for (int c = 0; c < grdBrugere->columnCount(); ++c)
+        captions += grdBrugere->horizontalHeader()->sectionSizeHint(c);
+    grdBrugere->setMinimumWidth(captions);
     grdBrugere->setSelectionBehavior(QAbstractItemView::SelectRows);
     grdBrugere->setSelectionMode(QAbstractItemView::SingleSelection);
     grdBrugere->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -153,6 +158,8 @@ void TfrmBrugerAdministration::LoadUsers()
     }
     if (grdBrugere->currentRow() < 0 && !rows.isEmpty())
         grdBrugere->selectRow(0);
+    // Names and levels are shown whole.
+    grdBrugere->horizontalHeader()->resizeSections(QHeaderView::ResizeToContents);
     SelectionChanged();
 }
 

@@ -1,7 +1,10 @@
 #include "tests/support/private_server.h"
 
+#include "core/db/database.h"
+#include "core/db/query.h"
 #include "localserver/firebird_server.h"
 #include "localserver/schema_tool.h"
+#include "tests/support/test_database.h"
 
 #include <cstdlib>
 #include <memory>
@@ -68,6 +71,7 @@ local::FirebirdServer &privateServer()
         options.logins = {{local::clientLogin, randomPassword()},
                           {local::supportLogin, randomPassword()},
                           {local::servicesLogin, randomPassword()}};
+        options.userAdmins = {local::servicesLogin};
         it.server = std::make_unique<local::FirebirdServer>(options);
         it.server->start();
     } catch (const std::exception &e) {
@@ -109,9 +113,40 @@ QStringList privateServerLoginParams(const QString &login)
 {
     QStringList params = {"user_name=" + login, "password=" + privateServerLoginPassword(login),
                           "lc_ctype=ISO8859_1"};
-    if (login == local::supportLogin)
-        params << "sql_role_name=ZOP_SUPPORT";
+    if (login == local::clientLogin)
+        params << "sql_role_name=" + local::clientRole;
+    else if (login == local::supportLogin)
+        params << "sql_role_name=" + local::supportRole;
     return params;
+}
+
+QStringList privateServerUserLogin(const QString &connection, int userId, const QString &name,
+                                   int unitId, const QString &role)
+{
+    const QStringList owner = {"user_name=SYSDBA", "password=" + privateServerPassword(),
+                               "lc_ctype=ISO8859_1"};
+    const QString password = randomPassword();
+    {
+        db::Database security;
+        security.setDatabaseName(privateServerConnection("security.db"));
+        security.setParams(owner);
+        security.connect();
+        db::Transaction tr(security);
+        db::Query q(security, tr,
+                    QStringLiteral("CREATE OR ALTER USER %1 PASSWORD '%2' USING PLUGIN Srp")
+                        .arg(local::userLogin(userId), password));
+        q.setParamCheck(false);
+        q.execQuery();
+        q.close();
+        tr.commit();
+    }
+    db::Database database;
+    database.setDatabaseName(connection);
+    database.setParams(owner);
+    database.connect();
+    registerUserLogin(database, userId, name, unitId, role);
+    return {"user_name=" + local::userLogin(userId), "password=" + password, "lc_ctype=ISO8859_1",
+            "sql_role_name=" + role};
 }
 
 QString privateServerConnection(const QString &databasePath)

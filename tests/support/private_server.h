@@ -21,6 +21,11 @@ QString privateServerPassword();
 // the connection parameters of that login (the support login's with the role ZOP_SUPPORT).
 QString privateServerLoginPassword(const QString &login);
 QStringList privateServerLoginParams(const QString &login);
+// Makes user `userId`'s own login on the server with a fresh password and registers it with the
+// role in the database `connection` (as the owner), as the ticket service does; the connection
+// parameters of that login.
+QStringList privateServerUserLogin(const QString &connection, int userId, const QString &name,
+                                   int unitId, const QString &role);
 // "127.0.0.1/<port>:<path>"
 QString privateServerConnection(const QString &databasePath);
 

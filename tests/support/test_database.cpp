@@ -95,6 +95,34 @@ db::Database &TestDatabase::database()
     return *db;
 }
 
+void registerUserLogin(db::Database &owner, int userId, const QString &name, int unitId,
+                       const QString &role)
+{
+    db::Transaction tr(owner);
+    db::Query q(owner, tr,
+                "UPDATE OR INSERT INTO TZOP_LOGIN (LOGIN, BRUGERID, NAVN, UNITID) "
+                "VALUES (:LOGIN, :BRUGERID, :NAVN, :UNITID) MATCHING (LOGIN)");
+    q.setParam("LOGIN", local::userLogin(userId));
+    q.setParam("BRUGERID", userId);
+    q.setParam("NAVN", name);
+    q.setParam("UNITID", unitId);
+    q.execQuery();
+    q.close();
+    tr.commit();
+    db::Query grant(owner, tr,
+                    QStringLiteral("GRANT %1 TO USER %2").arg(role, local::userLogin(userId)));
+    grant.execQuery();
+    grant.close();
+    tr.commit();
+}
+
+QStringList TestDatabase::userLogin(int userId, const QString &name, int unitId,
+                                    const QString &role)
+{
+    registerUserLogin(database(), userId, name, unitId, role);
+    return {"user_name=" + local::userLogin(userId), "lc_ctype=ISO8859_1", "sql_role_name=" + role};
+}
+
 void TestDatabase::attach(db::Database &other, const QString &login) const
 {
     other.setDatabaseName(file);

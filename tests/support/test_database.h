@@ -19,6 +19,11 @@ QString templateFileName(local::SchemaKind kind, bool demo);
 // Makes the template in `folder`, whole or not at all. Throws std::runtime_error.
 void makeTemplate(const QString &folder, local::SchemaKind kind, bool demo);
 
+// Registers user `userId`'s login (local::userLogin) in the database the owner's attachment
+// `owner` opens, with the role, as the ticket service does.
+void registerUserLogin(db::Database &owner, int userId, const QString &name, int unitId,
+                       const QString &role);
+
 // A school or shared database of one test: a copy of a template that each test program builds
 // once from the carried scripts, opened on the embedded engine. The copy is removed afterwards.
 class TestDatabase
@@ -35,11 +40,22 @@ public:
     // Connected on first use; the test's own attachment.
     db::Database &database();
     // The parameters of an embedded attachment as that login (the client's, say): the engine
-    // trusts the name, and grants and guards apply to it as to a login of a server.
+    // trusts the name, and grants and guards apply to it as to a login of a server. The client and
+    // support logins connect with their roles, which hold their rights.
     static QStringList paramsOf(const QString &login)
     {
-        return {"user_name=" + login, "lc_ctype=ISO8859_1"};
+        QStringList params = {"user_name=" + login, "lc_ctype=ISO8859_1"};
+        if (login == local::clientLogin)
+            params << "sql_role_name=" + local::clientRole;
+        else if (login == local::supportLogin)
+            params << "sql_role_name=" + local::supportRole;
+        return params;
     }
+
+    // Registers user `userId`'s own login in this copy, as the ticket service does, with the role,
+    // and returns the parameters of an embedded attachment as that login.
+    QStringList userLogin(int userId, const QString &name, int unitId,
+                          const QString &role = local::clientRole);
 
     // Opens another attachment (a data module's database, say) on this copy, as the owner unless
     // another login is named.

@@ -4,6 +4,7 @@
 #include "core/db/query.h"
 #include "core/log/log_posting.h"
 #include "core/user/bruger.h"
+#include "core/users/user_service.h"
 #include "localserver/ticket_service.h"
 
 namespace tests {
@@ -83,6 +84,8 @@ void UserAdminFixture::signInAs(int userId)
         b.SkoleKoder << q.field(0).asString();
     login.UserName = b.Navn;
     login.Password = passwordOf(userId);
+    // The client's own login names its user from the start; the shared stand-in proves it.
+    TBrugerService::IdentifyOperator(dm.dbZOPShared, userId, passwordOf(userId));
 }
 
 QString UserAdminFixture::signInAtTicketService(const QString &name, const QString &password)

@@ -13,14 +13,17 @@
 namespace economytest {
 
 // The demo school with its set of books 1 open in the economy system object. The program's side
-// works as the client login, whose rights the database holds back; the test's own rows are written
-// through school, as the owner.
+// works as a user's own login with the client's role, as a ticket hands it out, so the database
+// holds back its rights and names it "tester"; the test's own rows are written through school, as
+// the owner.
 class EconomyTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        school.attach(dm.pFIBDatabase, local::clientLogin);
+        dm.pFIBDatabase.setDatabaseName(school.path());
+        dm.pFIBDatabase.setParams(school.userLogin(1, QStringLiteral("tester"), 1));
+        dm.pFIBDatabase.connect();
         dm.pFIBTransactionRead.startIfNeeded();
     }
     void TearDown() override { FreeOkonomiSystem(); }

@@ -207,6 +207,8 @@ TEST_F(AbonnementTypesTest, TermsFrameLimitDatesAndUse)
     ASSERT_EQ(t.recordCount(), 5);
     ASSERT_TRUE(t.locate("ID", 89010));
     EXPECT_EQ(t.fieldByName("BRUGES").asString(), "Ja");
+    EXPECT_EQ(frame.cxgTerminer->displayText(t.recNo(), 2), "01-06-2027") << "Dato";
+    EXPECT_EQ(frame.cxgTerminer->displayText(t.recNo(), 3), "10-06-2027") << "Forfald";
     frame.cxgTerminer->setCurrentSourceRow(t.recNo());
     EXPECT_EQ(messageOf([&] { frame.SletTermin(); }),
               "Terminen kan ikke slettes da den er i brug.");

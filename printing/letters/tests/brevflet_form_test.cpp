@@ -142,7 +142,8 @@ TEST_F(BrevfletFormTest, ShowsThePersonsTickedAndColouredByTheirRelations)
     };
     EXPECT_EQ(colour(0), QColor(0xAF, 0xDC, 0x94));
     EXPECT_EQ(colour(2), QColor(0xDB, 0x98, 0x95));
-    EXPECT_EQ(m->index(0, w->grdPersoner->columnOfField("FOEDDATO")).data().toString(), "02062017");
+    EXPECT_EQ(m->index(0, w->grdPersoner->columnOfField("FOEDDATO")).data().toString(),
+              "02-06-2017");
     EXPECT_TRUE(w->grdPersoner->isColumnHidden(w->grdPersoner->columnOfField("CPRNR")));
     EXPECT_TRUE(w->edtFlettefelter->toPlainText().startsWith("cprnr\nfornavn\nefternavn\n"));
     EXPECT_FALSE(w->btnOK->isEnabled());

@@ -149,7 +149,7 @@ TEST_F(BeskedSystemTest, ASentMessageKeepsItsContentAndIsNeverDeleted)
 {
     const int id = addMessage(102, 101, "Original", "Tekst", QDateTime::currentDateTime());
     // As the mailbox window writes a row back: everything, with the read time set.
-    EXPECT_EQ(fx.execShared(QStringLiteral("UPDATE TBESKED SET EMNE = 'Ændret', INDHOLD = 'Ny', "
+    EXPECT_EQ(fx.execShared(QStringLiteral("UPDATE VBESKED SET EMNE = 'Ændret', INDHOLD = 'Ny', "
                                            "FRA_SKOLEKODE = 101, LAESTDATO = CURRENT_TIMESTAMP, "
                                            "MODTAGER_SLETTET = 1 WHERE ID = %1")
                                 .arg(id)),
@@ -159,12 +159,13 @@ TEST_F(BeskedSystemTest, ASentMessageKeepsItsContentAndIsNeverDeleted)
     EXPECT_EQ(messageValue(id, "FRA_SKOLEKODE").toInt(), 102);
     EXPECT_FALSE(messageValue(id, "LAESTDATO").isNull());
     EXPECT_EQ(messageValue(id, "MODTAGER_SLETTET").toInt(), 1);
-    EXPECT_EQ(fx.execShared(QStringLiteral("DELETE FROM TBESKED WHERE ID = %1").arg(id)),
+    EXPECT_EQ(fx.execShared(QStringLiteral("DELETE FROM VBESKED WHERE ID = %1").arg(id)),
               QStringLiteral("Beskeder slettes kun ved at markere dem som slettet."));
     EXPECT_EQ(messageCount(), 1);
 }
 
-// Written straight to the table, past the mailbox window's folders: each flag is its side's.
+// Written straight to the messages the user may read, past the mailbox window's folders: each
+// flag is its side's, and a message between two other schools is not there to be written.
 TEST_F(BeskedSystemTest, OnlyTheRecipientSchoolMarksReadAndOnlyTheSenderSchoolDeletesASentMessage)
 {
     const QString recipientOnly =
@@ -185,19 +186,19 @@ TEST_F(BeskedSystemTest, OnlyTheRecipientSchoolMarksReadAndOnlyTheSenderSchoolDe
         {102, 103, "LAESTDATO = CURRENT_TIMESTAMP", "LAESTDATO", recipientOnly},
         {102, 103, "MODTAGER_SLETTET = 1", "MODTAGER_SLETTET", recipientOnly},
         {102, 103, "AFSENDER_SLETTET = 1", "AFSENDER_SLETTET", {}},
-        {100001, 103, "AFSENDER_SLETTET = 1", "AFSENDER_SLETTET", senderOnly},
+        {100001, 103, "AFSENDER_SLETTET = 1", "AFSENDER_SLETTET", {}},
         // writing a flag back unchanged is no change
         {102, 103, "MODTAGER_SLETTET = 0, LAESTDATO = NULL", "MODTAGER_SLETTET", {}},
     };
     for (const auto &c : cases) {
         const int id = addMessage(c.fra, c.til, "Emne", "Tekst", QDateTime::currentDateTime());
         const QVariant before = messageValue(id, c.column);
-        const QString error = fx.execShared(QStringLiteral("UPDATE TBESKED SET %1 WHERE ID = %2")
+        const QString error = fx.execShared(QStringLiteral("UPDATE VBESKED SET %1 WHERE ID = %2")
                                                 .arg(QLatin1String(c.set))
                                                 .arg(id));
         EXPECT_TRUE(error.contains(c.error)) << c.set << " " << error.toStdString();
         EXPECT_EQ(error.isEmpty(), c.error.isEmpty()) << c.set << " " << c.fra;
-        if (!c.error.isEmpty()) {
+        if (!c.error.isEmpty() || (c.til == 103 && c.fra == 100001)) {
             EXPECT_EQ(messageValue(id, c.column), before) << c.set;
         }
     }

@@ -124,6 +124,8 @@ TEST_F(UsersTest, HistoryRefusesTheCurrentPasswordAndThoseOfTheLast365Days)
                                "VALUES (3, '%1', CURRENT_TIMESTAMP - 500, CURRENT_TIMESTAMP - 366)")
                     .arg(SelfKeyedRc4(old366)));
     db::Database &d = dm.dbZOPShared;
+    // The administrator, who may give user 3 a new password.
+    ASSERT_TRUE(TBrugerService::IdentifyOperator(d, 1, passwordOf(1)));
     EXPECT_FALSE(THandlePassword::CheckPassword(passwordOf(3), 3, false, d));
     EXPECT_FALSE(THandlePassword::CheckPassword(old365, 3, false, d));
     EXPECT_TRUE(THandlePassword::CheckPassword(old366, 3, false, d));
@@ -281,22 +283,35 @@ TEST_F(UsersTest, OnTheClientLoginNoCodeOfAnyUserCanBeRead)
         EXPECT_TRUE(execShared(sql).contains("no permission for SELECT access to TABLE " + table))
             << sql.toStdString();
     }
+    // Only one's own password is checked, and only the history of users one may change.
+    const QString ownOnly = "Du kan kun prøve din egen adgangskode.";
     const struct
     {
         const char *sql;
-        int expected;
+        QString expected; // the answer, or a text of the refusal
     } checks[] = {
-        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(3, '%1')", 1},
-        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(2, '%1')", 0}, // another user's password
-        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(77, '%1')", 0},
-        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(3, '%1')", 1},
-        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(4, '%1')", 0},
+        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(3, '%1')", "1"},
+        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(2, '%1')", ownOnly},
+        {"SELECT GYLDIG FROM SP_TJEKADGANGSKODE(77, '%1')", ownOnly},
+        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(3, '%1')", "1"},
+        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(5, '%1')", "0"},
+        {"SELECT BRUGT FROM SP_TJEKPWHISTORIK(4, '%1')",
+         "Du kan kun prøve adgangskoder for brugere, du må ændre."},
     };
     for (const auto &c : checks) {
-        db::Transaction tr(dm.dbZOPShared, db::Transaction::readParams);
-        db::Query q(dm.dbZOPShared, tr, QString::fromLatin1(c.sql).arg(passwordOf(3)));
-        q.execQuery();
-        EXPECT_EQ(q.field(0).asInteger(), c.expected) << c.sql;
+        db::Transaction tr(dm.dbZOPShared, db::Transaction::writeParams);
+        QString answer;
+        try {
+            db::Query q(dm.dbZOPShared, tr, QString::fromLatin1(c.sql).arg(passwordOf(3)));
+            q.execQuery();
+            answer = q.field(0).asString();
+            q.close();
+            tr.commit();
+        } catch (const EDBException &e) {
+            answer = e.Message;
+            tr.rollback();
+        }
+        EXPECT_TRUE(answer.contains(c.expected)) << c.sql << ": " << answer.toStdString();
     }
     EXPECT_TRUE(TBrugerService::CheckCurrentPassword(3, passwordOf(3)));
     EXPECT_FALSE(TBrugerService::CheckCurrentPassword(3, passwordOf(2)));
@@ -362,7 +377,9 @@ TEST(UserGuard, AClientAttachmentThatNamesNoUserMayChangeNoUserSchoolOrPassword)
     EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT ID || ':' || LOGIN_FORSOG "
                     "AS R FROM TBRUGER ORDER BY ID)"),
               "1:0 2:5");
-    EXPECT_EQ(value("SELECT GYLDIG FROM SP_TJEKADGANGSKODE(2, 'Ole2026kodeABC')"), "1");
+    // Nor does it learn whether a password is right.
+    EXPECT_EQ(run("SELECT GYLDIG FROM SP_TJEKADGANGSKODE(2, 'Ole2026kodeABC')"),
+              "Ændringen er afvist: forbindelsen har ikke oplyst, hvilken bruger den handler for.");
     EXPECT_EQ(value("SELECT LIST(R, ' ') FROM (SELECT BRUGERID || ':' || SKOLEKODE AS R "
                     "FROM TBRUGERTILSKOLE ORDER BY BRUGERID)"),
               "1:101 2:102");
@@ -474,7 +491,10 @@ TEST_F(UsersTest, ChangingOnesOwnPasswordUpdatesTheKeptSignIn)
     // Another user's password above one's own level: refused, and the sign-in stays.
     EXPECT_THROW(TBrugerService::ChangePassword(2, "Helt2026nyKode"), EDBException);
     EXPECT_EQ(login.Password, "Helt2026nyKode");
-    EXPECT_TRUE(TBrugerService::CheckCurrentPassword(2, passwordOf(2)));
+    EXPECT_EQ(shared.scalar("SELECT HASHKODE FROM TBRUGERKONTO WHERE ID = 2").toString().trimmed(),
+              SelfKeyedRc4(passwordOf(2)));
+    // Nor may one check another user's password.
+    EXPECT_THROW(TBrugerService::CheckCurrentPassword(2, passwordOf(2)), EDBException);
     EXPECT_EQ(TBrugerService::ChangePassword(77, "Helt2026nyKode"), -1);
 }
 

@@ -1,0 +1,87 @@
+-- Every signed-in user reaches the databases with a login of its own (ZOP_BRUGER_<id>), which the
+-- sign-in service makes or gives a fresh password at each ticket and registers here. CURRENT_USER
+-- then names the user: such an attachment acts for its user from the start, and may not say it
+-- acts for another. Changing that login's password locks out only its own user until the next
+-- ticket. Only the services write the register; no login reads it but through the routines.
+
+CREATE TABLE TZOP_LOGIN (
+    LOGIN VARCHAR(63) NOT NULL,
+    BRUGERID INTEGER NOT NULL,
+    NAVN VARCHAR(50),
+    UNITID INTEGER,
+    CONSTRAINT PK_TZOP_LOGIN PRIMARY KEY (LOGIN)
+);
+
+CREATE ROLE ZOP_KLIENT;
+
+SET TERM ^ ;
+
+-- SP_ZOP_LOGIN_BRUGER: the user the attachment's login belongs to; null for any other login.
+CREATE PROCEDURE SP_ZOP_LOGIN_BRUGER
+RETURNS (
+    BRUGERID INTEGER)
+AS
+BEGIN
+    SELECT L.BRUGERID FROM TZOP_LOGIN L WHERE L.LOGIN = CURRENT_USER INTO :BRUGERID;
+    SUSPEND;
+END^
+
+-- SP_ZOP_OPERATOR: as before, but a user's own login proves no other user.
+ALTER PROCEDURE SP_ZOP_OPERATOR (
+    BRUGERID INTEGER,
+    ADGANGSKODE VARCHAR(36) CHARACTER SET ISO8859_1)
+RETURNS (
+    STATUS INTEGER)
+AS
+DECLARE VARIABLE LOGIN_BRUGER INTEGER;
+BEGIN
+    STATUS = -1;
+    SELECT L.BRUGERID FROM TZOP_LOGIN L WHERE L.LOGIN = CURRENT_USER INTO :LOGIN_BRUGER;
+    IF (LOGIN_BRUGER IS NOT NULL AND LOGIN_BRUGER IS DISTINCT FROM BRUGERID) THEN
+    BEGIN
+        SUSPEND;
+        EXIT;
+    END
+    IF (EXISTS (SELECT 1 FROM TBRUGERKONTO B
+                WHERE B.ID = :BRUGERID AND B.DELETED = 0 AND B.AKTIV = 1
+                  AND TRIM(B.HASHKODE) = ZOP_KODE(:ADGANGSKODE))) THEN
+        STATUS = 0;
+    DELETE FROM TZOP_OPERATOR WHERE ATTACHMENT_ID = CURRENT_CONNECTION;
+    IF (STATUS = 0) THEN
+        INSERT INTO TZOP_OPERATOR (ATTACHMENT_ID, BRUGERID) VALUES (CURRENT_CONNECTION, :BRUGERID);
+    SUSPEND;
+END^
+
+-- SP_ZOP_AKTUEL_OPERATOR: the user of the attachment's own login, else the user it proved.
+ALTER PROCEDURE SP_ZOP_AKTUEL_OPERATOR
+RETURNS (
+    OP_ID INTEGER,
+    OP_UNITID INTEGER,
+    OP_NIVEAU INTEGER)
+AS
+DECLARE VARIABLE ER_EJER SMALLINT;
+BEGIN
+    SELECT L.BRUGERID FROM TZOP_LOGIN L WHERE L.LOGIN = CURRENT_USER INTO :OP_ID;
+    IF (OP_ID IS NULL) THEN
+        SELECT O.BRUGERID FROM TZOP_OPERATOR O WHERE O.ATTACHMENT_ID = CURRENT_CONNECTION
+        INTO :OP_ID;
+    IF (OP_ID IS NULL) THEN
+    BEGIN
+        EXECUTE PROCEDURE SP_ZOP_EJER RETURNING_VALUES :ER_EJER;
+        IF (ER_EJER = 0 AND (CURRENT_USER IS DISTINCT FROM 'ZOP_SERVICES'
+                             OR EXISTS (SELECT 1 FROM TZOP_KODESKIFT))) THEN
+            EXCEPTION E_ZOP_BRUGER 'Ændringen er afvist: forbindelsen har ikke oplyst, hvilken bruger den handler for.';
+        EXIT;
+    END
+    SELECT B.UNITID, B.NIVEAU FROM TBRUGER B
+    WHERE B.ID = :OP_ID AND B.DELETED = 0 AND B.AKTIV = 1
+    INTO :OP_UNITID, :OP_NIVEAU;
+    IF (OP_UNITID IS NULL) THEN
+        EXCEPTION E_ZOP_BRUGER 'Den angivne bruger findes ikke længere.';
+END^
+
+SET TERM ; ^
+
+GRANT SELECT ON TZOP_LOGIN TO PROCEDURE SP_ZOP_LOGIN_BRUGER;
+GRANT SELECT ON TZOP_LOGIN TO PROCEDURE SP_ZOP_OPERATOR;
+GRANT SELECT ON TZOP_LOGIN TO PROCEDURE SP_ZOP_AKTUEL_OPERATOR;
