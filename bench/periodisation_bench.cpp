@@ -30,7 +30,7 @@ struct Books
                            "SYSTEM_ID, SYSTEM_EKSTERN_ID, PARTNERNR, DELETED) VALUES (600000 + :I, "
                            "1, 'ZOPBETALER', 600000 + :I, 600000 + :I, 0); INSERT INTO TABONNEMENT "
                            "(ID, ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, STARTDATO, DELETED, "
-                           "SKOLE_ID) VALUES (700000 + :I, 500000 + :I, 3160, 600000 + :I, DATE "
+                           "SKOLE_ID) VALUES (700000 + :I, 500000 + :I, 86205, 600000 + :I, DATE "
                            "'2026-08-01', 0, 3102); I = I + 1; END END")
                 .arg(payerCount));
         // A school's accounting year from August, so every month posts on its own last day.

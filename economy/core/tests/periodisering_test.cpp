@@ -221,18 +221,18 @@ TEST_F(PeriodiseringTest, DecemberRunsAugustToNovemberAndEachPayersLinesBalance)
         return out;
     };
     // Carl's support is the 2026 state support of his own subscription; Ebbe has none.
-    EXPECT_EQ(grundlag(8, 3161), QStringList{"3161 4 8600.00 5000.00 3600.00"});
-    EXPECT_EQ(grundlag(11, 3161),
-              QStringList({"3161 5 10750.00 6250.00 4500.00", "3161 5 10750.00 0.00 10750.00"}));
-    EXPECT_EQ(grundlag(9, 3163), QStringList{"3163 1 2150.00 1475.50 674.50"});
+    EXPECT_EQ(grundlag(8, 86161), QStringList{"86161 4 8600.00 5000.00 3600.00"});
+    EXPECT_EQ(grundlag(11, 86161),
+              QStringList({"86161 5 10750.00 6250.00 4500.00", "86161 5 10750.00 0.00 10750.00"}));
+    EXPECT_EQ(grundlag(9, 86163), QStringList{"86163 1 2150.00 1475.50 674.50"});
     EXPECT_EQ(school
                   .scalar("SELECT LIST(T, '|') FROM (SELECT K.KONTONR || ' ' || P.BELOB || ' ' "
                           "|| P.DATO || ' ' || P.TEKST AS T FROM TUVOFI_POSTERING P JOIN "
-                          "TUVOFI_KONTO K ON K.ID = P.KONTO_ID WHERE P.PARTNER_ID = 3163 AND "
+                          "TUVOFI_KONTO K ON K.ID = P.KONTO_ID WHERE P.PARTNER_ID = 86163 AND "
                           "P.TEKST LIKE '%September' ORDER BY P.ID)")
                   .toString(),
-              "1040 -2150.00 2026-12-31 Skolepenge periodisering for September|"
-              "1050 1475.50 2026-12-31 Tilskud periodisering for September|"
+              "4040 -2150.00 2026-12-31 Skolepenge periodisering for September|"
+              "4050 1475.50 2026-12-31 Tilskud periodisering for September|"
               "5100 674.50 2026-12-31 Ialt periodisering for September");
 }
 
@@ -244,7 +244,7 @@ TEST_F(PeriodiseringTest, ASecondRunAddsOnlyANewSubscriptionsMonths)
         k->transaction.commit();
     }
     school.exec("INSERT INTO TABONNEMENT (ID, ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, STARTDATO, "
-                "DELETED, SKOLE_ID) VALUES (3399, 3104, 3160, 3162, '2026-10-15', 0, 3102)");
+                "DELETED, SKOLE_ID) VALUES (3399, 3104, 86205, 86162, '2026-10-15', 0, 3102)");
     auto k = koersel();
     TPeriodisering &run = k->run;
     for (const TPeriodeMaaned &m : run.Maaneder)
@@ -332,14 +332,14 @@ TEST_F(PeriodiseringTest, BadWeeksAndSubscriptionsAreLoggedAndSkipped)
     school.exec("INSERT INTO EFTERSKOLE_KALENDER_UGER (ID, SKOLE_ID, SKOLEAR, FRA_DATO, TIL_DATO, "
                 "KVARTAL, RATENR) VALUES (3398, 3102, 2026, '2027-06-21', '2027-06-25', 2, NULL)");
     school.exec("INSERT INTO TABONNEMENT (ID, ELEV_ID, ABONNEMENTSTYPE_ID, PARTNER_ID, STARTDATO, "
-                "SLUTDATO, DELETED, SKOLE_ID) VALUES (3398, 3104, 3160, 3162, '2026-11-20', "
+                "SLUTDATO, DELETED, SKOLE_ID) VALUES (3398, 3104, 86205, 86162, '2026-11-20', "
                 "'2026-09-01', 0, 3102)");
     auto k = koersel();
     k->run.KoerPeriodisering();
     EXPECT_TRUE(k->run.Log.contains(
         "   Kursusuge 3398 (21-06-2027) i kalenderen mangler periodiseringsmåned"));
     EXPECT_TRUE(k->run.Log.contains(
-        "   Abonnement for kundenr 3162 starter efter sin slutdato og er sprunget over"));
+        "   Abonnement for kundenr 86162 starter efter sin slutdato og er sprunget over"));
     k->transaction.commit();
     EXPECT_EQ(periodiseret(), 12);
 }
