@@ -11,6 +11,7 @@
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
+#include <algorithm>
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QCloseEvent>
@@ -387,7 +388,7 @@ TfrmPeriodiseringsKorsel *TfrmPeriodiseringsKorsel::ShowPeriodiseringsKorsel(QWi
     window->setWindowFlag(Qt::Window);
     window->setAttribute(Qt::WA_DeleteOnClose);
     try {
-        window->Initialiser();
+        window->Initialiser(FixedToday.isValid() ? FixedToday : QDate::currentDate());
     } catch (...) {
         delete window;
         throw;

@@ -34,6 +34,8 @@ public:
     static TfrmPeriodiseringsKorsel *ShowPeriodiseringsKorsel(QWidget *Owner);
     // Today's date for the run; set before Initialiser (tests use a fixed day).
     void Initialiser(const QDate &Today = QDate::currentDate());
+    // The day the window opened from the menu takes as today; null for the real one (tests).
+    static inline QDate FixedToday;
 
     void actKoerPeriodiseringExecute();
     void actVisBeregningExecute();

@@ -247,9 +247,10 @@ TEST_F(PeriodiseringTest, ASecondRunAddsOnlyANewSubscriptionsMonths)
                 "DELETED, SKOLE_ID) VALUES (3399, 3104, 86205, 86162, '2026-10-15', 0, 3102)");
     auto k = koersel();
     TPeriodisering &run = k->run;
-    for (const TPeriodeMaaned &m : run.Maaneder)
+    for (const TPeriodeMaaned &m : run.Maaneder) {
         if (m.MaanedNr == 11)
             EXPECT_EQ(m.AntalKorte, 4);
+    }
     run.KoerPeriodisering();
     QStringList tilfojelser;
     for (const TPeriodeMaaned &m : run.Maaneder)

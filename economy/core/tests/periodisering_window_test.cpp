@@ -2,6 +2,7 @@
 // "Gem && Luk", "Annuller && Luk" and the close question leave in the database.
 
 #include "economy/core/kalender.h"
+#include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
 
 #include "economy/core/tests/economy_fixture.h"
@@ -10,7 +11,9 @@
 #include "tests/support/scripted_dialogs.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTest>
@@ -100,6 +103,24 @@ TEST_F(PeriodiseringWindowTest, ClosingAfterARunAsksAndCancelLeavesNothing)
                           "'%periodisering%'")
                   .toInt(),
               0);
+}
+
+TEST_F(PeriodiseringWindowTest, TheMenuCommandOpensTheWindowOnce)
+{
+    RegisterPeriodiseringsKorsel();
+    TfrmPeriodiseringsKorsel::FixedToday = QDate(2026, 12, 18);
+    RunUvoCommand(42, nullptr);
+    RunUvoCommand(42, nullptr);
+    RegisterUvoCommand(42, {}); // the menu tests of the same shard see it unregistered
+    TfrmPeriodiseringsKorsel::FixedToday = QDate();
+    QList<TfrmPeriodiseringsKorsel *> open;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfrmPeriodiseringsKorsel *>(w); p && p->isVisible())
+            open << p;
+    ASSERT_EQ(open.size(), 1);
+    open.first()->close(); // nothing run: no question, and the window frees itself
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialogs.questionTexts().isEmpty());
 }
 
 TEST_F(PeriodiseringWindowTest, AnOlderCalendarIsChosenWithAWarningAndNoneRefusesTheWindow)
