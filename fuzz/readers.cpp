@@ -8,6 +8,7 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "economy/core/csv_import_rules.h"
 #include "economy/customers/indbetalinger.h"
 #include "economy/customers/payment_file_readers.h"
 #include "enrolment/befordring_kriterier.h"
@@ -754,6 +755,56 @@ QString fixedRecordPaymentFile(QByteArrayView input)
     return paymentFile(input, IndbetalingsfilFastRecord, QStringLiteral("10"), 80);
 }
 
+QString csvImport(QByteArrayView input)
+{
+    try {
+        const TCsvFileLines file = ReadCsvLines(input.toByteArray());
+        if (!file.Error.isEmpty())
+            return file.Lines.isEmpty() ? QString() : QStringLiteral("refused with lines");
+        for (const QChar delimiter : {QChar(u';'), QChar(u','), QChar(u'\t')}) {
+            for (qsizetype i = 0; i < file.Lines.size(); ++i) {
+                const QString &line = file.Lines[i];
+                if (line.contains(u'\n'))
+                    return QStringLiteral("line %1 holds a line feed").arg(i + 1);
+                QList<bool> quoted;
+                const QStringList fields = SplitCsvLine(line, delimiter, &quoted);
+                if (fields.isEmpty() || quoted.size() != fields.size())
+                    return QStringLiteral("line %1: %2 fields, %3 quote marks")
+                        .arg(i + 1)
+                        .arg(fields.size())
+                        .arg(quoted.size());
+                if (!quoted.contains(true) && fields.size() != line.count(delimiter) + 1)
+                    return QStringLiteral("line %1: %2 fields at %3 delimiters")
+                        .arg(i + 1)
+                        .arg(fields.size())
+                        .arg(line.count(delimiter));
+                if (i == 0)
+                    continue; // the header: its names follow the same rule
+                // Five mapped columns, as the run reads them.
+                QStringList values;
+                for (int column = 1; column <= 5; ++column)
+                    values << GetDelimitedField(line, column, delimiter);
+                if (values.size() != 5)
+                    return QStringLiteral("line %1 gives %2 values").arg(i + 1).arg(values.size());
+                for (int column = 0; column < 5; ++column) {
+                    if (values[column] != fields.value(column))
+                        return QStringLiteral("line %1, column %2: \"%3\" against \"%4\"")
+                            .arg(i + 1)
+                            .arg(column + 1)
+                            .arg(values[column], fields.value(column));
+                    if (values[column].contains(delimiter) && !quoted.value(column))
+                        return QStringLiteral("line %1, column %2 holds the delimiter unquoted")
+                            .arg(i + 1)
+                            .arg(column + 1);
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        return QStringLiteral("threw: ") + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -780,6 +831,7 @@ const std::vector<Target> &targets()
         {"fi_payment_file", fiPaymentFile},
         {"betalingsservice_payment_file", betalingsservicePaymentFile},
         {"fixed_record_payment_file", fixedRecordPaymentFile},
+        {"csv_import", csvImport},
     };
     return all;
 }

@@ -64,6 +64,10 @@ QString transportCriteria(QByteArrayView input);
 QString fiPaymentFile(QByteArrayView input);
 QString betalingsservicePaymentFile(QByteArrayView input);
 QString fixedRecordPaymentFile(QByteArrayView input);
+// A delimited file of the CSV import read into lines, its header and every data line split for
+// five mapped columns: each line gives five values, and a value holds the delimiter only when it
+// was quoted.
+QString csvImport(QByteArrayView input);
 
 struct Target
 {

@@ -1,5 +1,7 @@
 #include "shell/rtf_document.h"
 
+#include "util/windows1252.h"
+
 #include <QColor>
 #include <QHash>
 #include <QList>
@@ -12,30 +14,19 @@
 
 namespace {
 
-// Code page 1252, which the RTF writers we meet write, differs from Latin-1 in 0x80-0x9F only.
-const char16_t cp1252High[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                 0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
-                                 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
-
+// Code page 1252, which the RTF writers we meet write; its unassigned bytes stand for no letter.
 QChar fromCp1252(uchar c)
 {
-    if (c >= 0x80 && c < 0xA0)
-        return QChar(cp1252High[c - 0x80]);
-    return QChar(c);
+    return Windows1252Unassigned(c) ? QChar(0xFFFD) : Windows1252ToChar(c);
 }
 
-// The code page 1252 byte of the character, or -1.
+// The code page 1252 byte of a character beyond ASCII, or -1.
 int toCp1252(QChar c)
 {
-    const char16_t u = c.unicode();
-    if (u >= 0xA0 && u <= 0xFF)
-        return u;
-    for (int i = 0; i < 32; ++i) {
-        if (cp1252High[i] == u && u != 0xFFFD)
-            return 0x80 + i;
-    }
-    return -1;
+    if (c.unicode() < 0x80)
+        return -1;
+    const int byte = Windows1252ByteOf(c);
+    return byte < 0 || Windows1252Unassigned(uchar(byte)) ? -1 : byte;
 }
 
 // ---------------------------------------------------------------------------------------------
