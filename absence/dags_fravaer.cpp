@@ -193,6 +193,7 @@ void TfrmDagsFravaer::BuildWidgets()
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
     resize(1200, 600);
+    NoDefaultButtons();
 }
 
 void TfrmDagsFravaer::UpdateSaveAction()
@@ -235,8 +236,11 @@ void TfrmDagsFravaer::AttachKlasseHandler()
     connect(cbKlasse, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (Loading || i < 0 || i >= int(Klasser.size()))
             return;
+        if (!AskSaveShowingErrors()) {
+            KeepKlasse(*cbKlasse, Klasser, KlasseId);
+            return;
+        }
         shell::showErrorsOf([this, i] {
-            AskSave();
             Loading = true;
             LoadForKlasse(Klasser[std::size_t(i)].Id, cbKlasse->itemText(i));
         });

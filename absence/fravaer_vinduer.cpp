@@ -47,6 +47,32 @@ void TFravaerRegistreringForm::done(int result)
         TBaseForm::done(result);
 }
 
+bool TFravaerRegistreringForm::AskSaveShowingErrors()
+{
+    bool settled = false;
+    shell::showErrorsOf([&] {
+        AskSave();
+        settled = true;
+    });
+    return settled;
+}
+
+void TFravaerRegistreringForm::NoDefaultButtons()
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+}
+
+void TFravaerRegistreringForm::KeepKlasse(QComboBox &Box, const std::vector<TKlasse> &Klasser,
+                                          int KlasseId)
+{
+    for (std::size_t i = 0; i < Klasser.size(); ++i)
+        if (Klasser[i].Id == KlasseId) {
+            const QSignalBlocker block(Box);
+            Box.setCurrentIndex(int(i));
+        }
+}
+
 QList<std::optional<QVariantMap>>
 TFravaerRegistreringForm::SaveCells(const QString &Procedure, const QList<TParamRow> &Rows,
                                     const std::function<void(db::Transaction &)> &Extra)

@@ -49,6 +49,12 @@ public:
 
 protected:
     virtual void AskSave() = 0;
+    // AskSave with a refused save shown: false while the changes stay.
+    bool AskSaveShowingErrors();
+    // Enter belongs to the grid and the note box: no button takes it as the default.
+    void NoDefaultButtons();
+    // Puts the class box back on the class shown, without a change.
+    void KeepKlasse(QComboBox &Box, const std::vector<TKlasse> &Klasser, int KlasseId);
     // One call of the procedure per row and then Extra, committed together. Any failure rolls
     // back all of it and propagates, so the caller marks nothing as saved.
     QList<std::optional<QVariantMap>>

@@ -159,10 +159,12 @@ void TfrmLektionsFravaer::BuildWidgets()
     connect(deDato, &QDateEdit::editingFinished, this, [this] {
         if (Loading || deDato->value() == ViewDate)
             return;
-        shell::showErrorsOf([this] {
-            AskSave();
-            SetViewDate(deDato->value());
-        });
+        // A refused save keeps the day shown, in the box too.
+        if (!AskSaveShowingErrors()) {
+            deDato->setValue(ViewDate);
+            return;
+        }
+        shell::showErrorsOf([this] { SetViewDate(deDato->value()); });
     });
     cbFag = new QComboBox(this);
     cbFag->setObjectName(QStringLiteral("cbFagkode"));
@@ -215,6 +217,7 @@ void TfrmLektionsFravaer::BuildWidgets()
     layout->addLayout(top, 1);
     layout->addLayout(buttons);
     resize(1000, 600);
+    NoDefaultButtons();
 }
 
 void TfrmLektionsFravaer::keyPressEvent(QKeyEvent *event)
@@ -279,6 +282,11 @@ void TfrmLektionsFravaer::AttachKlasseHandler()
     connect(cbKlasse, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (Loading || i < 0 || i >= int(Klasser.size()))
             return;
+        // The changes are the shown class's: settled before the class changes.
+        if (!AskSaveShowingErrors()) {
+            KeepKlasse(*cbKlasse, Klasser, KlasseId);
+            return;
+        }
         shell::showErrorsOf([this, i] {
             Loading = true;
             SetKlasse(Klasser[std::size_t(i)].Id, false);

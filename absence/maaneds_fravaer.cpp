@@ -117,6 +117,7 @@ void TfrmMaanedsFravaer::BuildWidgets()
     layout->addWidget(cxgFravaer, 1);
     layout->addLayout(bottom);
     resize(1200, 600);
+    NoDefaultButtons();
 }
 
 void TfrmMaanedsFravaer::SetChanged(bool On)
@@ -135,7 +136,16 @@ void TfrmMaanedsFravaer::ShowRange()
 
 void TfrmMaanedsFravaer::SetEndMonth(const QDate &End)
 {
-    AskSave();
+    try {
+        AskSave();
+    } catch (...) {
+        // A refused save keeps the months shown, in the range text too.
+        if (GridEndMonth.isValid()) {
+            EndMonth = GridEndMonth;
+            ShowRange();
+        }
+        throw;
+    }
     EndMonth = QDate(End.year(), End.month(), 1);
     ShowRange();
     BuildGrid();
@@ -169,6 +179,7 @@ void TfrmMaanedsFravaer::AskSave()
 void TfrmMaanedsFravaer::BuildGrid()
 {
     Building = true;
+    GridEndMonth = EndMonth;
     Felter.clear();
     Aarsager = LaesAarsager(DM().pFIBDatabase, DM().pFIBTransactionRead, UdvidetFravaer(), false);
     const QDate first = maaned::FoersteMaaned(EndMonth);

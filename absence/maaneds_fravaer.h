@@ -63,6 +63,7 @@ private:
     std::vector<std::map<QString, absence::maaned::TFieldInfo>> Felter;
     int KlasseId = 0;
     QDate EndMonth;
+    QDate GridEndMonth; // the last month the grid shows
     bool Changed = false;
     bool Building = false;
 };

@@ -277,6 +277,9 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     OpsaetVisning();
     showKlasse();
     UpdateActions();
+    // Enter belongs to the text boxes and grids: no button takes it as the default.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 TfrmKlasser::~TfrmKlasser()
@@ -317,6 +320,7 @@ void TfrmKlasser::buildWindow()
     cxgAfdelinger->setSourceModel(afdelingerModel.get());
     cxgAfdelinger->setColumns({{QStringLiteral("SKOLENAVN"), QStringLiteral("Afdeling")}});
     cxgAfdelinger->setAutoColumnWidth(true);
+    cxgAfdelinger->setKeyField(QStringLiteral("SKOLE_ID"));
     afdLayout->addWidget(cxgAfdelinger);
     split->addWidget(pAfdelinger);
 
@@ -704,8 +708,20 @@ void TfrmKlasser::LoadKlasser(int Skole, int Skoleaarid)
 
 void TfrmKlasser::afdelingerCurrentChanged()
 {
-    if (!dsAfdelinger->active() || dsAfdelinger->isEmpty())
+    if (changingAfdeling || !dsAfdelinger->active() || dsAfdelinger->isEmpty())
         return;
+    const int target = dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger();
+    if (target != SkoleId && (HarAendringer() || LaererlisteAendret)) {
+        // The edited class's department stays chosen until its edits are settled.
+        {
+            FlagScope guard(changingAfdeling);
+            dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), SkoleId);
+        }
+        if (!AfslutAendringerVisFejl())
+            return;
+        FlagScope guard(changingAfdeling);
+        dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), target);
+    }
     LoadKlasser(dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger(),
                 dsAfdelinger->fieldByName(QStringLiteral("SKOLEAR_ID")).asInteger());
     UpdateActions();
@@ -787,7 +803,18 @@ void TfrmKlasser::FormShow()
 
 void TfrmKlasser::done(int result)
 {
-    // Closing counts as cancel: nothing pending survives it.
+    // Closing with edits asks; what is not saved is then discarded.
+    if (HarAendringer() || LaererlisteAendret) {
+        const shell::Answer answer = Dialogs().askYesNoCancel(
+            QStringLiteral("Der er ændringer, vil du gemme?"), QStringLiteral("Data er ændret"));
+        if (answer == shell::Answer::Cancel)
+            return;
+        if (answer == shell::Answer::Yes) {
+            shell::showErrorsOf([this] { actSaveChangesExecute(); });
+            if (HarAendringer() || LaererlisteAendret)
+                return;
+        }
+    }
     closing = true;
     shell::showErrorsOf([this] { actDiscardChangesExecute(); });
     TBaseForm::done(result);
@@ -837,6 +864,13 @@ bool TfrmKlasser::AfslutAendringer()
     }
     actDiscardChangesExecute();
     return true;
+}
+
+bool TfrmKlasser::AfslutAendringerVisFejl()
+{
+    bool afsluttet = false;
+    shell::showErrorsOf([&] { afsluttet = AfslutAendringer(); });
+    return afsluttet;
 }
 
 void TfrmKlasser::klasserCurrentChanged()

@@ -234,6 +234,8 @@ private:
     // Before another class is shown or made: the edits of the shown class are saved or thrown
     // away, as the user answers; false when saving failed and the shown class stays.
     bool AfslutAendringer();
+    // AfslutAendringer with the database's refusal shown: false while edits stay.
+    bool AfslutAendringerVisFejl();
     void afdelingerCurrentChanged();
     void showKlasse();
     void openTeachers();
@@ -275,6 +277,7 @@ private:
     bool movingBack = false;
     bool bypassLeave = false;
     bool closing = false;
+    bool changingAfdeling = false;
     bool glNiveauSkjult = false;
     bool settingPrimaer = false;
     db::Transaction *pasteTransaction = nullptr; // while a paste writes

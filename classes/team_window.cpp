@@ -37,6 +37,7 @@
 #include "shell/progress_window.h"
 #include "shell/wait_window.h"
 
+#include <functional>
 #include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
@@ -75,6 +76,16 @@ struct
 struct Afbrudt
 {
 };
+
+const QString aendringer = QStringLiteral("Der er ændringer, vil du gemme?");
+
+// Runs the save; its error reaches the user and counts as a refusal.
+bool saveShowingErrors(const std::function<bool()> &Save)
+{
+    bool saved = false;
+    shell::showErrorsOf([&] { saved = Save(); });
+    return saved;
+}
 
 const QStringList holdDataKolonner = {QStringLiteral("BETEGNELSE"),
                                       QStringLiteral("FAGID"),
@@ -252,6 +263,9 @@ TfrmHold::TfrmHold(QWidget *Owner)
     loadPloviHold();
     showStamdata();
     ActionList1Update();
+    // Enter belongs to the text boxes and grids: no button takes it as the default.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 TfrmHold::~TfrmHold()
@@ -293,6 +307,7 @@ void TfrmHold::buildWindow()
     cxgAfdelinger->setColumns({{QStringLiteral("SKOLENAVN"), QStringLiteral("Afdeling")}});
     cxgAfdelinger->setAutoColumnWidth(true);
     cxgAfdelinger->setSortingEnabled(false);
+    cxgAfdelinger->setKeyField(QStringLiteral("SKOLE_ID"));
     afdLayout->addWidget(cxgAfdelinger);
     split->addWidget(pAfdelinger);
 
@@ -724,9 +739,21 @@ void TfrmHold::LoadTeams(int Skole, int Skoleaarid)
 
 void TfrmHold::afdelingerCurrentChanged()
 {
-    if (!dsAfdelinger->active() || dsAfdelinger->isEmpty())
+    if (changingAfdeling || !dsAfdelinger->active() || dsAfdelinger->isEmpty())
         return;
-    AskToSaveChanges();
+    const QVariant target = dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).variant();
+    if (shownAfdeling.isValid() && target != shownAfdeling && HarAendringer()) {
+        // The edited team's department stays chosen until its edits are settled.
+        {
+            FlagScope guard(changingAfdeling);
+            dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), shownAfdeling);
+        }
+        if (!AskToSaveChanges())
+            return;
+        FlagScope guard(changingAfdeling);
+        dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), target);
+    }
+    shownAfdeling = target;
     LoadTeams(dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger(),
               dsAfdelinger->fieldByName(QStringLiteral("SKOLEAR_ID")).asInteger());
     ActionList1Update();
@@ -762,7 +789,9 @@ void TfrmHold::holdCurrentChanged()
             FlagScope guard(loading);
             dsHold->locate(QStringLiteral("ID"), shownHoldId);
         }
-        AskToSaveChanges();
+        // A refused save keeps the edited team focused.
+        if (!AskToSaveChanges())
+            return;
         {
             FlagScope guard(loading);
             if (IntOf(target))
@@ -964,15 +993,15 @@ bool TfrmHold::HarAendringer() const
            dsHoldTilLarer->updatesPending() || IsEditing(*dsHold);
 }
 
-void TfrmHold::AskToSaveChanges()
+bool TfrmHold::AskToSaveChanges()
 {
-    if (!(dsHoldData->updatesPending() || IsEditing(*dsHoldData) || Changed))
-        return;
-    if (Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
-                           QStringLiteral("Bekræft"), shell::MessageKind::Information))
-        actGemExecute();
-    else
-        actFortrydExecute();
+    if (!(dsHoldData->updatesPending() || IsEditing(*dsHoldData) || Changed ||
+          dsHoldTilLarer->updatesPending()))
+        return true;
+    if (Dialogs().askYesNo(aendringer, QStringLiteral("Bekræft"), shell::MessageKind::Information))
+        return saveShowingErrors([this] { return Gem(); });
+    actFortrydExecute();
+    return true;
 }
 
 bool TfrmHold::confirmLeaveStamdata(int NewIndex)
@@ -982,12 +1011,13 @@ bool TfrmHold::confirmLeaveStamdata(int NewIndex)
         return true;
     if (Dialogs().askYesNo(
             QStringLiteral("Ændringerne skal gemmes før du kan fortsætte, vil du gemme?"),
-            QStringLiteral("Bekræft"))) {
-        actGemExecute();
+            QStringLiteral("Bekræft")) &&
+        saveShowingErrors([this] { return Gem(); }))
         return true;
-    }
+    // No, or a refused save: the edits stay on the tab that shows them.
     FlagScope guard(changingTab);
-    pcMain->setCurrentIndex(shownTab);
+    pcMain->setCurrentWidget(tsStamdata);
+    shownTab = pcMain->currentIndex();
     return false;
 }
 
@@ -1000,7 +1030,8 @@ void TfrmHold::actOpretHoldExecute()
 {
     if (!dsHold->active())
         return;
-    AskToSaveChanges();
+    if (!AskToSaveChanges())
+        return;
     const int id = DM().GetNextGeneratorValue(QStringLiteral("THOLD_ID_GEN"));
     {
         FlagScope guard(loading);
@@ -1174,7 +1205,9 @@ void TfrmHold::actKopierHoldExecute()
     int nytId = 0;
     if (ShowKopierHold(*id, nytId, this) != QDialog::Accepted)
         return;
-    AskToSaveChanges();
+    // The copy is made; a refused save keeps the edits and lists the copy later.
+    if (!AskToSaveChanges())
+        return;
     openHold(nytId);
 }
 
@@ -1300,7 +1333,8 @@ void TfrmHold::PasteTeachers(int HoldId)
     if (!ids || ids->isEmpty())
         return;
     // Reopening the teacher rows would drop their cached edits: they are settled first.
-    AskToSaveChanges();
+    if (!AskToSaveChanges())
+        return;
     db::Transaction &write = DM().pFIBTransactionWrite;
     write.startIfNeeded();
     bool tilfoejet = false;
@@ -1339,8 +1373,13 @@ void TfrmHold::PasteTeachers(int HoldId)
 
 void TfrmHold::actGemExecute()
 {
+    Gem();
+}
+
+bool TfrmHold::Gem()
+{
     if (!dsHoldData->active())
-        return;
+        return true;
     const bool nytHold = nyHoldId && IntOf(holdDataValue(QStringLiteral("ID"))) == nyHoldId;
     const int holdId = holdDataInt(QStringLiteral("ID")).value_or(0);
     std::optional<int> mini;
@@ -1372,9 +1411,8 @@ void TfrmHold::actGemExecute()
         }
         shownTab = pcMain->currentIndex();
         Dialogs().error(fejl, QStringLiteral("Fejl i data"));
-        return;
+        return false;
     }
-    Changed = false;
     if (dsHoldData->recNo() >= 0) {
         const std::optional<int> fra = holdDataInt(QStringLiteral("FRA_KLASSETRIN"));
         const std::optional<int> til = holdDataInt(QStringLiteral("TIL_KLASSETRIN"));
@@ -1407,6 +1445,7 @@ void TfrmHold::actGemExecute()
             write.rollback();
         throw;
     }
+    Changed = false;
     dsHoldData->commitUpdates();
     dsHoldTilLarer->commitUpdates();
     SetHoldChangeResult();
@@ -1414,6 +1453,7 @@ void TfrmHold::actGemExecute()
     openHold(nytHold ? QVariant(holdId) : holdValue(QStringLiteral("ID")));
     if (nytHold)
         AutoEnrol(true);
+    return true;
 }
 
 void TfrmHold::actFortrydExecute()
@@ -1556,6 +1596,17 @@ void TfrmHold::FormClose()
 
 void TfrmHold::done(int result)
 {
+    // Close box, Esc without edits, and closing from code all end here.
+    if (HarAendringer()) {
+        const shell::Answer answer =
+            Dialogs().askYesNoCancel(aendringer, QStringLiteral("Bekræft"));
+        if (answer == shell::Answer::Cancel)
+            return;
+        if (answer == shell::Answer::No)
+            shell::showErrorsOf([this] { actFortrydExecute(); });
+        else if (!saveShowingErrors([this] { return Gem(); }))
+            return;
+    }
     shell::showErrorsOf([this] { FormClose(); });
     TBaseForm::done(result);
 }
@@ -1648,10 +1699,6 @@ void TfrmHold::keyPressEvent(QKeyEvent *Event)
             Event->accept();
             return;
         }
-    }
-    if (Event->key() == Qt::Key_Escape && actGem->isEnabled()) {
-        actFortryd->trigger();
-        return;
     }
     if ((Event->modifiers() & Qt::ControlModifier) &&
         (Event->key() == Qt::Key_Left || Event->key() == Qt::Key_Right)) {

@@ -52,8 +52,9 @@ public:
 
     void LoadTeams(int SkoleId, int SkoleaarId);
     void LoadActiveTab();
-    // Settles pending master data: Yes saves, No throws it away.
-    void AskToSaveChanges();
+    // Settles pending master data: Yes saves, No throws it away. False when the save was refused
+    // (by the window's check or by the database): the edits stay.
+    bool AskToSaveChanges();
     QStringList SelectedTeamIds() const;
     void DeleteTeams(const QStringList &TeamIds);
     // BETEGNELSE and FAGTEKST of the listed team, or the lookup's error.
@@ -119,6 +120,8 @@ public:
     void actTilknytLaererExecute();
     void actFjernLaererExecute();
     void actGemExecute();
+    // "&Gem": false when the window's check refuses; the database's refusal raises.
+    bool Gem();
     void actFortrydExecute();
     void btnPlukKlasseClick();
     void tiOpdaterTimer();
@@ -302,7 +305,9 @@ private:
     bool loading = false;
     bool settingPrimaer = false;
     bool changingTab = false;
+    bool changingAfdeling = false;
     int shownTab = 0;
+    QVariant shownAfdeling; // SKOLE_ID of the department whose teams are listed
     QVariant shownHoldId;
     std::optional<int> nyHoldId; // the team row the master data is making
 };

@@ -324,6 +324,9 @@ TfrmSFOAdmin::TfrmSFOAdmin(QWidget *Owner)
     connect(dsModuler.get(), &db::DataSet::rowChanged, this, [this] { showSchedule(); });
     updateActions();
     showSchedule();
+    // Enter in a schedule time ends the entry; it presses no button of the window.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 TfrmSFOAdmin::~TfrmSFOAdmin() = default;

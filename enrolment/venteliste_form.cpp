@@ -55,6 +55,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
@@ -661,8 +662,12 @@ bool TfrmVenteListe::leavePage(QWidget *Page, bool AllowCancel)
     const bool cpr = Page->objectName() == QLatin1String("tbsCPR");
     TZopBaseFrame *frame = frameOf(Page);
     if (a == dialogs::Answer::Yes) {
-        const bool saved = stamkort ? SaveTab() : cpr ? SaveCprTab() : frame->SavePendingEdits();
-        return saved || !AllowCancel;
+        // A refused save is shown here and keeps the edit: the caller stays where it is.
+        bool saved = false;
+        dialogs::showErrorsOf([&] {
+            saved = stamkort ? SaveTab() : cpr ? SaveCprTab() : frame->SavePendingEdits();
+        });
+        return saved;
     }
     if (stamkort)
         CancelTab();
@@ -845,9 +850,15 @@ void TfrmVenteListe::showEvent(QShowEvent *Event)
 
 void TfrmVenteListe::closeEvent(QCloseEvent *Event)
 {
-    AskSavePending();
-    hints.reset();
     TBaseForm::closeEvent(Event);
+}
+
+void TfrmVenteListe::done(int result)
+{
+    if (!AskSavePending(true))
+        return;
+    hints.reset();
+    TBaseForm::done(result);
 }
 
 QWidget *TfrmVenteListe::buildVentelisteTab()
@@ -958,7 +969,8 @@ void TfrmVenteListe::LoadList(int Year, bool SelectNewest)
 
 void TfrmVenteListe::OpretElev()
 {
-    AskSavePending();
+    if (!AskSavePending())
+        return;
     if (ShowVentelisteOpskriv(this, 0, skoleAar))
         LoadList(skoleAar, true);
 }
@@ -967,7 +979,11 @@ void TfrmVenteListe::SetSkoleAar(int Year)
 {
     if (Year <= 1900)
         return;
-    AskSavePending();
+    if (!AskSavePending()) {
+        const QSignalBlocker block(cxspedSkoleAar);
+        cxspedSkoleAar->setValue(skoleAar);
+        return;
+    }
     skoleAar = Year;
     lblSkoleaar->setText(VentelisteAarTekst(Year));
     lblKlassetrinSkoleaar->show();
@@ -1474,8 +1490,15 @@ void TfrmVenteListe::tabToRow()
     const int person =
         row >= 0 && dsCurrent->active() ? felt(row, QStringLiteral("ELEV_ID")).toInt() : 0;
     if (person != stamkortPerson) {
-        if (stamkortPerson > 0)
-            AskSavePending();
+        if (stamkortPerson > 0 && !AskSavePending()) {
+            // A refused save keeps the list on the pupil whose edit it holds.
+            for (int r = 0; r < dsCurrent->recordCount(); ++r)
+                if (felt(r, QStringLiteral("ELEV_ID")).toInt() == stamkortPerson) {
+                    cxgVenteliste->setCurrentSourceRow(r);
+                    break;
+                }
+            return;
+        }
         loggedTabs.clear();
         LoadTab();
         LogTabView();

@@ -231,6 +231,11 @@ private:
     void setStamkortDirty(bool Dirty);
     void closeEvent(QCloseEvent *Event) override;
 
+public:
+    // Close box, Esc and code: pending edits are asked about; a refused save keeps the window.
+    void done(int result) override;
+
+protected:
     db::Database *database;
     std::unique_ptr<db::DataSet> dsVenteliste;
     std::unique_ptr<db::DataSet> dsSog;

@@ -191,6 +191,19 @@ constexpr ServicesGrant schoolServicesGrants[] = {
     {"SELECT, INSERT, UPDATE ON", "TZOP_LOGIN"},
 };
 
+// A web user's login, which the client refuses after its sign-in check: what the client runs up to
+// that check and nothing of any table. Shared database: the identity it proves and the check
+// itself (which answers about the login's own user only); school database: which shared database
+// to open.
+constexpr ServicesGrant sharedWebGrants[] = {
+    {"EXECUTE ON PROCEDURE", "SP_ZOP_OPERATOR"},
+    {"EXECUTE ON PROCEDURE", "SP_POST_LOGIN"},
+};
+
+constexpr ServicesGrant schoolWebGrants[] = {
+    {"SELECT ON", "VZOP_DELT_INDEX"},
+};
+
 QString quotedName(const QString &name)
 {
     return '"' + QString(name).replace('"', QStringLiteral("\"\"")) + '"';
@@ -268,14 +281,25 @@ void grantLoginRights(db::Database &database, SchemaKind kind)
         services(sharedServicesGrants);
     else
         services(schoolServicesGrants);
+    const auto web = [&](const auto &list) {
+        for (const ServicesGrant &g : list)
+            grants << QStringLiteral("GRANT %1 %2 TO ROLE %3")
+                          .arg(QLatin1String(g.privileges), quotedName(QLatin1String(g.object)),
+                               quotedName(webRole));
+    };
+    if (kind == SchemaKind::Shared)
+        web(sharedWebGrants);
+    else
+        web(schoolWebGrants);
     // The shared logins keep a role each (the tests' stand-ins for a client without a login of
     // its own); the services hand the roles to the users' own logins at every ticket.
     grants << QStringLiteral("GRANT %1 TO USER %2")
                   .arg(quotedName(clientRole), quotedName(clientLogin))
            << QStringLiteral("GRANT %1 TO USER %2")
                   .arg(quotedName(supportRole), quotedName(supportLogin))
-           << QStringLiteral("GRANT %1, %2 TO USER %3 WITH ADMIN OPTION")
-                  .arg(quotedName(clientRole), quotedName(supportRole), quotedName(servicesLogin));
+           << QStringLiteral("GRANT %1, %2, %3 TO USER %4 WITH ADMIN OPTION")
+                  .arg(quotedName(clientRole), quotedName(supportRole), quotedName(webRole),
+                       quotedName(servicesLogin));
     runSqlScript(database, grants.join(QStringLiteral(";\n")) + ';',
                  QStringLiteral("rettigheder for %1, %2 og %3")
                      .arg(clientLogin, supportLogin, servicesLogin));

@@ -29,6 +29,9 @@ namespace {
 // A password is due for a change when its current history row is this old.
 constexpr qint64 passwordLifetimeDays = 180;
 
+// The level of a web user, whom the client refuses after its sign-in check.
+constexpr int webUserLevel = 3;
+
 struct Answer
 {
     int status = 200;
@@ -164,7 +167,7 @@ void registerLogin(db::Database &database, const User &user, const QString &logi
         read.commit();
     }
     // The login's name is made of a number and the roles are ours: nothing outside is spliced in.
-    for (const QString &other : {clientRole, supportRole})
+    for (const QString &other : {clientRole, supportRole, webRole})
         if (other != role && held.contains(other))
             execStatement(database, QStringLiteral("REVOKE %1 FROM USER %2").arg(other, login));
     if (!held.contains(role))
@@ -240,6 +243,7 @@ struct TicketService::Impl
                         const QString &newPassword);
     Answer ticket(const User &user, const TicketLogin &login, const TicketDatabase &target,
                   const QString &clientAddress);
+    QString roleOf(const User &user) const;
     TicketLogin handOutLogin(db::Database &users, const User &user);
 };
 
@@ -306,8 +310,9 @@ Answer TicketService::Impl::signIn(const httplib::Request &request, const QStrin
                                                countFailedSignIn(database, userName)));
         return refusal("Fejlet");
     }
-    // A web user gets a ticket like any active user: the client refuses it after the sign-in
-    // check, without a message.
+    // A web user gets a ticket like any active user (the client refuses it after the sign-in
+    // check, without a message), but its login holds only the web role: what the client needs to
+    // get there.
     if (!user.active)
         return refusal("Inaktiv");
 
@@ -365,7 +370,7 @@ TicketLogin TicketService::Impl::handOutLogin(db::Database &users, const User &u
                           .arg(login.user, login.password));
         security.disconnect();
     }
-    const QString role = settings.supportUserIds.contains(user.id) ? supportRole : clientRole;
+    const QString role = roleOf(user);
     registerLogin(users, user, login.user, role);
     if (!settings.schoolDatabase.isEmpty()) {
         db::Database school;
@@ -438,15 +443,24 @@ Answer TicketService::Impl::ticket(const User &user, const TicketLogin &login,
     text("ServerKey", settings.relayKey);
     text("ClientProxyHost", settings.relayHost);
     json.AddInteger(QStringLiteral("ClientProxyPort"), settings.relayPort);
-    const bool support = settings.supportUserIds.contains(user.id);
+    const QString role = roleOf(user);
+    const bool support = role == supportRole;
     text("Database", target.database);
-    text("DatabaseParams", ticketParams(login, target.params, support ? supportRole : clientRole));
+    text("DatabaseParams", ticketParams(login, target.params, role));
     json.AddInteger(QStringLiteral("LicensId"), user.unitId);
     json.AddInteger(QStringLiteral("BrugerId"), user.id);
     text("ClientExternalIp", clientAddress);
     json.AddBoolean(QStringLiteral("InHouseAccess"), support);
     json.AddInteger(QStringLiteral("InHouseAppAccess"), support ? 1 : 0);
     return {200, TpzJSON::ToText(&json)};
+}
+
+// A web user's level wins over the support list: no login with the client's rights for it.
+QString TicketService::Impl::roleOf(const User &user) const
+{
+    if (user.level == webUserLevel)
+        return webRole;
+    return settings.supportUserIds.contains(user.id) ? supportRole : clientRole;
 }
 
 TicketService::TicketService(TicketServiceSettings settings)

@@ -54,7 +54,9 @@ struct TicketServiceSettings
     // engine asks for none). The login is registered, with the role it connects with, in the
     // users' database and in the school database (opened as the services login; empty: none).
     // The role is the client's, or for the maker's support staff (TBRUGER ids), whose tickets
-    // have in-house access, ZOP_SUPPORT, which may edit the templates common to all schools.
+    // have in-house access, ZOP_SUPPORT, which may edit the templates common to all schools; a
+    // web user (level 3, whom the client refuses after its sign-in check) gets ZOP_WEBBRUGER,
+    // which holds only what the client runs up to that check.
     QString securityDatabase;
     QStringList securityDatabaseParams; // empty: usersDatabaseParams
     QString schoolDatabase;

@@ -253,6 +253,8 @@ void TFPupils::BuildFlytMenu()
 {
     mnuFlyt->clear();
     TPupilsFlytTilMenuGenerator generator(&DM().pFIBDatabase, Bruger().Skoleaar, SkoleId);
+    // A main school moves pupils into the classes of its departments.
+    generator.HarAfdelinger = Bruger().Skole && Bruger().Skole->Hovedskole;
     generator.OnItemClick = [this](QAction *Item) {
         const int klasseId = Item->data().toInt();
         shell::showErrorsOf([this, klasseId] { FlytElever(klasseId); });

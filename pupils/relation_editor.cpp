@@ -598,8 +598,10 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     });
     for (QLineEdit *box : {edtTlfHjem, edtTlfMobil, edtTlfArb})
         connect(box, &QLineEdit::textEdited, this, [this] {
-            if (!loading)
-                ensurePersonEdit();
+            if (loading)
+                return;
+            typed = true;
+            ensurePersonEdit();
         });
     edtTlfHjem->installEventFilter(this);
 
@@ -637,6 +639,7 @@ TFRelationsAttributer::TFRelationsAttributer(QWidget *Owner)
     connect(sedBETALINGSPROCENT, &QSpinBox::valueChanged, this, [this](int value) {
         if (loading || !payerRow())
             return;
+        typed = true;
         ensurePayerEdit();
         dsBetaler.setFieldValue(QStringLiteral("BETALINGSPROCENT"),
                                 value > 0 ? QVariant(value) : QVariant());
@@ -683,6 +686,16 @@ bool TFRelationsAttributer::relationRow() const
 bool TFRelationsAttributer::payerRow() const
 {
     return dsBetaler.active() && !dsBetaler.isEmpty();
+}
+
+bool TFRelationsAttributer::HasChanges() const
+{
+    if (typed || PayerChanged)
+        return true;
+    for (const db::DataSet *ds : {&dsPerson, &dsRelation, &dsBetaler})
+        if (ds->active() && (ds->state() == db::DataSet::State::Edit || ds->updatesPending()))
+            return true;
+    return false;
 }
 
 void TFRelationsAttributer::setVisible(bool visible)
@@ -1012,6 +1025,7 @@ void TFRelationsAttributer::personEdited(const QString &Field, const QVariant &V
 {
     if (loading || !personRow())
         return;
+    typed = true;
     ensurePersonEdit();
     dsPerson.setFieldValue(Field, Value);
 }
@@ -1020,6 +1034,7 @@ void TFRelationsAttributer::relationEdited(const QString &Field, const QVariant 
 {
     if (loading || !relationRow())
         return;
+    typed = true;
     ensureRelationEdit();
     dsRelation.setFieldValue(Field, Value);
 }
@@ -1237,6 +1252,7 @@ void TFRelationsAttributer::lblAliasClick()
     QString efternavn = editorText(dsPerson, "EFTERNAVN_ALIAS");
     if (!TfrRedigerAliasNavne::Execute(this, fornavn, efternavn))
         return;
+    typed = true;
     ensurePersonEdit();
     dsPerson.setFieldValue(QStringLiteral("FORNAVN_ALIAS"), editorTextOrNull(fornavn));
     dsPerson.setFieldValue(QStringLiteral("EFTERNAVN_ALIAS"), editorTextOrNull(efternavn));
@@ -1353,6 +1369,8 @@ bool TFRelationsAttributer::SaveAll()
         dsBetaler.commitUpdates();
     storedCpr = newCpr;
     storedEmail = editorText(dsPerson, "EMAIL");
+    typed = false;
+    PayerChanged = false;
 
     if (personChanged && (NewRelation || egenDatabase)) {
         std::unique_ptr<TCPRService> service = PupilPrintData().CreateCprService();
@@ -1409,15 +1427,15 @@ void TFRelationsAttributer::CancelAll()
     }
     if (trWrite.active())
         trWrite.rollback();
+    typed = false;
 }
 
 void TFRelationsAttributer::done(int result)
 {
     if (!closing) {
-        // Escape or the window's close box.
-        const bool edited = dsPerson.state() == db::DataSet::State::Edit ||
-                            dsRelation.state() == db::DataSet::State::Edit;
-        if (edited &&
+        // Escape or the window's close box: whatever was typed in any of the rows, a new person's
+        // included, is asked about.
+        if (HasChanges() &&
             Dialogs().askYesNo(QStringLiteral("Data er blevet ændret, ønskes ændringer gemt?"),
                                QStringLiteral("Bekræft"))) {
             if (!SaveAll())

@@ -199,6 +199,8 @@ private:
     bool personRow() const;
     bool relationRow() const;
     bool payerRow() const;
+    // Something was typed or ticked that neither "&OK" nor "&Annuller" has settled.
+    bool HasChanges() const;
 
     std::unique_ptr<db::DataSetModel> bornModel;
     bool economy = false;
@@ -206,6 +208,7 @@ private:
     bool loading = false;
     bool shownOnce = false;
     bool closing = false;
+    bool typed = false; // the user changed a field of a person, relation or payer row
     bool homePhoneEntered = false;
     QString storedCpr;
     QString storedEmail;

@@ -267,8 +267,21 @@ TfrmLaerer::TfrmLaerer(QWidget *Owner)
             shell::showErrorsOf([this] {
                 if (loading || !dsAfdelinger->active() || dsAfdelinger->recNo() < 0)
                     return;
-                AskSaveChanges();
-                LoadSkole(dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger());
+                const int skole = dsAfdelinger->fieldByName(QStringLiteral("SKOLE_ID")).asInteger();
+                if (skole != VistSkoleId && DetailsEditing()) {
+                    // The edited staff member's department stays chosen while the edit is open.
+                    {
+                        StaffFlagScope guard(loading);
+                        dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), VistSkoleId);
+                    }
+                    if (!AskSaveChanges())
+                        return;
+                    StaffFlagScope guard(loading);
+                    dsAfdelinger->locate(QStringLiteral("SKOLE_ID"), skole);
+                } else {
+                    AskSaveChanges();
+                }
+                LoadSkole(skole);
             });
         });
         pAfdelinger->show();
@@ -805,8 +818,7 @@ void TfrmLaerer::focusChanged()
     const QVariant target = listValue(QStringLiteral("ID"));
     if (DetailsEditing() && shownLaererId.isValid() && target != shownLaererId) {
         const QVariant edited = shownLaererId;
-        AskSaveChanges();
-        if (DetailsEditing()) {
+        if (!AskSaveChanges()) {
             // The save was refused: the edited staff member stays in front with the edit.
             StaffFlagScope guard(movingBack);
             cxgLaererdbtv->locateId(edited);
@@ -821,20 +833,28 @@ void TfrmLaerer::focusChanged()
     tiOpdaterFaneblade->start();
 }
 
-void TfrmLaerer::AskSaveChanges()
+bool TfrmLaerer::AskSaveChanges()
 {
     if (DetailsEditing() &&
         Dialogs().askYesNo(QStringLiteral("Der er ændringer, vil du gemme?"),
-                           QStringLiteral("Bekræft"), shell::MessageKind::Question))
-        actSaveChangesExecute();
-    else
-        actDiscardChangesExecute();
+                           QStringLiteral("Bekræft"), shell::MessageKind::Question)) {
+        // The database's refusal is shown here, so that the caller can stay with the edit.
+        shell::showErrorsOf([this] { actSaveChangesExecute(); });
+        return !DetailsEditing();
+    }
+    actDiscardChangesExecute();
+    return true;
 }
 
 void TfrmLaerer::tiOpdaterFanebladeTimer()
 {
     tiOpdaterFaneblade->stop();
     const int id = focusedLaererId();
+    if (DetailsEditing() && detailValue(QStringLiteral("ID")).toInt() == id) {
+        // The edited staff member is focused again: the edit is kept, not read again.
+        LoadFaneblad();
+        return;
+    }
     LoadLaererInfo(id);
     LoadPersonaleRoller(id);
     IndlaestCprNr = detailValue(QStringLiteral("CPRNR")).toString();
@@ -966,6 +986,9 @@ void TfrmLaerer::LoadFaneblad()
         frGrupper->LoadPerson(listValue(QStringLiteral("PERSON_ID")).toInt());
         LoadAulaTeams();
     }
+    // A staff text typed and not yet saved stays in the box.
+    if (DetailsEditing())
+        return;
     StaffFlagScope guard(loading);
     cxmruedKategori->setCurrentText(detailValue(QStringLiteral("KATEGORI")).toString());
 }

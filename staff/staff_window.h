@@ -55,8 +55,9 @@ public:
     void actSaveChangesExecute();
     void actDiscardChangesExecute();
 
-    // The steps of choosing a staff member and a tab.
-    void AskSaveChanges();
+    // The steps of choosing a staff member and a tab. AskSaveChanges is false when a save was
+    // refused (by a check or by a database) and the edit stays.
+    bool AskSaveChanges();
     void tiOpdaterFanebladeTimer();
     void LoadLaererInfo(int LaererId);
     void LoadFaneblad();

@@ -599,3 +599,106 @@ TEST_F(RegistreringWindowsTest, LessonKeysFocusTheBoxesAndCancelledCardDatesPrin
     });
     EXPECT_EQ(modals.windowsShown(), 2) << "no print dialog after Cancel";
 }
+
+TEST_F(RegistreringWindowsTest, EnterInTheNoteBoxStoresTheNoteAndPressesNoButton)
+{
+    openLesson(modals, [&](const LessonWindow &w) {
+        QApplication::setActiveWindow(&w.d);
+        w.key(Noah, 1, Qt::Key_U, Qt::ControlModifier);
+        auto *notat = w.d.findChild<QLineEdit *>("edNotat");
+        ASSERT_TRUE(notat->hasFocus());
+        QTest::keyClicks(notat, "Tandlæge");
+        QTest::keyClick(notat, Qt::Key_Return);
+        // No question, no step to another day: the registration is still on screen.
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.d.windowTitle(), "Fraværsregistrering for torsdag d. 17-12-2026");
+        EXPECT_EQ(w.cell(Noah, 1), "U/");
+        EXPECT_TRUE(w.grid()->hasFocus());
+        EXPECT_EQ(w.grid()->currentIndex().column(), w.grid()->columnOfField("LEK1"));
+        // Enter in the grid presses nothing either.
+        QTest::keyClick(w.grid(), Qt::Key_Return);
+        EXPECT_TRUE(dialogs.shown().empty());
+        w.save();
+    });
+    EXPECT_EQ(school
+                  .scalar("SELECT NOTAT FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND DATO = "
+                          "'2026-12-17' AND LEKTIONSNR = 1")
+                  .toString(),
+              "Tandlæge");
+}
+
+TEST_F(RegistreringWindowsTest, AnotherClassIsShownOnlyAfterTheShownClassesChangesAreSettled)
+{
+    school.exec("CREATE EXCEPTION E_FRAVAER_NEJ 'Fraværet er låst'");
+    school.exec("CREATE TRIGGER TFRAVAR_LEKTION_NEJ FOR TFRAVAR_LEKTION BEFORE INSERT AS BEGIN "
+                "IF (NEW.LEKTIONSNR = 1) THEN EXCEPTION E_FRAVAER_NEJ; END");
+    openLesson(modals, [&](const LessonWindow &w) {
+        auto *klasse = w.d.findChild<QComboBox *>("cbKlasse");
+        ASSERT_GE(klasse->count(), 2);
+        const int andet = klasse->currentIndex() == 0 ? 1 : 0;
+        w.key(Noah, 1, Qt::Key_U);
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        klasse->setCurrentIndex(andet);
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Fraværet er låst"));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(klasse->currentText(), "0.A");
+        EXPECT_EQ(w.cell(Noah, 1), "U/");
+
+        // Saved on the way to the other class, the registration belongs to 0.A.
+        w.key(Noah, 1, Qt::Key_Delete);
+        w.key(Noah, 2, Qt::Key_U);
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        klasse->setCurrentIndex(andet);
+        dialogs.verifyAndClear();
+        EXPECT_NE(klasse->currentText(), "0.A");
+    });
+    EXPECT_EQ(count("SELECT HOLDID FROM TFRAVAR_LEKTION WHERE ELEVID = 2004 AND DATO = "
+                    "'2026-12-17' AND LEKTIONSNR = 2"),
+              registrering::Klasse0A);
+}
+
+TEST_F(RegistreringWindowsTest, EnterInTheDayNoteBoxStoresTheNoteAndStaysInTheMonth)
+{
+    openDay(modals, [&](const DayWindow &w) {
+        QApplication::setActiveWindow(&w.d);
+        const QString month = w.d.findChild<QLabel *>("lblVisningsdato")->text();
+        w.key(Oskar, 9, Qt::Key_S, Qt::ControlModifier);
+        auto *notat = w.d.findChild<QLineEdit *>("edNotat");
+        ASSERT_TRUE(notat->hasFocus());
+        QTest::keyClicks(notat, "Feber");
+        QTest::keyClick(notat, Qt::Key_Return);
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.d.findChild<QLabel *>("lblVisningsdato")->text(), month);
+        EXPECT_EQ(w.day(Oskar, 9), "S");
+        tests::clickButton(w.d, "btnGem");
+    });
+    EXPECT_EQ(school
+                  .scalar("SELECT NOTAT FROM TFRAVAR_DAG WHERE ELEVID = 52002 AND DATO = "
+                          "'2025-12-09'")
+                  .toString(),
+              "Feber");
+}
+
+TEST_F(RegistreringWindowsTest, MonthStepWithARefusedSaveKeepsTheMonthsShown)
+{
+    school.exec("CREATE EXCEPTION E_MAANED_NEJ 'Måneden er låst'");
+    school.exec("CREATE TRIGGER TFRAVAR_MAANED_NEJ FOR TFRAVAR_MAANED BEFORE INSERT AS BEGIN "
+                "IF (NEW.ANTALDAGE = 7) THEN EXCEPTION E_MAANED_NEJ; END");
+    openMonth(modals, [&](const MonthWindow &w) {
+        const QString range = w.range();
+        w.type(MonthEmma, "M12_1", "7");
+        ASSERT_TRUE(w.d.findChild<QPushButton *>("btnNaeste")->isEnabled());
+        tests::clickButton(w.d, "btnNaeste");
+        dialogs.expectQuestion("Der ændringer vil du gemme?", shell::Answer::Yes);
+        w.build();
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Måneden er låst"));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(w.range(), range);
+        EXPECT_EQ(w.cell(MonthEmma, "M12_1").toInt(), 7);
+        w.type(MonthEmma, "M12_1", "2");
+        tests::clickButton(w.d, "btnGem");
+    });
+    EXPECT_EQ(count("SELECT ANTALDAGE FROM TFRAVAR_MAANED WHERE ELEVID = 2001 AND MAANED = 12"), 2);
+}

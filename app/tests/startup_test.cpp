@@ -7,6 +7,7 @@
 #include "core/db/query.h"
 #include "core/dm/dm_common.h"
 #include "core/log/log_posting.h"
+#include "core/net/authentication_ticket.h"
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
@@ -62,7 +63,8 @@ TEST_F(StartupTest, ThreeWrongPasswordsShowThreeErrorsAFourthDialogAndEndTheRun)
 }
 
 // A web user signs in, and the check after the sign-in ends the run without a word: not the
-// inactive user's message.
+// inactive user's message. Its tickets hand out the web role, which holds no more than the way
+// there: the start-up reaches the check with it all the same.
 TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
 {
     startServices();
@@ -73,9 +75,16 @@ TEST_F(StartupTest, AWebUserOfLevelThreeIsRefusedWithoutAMessage)
     EXPECT_TRUE(terminated);
     EXPECT_EQ(dialogs.messageTexts(), QStringList());
     EXPECT_EQ(Bruger().Niveau, 3);
+    EXPECT_EQ(Bruger().BrugerId, 4);
     EXPECT_FALSE(form->Started());
     EXPECT_FALSE(DM().pFIBDatabase.connected());
     EXPECT_FALSE(DM().dbZOPShared.connected());
+    EXPECT_EQ(DM().SharedAcquireCount, 0);
+    for (const TAuthenticationTicket *ticket :
+         {&DM().AuthenticationTicketMain, &DM().AuthenticationTicketShared})
+        EXPECT_TRUE(ticket->DatabaseParams.startsWith("user_name=ZOP_BRUGER_4;") &&
+                    ticket->DatabaseParams.endsWith(";sql_role_name=ZOP_WEBBRUGER"))
+            << ticket->DatabaseParams.toStdString();
 }
 
 TEST_F(StartupTest, AnAdministratorOfLevelZeroGetsOnlyTheUserAdministration)

@@ -392,11 +392,13 @@ TEST_F(ClassWindowTest, TheChosenTypeFollowsTheSchoolTypeRules)
         chooseType(w, 5);
         EXPECT_EQ(w.Klasser().fieldByName("KLASSETYPEID").asInteger(), 1);
         EXPECT_EQ(w.cxdblucbKlasseType->currentData().toInt(), 1);
+        dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::No);
     });
 }
 
-TEST_F(ClassWindowTest, ARefusedSaveKeepsTheEditsAndClosingThrowsThemAway)
+TEST_F(ClassWindowTest, ARefusedSaveKeepsTheEditsAndClosingAsks)
 {
+    const QString question = QStringLiteral("Der er ændringer, vil du gemme?");
     school.exec("CREATE EXCEPTION EX_KLASSE_NEJ 'Klassen er låst'");
     school.exec("CREATE TRIGGER THOLD_NEJ FOR THOLD BEFORE UPDATE AS BEGIN IF (NEW.KLASSELOKALE = "
                 "'Kælder') THEN EXCEPTION EX_KLASSE_NEJ; END");
@@ -410,11 +412,63 @@ TEST_F(ClassWindowTest, ARefusedSaveKeepsTheEditsAndClosingThrowsThemAway)
         EXPECT_TRUE(w.HarAendringer());
         EXPECT_EQ(w.Klasser().fieldByName("KLASSELOKALE").asString(), "Kælder");
         EXPECT_FALSE(DM().pFIBTransactionWrite.active());
-        typeInto(w.edKlasselokale, "Loft");
-        // The close box discards.
+        // Closing asks: Cancel keeps the window, a refused Yes too, No throws the edit away.
+        dialogs.expectQuestion(question, Answer::Cancel);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+        dialogs.expectQuestion(question, Answer::Yes);
+        w.close();
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Klassen er låst"));
+        dialogs.verifyAndClear();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.edKlasselokale->text(), "Kælder");
+        dialogs.expectQuestion(question, Answer::No);
+        w.close();
+        EXPECT_FALSE(w.isVisible());
     });
     EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 102").toString(), "Lokale 102");
     EXPECT_FALSE(dm.pFIBTransactionWrite.active());
+    open([&](TfrmKlasser &w) {
+        ASSERT_TRUE(w.Klasser().locate("ID", 102));
+        typeInto(w.edKlasselokale, "Loft");
+        dialogs.expectQuestion(question, Answer::Yes);
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 102").toString(), "Loft");
+}
+
+TEST_F(ClassWindowTest, ChoosingAnotherDepartmentAsksAndARefusedSaveKeepsTheDepartment)
+{
+    const QString question = QStringLiteral("Der er ændringer, vil du gemme?");
+    school.exec("CREATE EXCEPTION EX_KLASSE_NEJ 'Klassen er låst'");
+    school.exec("CREATE TRIGGER THOLD_NEJ FOR THOLD BEFORE UPDATE AS BEGIN IF (NEW.KLASSELOKALE = "
+                "'Kælder') THEN EXCEPTION EX_KLASSE_NEJ; END");
+    signIn(11, 1101, false, true);
+    open([&](TfrmKlasser &w) {
+        ASSERT_TRUE(w.cxgAfdelinger->locateId(12));
+        ASSERT_TRUE(w.Klasser().locate("ID", 1101));
+        typeInto(w.edKlasselokale, "Kælder");
+        dialogs.expectQuestion(question, Answer::Yes);
+        ASSERT_TRUE(w.cxgAfdelinger->locateId(13));
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Klassen er låst"));
+        dialogs.verifyAndClear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Afdelinger().fieldByName("SKOLE_ID").asInteger(), 12);
+        EXPECT_EQ(w.cxgAfdelinger->value(w.cxgAfdelinger->currentSourceRow(), "SKOLE_ID").toInt(),
+                  12);
+        EXPECT_EQ(classNames(w), (QStringList{"1.A", "2.A"}));
+        EXPECT_EQ(w.edKlasselokale->text(), "Kælder");
+
+        typeInto(w.edKlasselokale, "Nord 1b");
+        dialogs.expectQuestion(question, Answer::Yes);
+        ASSERT_TRUE(w.cxgAfdelinger->locateId(13));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(classNames(w), (QStringList{"1.S"}));
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 1101").toString(), "Nord 1b");
 }
 
 TEST_F(ClassWindowTest, LeavingAnEditedClassSavesOrDiscardsItFirst)
@@ -440,6 +494,7 @@ TEST_F(ClassWindowTest, LeavingAnEditedClassSavesOrDiscardsItFirst)
         dialogs.expectQuestion(question, Answer::Yes);
         w.actOpretKlasse->trigger(); // a new class is made after the edited one is saved
         EXPECT_TRUE(w.edBetegnelse->text().isEmpty());
+        dialogs.expectQuestion(question, Answer::No);
     });
     EXPECT_EQ(value("SELECT KLASSESPOR FROM THOLD WHERE ID = 102").toString(), "A");
     EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 103").toString(), "Lokale 7");
@@ -532,3 +587,21 @@ TEST_F(PloviPanelTest, ThePanelShowsWhenThePlanningSystemHasTeams)
 }
 
 } // namespace
+
+TEST_F(ClassWindowTest, EnterInATextBoxPressesNoButton)
+{
+    open([&](TfrmKlasser &w) {
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(w.Klasser().locate("ID", 102));
+        const int classes = w.Klasser().recordCount();
+        w.edKlasselokale->setFocus();
+        typeInto(w.edKlasselokale, "Loft");
+        QTest::keyClick(w.edKlasselokale, Qt::Key_Return);
+        // No "Opret klasse..": the room waits on the same class.
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.Klasser().recordCount(), classes);
+        EXPECT_EQ(w.Klasser().fieldByName("ID").asInteger(), 102);
+        w.btnGem->click();
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 102").toString(), "Loft");
+}

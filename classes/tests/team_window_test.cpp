@@ -172,6 +172,7 @@ TEST_F(TeamWindowTest, ANewTeamTakesItsLevelsFromTheNameAndIsSavedInTheWindowsSc
         leave(w.edBetegnelse);
         EXPECT_EQ(w.seFraKlassetrin->value(), 0);
         EXPECT_EQ(w.seTilKlassetrin->value(), 10);
+        dialogs.expectQuestion(aendringer, Answer::No);
     });
 }
 
@@ -448,4 +449,205 @@ TEST_F(TeamWindowTest, ACopyOfATeamDeletedMeanwhileFailsAndTheDialogStaysOpen)
     EXPECT_EQ(ShowKopierHold(1402, nytId, nullptr), QDialog::Rejected);
     EXPECT_EQ(nytId, -1);
     EXPECT_THROW(ShowKopierHold(1402, nytId, nullptr), std::runtime_error);
+}
+
+namespace {
+
+const QString forlad = "Ændringerne skal gemmes før du kan fortsætte, vil du gemme?";
+
+// The database refuses a team whose room is "Kælder".
+void refuseTheCellar(tests::TestDatabase &school)
+{
+    school.exec("CREATE EXCEPTION E_HOLD_NEJ 'Holdet er låst'");
+    school.exec("CREATE TRIGGER THOLD_NEJ FOR THOLD BEFORE UPDATE AS BEGIN IF (NEW.KLASSELOKALE = "
+                "'Kælder') THEN EXCEPTION E_HOLD_NEJ; END");
+}
+
+// One way a save is refused: the team, the room typed and the refusal's message.
+struct Refusal
+{
+    const char *name;
+    int holdId;
+    QString lokale;
+    QString besked;
+};
+const Refusal refusals[] = {
+    // 1400's pupils have personal levels outside its 4 to 6.
+    {"the window's check", 1400, "Lokale 15", lavere + hoejere},
+    {"the database", 1401, "Kælder", "Holdet er låst"},
+};
+
+void expectRefusal(tests::ScriptedDialogs &dialogs, const Refusal &r)
+{
+    ASSERT_EQ(dialogs.messageTexts().size(), 1) << r.name;
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains(r.besked))
+        << r.name << ": " << dialogs.messageTexts()[0].toStdString();
+    dialogs.verifyAndClear();
+}
+
+TEST_F(TeamWindowTest, ClosingWithUnsavedMasterDataOrTeachersAsks)
+{
+    // A room typed: Cancel keeps the window and the room, Yes stores it.
+    for (const bool closeBox : {true, false}) {
+        school.exec("UPDATE THOLD SET KLASSELOKALE = NULL WHERE ID = 1401");
+        open([&](TfrmHold &w) {
+            focus(w, 1401);
+            type(w.edKlasselokale, "Kaelderen");
+            dialogs.expectQuestion(aendringer, Answer::Cancel);
+            if (closeBox)
+                w.close();
+            else
+                QTest::keyClick(w.edKlasselokale, Qt::Key_Escape);
+            dialogs.verifyAndClear();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_EQ(w.edKlasselokale->text(), "Kaelderen");
+            EXPECT_TRUE(w.btnGem->isEnabled());
+            dialogs.expectQuestion(aendringer, Answer::Yes);
+            w.close();
+            EXPECT_FALSE(w.isVisible());
+        });
+        EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 1401").toString(), "Kaelderen")
+            << closeBox;
+    }
+    // A teacher removed: No throws the removal away.
+    open([&](TfrmHold &w) {
+        focus(w, 1400);
+        w.cxgLaerere->locateId("101_1400");
+        dialogs.expectQuestion("Vil du fjene læreren?\rNB! denne handling kan ikke fortrydes!",
+                               Answer::Yes);
+        w.btnFjernLaerer->click();
+        EXPECT_EQ(teachers(w), (Rows{{102, 0}}));
+        dialogs.expectQuestion(aendringer, Answer::No);
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+    });
+    EXPECT_EQ(stored(1400), (Rows{{101, 1}, {102, 0}}));
+    // A refused save on closing keeps the window open with the edit.
+    refuseTheCellar(school);
+    open([&](TfrmHold &w) {
+        focus(w, 1401);
+        type(w.edKlasselokale, "Kælder");
+        dialogs.expectQuestion(aendringer, Answer::Yes);
+        w.close();
+        expectRefusal(dialogs, refusals[1]);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.edKlasselokale->text(), "Kælder");
+        dialogs.expectQuestion(aendringer, Answer::No);
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 1401").toString(), "Kaelderen");
+}
+
+TEST_F(TeamWindowTest, ARefusedSaveOnMovingToAnotherTeamKeepsTheEditedTeam)
+{
+    refuseTheCellar(school);
+    for (const Refusal &r : refusals) {
+        open([&](TfrmHold &w) {
+            focus(w, r.holdId);
+            type(w.edKlasselokale, r.lokale);
+            dialogs.expectQuestion(aendringer, Answer::Yes);
+            focus(w, 1402);
+            expectRefusal(dialogs, r);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(w.Hold().fieldByName("ID").asInteger(), r.holdId) << r.name;
+            EXPECT_EQ(w.cxgHold->value(w.cxgHold->currentSourceRow(), "ID").toInt(), r.holdId)
+                << r.name;
+            EXPECT_EQ(w.cxgHold->selectedIds(), QStringList{QString::number(r.holdId)}) << r.name;
+            EXPECT_EQ(w.edKlasselokale->text(), r.lokale) << r.name;
+            EXPECT_TRUE(w.btnGem->isEnabled()) << r.name;
+            // The edit is still the one "&Gem" stores once it is acceptable.
+            type(w.edKlasselokale, "Loftet");
+            w.seFraKlassetrin->setValue(0);
+            w.seTilKlassetrin->setValue(10);
+            dialogs.expectQuestion(aendringer, Answer::Yes);
+            focus(w, 1402);
+            dialogs.verifyAndClear();
+            EXPECT_EQ(w.Hold().fieldByName("ID").asInteger(), 1402) << r.name;
+        });
+        EXPECT_EQ(
+            value(QStringLiteral("SELECT KLASSELOKALE FROM THOLD WHERE ID = %1").arg(r.holdId))
+                .toString(),
+            "Loftet")
+            << r.name;
+    }
+}
+
+TEST_F(TeamWindowTest, ARefusedSaveOnLeavingTheMasterDataTabStaysThereAndAsksAgain)
+{
+    refuseTheCellar(school);
+    for (const Refusal &r : refusals) {
+        open([&](TfrmHold &w) {
+            focus(w, r.holdId);
+            type(w.edKlasselokale, r.lokale);
+            dialogs.expectQuestion(forlad, Answer::Yes);
+            w.pcMain->setCurrentWidget(w.tsTilmeldinger);
+            expectRefusal(dialogs, r);
+            EXPECT_EQ(w.pcMain->currentWidget(), w.tsStamdata) << r.name;
+            EXPECT_EQ(w.edKlasselokale->text(), r.lokale) << r.name;
+            // The window knows it is on "&Stamdata": the next change asks again.
+            dialogs.expectQuestion(forlad, Answer::No);
+            w.pcMain->setCurrentWidget(w.tsProever);
+            dialogs.verifyAndClear();
+            EXPECT_EQ(w.pcMain->currentWidget(), w.tsStamdata) << r.name;
+            w.btnFortryd->click();
+        });
+        EXPECT_NE(value(QStringLiteral("SELECT COALESCE(KLASSELOKALE, '') FROM THOLD WHERE ID = %1")
+                            .arg(r.holdId))
+                      .toString(),
+                  r.lokale)
+            << r.name;
+    }
+}
+
+TEST_F(TeamWindowTest, ARefusedSaveOnChoosingAnotherDepartmentKeepsTheDepartment)
+{
+    refuseTheCellar(school);
+    TBruger &bruger = Bruger();
+    bruger.AktuelSkoleId = 11;
+    bruger.Skole->Id = 11;
+    bruger.Skole->Hovedskole = true;
+    bruger.SkoleaarId = 1101;
+    open([&](TfrmHold &w) {
+        ASSERT_TRUE(w.cxgAfdelinger->locateId(12));
+        focus(w, 1150);
+        type(w.edKlasselokale, "Kælder");
+        dialogs.expectQuestion(aendringer, Answer::Yes);
+        ASSERT_TRUE(w.cxgAfdelinger->locateId(13));
+        expectRefusal(dialogs, refusals[1]);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Afdelinger().fieldByName("SKOLE_ID").asInteger(), 12);
+        EXPECT_EQ(w.cxgAfdelinger->value(w.cxgAfdelinger->currentSourceRow(), "SKOLE_ID").toInt(),
+                  12);
+        EXPECT_EQ(w.SkoleId, 12);
+        EXPECT_EQ(ids(w.Hold()), (QList<int>{1150}));
+        EXPECT_EQ(w.edKlasselokale->text(), "Kælder");
+
+        type(w.edKlasselokale, "Sal 2");
+        dialogs.expectQuestion(aendringer, Answer::Yes);
+        ASSERT_TRUE(w.cxgAfdelinger->locateId(13));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(w.SkoleId, 13);
+        EXPECT_EQ(ids(w.Hold()), (QList<int>{1151}));
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 1150").toString(), "Sal 2");
+}
+
+} // namespace
+
+TEST_F(TeamWindowTest, EnterInATextBoxPressesNoButton)
+{
+    open([&](TfrmHold &w) {
+        QApplication::setActiveWindow(&w);
+        focus(w, 1401);
+        const int teams = w.Hold().recordCount();
+        w.edKlasselokale->setFocus();
+        type(w.edKlasselokale, "Kaelderen");
+        QTest::keyClick(w.edKlasselokale, Qt::Key_Return);
+        // No "Opret hold" and its question: the room waits on the same team.
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(w.Hold().recordCount(), teams);
+        EXPECT_EQ(w.Hold().fieldByName("ID").asInteger(), 1401);
+        EXPECT_EQ(w.edKlasselokale->text(), "Kaelderen");
+        w.btnGem->click();
+    });
+    EXPECT_EQ(value("SELECT KLASSELOKALE FROM THOLD WHERE ID = 1401").toString(), "Kaelderen");
 }

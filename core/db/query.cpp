@@ -73,6 +73,12 @@ void Query::ensurePrepared()
         stmt->prepare(*trPtr, text, paramCheck);
 }
 
+QString Query::plan(bool detailed)
+{
+    ensurePrepared();
+    return stmt->plan(detailed);
+}
+
 void Query::prepare()
 {
     ensurePrepared();
@@ -119,7 +125,8 @@ int Query::fieldCount() const
 
 QString Query::fieldName(int index) const
 {
-    return stmt && index >= 0 && index < fieldCount() ? stmt->columns()[size_t(index)].name : QString();
+    return stmt && index >= 0 && index < fieldCount() ? stmt->columns()[size_t(index)].name
+                                                      : QString();
 }
 
 bool Query::hasField(const QString &name) const

@@ -3,8 +3,8 @@
 #include "core/db/database.h"
 #include "core/db/value.h"
 
-#include <QHash>
 #include <memory>
+#include <QHash>
 
 namespace db {
 
@@ -19,7 +19,9 @@ class Query : public StatementUser
 {
 public:
     Query(Database *db = nullptr, Transaction *tr = nullptr, const QString &sql = {});
-    Query(Database &db, Transaction &tr, const QString &sql = {}) : Query(&db, &tr, sql) {}
+    Query(Database &db, Transaction &tr, const QString &sql = {})
+        : Query(&db, &tr, sql)
+    {}
     ~Query() override;
     Query(const Query &) = delete;
     Query &operator=(const Query &) = delete;
@@ -39,6 +41,8 @@ public:
     QStringList paramNames() const;
 
     void prepare();
+    // The engine's plan of the statement, prepared if need be; detailed is the explained form.
+    QString plan(bool detailed = false);
     void execQuery();
     void close();
 

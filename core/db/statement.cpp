@@ -2,13 +2,14 @@
 
 #include "core/db/decimal.h"
 #include "core/db/fb_api.h"
+#include "core/db/round_trips.h"
 #include "core/db/sql_params.h"
 #include "core/db/value.h"
 
-#include <QDate>
-#include <QDateTime>
 #include <cstring>
 #include <ibase.h>
+#include <QDate>
+#include <QDateTime>
 
 using namespace Firebird;
 
@@ -54,8 +55,7 @@ QString text(const char *s)
 
 Statement::Statement(Database &database)
     : db(database)
-{
-}
+{}
 
 Statement::~Statement()
 {
@@ -106,6 +106,7 @@ void Statement::prepare(Transaction &tr, const QString &sql, bool paramCheck)
     const QByteArray bytes = fb::encode(parsed.sql, utf8 ? fb::Charset::Utf8 : fb::Charset::Latin1);
     try {
         fb::Status status;
+        RoundTripCounter::prepared();
         stmt = db.handle()->prepare(&status, tr.nativeHandle(), bytes.size(), bytes.constData(),
                                     SQL_DIALECT_V6, IStatement::PREPARE_PREFETCH_METADATA);
         const unsigned type = stmt->getType(&status);
@@ -290,7 +291,8 @@ void Statement::buildInput(const std::vector<QVariant> &values, Transaction &tr)
             }
             case SQL_TYPE_DATE: {
                 const QDate d = v.toDate();
-                *reinterpret_cast<ISC_DATE *>(p) = fb::util()->encodeDate(d.year(), d.month(), d.day());
+                *reinterpret_cast<ISC_DATE *>(p) =
+                    fb::util()->encodeDate(d.year(), d.month(), d.day());
                 break;
             }
             case SQL_TYPE_TIME: {
@@ -302,9 +304,11 @@ void Statement::buildInput(const std::vector<QVariant> &values, Transaction &tr)
             case SQL_TIMESTAMP: {
                 const QDateTime dt = v.toDateTime();
                 auto *ts = reinterpret_cast<ISC_TIMESTAMP *>(p);
-                ts->timestamp_date = fb::util()->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
-                ts->timestamp_time = fb::util()->encodeTime(dt.time().hour(), dt.time().minute(),
-                                                            dt.time().second(), dt.time().msec() * 10);
+                ts->timestamp_date =
+                    fb::util()->encodeDate(dt.date().year(), dt.date().month(), dt.date().day());
+                ts->timestamp_time =
+                    fb::util()->encodeTime(dt.time().hour(), dt.time().minute(), dt.time().second(),
+                                           dt.time().msec() * 10);
                 break;
             }
             case SQL_VARYING: {
@@ -336,13 +340,28 @@ void Statement::buildInput(const std::vector<QVariant> &values, Transaction &tr)
     }
 }
 
+QString Statement::plan(bool detailed) const
+{
+    if (!stmt)
+        return {};
+    try {
+        fb::Status status;
+        const char *text = stmt->getPlan(&status, detailed);
+        return text ? QString::fromUtf8(text).trimmed() : QString();
+    } catch (const FbException &e) {
+        db.fail(fb::toError(e));
+    }
+    return {};
+}
+
 void Statement::execute(Transaction &tr)
 {
     try {
         fb::Status status;
-        stmt->execute(&status, tr.nativeHandle(), inMeta, inBuffer.isEmpty() ? nullptr : inBuffer.data(),
-                      cols.empty() ? nullptr : outMeta,
-                      cols.empty() ? nullptr : outBuffer.data());
+        RoundTripCounter::executed();
+        stmt->execute(&status, tr.nativeHandle(), inMeta,
+                      inBuffer.isEmpty() ? nullptr : inBuffer.data(),
+                      cols.empty() ? nullptr : outMeta, cols.empty() ? nullptr : outBuffer.data());
     } catch (const FbException &e) {
         db.fail(fb::toError(e));
     }
@@ -353,6 +372,7 @@ void Statement::open(Transaction &tr)
     closeCursor();
     try {
         fb::Status status;
+        RoundTripCounter::executed();
         cursor = stmt->openCursor(&status, tr.nativeHandle(), inMeta,
                                   inBuffer.isEmpty() ? nullptr : inBuffer.data(), outMeta, 0);
     } catch (const FbException &e) {
@@ -366,6 +386,7 @@ bool Statement::fetch()
         return false;
     try {
         fb::Status status;
+        RoundTripCounter::fetched();
         if (cursor->fetchNext(&status, outBuffer.data()) == IStatus::RESULT_OK)
             return true;
     } catch (const FbException &e) {
@@ -399,6 +420,7 @@ QVariant Statement::readBlob(const void *idData, bool isText, Transaction *tr) c
     QByteArray bytes;
     try {
         fb::Status status;
+        RoundTripCounter::blobRead();
         IBlob *blob = db.handle()->openBlob(&status, tr->nativeHandle(), &id, 0, nullptr);
         char chunk[32768];
         for (;;) {
@@ -414,7 +436,8 @@ QVariant Statement::readBlob(const void *idData, bool isText, Transaction *tr) c
         db.fail(fb::toError(e));
     }
     if (isText)
-        return fb::decode(bytes.constData(), bytes.size(), utf8 ? fb::Charset::Utf8 : fb::Charset::Latin1);
+        return fb::decode(bytes.constData(), bytes.size(),
+                          utf8 ? fb::Charset::Utf8 : fb::Charset::Latin1);
     return bytes;
 }
 
@@ -491,7 +514,8 @@ QVariant Statement::decodeValue(const Column &c, const char *rowData, bool utf8)
         unsigned y, m, d, h, mi, s, f;
         fb::util()->decodeDate(ts->timestamp_date, &y, &m, &d);
         fb::util()->decodeTime(ts->timestamp_time, &h, &mi, &s, &f);
-        return QDateTime(QDate(int(y), int(m), int(d)), QTime(int(h), int(mi), int(s), int(f / 10)));
+        return QDateTime(QDate(int(y), int(m), int(d)),
+                         QTime(int(h), int(mi), int(s), int(f / 10)));
     }
     default:
         return {};

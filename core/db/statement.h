@@ -17,7 +17,19 @@ class IResultSet;
 
 namespace db::detail {
 
-enum class FieldKind { Integer, Decimal, Float, Text, Boolean, Date, Time, DateTime, TextBlob, Blob, Null };
+enum class FieldKind {
+    Integer,
+    Decimal,
+    Float,
+    Text,
+    Boolean,
+    Date,
+    Time,
+    DateTime,
+    TextBlob,
+    Blob,
+    Null
+};
 
 struct Column
 {
@@ -43,6 +55,7 @@ public:
 
     void prepare(Transaction &tr, const QString &sql, bool paramCheck);
     bool prepared() const { return stmt != nullptr; }
+    QString plan(bool detailed) const;
     void release(); // frees every handle; the statement must be prepared again
 
     const QStringList &markerNames() const { return markers; }
@@ -51,9 +64,9 @@ public:
 
     // Binds the values by marker name (missing names bind NULL).
     void bind(const QHash<QString, QVariant> &values, Transaction &tr);
-    void execute(Transaction &tr);  // a statement without a cursor; output lands in row()
-    void open(Transaction &tr);     // a cursor; fetch() then moves through it
-    bool fetch();                   // false at the end (and the cursor is closed)
+    void execute(Transaction &tr); // a statement without a cursor; output lands in row()
+    void open(Transaction &tr);    // a cursor; fetch() then moves through it
+    bool fetch();                  // false at the end (and the cursor is closed)
     void closeCursor();
     bool cursorOpen() const { return cursor != nullptr; }
 

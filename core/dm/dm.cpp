@@ -295,9 +295,10 @@ db::Database &TDM::AcquireSharedDb()
         } else {
             QString index;
             {
-                db::Query q(
-                    &pFIBDatabase, &pFIBTransactionRead,
-                    "SELECT KEYVALUE FROM TAPPSETTINGS WHERE KEYNAME = 'ZOP_SHARED_PDB_LOGIN'");
+                // The TAPPSETTINGS row 'ZOP_SHARED_PDB_LOGIN', through the view a web user's
+                // login may read without reading the table.
+                db::Query q(&pFIBDatabase, &pFIBTransactionRead,
+                            "SELECT KEYVALUE FROM VZOP_DELT_INDEX");
                 q.execQuery();
                 if (!q.eof())
                     index = q.field(0).asString();

@@ -12,6 +12,7 @@
 #include "core/user/bruger.h"
 #include "util/phone_format.h"
 
+#include <algorithm>
 #include <QSet>
 
 namespace {
@@ -258,6 +259,17 @@ void TPupilPrintData::BuildPupilPrintSql(const QString &PupilIds, QString &Sql) 
     Sql = WidePupilSelect(QStringLiteral("P1"), true, kommune) + clause;
 }
 
+QString TPupilPrintData::BoundPupilPrintSql(int Count) const
+{
+    const int markerCount = std::max(1, (Count + PupilIdBatch - 1) / PupilIdBatch) * PupilIdBatch;
+    QStringList markers;
+    for (int i = 0; i < markerCount; ++i)
+        markers << u':' + PupilIdParam(i);
+    const int kommune = Bruger().Skole ? Bruger().Skole->KommuneId : 0;
+    return WidePupilSelect(QStringLiteral("P1"), true, kommune) + QStringLiteral("P1.ID IN (") +
+           markers.join(QStringLiteral(", ")) + u')';
+}
+
 std::unique_ptr<TMemData> TPupilPrintData::LoadPupilPrintData(const QString &PupilIds)
 {
     QString sql;
@@ -278,8 +290,28 @@ void TPupilPrintData::ApplyPrintRestrictions(TMemData &Data, bool IgnoreAddressP
 {
     TPrintRestrictionLookups lookups;
     lookups.SiblingStatus = [this](int id) { return GetSiblingStatus(id); };
-    lookups.AddressProtection = [this](const QString &cpr, QDate &since, bool &onLists) {
-        return GetAddressProtection(cpr, since, onLists);
+    // The parents' protections in one go rather than a statement for each parent.
+    QHash<QString, TAddressProtection> protections;
+    if (!IgnoreAddressProtection || ShowProtectedMarked) {
+        QStringList cprs;
+        for (int row = 0; row < Data.RecordCount(); ++row)
+            for (const char *parent : {"FARCPRNR", "MORCPRNR"})
+                if (Data.HasField(QLatin1String(parent)))
+                    cprs << Data.Text(row, QLatin1String(parent));
+        protections = AddressProtectionsOf(cprs);
+    }
+    lookups.AddressProtection = [&protections](const QString &cpr, QDate &since, bool &onLists) {
+        since = QDate();
+        onLists = false;
+        if (cpr.trimmed().isEmpty())
+            return true;
+        const auto found = protections.constFind(cpr);
+        if (found != protections.constEnd()) {
+            since = found->Since;
+            onLists = found->OnLists;
+        }
+        // A protection that starts later already counts.
+        return !since.isValid() || onLists;
     };
     ::ApplyPrintRestrictions(Data, IgnoreAddressProtection, IgnorePhoneProtection,
                              ShowProtectedMarked, BlankDeceasedParents, SiblingMode, lookups);
@@ -295,6 +327,55 @@ int TPupilPrintData::GetSiblingStatus(int PupilId)
     q.setParam(QStringLiteral("ASKOLEID"), Bruger().AktuelSkoleId);
     q.execQuery();
     return q.eof() ? 0 : q.fieldByName(QStringLiteral("STATUS")).asInteger();
+}
+
+QHash<QString, TPupilPrintData::TAddressProtection>
+TPupilPrintData::AddressProtectionsOf(const QStringList &CprNumre)
+{
+    constexpr int batch = 50;
+    QStringList wanted;
+    QSet<QString> seen;
+    for (const QString &cpr : CprNumre)
+        if (!cpr.trimmed().isEmpty() && !seen.contains(cpr)) {
+            seen.insert(cpr);
+            wanted << cpr;
+        }
+    QHash<QString, TAddressProtection> found;
+    if (wanted.isEmpty())
+        return found;
+    if (!protectionQuery) {
+        QStringList markers;
+        for (int i = 1; i <= batch; ++i)
+            markers << QStringLiteral(":C%1").arg(i);
+        protectionQuery = std::make_unique<db::Query>(
+            dm.pFIBDatabase, dm.pFIBTransactionRead,
+            QStringLiteral("SELECT CPRNR, NVNADRBESKHAENSTART, NVNADRBESK_LISTER FROM TPERSON "
+                           "WHERE CPRNR IN (%1) ORDER BY ID + 0")
+                .arg(markers.join(QStringLiteral(", "))));
+    }
+    db::Query &q = *protectionQuery;
+    for (qsizetype from = 0; from < wanted.size(); from += batch) {
+        for (int i = 0; i < batch; ++i)
+            q.setParam(QStringLiteral("C%1").arg(i + 1),
+                       from + i < wanted.size() ? QVariant(wanted[from + i]) : QVariant());
+        // The first person of a number counts, as a look-up of the number alone finds it; the
+        // order is an expression so that the engine sorts the few rows found rather than walking
+        // the whole key index.
+        for (q.execQuery(); !q.eof(); q.next()) {
+            // The engine compares texts as if padded with blanks.
+            const auto unpadded = [](QString t) {
+                while (t.endsWith(u' '))
+                    t.chop(1);
+                return t;
+            };
+            const QString cpr = unpadded(q.field(0).asString());
+            for (qsizetype i = from; i < std::min(from + batch, wanted.size()); ++i)
+                if (!found.contains(wanted[i]) && unpadded(wanted[i]) == cpr)
+                    found.insert(wanted[i], {q.field(1).asDate(), q.field(2).asInteger() != 0});
+        }
+        q.close();
+    }
+    return found;
 }
 
 bool TPupilPrintData::GetAddressProtection(const QString &CprNr, QDate &Since, bool &OnLists)

@@ -6,13 +6,15 @@
 #include <functional>
 #include <memory>
 #include <QDate>
+#include <QHash>
 #include <QString>
 
 class TDM;
 class TCPRService;
 namespace db {
+class Query;
 class Transaction;
-}
+} // namespace db
 
 // What the print restrictions ask about persons; the data module answers from the database.
 struct TPrintRestrictionLookups
@@ -54,6 +56,12 @@ public:
 
     // Raises std::invalid_argument for an id that is not a whole number.
     void BuildPupilPrintSql(const QString &PupilIds, QString &Sql) const;
+    // The same select for Count pupils bound as :PUPIL1, :PUPIL2, ...: as many markers as Count
+    // rounded up to PupilIdBatch, the rest bound null, so that a printout's selects of its
+    // classes share one text and are prepared once.
+    static constexpr int PupilIdBatch = 50;
+    QString BoundPupilPrintSql(int Count) const;
+    static QString PupilIdParam(int Index) { return QStringLiteral("PUPIL%1").arg(Index + 1); }
     // Sets the print select for the ids, opens the data set at the work date, copies it and
     // closes it again.
     std::unique_ptr<TMemData> LoadPupilPrintData(const QString &PupilIds);
@@ -83,7 +91,17 @@ public:
     void CprRemoveParentSubscriptions(int PupilPersonId, const QDate &WorkDate);
 
 private:
+    struct TAddressProtection
+    {
+        QDate Since;
+        bool OnLists = false;
+    };
+    // The protections of the persons of the CPR numbers that have a person, by a statement
+    // prepared once and run for each batch of numbers.
+    QHash<QString, TAddressProtection> AddressProtectionsOf(const QStringList &CprNumre);
+
     TDM &dm;
+    std::unique_ptr<db::Query> protectionQuery;
 };
 
 // The print data of the program's data module.

@@ -174,12 +174,15 @@ QStringList pupilColumns(const Aliases &a)
 QString firstOtherTeacher(const QString &pupil, const QString &date)
 {
     return QStringLiteral(
-               "(SELECT FIRST 1 COALESCE(LX.FORNAVN, '') || '§' || COALESCE(LX.EFTERNAVN, '') || "
+               // The staff rows and their persons rather than the staff view, whose outer join
+               // would make the engine read every staff member for each pupil.
+               "(SELECT FIRST 1 COALESCE(LXP.FORNAVN, '') || '§' || COALESCE(LXP.EFTERNAVN, '') || "
                "'§' || TRIM(COALESCE(LX.EMAIL, '')) || '§' || COALESCE(CAST(LX.AKTIV AS "
                "VARCHAR(6)), '') || '§' || COALESCE(CAST(LX.SLETTET AS VARCHAR(6)), '') FROM "
                "TELEVTILHOLD EX INNER JOIN THOLD HX ON HX.ID = EX.HOLDID AND HX.STAMKLASSE > 0 "
                "INNER JOIN THOLDTILLARER TX ON TX.HOLDID = HX.ID AND (TX.PRIMAER IS NULL OR "
-               "TX.PRIMAER <> 1) INNER JOIN TLARER LX ON LX.ID = TX.LARERID WHERE EX.ELEVID = %1 "
+               "TX.PRIMAER <> 1) INNER JOIN LARERX LX ON LX.ID = TX.LARERID LEFT JOIN TPERSON LXP "
+               "ON LXP.ID = LX.PERSON_ID WHERE EX.ELEVID = %1 "
                "AND EX.FRA_DATO <= %2 AND (EX.TIL_DATO IS NULL OR EX.TIL_DATO >= %2) ORDER BY "
                "TX.ID) AS LARER1")
         .arg(pupil, date);
@@ -469,16 +472,18 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
                                     .arg(P)
                                     .arg(KommuneId);
     QStringList columns = pupilColumns(aliases);
-    columns << QStringLiteral("(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN "
-                              "TKOMMUNE K ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1.ID AND "
-                              "BK.FRA_DATO <= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= "
-                              ":WORKDATE) ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS "
-                              "BETALINGS_KOMMUNE")
+    columns << QStringLiteral(
+                   "(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN "
+                   "TKOMMUNE K ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1.ID AND "
+                   "BK.FRA_DATO <= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= "
+                   ":WORKDATE) ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS "
+                   "BETALINGS_KOMMUNE")
                    .arg(P)
-            << QStringLiteral("(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE "
-                              "K ON K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1.ID AND KF.FRA_DATO <= "
-                              ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) "
-                              "ORDER BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
+            << QStringLiteral(
+                   "(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE "
+                   "K ON K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1.ID AND KF.FRA_DATO <= "
+                   ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) "
+                   "ORDER BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
                    .arg(P)
             << QStringLiteral("LG.BETEGNELSE AS LAEGE_BETEGNELSE")
             << QStringLiteral("LG.ADRESSE AS LAEGE_ADRESSE")

@@ -1,4 +1,5 @@
 #include "core/db/query.h"
+#include "core/db/round_trips.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +30,11 @@ protected:
 TEST_F(QueryTest, EveryKindOfValueRoundTrips)
 {
     const QByteArray picture("\x00\xff\x10 jpeg", 8);
-    const struct { const char *field; QVariant value; } cases[] = {
+    const struct
+    {
+        const char *field;
+        QVariant value;
+    } cases[] = {
         {"NAVN", QString::fromUtf8("Søren Ærø-Åbjørn")},
         {"KODE", QString("AB")},
         {"TAL", QVariant(qint64(9007199254740993))},
@@ -57,7 +62,8 @@ TEST_F(QueryTest, EveryKindOfValueRoundTrips)
     id = 0;
     for (const auto &c : cases) {
         ++id;
-        Query q(database(), read, QStringLiteral("SELECT %1 FROM TVAERDI WHERE ID = :ID").arg(c.field));
+        Query q(database(), read,
+                QStringLiteral("SELECT %1 FROM TVAERDI WHERE ID = :ID").arg(c.field));
         q.setParam("ID", id);
         q.execQuery();
         ASSERT_FALSE(q.eof()) << c.field;
@@ -71,7 +77,8 @@ TEST_F(QueryTest, EveryKindOfValueRoundTrips)
 
 TEST_F(QueryTest, NullsAndMissingParametersBindNull)
 {
-    Query insert(database(), write, "INSERT INTO TVAERDI (ID, NAVN, BELOB, DATO) VALUES (:ID, :NAVN, :BELOB, :DATO)");
+    Query insert(database(), write,
+                 "INSERT INTO TVAERDI (ID, NAVN, BELOB, DATO) VALUES (:ID, :NAVN, :BELOB, :DATO)");
     insert.setParam("ID", 1);
     insert.setParam("NAVN", QVariant());
     insert.execQuery(); // BELOB and DATO never set
@@ -91,7 +98,8 @@ TEST_F(QueryTest, TextIsBoundNeverPasted)
     insert.setParam("NAVN", hostile);
     insert.execQuery();
     // A name used twice binds the same value at both places.
-    Query q(database(), write, "SELECT COUNT(*) FROM TVAERDI WHERE NAVN = :NAVN OR ID = 0 AND NAVN = :NAVN");
+    Query q(database(), write,
+            "SELECT COUNT(*) FROM TVAERDI WHERE NAVN = :NAVN OR ID = 0 AND NAVN = :NAVN");
     q.setParam("NAVN", hostile);
     q.execQuery();
     EXPECT_EQ(q.field(0).asInteger(), 1);
@@ -102,7 +110,8 @@ TEST_F(QueryTest, DanishLettersAreStoredAsLatin1Bytes)
     Query insert(database(), write, "INSERT INTO TVAERDI (ID, NAVN) VALUES (1, :NAVN)");
     insert.setParam("NAVN", QString::fromUtf8("æøåÆØÅé"));
     insert.execQuery();
-    Query q(database(), write, "SELECT CAST(NAVN AS VARCHAR(40) CHARACTER SET OCTETS) AS RAW FROM TVAERDI");
+    Query q(database(), write,
+            "SELECT CAST(NAVN AS VARCHAR(40) CHARACTER SET OCTETS) AS RAW FROM TVAERDI");
     q.execQuery();
     EXPECT_EQ(q.fieldByName("RAW").asBytes(), QByteArray("\xe6\xf8\xe5\xc6\xd8\xc5\xe9"));
 }
@@ -155,7 +164,8 @@ TEST_F(QueryTest, ProceduresGiveRowsAndOutputValues)
     exec.execQuery();
     EXPECT_EQ(exec.fieldByName("S").asInteger(), 42);
 
-    Query returning(database(), write, "INSERT INTO TVAERDI (ID, NAVN) VALUES (7, 'x') RETURNING ID");
+    Query returning(database(), write,
+                    "INSERT INTO TVAERDI (ID, NAVN) VALUES (7, 'x') RETURNING ID");
     returning.execQuery();
     EXPECT_EQ(returning.fieldByName("ID").asInteger(), 7);
 }
@@ -168,6 +178,47 @@ TEST_F(QueryTest, ExecuteBlockKeepsItsOwnVariables)
     q.setParam("N", 20);
     q.execQuery();
     EXPECT_EQ(q.fieldByName("R").asInteger(), 41);
+}
+
+// The benchmarks' counter: a statement prepared once and run twice, its rows and the end of
+// each cursor, and a blob read; nothing while it is off.
+TEST_F(QueryTest, RoundTripCounterCountsPreparesRunsFetchesAndBlobs)
+{
+    base.exec("INSERT INTO TVAERDI (ID, NOTAT) VALUES (1, 'en')");
+    base.exec("INSERT INTO TVAERDI (ID, NOTAT) VALUES (2, 'to')");
+    Transaction read(database(), Transaction::readParams);
+    Query q(database(), read, "SELECT NOTAT FROM TVAERDI WHERE ID <= :N ORDER BY ID");
+    const auto runOnce = [&](bool readBlob) {
+        q.setParam("N", 2);
+        q.execQuery();
+        for (; !q.eof(); q.next())
+            if (readBlob)
+                EXPECT_FALSE(q.field(0).asString().isEmpty());
+        q.close();
+    };
+    runOnce(false);
+    EXPECT_EQ(db::RoundTripCounter::current().total(), 0);
+
+    Query fresh(database(), read, q.sql());
+    db::CountedRoundTrips counted;
+    fresh.setParam("N", 2);
+    fresh.execQuery();
+    for (; !fresh.eof(); fresh.next())
+        EXPECT_FALSE(fresh.field(0).asString().isEmpty());
+    runOnce(false);
+    const db::RoundTrips n = counted.stop();
+    EXPECT_EQ(n.prepares, 1);
+    EXPECT_EQ(n.executes, 2);
+    EXPECT_EQ(n.fetches, 2 * 3);
+    EXPECT_EQ(n.blobReads, 2);
+    runOnce(true);
+    EXPECT_EQ(db::RoundTripCounter::current().total(), n.total());
+}
+
+TEST_F(QueryTest, PlanNamesTheIndexTheEngineUses)
+{
+    Query q(database(), write, "SELECT NAVN FROM TVAERDI WHERE ID = :ID");
+    EXPECT_TRUE(q.plan().startsWith("PLAN (TVAERDI INDEX (RDB$PRIMARY")) << q.plan().toStdString();
 }
 
 } // namespace

@@ -371,6 +371,24 @@ bool UvoIsSwitchOn(const QString &Name)
     return on;
 }
 
+bool UvoIsPaymentJournalSentToBank()
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    try {
+        db::Query q(system.Database(), system.ReadTransaction(),
+                    QStringLiteral("SELECT FIRST 1 SENDT_TIL_BANK FROM TUVOFI_POSTKLADDELINJE "
+                                   "WHERE DELETED = 0 AND POSTKLADDE_ID = :POSTKLADDE_ID AND "
+                                   "REGNSKABS_ID = :REGNSKABS_ID AND SENDT_TIL_BANK IS NOT NULL"));
+        system.ReadTransaction().startIfNeeded();
+        q.setParam(QStringLiteral("POSTKLADDE_ID"), system.Config().KREDITOR_KLADDE_ID);
+        q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        q.execQuery();
+        return !q.eof();
+    } catch (const EDBException &) {
+        throw std::runtime_error("Fejl ved hent af sendt_til_bank");
+    }
+}
+
 qint64 UvoNextGeneratorValue(db::Transaction &Transaction, const QString &GeneratorName)
 {
     // The name goes into the statement's text, so only a plain database name is taken.

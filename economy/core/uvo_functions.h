@@ -95,6 +95,11 @@ int UvoGetSkolekode();
 // transaction of its own.
 bool UvoIsSwitchOn(const QString &Name);
 
+// True when a live line of the settings' creditor payment journal (KREDITOR_KLADDE_ID) has been
+// sent to the bank; read in the system object's read transaction. A database error raises
+// "Fejl ved hent af sendt_til_bank".
+bool UvoIsPaymentJournalSentToBank();
+
 // The next value of the generator, drawn in Transaction (so a rollback gives it back). The name
 // must be a plain database name; anything else raises std::invalid_argument before any statement.
 qint64 UvoNextGeneratorValue(db::Transaction &Transaction, const QString &GeneratorName);

@@ -30,22 +30,9 @@ TfrmVaelgKundeDlg::TKreditorOversigt &kreditorOversigt()
 
 // The live partners of the set of books with the name and address of their catalogue row.
 const char *const partnerRows =
-    "SELECT P.ID AS PARTNER_ID, P.PARTNERNR, "
-    "CASE WHEN P.PARTNERNR SIMILAR TO '[0-9]{1,18}' THEN CAST(P.PARTNERNR AS BIGINT) END "
-    "AS PARTNERNR_INT, P.SYSTEM_ID, P.SYSTEM_EKSTERN_ID AS EKSTERNT_ID, "
-    "CAST(TRIM(COALESCE(B.FORNAVN, D.FORNAVN, E.FORNAVN, '') || ' ' || "
-    "COALESCE(B.EFTERNAVN, D.EFTERNAVN, E.EFTERNAVN, '')) AS VARCHAR(101)) AS FULDENAVN, "
-    "CAST(COALESCE(B.FORNAVN, D.FORNAVN, E.FORNAVN) AS VARCHAR(50)) AS FORNAVN, "
-    "CAST(COALESCE(B.EFTERNAVN, D.EFTERNAVN, E.EFTERNAVN) AS VARCHAR(50)) AS EFTERNAVN, "
-    "CAST(COALESCE(B.ADRESSE1, D.ADRESSE1, E.ADRESSE1) AS VARCHAR(50)) AS ADRESSE1, "
-    "CAST(COALESCE(B.ADRESSE2, D.ADRESSE2, E.ADRESSE2) AS VARCHAR(50)) AS ADRESSE2, "
-    "COALESCE(B.POSTNR, D.POSTNR, E.POSTNR) AS POSTNR, P.KUNDETYPE, "
-    "COALESCE(B.CPR, D.CPR, E.CPR) AS CPR "
-    "FROM TUVOPA_PARTNER P "
-    "LEFT JOIN VBETALERE2 B ON P.SYSTEM_ID = 'ZOPBETALER' AND B.ID = P.SYSTEM_EKSTERN_ID "
-    "LEFT JOIN VDEBITORE2 D ON P.SYSTEM_ID = 'DEBITOR' AND D.ID = P.SYSTEM_EKSTERN_ID "
-    "LEFT JOIN VZOPELEVER E ON P.SYSTEM_ID = 'ZOPELEVER' AND E.ID = P.SYSTEM_EKSTERN_ID "
-    "WHERE P.REGNSKABS_ID = :REGNSKABS_ID AND P.DELETED = 0";
+    "SELECT P.PARTNER_ID, P.PARTNERNR, P.PARTNERNR_INT, P.SYSTEM_ID, P.EKSTERNT_ID, P.FULDENAVN, "
+    "P.FORNAVN, P.EFTERNAVN, P.ADRESSE1, P.ADRESSE2, P.POSTNR, P.KUNDETYPE, P.CPR "
+    "FROM SP_UVO_PARTNER_SAMLET(:REGNSKABS_ID) P";
 
 QString partnerAsKonto(const char *Kundetype, int TypeId, const char *TypeNavn)
 {
@@ -61,14 +48,15 @@ QString partnerAsKonto(const char *Kundetype, int TypeId, const char *TypeNavn)
 
 QString kontoRows()
 {
-    return QStringLiteral("SELECT K.ID, CAST(K.KONTONR AS BIGINT) AS KONTONR, "
-                          "CAST(LEFT(K.BESKRIVELSE, 25) AS VARCHAR(25)) AS BESKRIVELSE, "
-                          "K.KONTOTYPE_ID, CAST(LEFT(K.KONTOTYPE, 10) AS VARCHAR(10)) AS KONTOTYPE, "
-                          "K.MOMSTYPE_ID, CAST(K.KONTOTYPE_TILHOER AS VARCHAR(1)) AS "
-                          "KONTOTYPE_TILHOER, CAST(K.KONTONR AS VARCHAR(25)) AS KONTONR_TXT "
-                          "FROM SP_UVOKONTO_S(:REGNSKABS_ID) K "
-                          "WHERE COALESCE(K.SPAERRET, 0) = 0 AND K.KONTOTYPE_ID IN (1, 2) "
-                          "UNION ") +
+    return QStringLiteral(
+               "SELECT K.ID, CAST(K.KONTONR AS BIGINT) AS KONTONR, "
+               "CAST(LEFT(K.BESKRIVELSE, 25) AS VARCHAR(25)) AS BESKRIVELSE, "
+               "K.KONTOTYPE_ID, CAST(LEFT(K.KONTOTYPE, 10) AS VARCHAR(10)) AS KONTOTYPE, "
+               "K.MOMSTYPE_ID, CAST(K.KONTOTYPE_TILHOER AS VARCHAR(1)) AS "
+               "KONTOTYPE_TILHOER, CAST(K.KONTONR AS VARCHAR(25)) AS KONTONR_TXT "
+               "FROM SP_UVOKONTO_S(:REGNSKABS_ID) K "
+               "WHERE COALESCE(K.SPAERRET, 0) = 0 AND K.KONTOTYPE_ID IN (1, 2) "
+               "UNION ") +
            partnerAsKonto("D", 5, "Debitor") + QStringLiteral(" UNION ") +
            partnerAsKonto("K", 6, "Kreditor");
 }
@@ -205,9 +193,8 @@ TfrmVaelgKundeDlg::TfrmVaelgKundeDlg(QWidget *Owner, int Kind)
                           {QStringLiteral("POSTNR"), QStringLiteral("Postnr")},
                           {QStringLiteral("KUNDETYPE"), QStringLiteral("Type")}},
                          QStringLiteral("PARTNER_ID"));
-    cxgKunder->gridModel()->setRowFilter([this](int row) {
-        return VaelgKundeVises(kind, textAt(*dsKunder, row, "KUNDETYPE"));
-    });
+    cxgKunder->gridModel()->setRowFilter(
+        [this](int row) { return VaelgKundeVises(kind, textAt(*dsKunder, row, "KUNDETYPE")); });
     auto *layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxgKunder);
@@ -302,9 +289,8 @@ TfrmVaelgKontonrDlg::TfrmVaelgKontonrDlg(QWidget *Owner)
                          {QStringLiteral("KONTOTYPE"), QStringLiteral("Type")}},
                         QStringLiteral("ID"));
     cxgKonti->gridModel()->setRowFilter([this](int row) {
-        return !filterOn ||
-               VaelgKontoVises(kind, textAt(*dsKonti, row, "KONTOTYPE_TILHOER"),
-                               textAt(*dsKonti, row, "BESKRIVELSE"), edFilter->text());
+        return !filterOn || VaelgKontoVises(kind, textAt(*dsKonti, row, "KONTOTYPE_TILHOER"),
+                                            textAt(*dsKonti, row, "BESKRIVELSE"), edFilter->text());
     });
     auto *layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -404,8 +390,7 @@ int TfrmVaelgKontonrDlg::SelectKontoOfKind(QWidget *Owner, const QString &Kind, 
 }
 
 int TfrmVaelgKontonrDlg::SelectKontoForLine(QWidget *Owner, const QString &Typed, QString &Kind,
-                                            int &MomsTypeId, QString &KindLetter,
-                                            QString &KontoNr)
+                                            int &MomsTypeId, QString &KindLetter, QString &KontoNr)
 {
     TfrmVaelgKontonrDlg w(Owner);
     w.SetKind(Kind);
@@ -444,9 +429,9 @@ TfrmVaelgTekstDlg::TfrmVaelgTekstDlg(QWidget *Owner, db::Transaction &Transactio
     if (KontoId > 0)
         dsTekster->setParam(QStringLiteral("KONTO_ID"), KontoId);
     model = std::make_unique<db::DataSetModel>(dsTekster.get());
-    cxgTekster = pickGrid(pnlContent, "cxgTekster", model.get(),
-                          {{QStringLiteral("TEKST"), QStringLiteral("Tekst")}},
-                          QStringLiteral("ID"));
+    cxgTekster =
+        pickGrid(pnlContent, "cxgTekster", model.get(),
+                 {{QStringLiteral("TEKST"), QStringLiteral("Tekst")}}, QStringLiteral("ID"));
     auto *layout = new QVBoxLayout(pnlContent);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(cxgTekster);
@@ -474,14 +459,13 @@ void TfrmVaelgTekstDlg::SelectText(QWidget *Owner, db::Transaction &Transaction,
 
 void RegisterVaelgDialoger()
 {
-    TfrmKontoplan::SetKontoVaelger(
-        [](QWidget *Owner) -> std::optional<TfrmKontoplan::TValgtKonto> {
-            QString kontoNr;
-            const int id = TfrmVaelgKontonrDlg::SelectKontoOfKind(
-                Owner, QStringLiteral("kontoplan"), kontoNr,
-                QStringLiteral("Flyt posteringer til konto"));
-            if (id < 0)
-                return std::nullopt;
-            return TfrmKontoplan::TValgtKonto{id, kontoNr};
-        });
+    TfrmKontoplan::SetKontoVaelger([](QWidget *Owner) -> std::optional<TfrmKontoplan::TValgtKonto> {
+        QString kontoNr;
+        const int id =
+            TfrmVaelgKontonrDlg::SelectKontoOfKind(Owner, QStringLiteral("kontoplan"), kontoNr,
+                                                   QStringLiteral("Flyt posteringer til konto"));
+        if (id < 0)
+            return std::nullopt;
+        return TfrmKontoplan::TValgtKonto{id, kontoNr};
+    });
 }

@@ -306,6 +306,9 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
             return;
         dialogs::showErrorsOf([this, Row] { focusRow(Row); });
     });
+    // Enter in a customer's field ends the entry; it makes no note nor lifts a block.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 TfrPartnerKatalog::~TfrPartnerKatalog()

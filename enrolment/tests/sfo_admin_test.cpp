@@ -18,11 +18,13 @@
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -748,3 +750,23 @@ TEST_F(SFOListeTest, AMotherWithoutPhonesPrintsHerNameOnly)
 }
 
 } // namespace
+
+TEST_F(SFOAdminTest, EnterInAScheduleTimeStoresItAndPressesNoButton)
+{
+    open([&](TfrmSFOAdmin &w) {
+        QApplication::setActiveWindow(&w);
+        focusSFO(w, 74000);
+        ASSERT_TRUE(w.cxgModuler->locateId(74000));
+        QLineEdit *e = w.Tidsfelt("MANDAG_M_TIL");
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, "08:15");
+        QTest::keyClick(e, Qt::Key_Return);
+        // No "Opret SFO" and no question: the time waits for "&Gem".
+        EXPECT_TRUE(dialogs.shown().empty());
+        EXPECT_EQ(modals.windowsShown(), 1);
+        EXPECT_TRUE(w.ModulePending());
+        w.btnGem->click();
+    });
+    EXPECT_EQ(count("TSFOMODUL WHERE ID = 74000 AND MANDAG_M_TIL = '08:15'"), 1);
+}

@@ -500,6 +500,40 @@ TEST_F(VentelisteTest, AnUnsavedStamkortEditAsksOnLeavingTheTab)
     EXPECT_TRUE(pages.contains("1510214028:tbsVenteliste")) << pages.join(' ').toStdString();
 }
 
+TEST_F(VentelisteTest, ARefusedSaveKeepsTheChildAndClosingWithAnEditAsks)
+{
+    school.exec("CREATE EXCEPTION E_VENTELISTE_NEJ 'Barnet er låst'");
+    school.exec("CREATE TRIGGER TPERSON_VENTELISTE_NEJ FOR TPERSON BEFORE UPDATE AS BEGIN IF "
+                "(NEW.KALDENAVN = 'Afvist') THEN EXCEPTION E_VENTELISTE_NEJ; END");
+    select({"6054"});
+    w->edKaldenavn->setText("Afvist");
+    emit w->edKaldenavn->textEdited(w->edKaldenavn->text());
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    select({"6050"});
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts()[0].contains("Barnet er låst"))
+        << dialogs.messageTexts()[0].toStdString();
+    dialogs.verifyAndClear();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cxgVenteliste->value(w->cxgVenteliste->currentSourceRow(), "ELEV_ID").toInt(),
+              6054);
+    EXPECT_EQ(w->edFornavn->text(), "Kim");
+    EXPECT_EQ(w->edKaldenavn->text(), "Afvist");
+    EXPECT_TRUE(w->StamkortChanged());
+
+    // Closing asks too: Cancel keeps the window and the edit, No closes without it.
+    w->show();
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Cancel);
+    w->close();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->edKaldenavn->text(), "Afvist");
+    w->edKaldenavn->setText("Kimse");
+    dialogs.expectQuestion("Der er ændringer, vil du gemme?", Answer::Yes);
+    QTest::keyClick(w->edKaldenavn, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(school.scalar("SELECT KALDENAVN FROM TPERSON WHERE ID = 6054").toString(), "Kimse");
+}
+
 TEST_F(VentelisteTest, ThePersonFramesLoadTheChildOfTheirTab)
 {
     QStringList tabs;

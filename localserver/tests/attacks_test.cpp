@@ -1,7 +1,7 @@
 // The project's guard of the rights the databases and the local services hold: a level-2 demo
-// user signs in through the local services, takes the login its ticket hands out, and tries from
-// outside the client (the relay, plain HTTPS) what the client itself would never do. Everything
-// here must be refused.
+// user, and the web user whom the client refuses, sign in through the local services, take the
+// login their ticket hands out, and try from outside the client (the relay, plain HTTPS) what the
+// client itself would never do. Everything here must be refused.
 #include "core/db/database.h"
 #include "core/db/db_error.h"
 #include "core/db/db_helper.h"
@@ -286,6 +286,76 @@ TEST_F(Attacks, TheSchoolDatabaseKnowsTheUserAndWritesHistoryInItsNameOnly)
     EXPECT_TRUE(attempt(database, "INSERT INTO TZOP_LOGIN (LOGIN, BRUGERID, NAVN) VALUES "
                                   "('ZOP_BRUGER_3', 1, 'demo.administrator')")
                     .contains("no permission for INSERT"));
+}
+
+// A web user's ticket hands out a login of its own whose role holds only what the client runs
+// before it refuses a web user: the identity, the sign-in check and which shared database to open.
+TEST_F(Attacks, AWebUsersLoginReadsAndWritesNothingButItsOwnSignInCheck)
+{
+    const TAuthenticationTicket schoolTicket = ticketOf("demo.web", webPassword);
+    EXPECT_TRUE(schoolTicket.DatabaseParams.endsWith(";sql_role_name=ZOP_WEBBRUGER"))
+        << schoolTicket.DatabaseParams.toStdString();
+    TVindropConnect schoolConnect(schoolTicket);
+    db::Database school;
+    ASSERT_TRUE(schoolConnect.Connect(school));
+    EXPECT_EQ(first(school, "SELECT CURRENT_USER || ':' || CURRENT_ROLE FROM RDB$DATABASE"),
+              "ZOP_BRUGER_4:ZOP_WEBBRUGER");
+    EXPECT_EQ(first(school, "SELECT KEYVALUE FROM VZOP_DELT_INDEX"), "shared");
+
+    const TAuthenticationTicket sharedTicket = ticketOf("demo.web", webPassword, "shared");
+    TVindropConnect sharedConnect(sharedTicket);
+    db::Database shared;
+    ASSERT_TRUE(sharedConnect.Connect(shared));
+    EXPECT_EQ(first(shared, "SELECT STATUS FROM SP_ZOP_OPERATOR(4, '" + webPassword + "')"), "0");
+    EXPECT_EQ(first(shared, "SELECT STATUS || ':' || BRUGERNIVEAU FROM SP_POST_LOGIN(1, 4)"),
+              "0:3");
+    // The check answers about the login's own user alone.
+    EXPECT_EQ(first(shared, "SELECT STATUS || ':' || COALESCE(NAVN, '-') FROM SP_POST_LOGIN(1, 2)"),
+              "-5:-");
+
+    const struct
+    {
+        db::Database *database;
+        const char *sql;
+    } cases[] = {
+        {&school, "SELECT FIRST 1 CPRNR FROM TPERSON"},
+        {&school, "SELECT KEYVALUE FROM TAPPSETTINGS"},
+        {&school, "SELECT FIRST 1 ID FROM TKARAKTER"},
+        {&school, "SELECT FIRST 1 ID FROM TUVOFI_POSTERING"},
+        {&school, "SELECT BRUGERID FROM SP_ZOP_AKTUEL_BRUGER(1)"},
+        {&school, "UPDATE TPERSON SET FORNAVN = 'Overtaget' WHERE ID = 2001"},
+        {&school, "INSERT INTO TUSERSETTINGS (USERID, KEYNAME, KEYVALUE) VALUES (4, 'x', 'y')"},
+        {&school, "DELETE FROM TAPPSETTINGS"},
+        {&school, "SELECT NEXT VALUE FOR TSKOLEAR_ID_GEN FROM RDB$DATABASE"},
+        {&school, "CREATE TABLE TANGREB (ID INTEGER)"},
+        {&shared, "SELECT NAVN FROM TBRUGER"},
+        {&shared, "SELECT SKOLEKODE FROM TBRUGERTILSKOLE"},
+        {&shared, "SELECT FIRST 1 NAVN FROM UDSKRIFT"},
+        {&shared, "SELECT EMNE FROM VBESKED"},
+        {&shared, "SELECT GYLDIG FROM SP_TJEKADGANGSKODE(4, 'Gaet2026gaet')"},
+        {&shared, "INSERT INTO BRUGERLOG (BRUGERID, TEKST) VALUES (4, 'x')"},
+        {&shared, "UPDATE TBRUGER SET NIVEAU = 1 WHERE ID = 4"},
+        {&shared, "SELECT EVENT_ID FROM SP_LOG_ADD_ENTRY(NULL, 0, 'x', '4', 1)"},
+        {&shared, "CREATE TABLE TANGREB (ID INTEGER)"},
+    };
+    for (const auto &c : cases) {
+        const QString result = attempt(*c.database, QString::fromLatin1(c.sql));
+        // The engine says "no privilege" of the statements that make objects.
+        EXPECT_TRUE(result.contains("no permission") || result.contains("no privilege"))
+            << c.sql << "\n"
+            << result.toStdString();
+    }
+    school.disconnect();
+    shared.disconnect();
+
+    // Nor does the client's role come with the login when asked for at connection.
+    TAuthenticationTicket asClient = ticketOf("demo.web", webPassword);
+    asClient.DatabaseParams.replace("ZOP_WEBBRUGER", "ZOP_KLIENT");
+    TVindropConnect clientConnect(asClient);
+    db::Database again;
+    ASSERT_TRUE(clientConnect.Connect(again));
+    EXPECT_NE(first(again, "SELECT CURRENT_ROLE FROM RDB$DATABASE"), "ZOP_KLIENT");
+    EXPECT_TRUE(attempt(again, "SELECT FIRST 1 CPRNR FROM TPERSON").contains("no permission"));
 }
 
 TEST_F(Attacks, TheLocalServicesCheckTheCallerAndWhatTheyServe)

@@ -166,10 +166,10 @@ TEST_F(TicketServiceTest, TheTicketPointsAtTheLocalRelayAndDatabases)
                     .startsWith("failed: Du kan ikke logge ind(404)"));
 }
 
-TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
+TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRoleWebUsersTheWebRole)
 {
     local::TicketServiceSettings settings = service->settings();
-    settings.supportUserIds = {1};
+    settings.supportUserIds = {1, 7};
     service = std::make_unique<local::TicketService>(settings);
     service->start();
     login.AuthHost = service->host();
@@ -189,6 +189,11 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
          false},
         {"snart", goodPassword, "ZOPSHARED", "user_name=ZOP_BRUGER_5;sql_role_name=ZOP_KLIENT",
          false},
+        // A web user's level wins over the support list.
+        {"web", goodPassword, "",
+         "user_name=ZOP_BRUGER_7;lc_ctype=ISO8859_1;"
+         "sql_role_name=ZOP_WEBBRUGER",
+         false},
     };
     for (const auto &c : cases) {
         login.UserName = c.user;
@@ -203,7 +208,7 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
                   .scalar("SELECT LIST(LOGIN || ':' || BRUGERID || ':' || NAVN, ' ') FROM "
                           "(SELECT * FROM TZOP_LOGIN ORDER BY BRUGERID)")
                   .toString(),
-              "ZOP_BRUGER_1:1:mette ZOP_BRUGER_5:5:snart ZOP_BRUGER_6:6:Mette");
+              "ZOP_BRUGER_1:1:mette ZOP_BRUGER_5:5:snart ZOP_BRUGER_6:6:Mette ZOP_BRUGER_7:7:web");
     const auto roles = [this] {
         return shared
             .scalar("SELECT LIST(TRIM(RDB$USER) || ':' || TRIM(RDB$RELATION_NAME), ' ') FROM "
@@ -211,14 +216,19 @@ TEST_F(TicketServiceTest, SupportUsersGetInHouseAccessAndTheSupportRole)
                     "RDB$USER STARTING WITH 'ZOP_BRUGER_' ORDER BY RDB$USER)")
             .toString();
     };
-    EXPECT_EQ(roles(), "ZOP_BRUGER_1:ZOP_SUPPORT ZOP_BRUGER_5:ZOP_KLIENT ZOP_BRUGER_6:ZOP_KLIENT");
+    EXPECT_EQ(roles(), "ZOP_BRUGER_1:ZOP_SUPPORT ZOP_BRUGER_5:ZOP_KLIENT ZOP_BRUGER_6:ZOP_KLIENT "
+                       "ZOP_BRUGER_7:ZOP_WEBBRUGER");
     // A user who leaves the support staff loses the support role at the next ticket.
     settings.supportUserIds = {};
     service = std::make_unique<local::TicketService>(settings);
     service->start();
     login.AuthHost = service->host();
     EXPECT_EQ(signIn("mette", goodPassword), "ticket 1");
-    EXPECT_EQ(roles(), "ZOP_BRUGER_1:ZOP_KLIENT ZOP_BRUGER_5:ZOP_KLIENT ZOP_BRUGER_6:ZOP_KLIENT");
+    // And a user made a web user loses the client's role.
+    shared.exec("UPDATE TBRUGER SET NIVEAU = 3 WHERE ID = 5");
+    EXPECT_EQ(signIn("snart", goodPassword), "ticket 5");
+    EXPECT_EQ(roles(), "ZOP_BRUGER_1:ZOP_KLIENT ZOP_BRUGER_5:ZOP_WEBBRUGER "
+                       "ZOP_BRUGER_6:ZOP_KLIENT ZOP_BRUGER_7:ZOP_WEBBRUGER");
 }
 
 TEST_F(TicketServiceTest, AnExpiredPasswordIsChangedInTheSameRequest)

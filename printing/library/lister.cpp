@@ -14,7 +14,10 @@
 #include "printing/variables/global_preferences.h"
 #include "printing/variables/variable_set.h"
 
+#include <memory>
 #include <QCoreApplication>
+#include <QList>
+#include <QStringList>
 #include <vector>
 
 using namespace printing;
@@ -40,13 +43,34 @@ public:
     {
         TDM &dm = DM();
         db::DataSet &ds = PupilPrintData().IBDElever;
+        // Whole-number ids are bound, so that the classes of a printout share one statement; any
+        // other list goes the old way, which refuses it.
+        const QStringList entries = pupilIds.split(u',');
+        QList<qint64> ids;
+        for (const QString &entry : entries) {
+            bool ok = false;
+            const qint64 id = entry.trimmed().toLongLong(&ok);
+            if (!ok)
+                break;
+            ids << id;
+        }
+        const bool bound = ids.size() == entries.size() && ids.size() <= maxBoundIds;
         QString sql;
-        PupilPrintData().BuildPupilPrintSql(pupilIds, sql);
+        if (bound)
+            sql = PupilPrintData().BoundPupilPrintSql(int(ids.size()));
+        else
+            PupilPrintData().BuildPupilPrintSql(pupilIds, sql);
         if (!orderBy)
             orderBy = run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead);
         ds.close();
         ds.setSelectSQL(sql + *orderBy);
         ds.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
+        if (bound) {
+            const int markerCount = int(sql.count(QStringLiteral(":PUPIL")));
+            for (int i = 0; i < markerCount; ++i)
+                ds.setParam(TPupilPrintData::PupilIdParam(i),
+                            i < ids.size() ? QVariant(ids[i]) : QVariant());
+        }
         try {
             ds.open();
             table.AppendFrom(ds);
@@ -58,6 +82,8 @@ public:
     }
 
 private:
+    // The engine takes at most this many values in a list.
+    static constexpr qsizetype maxBoundIds = 1500;
     TSkoleUdskrift &run;
     std::optional<QString> orderBy;
 };
@@ -98,17 +124,23 @@ struct KlasseElever
     int skoleId = 0;
 };
 
-KlasseElever klassensElever(int holdId)
+// The statement of a class's pupils, prepared once for all the classes of a printout.
+std::unique_ptr<db::Query> klassensEleverQuery()
 {
     TDM &dm = DM();
-    db::Query q(dm.pFIBDatabase, dm.pFIBTransactionRead,
-                QStringLiteral(
-                    "SELECT DISTINCT P.ID AS PID, P.CPRNR, S.SKOLEKODE, S.ID AS SKOLEID FROM "
-                    "TELEVTILHOLD ETH INNER JOIN THOLD H ON H.ID = ETH.HOLDID INNER JOIN TSKOLEAR "
-                    "SA ON SA.ID = H.SKOLEARID INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID INNER JOIN "
-                    "TPERSON P ON ETH.HOLDID = :HOLDID AND ETH.FRA_DATO <= :WORKDATE AND "
-                    "((ETH.TIL_DATO >= :WORKDATE) OR (ETH.TIL_DATO IS NULL)) AND ETH.ELEVID = "
-                    "P.ID"));
+    return std::make_unique<db::Query>(
+        dm.pFIBDatabase, dm.pFIBTransactionRead,
+        QStringLiteral(
+            "SELECT DISTINCT P.ID AS PID, P.CPRNR, S.SKOLEKODE, S.ID AS SKOLEID FROM "
+            "TELEVTILHOLD ETH INNER JOIN THOLD H ON H.ID = ETH.HOLDID INNER JOIN TSKOLEAR "
+            "SA ON SA.ID = H.SKOLEARID INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID INNER JOIN "
+            "TPERSON P ON ETH.HOLDID = :HOLDID AND ETH.FRA_DATO <= :WORKDATE AND "
+            "((ETH.TIL_DATO >= :WORKDATE) OR (ETH.TIL_DATO IS NULL)) AND ETH.ELEVID = "
+            "P.ID"));
+}
+
+KlasseElever klassensElever(db::Query &q, int holdId)
+{
     q.setParam(QStringLiteral("HOLDID"), holdId);
     q.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
     q.execQuery();
@@ -118,6 +150,7 @@ KlasseElever klassensElever(int holdId)
         ids << QString::number(q.fieldByName(QStringLiteral("PID")).asInteger());
         out.skoleId = q.fieldByName(QStringLiteral("SKOLEID")).asInteger();
     }
+    q.close();
     out.ids = ids.join(QLatin1Char(','));
     return out;
 }
@@ -139,8 +172,9 @@ void PrintKlasselister(QWidget *ParentHandle, const QString &ListType, const QSt
     TMemData table;
     QHash<int, int> skoleOfHold;
     PupilRows rows(run);
+    const std::unique_ptr<db::Query> elevQuery = klassensEleverQuery();
     for (const QString &id : holdIds) {
-        const KlasseElever elever = klassensElever(id.toInt());
+        const KlasseElever elever = klassensElever(*elevQuery, id.toInt());
         skoleOfHold.insert(id.toInt(), elever.skoleId);
         if (elever.ids.isEmpty())
             continue;

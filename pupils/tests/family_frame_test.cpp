@@ -347,12 +347,13 @@ TEST_F(FamilyTest, ClosingANewRelationUnsavedLeavesNoPersonAndNoRelation)
     int changes = 0;
     frame.OnChanged = [&changes](TfrFamilie &) { ++changes; };
     frame.LoadPerson(2501, "3.A");
-    modals.expect("FRelationsAttributer", [](QDialog &d) {
+    modals.expect("FRelationsAttributer", [this](QDialog &d) {
         TFRelationsAttributer &e = editorOf(d);
         EXPECT_TRUE(e.NewRelation);
         EXPECT_TRUE(e.pBorn->isHidden());
         QTest::keyClicks(e.dbedFORNAVN, "Ny");
-        d.close(); // no question for a new person
+        dialogs.expectQuestion("Data er blevet ændret, ønskes ændringer gemt?", shell::Answer::No);
+        d.close();
     });
     frame.btnTilfoej->click();
     EXPECT_EQ(relations(), relationsBefore);
@@ -552,4 +553,106 @@ TEST_F(FamilyTest, ShowPayerSavesMakesThePayerACustomerAndOpensTheCustomer)
         e.btnAnnuller->click();
     });
     shell::runModal(guardian);
+}
+
+namespace {
+
+const QString relationQuestion = "Data er blevet ændret, ønskes ændringer gemt?";
+
+QString share(tests::TestDatabase &school, int payer)
+{
+    return school
+        .scalar(QString("SELECT '' || BETALINGSPROCENT FROM TBETALER WHERE ID = %1 AND ELEV_ID = "
+                        "2501")
+                    .arg(payer))
+        .toString();
+}
+
+} // namespace
+
+TEST_F(FamilyTest, ClosingAfterChangingOnlyThePayersShareAsks)
+{
+    school.exec("CREATE EXCEPTION E_ANDEL_NEJ 'Andelen er låst'");
+    school.exec("CREATE TRIGGER TBETALER_NEJ FOR TBETALER BEFORE UPDATE AS BEGIN IF "
+                "(NEW.BETALINGSPROCENT = 0.25) THEN EXCEPTION E_ANDEL_NEJ; END");
+    const struct
+    {
+        shell::Answer answer;
+        bool escape;
+        const char *stored;
+    } cases[] = {{shell::Answer::Yes, false, "0.3000"}, {shell::Answer::No, true, "0.4000"}};
+    for (const auto &c : cases) {
+        school.exec("UPDATE TBETALER SET BETALINGSPROCENT = 0.4 WHERE ID = 2512");
+        TFRelationsAttributer editor;
+        editor.ElevId = 2501;
+        editor.PersonId = 2512;
+        modals.expect("FRelationsAttributer", [&](QDialog &d) {
+            TFRelationsAttributer &e = editorOf(d);
+            ASSERT_EQ(e.sedBETALINGSPROCENT->value(), 40);
+            e.sedBETALINGSPROCENT->setValue(30);
+            dialogs.expectQuestion(relationQuestion, c.answer);
+            if (c.escape)
+                QTest::keyClick(&e, Qt::Key_Escape);
+            else
+                d.close();
+            dialogs.verifyAndClear();
+            EXPECT_FALSE(e.isVisible());
+        });
+        shell::runModal(editor);
+        EXPECT_EQ(share(school, 2512), c.stored);
+    }
+
+    // A share the database refuses keeps the window open with it; No then drops it.
+    TFRelationsAttributer editor;
+    editor.ElevId = 2501;
+    editor.PersonId = 2512;
+    modals.expect("FRelationsAttributer", [&](QDialog &d) {
+        TFRelationsAttributer &e = editorOf(d);
+        e.sedBETALINGSPROCENT->setValue(25);
+        dialogs.expectQuestion(relationQuestion, shell::Answer::Yes);
+        d.close();
+        ASSERT_EQ(dialogs.messageTexts().size(), 1);
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains("Andelen er låst"))
+            << dialogs.messageTexts()[0].toStdString();
+        dialogs.verifyAndClear();
+        EXPECT_TRUE(e.isVisible());
+        EXPECT_EQ(e.sedBETALINGSPROCENT->value(), 25);
+        dialogs.expectQuestion(relationQuestion, shell::Answer::No);
+        d.close();
+        EXPECT_FALSE(e.isVisible());
+    });
+    shell::runModal(editor);
+    dialogs.verifyAndClear();
+    EXPECT_EQ(share(school, 2512), "0.4000");
+
+    // Opened and closed untouched, it asks nothing.
+    TFRelationsAttributer untouched;
+    untouched.ElevId = 2501;
+    untouched.PersonId = 2512;
+    modals.expect("FRelationsAttributer", [](QDialog &d) { d.close(); });
+    shell::runModal(untouched);
+    EXPECT_TRUE(dialogs.questionTexts().isEmpty());
+}
+
+TEST_F(FamilyTest, ClosingANewRelationWithTypedNamesAsksAndYesStoresIt)
+{
+    const int personsBefore = persons();
+    TFRelationsAttributer editor;
+    editor.ElevId = 2504;
+    editor.NewRelation = true;
+    modals.expect("FRelationsAttributer", [&](QDialog &d) {
+        TFRelationsAttributer &e = editorOf(d);
+        QTest::keyClicks(e.dbedFORNAVN, "Lone");
+        QTest::keyClicks(e.dbedEFTERNAVN, "Dahl");
+        dialogs.expectQuestion(relationQuestion, shell::Answer::Yes);
+        QTest::keyClick(&e, Qt::Key_Escape);
+        EXPECT_FALSE(e.isVisible());
+    });
+    EXPECT_EQ(shell::runModal(editor), QDialog::Accepted);
+    EXPECT_EQ(persons(), personsBefore + 1);
+    EXPECT_EQ(count(QString("SELECT COUNT(*) FROM TPERSONRELATION R JOIN TPERSON P ON P.ID = "
+                            "R.AFLEDTPERSONID WHERE R.HOVEDPERSONID = 2504 AND P.FORNAVN = 'Lone' "
+                            "AND P.EFTERNAVN = 'Dahl' AND P.ID = %1")
+                        .arg(editor.PersonId)),
+              1);
 }

@@ -1189,3 +1189,35 @@ TEST_F(PupilCommandsTest, TheDebtorOverviewShowsTheCustomersOfTheSelectedPupilsP
     });
     EXPECT_EQ(listed, QStringList{"88121"});
 }
+
+TEST_F(PupilCommandsTest, AMainSchoolMovesPupilsThroughOneSubMenuPerDepartment)
+{
+    school.exec("INSERT INTO TSKOLE (ID, SKOLEKODE, SKOLENAVN, HOVEDSKOLE, HOVEDSKOLE_ID, "
+                "DELETED) VALUES (1249, 751049, 'Fjordskolen, afdeling Vest', 0, 11, 0)");
+    // Ditte, who left Nord's 1.A, is in a class of the main school itself.
+    school.exec("INSERT INTO THOLD (ID, SKOLEARID, BETEGNELSE, STAMKLASSE, STANDARDKLASSE, "
+                "KLASSETRIN, FRA_KLASSETRIN, KLASSESPOR, KLASSETYPEID) VALUES (1190, 1101, "
+                "'1.F', 1, 0, 1, 1, 'F', 1)");
+    school.exec("INSERT INTO TELEVTILHOLD (ELEVID, HOLDID, FRA_DATO, ELEVTYPE, ELEVNUMMER, "
+                "ELEVKLASSETRIN) VALUES (1150, 1190, '2026-11-01', 1, 1, 1)");
+    TBruger &bruger = Bruger();
+    bruger.AktuelSkoleId = 11;
+    bruger.Skole->Id = 11;
+    bruger.Skole->Hovedskole = true;
+    bruger.SkoleaarId = 1101;
+    open([&](TFPupils &w) {
+        QStringList captions;
+        for (QAction *department : w.mnuFlyt->actions()) {
+            ASSERT_TRUE(department->menu()) << department->text().toStdString();
+            captions << department->text() + ": " + captionsOf(department->menu()).join(",");
+        }
+        EXPECT_EQ(captions, (QStringList{"Fjordskolen, afdeling Nord (751012): 1.A,2.A",
+                                         "Fjordskolen, afdeling Syd (751013): 1.S",
+                                         "Fjordskolen, afdeling Vest (751049): "}));
+        choose(w, "1.F", {"1150"});
+        ASSERT_EQ(w.cxgEleverdbtv->selectedIds(), QStringList{"1150"});
+        w.mnuFlyt->actions()[1]->menu()->actions()[0]->trigger();
+    });
+    EXPECT_EQ(value("SELECT KLASSE_ID FROM SP_ELEVENS_KLASSE(1150, 1103, '2026-12-01')").toInt(),
+              1103);
+}

@@ -1001,6 +1001,8 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
             syncing = true;
             dsm->dataSet()->setRecNo(row);
             syncing = false;
+            if (dsm->dataSet()->active() && dsm->dataSet()->recNo() != row)
+                returnToDataSetRow();
         } else if (auto *mtm = qobject_cast<memtable::MemTableModel *>(proxy->sourceModel());
                    mtm && mtm->table() &&
                    mtm->table()->state() == memtable::MemTable::State::Browse) {
@@ -1010,6 +1012,29 @@ void GridView::currentChanged(const QModelIndex &current, const QModelIndex &pre
         }
     }
     Q_EMIT currentSourceRowChanged(row);
+    // A handler that refused the move has put the grid back; a mouse press selects its own row
+    // after this, so the selection follows the current row once the event is done.
+    if (currentSourceRow() != row)
+        QMetaObject::invokeMethod(
+            this, [this] { returnToDataSetRow(); }, Qt::QueuedConnection);
+}
+
+void GridView::returnToDataSetRow()
+{
+    if (syncing)
+        return;
+    auto *dsm = qobject_cast<db::DataSetModel *>(proxy->sourceModel());
+    const int row = dsm && dsm->dataSet() && dsm->dataSet()->active() ? dsm->dataSet()->recNo()
+                                                                      : currentSourceRow();
+    const int proxyRow = proxyRowOfSource(row);
+    if (row < 0 || proxyRow < 0)
+        return;
+    if (row == currentSourceRow() && selectionModel()->isRowSelected(proxyRow, {}) &&
+        selectionModel()->selectedRows().size() == 1)
+        return;
+    syncing = true;
+    setCurrentSourceRow(row);
+    syncing = false;
 }
 
 void GridView::followDataSet(int row)

@@ -223,6 +223,8 @@ private:
     bool applyLayoutNow(const GridLayoutState &state);
     void trackSelection(const QItemSelection &selected, const QItemSelection &deselected);
     void followDataSet(int row);
+    // Puts the grid back on the data set's row when a handler of the move refused it.
+    void returnToDataSetRow();
     void applyColumnFilter(const std::optional<ColumnFilter> &filter);
     void headerMenu(const QPoint &pos);
     int proxyRowOfSource(int sourceRow) const;

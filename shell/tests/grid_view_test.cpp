@@ -416,6 +416,39 @@ TEST_F(GridOverDataSetTest, TheFocusedRowFollowsTheDataSetBothWays)
     EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Hold 10");
 }
 
+TEST_F(GridOverDataSetTest, AMoveRefusedByItsHandlerPutsTheGridBackOnTheDataSetsRow)
+{
+    ds.open();
+    grid.resize(600, 300);
+    grid.show();
+    // A window that cannot save the shown row puts the data set back on it.
+    QObject::connect(&grid, &GridView::currentSourceRowChanged, &grid, [this](int row) {
+        if (row == 2)
+            ds.setRecNo(0);
+    });
+    const auto click = [this](int sourceRow) {
+        const QModelIndex cell = grid.gridModel()->index(
+            grid.sourceRowsInViewOrder().indexOf(sourceRow), grid.columnOfField("NAVN"));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+        QCoreApplication::processEvents();
+    };
+
+    click(1);
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 2);
+    EXPECT_EQ(grid.selectedSourceRows(), QList<int>({1}));
+
+    click(2);
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 1);
+    EXPECT_EQ(grid.currentSourceRow(), 0);
+    EXPECT_EQ(grid.selectedSourceRows(), QList<int>({0}));
+
+    grid.setCurrentSourceRow(2); // the keyboard's way
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ds.fieldByName("ID").asInteger(), 1);
+    EXPECT_EQ(grid.currentSourceRow(), 0);
+    EXPECT_EQ(grid.selectedSourceRows(), QList<int>({0}));
+}
+
 TEST_F(GridOverDataSetTest, CheckBoxAndLookupColumnsPostTheirValueAtOnce)
 {
     base.exec("ALTER TABLE TGRIDTEST ADD AKTIV SMALLINT");

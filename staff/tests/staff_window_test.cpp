@@ -1,5 +1,8 @@
 #include "staff/tests/staff_window_fixture.h"
 
+#include <QFocusEvent>
+#include <QTest>
+
 namespace {
 
 using namespace staff_tests;
@@ -544,3 +547,118 @@ TEST_F(StaffWindowTest, AliasNamesFromTheAliasDialogAreSavedWithTheStaffMember)
     EXPECT_EQ(stored("FORNAVN_ALIAS", 1503), "Kim");
     EXPECT_EQ(stored("EFTERNAVN_ALIAS", 1503), "Skov");
 }
+
+namespace {
+
+// The database refuses the e-mail "afvist@demo.invalid".
+void refuseTheAddress(tests::TestDatabase &school)
+{
+    school.exec("CREATE EXCEPTION E_MAIL_NEJ 'Adressen er spærret'");
+    school.exec("CREATE TRIGGER T_MAIL_NEJ FOR TPERSON BEFORE UPDATE AS BEGIN IF (NEW.EMAIL = "
+                "'afvist@demo.invalid') THEN EXCEPTION E_MAIL_NEJ; END");
+    school.exec("GRANT USAGE ON EXCEPTION E_MAIL_NEJ TO USER ZOP_CLIENT");
+}
+
+// A save refused by the window's e-mail check or by the database.
+const struct
+{
+    const char *name;
+    QString email;
+    QString besked; // part of the one message shown
+} refusals[] = {
+    {"the window's check", "ikke en adresse", "Der skal være et @"},
+    {"the database", "afvist@demo.invalid", "Adressen er spærret"},
+};
+
+TEST_F(StaffWindowTest, ARefusedSaveOnChoosingAnotherStaffMemberKeepsTheListOnTheEdit)
+{
+    refuseTheAddress(school);
+    TfrmLaerer w(nullptr);
+    for (const auto &r : refusals) {
+        choose(w, 1503);
+        type(w.dbedEmail, r.email);
+        dialogs.expectQuestion(aendringer, Answer::Yes);
+        ASSERT_TRUE(w.cxgLaererdbtv->locateId(1502));
+        ASSERT_EQ(dialogs.messageTexts().size(), 1) << r.name;
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains(r.besked))
+            << r.name << ": " << dialogs.messageTexts()[0].toStdString();
+        dialogs.verifyAndClear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.cxgLaererdbtv->value(w.cxgLaererdbtv->currentSourceRow(), "ID").toInt(), 1503)
+            << r.name;
+        EXPECT_EQ(w.cxgLaererdbtv->selectedIds(), QStringList{"1503"}) << r.name;
+        // The timer that loads the focused row keeps the edit, too.
+        w.tiOpdaterFanebladeTimer();
+        EXPECT_TRUE(w.DetailsEditing()) << r.name;
+        EXPECT_EQ(w.dbedEmail->text(), r.email) << r.name;
+        EXPECT_EQ(w.LaererInfo().fieldByName("ID").asInteger(), 1503) << r.name;
+        EXPECT_TRUE(stored("EMAIL", 1503).toString() != r.email) << r.name;
+
+        // Mended, the same edit is stored on the next move.
+        type(w.dbedEmail, "lise@demo.invalid");
+        dialogs.expectQuestion(aendringer, Answer::Yes);
+        ASSERT_TRUE(w.cxgLaererdbtv->locateId(1502));
+        dialogs.verifyAndClear();
+        EXPECT_EQ(stored("EMAIL", 1503), "lise@demo.invalid") << r.name;
+        school.exec("UPDATE LARER SET EMAIL = NULL WHERE ID = 1503");
+    }
+}
+
+TEST_F(StaffWindowTest, ARefusedSaveOnChoosingAnotherDepartmentKeepsTheDepartment)
+{
+    refuseTheAddress(school);
+    signIn(11, true);
+    TfrmLaerer w(nullptr);
+    ASSERT_TRUE(w.Afdelinger().locate("SKOLE_ID", 12));
+    for (const auto &r : refusals) {
+        choose(w, 1510);
+        type(w.dbedEmail, r.email);
+        dialogs.expectQuestion(aendringer, Answer::Yes);
+        // The user clicks "Syd", the list's last row.
+        w.cxgAfdelinger->setCurrentSourceRow(2);
+        ASSERT_EQ(dialogs.messageTexts().size(), 1) << r.name;
+        EXPECT_TRUE(dialogs.messageTexts()[0].contains(r.besked)) << r.name;
+        dialogs.verifyAndClear();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.Afdelinger().fieldByName("SKOLE_ID").asInteger(), 12) << r.name;
+        EXPECT_EQ(w.cxgAfdelinger->value(w.cxgAfdelinger->currentSourceRow(), "SKOLE_ID").toInt(),
+                  12)
+            << r.name;
+        EXPECT_EQ(w.VistSkoleId, 12) << r.name;
+        QList<int> nord = shownIds(w);
+        std::sort(nord.begin(), nord.end());
+        EXPECT_EQ(nord, QList<int>({1101, 1510})) << r.name;
+        EXPECT_TRUE(w.DetailsEditing()) << r.name;
+        EXPECT_EQ(w.dbedEmail->text(), r.email) << r.name;
+        w.btnFortryd->click();
+    }
+    type(w.dbedEmail, "nord@demo.invalid");
+    dialogs.expectQuestion(aendringer, Answer::Yes);
+    ASSERT_TRUE(w.Afdelinger().locate("SKOLE_ID", 13));
+    dialogs.verifyAndClear();
+    EXPECT_EQ(w.VistSkoleId, 13);
+    EXPECT_EQ(stored("EMAIL", 1510), "nord@demo.invalid");
+}
+
+TEST_F(StaffWindowTest, AStaffTextTypedStaysInTheBoxAcrossTabChangesUntilItIsSaved)
+{
+    TfrmLaerer w(nullptr);
+    choose(w, 1503);
+    QLineEdit *kategori = w.cxmruedKategori->lineEdit();
+    kategori->setFocus();
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(kategori, &in);
+    kategori->selectAll();
+    QTest::keyClicks(kategori, "Pedel");
+    EXPECT_TRUE(w.DetailsEditing());
+    for (QWidget *tab : {w.tsCPR, w.tsBemaerk, w.tsStamdata}) {
+        w.pcMain->setCurrentWidget(tab);
+        EXPECT_EQ(w.cxmruedKategori->currentText(), "Pedel") << tab->objectName().toStdString();
+    }
+    w.btnGem->click();
+    dialogs.verifyAndClear();
+    EXPECT_EQ(stored("KATEGORI", 1503), "Pedel");
+    EXPECT_EQ(w.cxmruedKategori->currentText(), "Pedel");
+}
+
+} // namespace

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 namespace {
 
@@ -185,6 +186,30 @@ TEST_F(VaelgDialogerTest, CustomerPickerSortsAndSearchesByTheKeyAndShowsOnlyItsK
     });
     EXPECT_EQ(TfrmVaelgKundeDlg::SelectCustomer(nullptr, 0, 9, nr), -1);
     EXPECT_EQ(nr, "uændret");
+}
+
+TEST_F(VaelgDialogerTest, CustomerPickerListsTheCustomersOfEveryCatalogue)
+{
+    modals.expect("frmVaelgKundeDlg", [](QDialog &d) {
+        auto &w = dynamic_cast<TfrmVaelgKundeDlg &>(d);
+        const QStringList numbers = shown(*w.cxgKunder, "PARTNERNR");
+        // A payer, an own debtor of the books and a pupil, with the name of their catalogue row.
+        for (const auto &[nr, fornavn, efternavn] :
+             {std::tuple{"86011", "Lene", "Kjær"}, std::tuple{"20011", "Havnens", "Købmand"},
+              std::tuple{"30001", "Emma", "Hansen"}}) {
+            const int at = numbers.indexOf(QLatin1String(nr));
+            ASSERT_GE(at, 0) << nr;
+            const int row = w.cxgKunder->sourceRowsInViewOrder().at(at);
+            EXPECT_EQ(w.cxgKunder->value(row, "FORNAVN").toString(), QString::fromUtf8(fornavn));
+            EXPECT_EQ(w.cxgKunder->value(row, "EFTERNAVN").toString(),
+                      QString::fromUtf8(efternavn));
+        }
+        EXPECT_FALSE(numbers.contains("7000")) << "deleted";
+        EXPECT_FALSE(numbers.contains("7001")) << "another set of books'";
+        tests::clickButton(d, "btnAnnuller");
+    });
+    QString nr;
+    EXPECT_EQ(TfrmVaelgKundeDlg::SelectCustomer(nullptr, 0, 3, nr), -1);
 }
 
 TEST_F(VaelgDialogerTest, CreatingACreditorReopensTheRowsAndKeepsTheCursor)

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 TEST(PartnerRules, CalculatedColumnsOfACatalogueRow)
 {
@@ -882,4 +883,24 @@ TEST_F(PartnerTest, AMergeThatFailsPartWayMovesNothing)
                   .toInt(),
               0);
     EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 0);
+}
+
+TEST_F(PartnerTest, EnterInACustomersFieldMakesNoNote)
+{
+    const auto notes = [this] {
+        return value("SELECT COUNT(*) FROM TUVOPA_PARTNER_NOTE WHERE PARTNER_ID = 86112").toInt();
+    };
+    const int before = notes();
+    TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86012, 0);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
+    QApplication::setActiveWindow(w);
+    const int shown = frame.Notes().recordCount();
+    frame.edFORNAVN->setFocus();
+    QTest::keyClicks(frame.edFORNAVN, "s");
+    QTest::keyClick(frame.edFORNAVN, Qt::Key_Return);
+    EXPECT_EQ(frame.Notes().recordCount(), shown);
+    w->actGemExecute();
+    EXPECT_EQ(notes(), before);
+    EXPECT_FALSE(w->Modified());
+    w->close();
 }

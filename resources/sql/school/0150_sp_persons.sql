@@ -75,7 +75,9 @@ BEGIN
       AND ((:ART IN (1, 2) AND R.FORALDRE = 1 AND P.KON = 3 - :ART
             AND (R.FORALDRE_LISTER = 1 OR R.POSTMODTAGER = 1))
         OR (:ART IN (5, 6) AND R.UNIC_TYPE = :ART))
-    ORDER BY R.ID
+    -- An expression, so that the engine sorts the pupil's few relations rather than walking the
+    -- whole key index in order for the first one.
+    ORDER BY R.ID + 0
     INTO :PID, :TEKST, :KUNDENR;
     IF (PID IS NOT NULL) THEN
     BEGIN
@@ -95,9 +97,12 @@ AS
 DECLARE NAVN VARCHAR(210);
 BEGIN
     LAERERE = '';
+    -- The staff rows and their persons, not the staff view: its outer join would have the engine
+    -- read every staff member for each class.
     FOR SELECT TRIM(COALESCE(L.FORNAVN, '') || ' ' || COALESCE(L.EFTERNAVN, ''))
         FROM THOLDTILLARER HL
-        INNER JOIN TLARER L ON L.ID = HL.LARERID
+        INNER JOIN LARERX X ON X.ID = HL.LARERID
+        LEFT JOIN TPERSON L ON L.ID = X.PERSON_ID
         WHERE HL.HOLDID = :HOLDID AND (HL.PRIMAER IS NULL OR HL.PRIMAER <> 1)
         ORDER BY L.FORNAVN, L.EFTERNAVN
         INTO :NAVN
@@ -118,14 +123,16 @@ AS
 DECLARE LINJE VARCHAR(400);
 BEGIN
     LAERERE_TLF_EMAIL = '';
+    -- The staff rows and their persons, as in SP_IKKE_PRIMAER_LAERERE.
     FOR SELECT TRIM(COALESCE(L.FORNAVN, '') || ' ' || COALESCE(L.EFTERNAVN, ''))
-            || IIF(COALESCE(L.TLFNRBESK, 0) = 0 AND COALESCE(L.TLFNR1, '') <> '',
-                   ', ' || L.TLFNR1, '')
-            || IIF(COALESCE(L.TLFNRBESK, 0) = 0 AND COALESCE(L.TLFNR2, '') <> '',
-                   ', ' || L.TLFNR2, '')
-            || IIF(COALESCE(L.EMAIL, '') <> '', ', ' || TRIM(L.EMAIL), '')
+            || IIF(COALESCE(X.TLFNRBESK, 0) = 0 AND COALESCE(X.TLFNR1, '') <> '',
+                   ', ' || X.TLFNR1, '')
+            || IIF(COALESCE(X.TLFNRBESK, 0) = 0 AND COALESCE(X.TLFNR2, '') <> '',
+                   ', ' || X.TLFNR2, '')
+            || IIF(COALESCE(X.EMAIL, '') <> '', ', ' || TRIM(X.EMAIL), '')
         FROM THOLDTILLARER HL
-        INNER JOIN TLARER L ON L.ID = HL.LARERID
+        INNER JOIN LARERX X ON X.ID = HL.LARERID
+        LEFT JOIN TPERSON L ON L.ID = X.PERSON_ID
         WHERE HL.HOLDID = :HOLDID
         ORDER BY COALESCE(HL.PRIMAER, 0) DESC, L.FORNAVN, L.EFTERNAVN
         INTO :LINJE

@@ -104,6 +104,9 @@ DECLARE SFOMODULER VARCHAR(4002);
 DECLARE BEFORDRINGSKODER VARCHAR(4002);
 DECLARE PERIODE SMALLINT;
 DECLARE BEHOLD SMALLINT;
+DECLARE TIL_FRA DATE;
+DECLARE TIL_TIL DATE;
+DECLARE TIL_NULL DATE;
 BEGIN
     D = CAST(COALESCE(AWORKDATE, CURRENT_TIMESTAMP) AS DATE);
     SELECT COALESCE(S.FORVALTNING, 0), COALESCE(S.ADMIN_KOMMUNE, S.KOMMUNEID)
@@ -123,6 +126,27 @@ BEGIN
     BEFORDRINGSKODER = ',' || REPLACE(ABEFORDRINGSKODER_LISTE, ' ', '') || ',';
     PERIODE = IIF(AFORLADT_SKOLEN_PERIODE_FRA IS NOT NULL AND AFORLADT_SKOLEN_PERIODE_TIL IS NOT NULL,
                   1, 0);
+    -- The end dates that each way of placing allows, as one range of the end-date index (with
+    -- the open lines when they count): ten years of lines narrow to the placing ones first. The
+    -- tests below read the end date as an expression so that they do not scan the index again.
+    IF (PERIODE = 1) THEN
+    BEGIN
+        TIL_FRA = AFORLADT_SKOLEN_PERIODE_FRA;
+        TIL_TIL = AFORLADT_SKOLEN_PERIODE_TIL;
+        TIL_NULL = TIL_FRA;
+    END
+    ELSE IF (AMEDSKOLEGANG = 0) THEN
+    BEGIN
+        TIL_FRA = DATE '0001-01-01';
+        TIL_TIL = DATEADD(-1 DAY TO D);
+        TIL_NULL = TIL_FRA;
+    END
+    ELSE
+    BEGIN
+        TIL_FRA = D;
+        TIL_TIL = DATE '9999-12-31';
+        TIL_NULL = NULL;
+    END
     FOR SELECT P.ID, P.FORNAVN, P.EFTERNAVN, P.CPRNR, COALESCE(EH.ELEVKLASSETRIN, H.KLASSETRIN),
                H.BETEGNELSE, P.SKOLEKOD, S.SKOLEKODE, P.KON, P.FOEDDTO
         FROM TELEVTILHOLD EH
@@ -133,9 +157,11 @@ BEGIN
         -- The membership that places the pupil: the current one; without schooling the last one,
         -- ended before the work date; for the left-school period one that ended then with no
         -- later class at that school.
-        WHERE ((:PERIODE = 0 AND COALESCE(:AMEDSKOLEGANG, 1) = 1 AND EH.FRA_DATO <= :D
-                AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :D))
-               OR (:PERIODE = 0 AND :AMEDSKOLEGANG = 0 AND EH.TIL_DATO < :D
+        WHERE (EH.TIL_DATO BETWEEN :TIL_FRA AND :TIL_TIL
+               OR EH.TIL_DATO IS NOT DISTINCT FROM :TIL_NULL)
+          AND ((:PERIODE = 0 AND COALESCE(:AMEDSKOLEGANG, 1) = 1 AND EH.FRA_DATO <= :D
+                AND (EH.TIL_DATO + 0 IS NULL OR EH.TIL_DATO + 0 >= :D))
+               OR (:PERIODE = 0 AND :AMEDSKOLEGANG = 0 AND EH.TIL_DATO + 0 < :D
                    AND NOT EXISTS (
                        SELECT 1 FROM TELEVTILHOLD E2
                        INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1
@@ -143,8 +169,8 @@ BEGIN
                        WHERE E2.ELEVID = EH.ELEVID AND E2.ID <> EH.ID
                          AND (E2.TIL_DATO IS NULL OR E2.TIL_DATO > EH.TIL_DATO
                               OR (E2.TIL_DATO = EH.TIL_DATO AND E2.ID > EH.ID))))
-               OR (:PERIODE = 1 AND EH.TIL_DATO BETWEEN :AFORLADT_SKOLEN_PERIODE_FRA
-                                                   AND :AFORLADT_SKOLEN_PERIODE_TIL
+               OR (:PERIODE = 1 AND EH.TIL_DATO + 0 BETWEEN :AFORLADT_SKOLEN_PERIODE_FRA
+                                                       AND :AFORLADT_SKOLEN_PERIODE_TIL
                    AND NOT EXISTS (
                        SELECT 1 FROM TELEVTILHOLD E2
                        INNER JOIN THOLD H2 ON H2.ID = E2.HOLDID AND H2.STAMKLASSE = 1

@@ -42,6 +42,7 @@ DECLARE MOR_FORNAVN VARCHAR(100);
 DECLARE MOR_EFTERNAVN VARCHAR(100);
 DECLARE FAR_FORNAVN VARCHAR(100);
 DECLARE FAR_EFTERNAVN VARCHAR(100);
+DECLARE LINJE VARCHAR(16000);
 BEGIN
     WORKDATE = COALESCE(WORKDATE, CURRENT_DATE);
     CITER = COALESCE(CITER, 1);
@@ -67,26 +68,48 @@ BEGIN
     FROM TPERSONRELATION R
     INNER JOIN TPERSON P ON P.ID = R.AFLEDTPERSONID AND P.DELETED = 0
     WHERE R.HOVEDPERSONID = :ELEV_ID AND R.UNIC_TYPE = 1 AND R.DELETED = 0
-    ORDER BY R.ID
+    -- An expression, so that the engine sorts the pupil's few relations rather than walking the
+    -- whole key index in order for the first one.
+    ORDER BY R.ID + 0
     INTO :MOR_FORNAVN, :MOR_EFTERNAVN;
     SELECT FIRST 1 P.FORNAVN, P.EFTERNAVN
     FROM TPERSONRELATION R
     INNER JOIN TPERSON P ON P.ID = R.AFLEDTPERSONID AND P.DELETED = 0
     WHERE R.HOVEDPERSONID = :ELEV_ID AND R.UNIC_TYPE = 2 AND R.DELETED = 0
-    ORDER BY R.ID
+    ORDER BY R.ID + 0
     INTO :FAR_FORNAVN, :FAR_EFTERNAVN;
 
     CPRNUMRE_TIL_LOGNING = CPR;
-    OUTLINE = V(CPR, CITER) || ';' || V(FORNAVN, CITER) || ';' || V(EFTERNAVN, CITER) || ';'
-        || V(KALDENAVN, CITER) || ';' || V(ADRESSE1, CITER) || ';' || V(ADRESSE2, CITER) || ';'
-        || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';' || V(BYNAVN, CITER) || ';'
+    -- The line as it stands; only when a value holds a separator, a quote or a line break (more
+    -- ";" than the 18 between the values) are the values quoted one by one.
+    LINJE = COALESCE(CPR, '') || ';' || COALESCE(FORNAVN, '') || ';' || COALESCE(EFTERNAVN, '')
+        || ';' || COALESCE(KALDENAVN, '') || ';' || COALESCE(ADRESSE1, '') || ';'
+        || COALESCE(ADRESSE2, '') || ';' || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';'
+        || COALESCE(BYNAVN, '') || ';'
         || COALESCE(LPAD(CAST(EXTRACT(DAY FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
             || LPAD(CAST(EXTRACT(MONTH FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
             || CAST(EXTRACT(YEAR FROM FOEDDTO) AS VARCHAR(4)), '')
-        || ';' || V(TLF_HJEM, CITER) || ';' || V(TLF_MOBIL, CITER) || ';' || V(EMAIL, CITER)
-        || ';' || V(KLASSE, CITER) || ';' || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '') || ';'
-        || V(SKOLENAVN, CITER) || ';' || V(MOR_FORNAVN, CITER) || ';' || V(MOR_EFTERNAVN, CITER)
-        || ';' || V(FAR_FORNAVN, CITER) || ';' || V(FAR_EFTERNAVN, CITER);
+        || ';' || COALESCE(TLF_HJEM, '') || ';' || COALESCE(TLF_MOBIL, '') || ';'
+        || COALESCE(EMAIL, '') || ';' || COALESCE(KLASSE, '') || ';'
+        || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '') || ';' || COALESCE(SKOLENAVN, '') || ';'
+        || COALESCE(MOR_FORNAVN, '') || ';' || COALESCE(MOR_EFTERNAVN, '') || ';'
+        || COALESCE(FAR_FORNAVN, '') || ';' || COALESCE(FAR_EFTERNAVN, '');
+    IF (COALESCE(CITER, 1) <> 1 OR (POSITION('"' IN LINJE) = 0
+        AND POSITION(ASCII_CHAR(10) IN LINJE) = 0 AND POSITION(ASCII_CHAR(13) IN LINJE) = 0
+        AND CHAR_LENGTH(LINJE) - CHAR_LENGTH(REPLACE(LINJE, ';', '')) = 18)) THEN
+        OUTLINE = LINJE;
+    ELSE
+        OUTLINE = V(CPR, CITER) || ';' || V(FORNAVN, CITER) || ';' || V(EFTERNAVN, CITER) || ';'
+            || V(KALDENAVN, CITER) || ';' || V(ADRESSE1, CITER) || ';' || V(ADRESSE2, CITER) || ';'
+            || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';' || V(BYNAVN, CITER) || ';'
+            || COALESCE(LPAD(CAST(EXTRACT(DAY FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
+                || LPAD(CAST(EXTRACT(MONTH FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
+                || CAST(EXTRACT(YEAR FROM FOEDDTO) AS VARCHAR(4)), '')
+            || ';' || V(TLF_HJEM, CITER) || ';' || V(TLF_MOBIL, CITER) || ';' || V(EMAIL, CITER)
+            || ';' || V(KLASSE, CITER) || ';' || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '')
+            || ';'
+            || V(SKOLENAVN, CITER) || ';' || V(MOR_FORNAVN, CITER) || ';' || V(MOR_EFTERNAVN, CITER)
+            || ';' || V(FAR_FORNAVN, CITER) || ';' || V(FAR_EFTERNAVN, CITER);
     SUSPEND;
 END^
 

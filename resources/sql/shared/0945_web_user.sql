@@ -1,0 +1,56 @@
+-- A web user (level 3) gets a ticket and a login of its own like any active user, and the client
+-- refuses it after its sign-in check. That login connects with the role ZOP_WEBBRUGER, which holds
+-- only what the client runs before the refusal: the identity it proves (SP_ZOP_OPERATOR) and the
+-- sign-in check (SP_POST_LOGIN); no table. The sign-in check answers a user's own login about its
+-- own user only, so that no login learns other users' names and levels from it.
+
+CREATE ROLE ZOP_WEBBRUGER;
+
+SET TERM ^ ;
+
+-- SP_POST_LOGIN: as before, but -5 for any other user than that of the attachment's own login.
+ALTER PROCEDURE SP_POST_LOGIN (
+    UNITID INTEGER,
+    BRUGERID INTEGER)
+RETURNS (
+    STATUS INTEGER,
+    ANTAL_DAGE_TILBAGE INTEGER,
+    BRUGERNIVEAU INTEGER,
+    OPTIONS_BITVECTOR INTEGER,
+    NAVN VARCHAR(50))
+AS
+DECLARE VARIABLE AKTIV SMALLINT;
+DECLARE VARIABLE STARTDATO TIMESTAMP;
+DECLARE VARIABLE LOGIN_BRUGER INTEGER;
+BEGIN
+    STATUS = -5;
+    SELECT L.BRUGERID FROM TZOP_LOGIN L WHERE L.LOGIN = CURRENT_USER INTO :LOGIN_BRUGER;
+    IF (LOGIN_BRUGER IS NOT NULL AND LOGIN_BRUGER IS DISTINCT FROM BRUGERID) THEN
+    BEGIN
+        SUSPEND;
+        EXIT;
+    END
+    SELECT B.NIVEAU, B.OPTIONS_BITVECTOR, B.NAVN, B.AKTIV
+    FROM TBRUGER B
+    WHERE B.ID = :BRUGERID AND B.UNITID = :UNITID AND B.DELETED = 0
+    INTO :BRUGERNIVEAU, :OPTIONS_BITVECTOR, :NAVN, :AKTIV;
+    IF (ROW_COUNT = 0) THEN
+    BEGIN
+        SUSPEND;
+        EXIT;
+    END
+    STATUS = IIF(AKTIV = 1, 0, -3);
+    SELECT FIRST 1 H.STARTDATO FROM TPW_HISTORIK H
+    WHERE H.BRUGERID = :BRUGERID AND H.SLUTDATO IS NULL
+    ORDER BY H.STARTDATO DESC
+    INTO :STARTDATO;
+    IF (STARTDATO IS NOT NULL) THEN
+        ANTAL_DAGE_TILBAGE = 180 - (CURRENT_DATE - CAST(STARTDATO AS DATE));
+    SUSPEND;
+END^
+
+SET TERM ; ^
+
+GRANT SELECT ON TZOP_LOGIN TO PROCEDURE SP_POST_LOGIN;
+GRANT SELECT ON TBRUGER TO PROCEDURE SP_POST_LOGIN;
+GRANT SELECT ON TPW_HISTORIK TO PROCEDURE SP_POST_LOGIN;
