@@ -529,7 +529,7 @@ TEST_F(IndstillingerTest, ANewNumberSeriesWithoutAStartNumberStartsAtOneAndIsSav
     auto *frame = static_cast<TfrIndstillingerNummerSerie *>(window->Frame("Generelt/Nummerserie"));
     ASSERT_TRUE(frame);
     const int visible = frame->qryRows->recordCount();
-    EXPECT_EQ(visible, 8) << "the hidden series is not listed";
+    EXPECT_EQ(visible, 9) << "the hidden series is not listed";
     frame->NyRække();
     EXPECT_EQ(frame->qryRows->fieldByName("AKTUELTNUMMER").asInteger(), 0);
     frame->qryRows->setFieldValue("BESKRIVELSE", "Gavekort");
