@@ -378,22 +378,22 @@ TEST_F(KontoplanWindowTest, ABadLineIsLoggedAndTheRestImports)
 {
     TfrmKontoplan w;
     importFile(w, writeFile("Kontonr;Beskrivelse;Kontotype;Fra;Til;Tilhører\r\n"
-                            "4000;Ny konto;Drift;;;f\r\n"
-                            "4010;Forkert ejer;Drift;;;x\r\n"
+                            "8810;Ny konto;Drift;;;f\r\n"
+                            "8811;Forkert ejer;Drift;;;x\r\n"
                             "3010;Findes;Drift;;;F\r\n"
-                            "4020;Anden ny;Status;;;b\r\n"));
+                            "8812;Anden ny;Status;;;b\r\n"));
     EXPECT_EQ(stored("SELECT LIST(KONTONR || KONTOTYPE_TILHOER, ',') FROM (SELECT KONTONR, "
-                     "KONTOTYPE_TILHOER FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND KONTONR "
-                     "BETWEEN 4000 AND 4999 ORDER BY KONTONR)")
+                     "KONTOTYPE_TILHOER FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND KONTONR IN "
+                     "(8810, 8811, 8812) ORDER BY KONTONR)")
                   .toString(),
-              "4000F,4020B");
+              "8810F,8812B");
     EXPECT_TRUE(log.contains("Fejl i linje 3 feltet \"KONTOTYPE_TILHOER\" må kun indeholde F, B, "
                              "I eller P. Værdi: \"x\""))
         << log.toStdString();
     EXPECT_TRUE(log.contains("Fejl i linje 4 feltet \"KONTONR\" findes allerede i kontoplanen. "
                              "Værdi: \"3010\""));
     EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOSYS_IMPORTLOG").toInt(), 1);
-    EXPECT_TRUE(w.Konti().locate("KONTONR", 4020));
+    EXPECT_TRUE(w.Konti().locate("KONTONR", 8812));
 }
 
 TEST_F(KontoplanWindowTest, AnImportEndedByADatabaseErrorLeavesTheChartAndWritesNoLog)
