@@ -3,6 +3,7 @@
 #include "core/db/query.h"
 #include "economy/core/bogforing.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "economy/customers/bilag_rules.h"
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -103,6 +104,22 @@ TEST_F(BilagTest, ACopyHasTheSignOfItsTypeTheSourcesHeadAndDimensionsAndAPurchas
     };
     for (const auto &c : cases) {
         const QString what = QStringLiteral("%1 as %2").arg(c.source).arg(QLatin1String(c.type));
+        // The rules' copy sign says what the procedure does.
+        const QString storedSource = value(
+            QStringLiteral(
+                "SELECT CAST(CAST(SUM(ANTAL * STKPRIS) AS NUMERIC(15,2)) AS VARCHAR(20)) FROM "
+                "TUVOPA_BILAGSLINJE WHERE BILAGS_ID = %1 AND DELETED = 0")
+                .arg(c.source));
+        const TBilagsKopi rule = BilagsKopi(
+            QLatin1String(c.type),
+            value(QStringLiteral("SELECT COALESCE(DELSYSTEM, '') FROM TUVOPA_BILAG WHERE ID = %1")
+                      .arg(c.source)),
+            *db::Decimal::fromString(storedSource));
+        EXPECT_EQ(rule.Bilagstype, QLatin1String(c.copyType)) << what.toStdString();
+        EXPECT_EQ(
+            db::Decimal(db::Decimal::fromString(storedSource)->units * rule.Faktor, 2).toString(),
+            QLatin1String(c.storedSum))
+            << what.toStdString();
         QVariant copy;
         ASSERT_EQ(asClient({QStringLiteral("SELECT NYT_BILAGS_ID FROM SP_UVO_KOPIER_BILAG(%1, 1, "
                                            "'%2')")
