@@ -1102,11 +1102,11 @@ void TfrIndstillingerBetBeting::checkBeforeDelete()
     if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOSYS_INDSTILLINGER WHERE "
                              "BETALINGSBETING_ID = :ID"),
               id, "Sql fejl ved opslag i indstillings tabel.") ||
-        inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_PARTNER WHERE BETALINGSBETINGELSE_ID = "
-                             ":ID"),
-              id, "Sql fejl ved opslag i Partner tabel.") ||
         inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_BILAG WHERE BETALINGSBETINGELSES_ID = "
                              ":ID"),
-              id, "Sql fejl ved opslag i Faktura tabel."))
+              id, "Sql fejl ved opslag i Bilags tabel.") ||
+        inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_PARTNER WHERE BETALINGSBETINGELSE_ID = "
+                             ":ID"),
+              id, "Sql fejl ved opslag i Partner tabel."))
         throw std::runtime_error("Betalings betingelsen kan ikke slettes da den er i brug.");
 }

@@ -1,5 +1,6 @@
 #include "core/db/database.h"
 #include "core/db/db_error.h"
+#include "core/db/decimal.h"
 #include "core/db/query.h"
 #include "economy/core/bogforing.h"
 #include "economy/core/tests/economy_fixture.h"
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <stdexcept>
 
 // The voucher tables and the rules the database holds for them, tried as the client login on the
 // demo vouchers: 94201 an invoice of customer 86111 (1,200.00 before VAT), 94202 a credit note
