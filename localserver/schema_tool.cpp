@@ -144,6 +144,7 @@ constexpr HeldBack sharedHeldBack[] = {
 constexpr HeldBack schoolHeldBack[] = {
     {"TZOP_LOGIN", ""},
     {"TUVOFI_POSTERING", "SELECT, UPDATE (KONTO_ID, PARTNER_ID, TEKST, UDLIGNET)"},
+    {"TUVOPA_BILAG_FLET", ""},
     {"TUVOSYS_SERIENUMMER",
      "SELECT, INSERT, UPDATE (ID, REGNSKABS_ID, KODE, NAVN, FORMAT, SKJULT, DELETED)"},
 };

@@ -562,6 +562,15 @@ int UvoNextPostingGroupNo(db::Transaction &Transaction)
     return q.field(0).asInteger();
 }
 
+int UvoNextInvoiceGroupNo(db::Transaction &Transaction)
+{
+    db::Query q(
+        bgSystem().Database(), Transaction,
+        QStringLiteral("SELECT GEN_ID(GEN_FAKTURAGRUPPE, 1) AS FAKTURA_GRP FROM RDB$DATABASE"));
+    q.execQuery();
+    return q.field(0).asInteger();
+}
+
 void UvoUpdatePaymentStatusOfLines(const QString &LineIds, db::Transaction &Transaction)
 {
     try {

@@ -79,6 +79,10 @@ void CopyDimensionValues(memtable::MemTable &Source, memtable::MemTable &Target,
 // The next posting group from GEN_BOGFORGRUPPE, in the transaction.
 int UvoNextPostingGroupNo(db::Transaction &Transaction);
 
+// The next invoice group from GEN_FAKTURAGRUPPE, in the transaction: the number that marks the
+// invoices of one run.
+int UvoNextInvoiceGroupNo(db::Transaction &Transaction);
+
 // After posting journal lines (comma list of their ids): the invoices the live lines pay
 // (REFERENCE) get the lines' Nets status code as their payment status.
 void UvoUpdatePaymentStatusOfLines(const QString &LineIds, db::Transaction &Transaction);

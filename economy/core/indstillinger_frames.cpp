@@ -1084,13 +1084,27 @@ void TfrIndstillingerBetBeting::newRow()
     qryRows->setFieldValue(QStringLiteral("LBMANED"), 0);
 }
 
+// A text longer than its column is refused, never cut.
+void TfrIndstillingerBetBeting::checkBeforePost()
+{
+    if (qryRows->fieldByName(QStringLiteral("KODE")).asString().size() > 25)
+        throw std::runtime_error(
+            QString::fromUtf8("Koden må højst være på 25 tegn.").toStdString());
+    if (qryRows->fieldByName(QStringLiteral("TEKST")).asString().size() > 1000)
+        throw std::runtime_error(
+            QString::fromUtf8("Teksten må højst være på 1000 tegn.").toStdString());
+}
+
 void TfrIndstillingerBetBeting::checkBeforeDelete()
 {
-    // Deleted settings rows and customers still point to the term, so they count.
+    // Deleted settings rows, customers and vouchers still point to the term, so they count.
     const int id = qryRows->fieldByName(QStringLiteral("ID")).asInteger();
     if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOSYS_INDSTILLINGER WHERE "
                              "BETALINGSBETING_ID = :ID"),
               id, "Sql fejl ved opslag i indstillings tabel.") ||
+        inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_BILAG WHERE BETALINGSBETINGELSES_ID = "
+                             ":ID"),
+              id, "Sql fejl ved opslag i Bilags tabel.") ||
         inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_PARTNER WHERE BETALINGSBETINGELSE_ID = "
                              ":ID"),
               id, "Sql fejl ved opslag i Partner tabel."))

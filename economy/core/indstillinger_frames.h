@@ -297,6 +297,7 @@ public:
 
 protected:
     void newRow() override;
+    void checkBeforePost() override;
     void checkBeforeDelete() override;
 };
 

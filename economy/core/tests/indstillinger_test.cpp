@@ -653,16 +653,20 @@ TEST_F(IndstillingerTest, VatTypesNeedARateAndAnAccountUnlessTheyPostNoVat)
               "Momstypen kan ikke slettes da den er benyttet andet sted.")
         << "a deleted journal line still uses the VAT type";
     school.exec("DELETE FROM TUVOFI_POSTKLADDELINJE");
+    school.exec("INSERT INTO TUVOPA_BILAGSLINJE (ID, BILAGS_ID, MOMSTYPE_ID, DELETED, "
+                "REGNSKABS_ID) VALUES (97010, 94201, 92001, 1, 1)");
     EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
-              "Sql fejl ved opslag i Fakturalinje tabel.")
-        << "without the invoice lines nothing can show that a VAT type is unused";
+              "Momstypen kan ikke slettes da den er benyttet andet sted.")
+        << "a deleted voucher line still uses the VAT type";
+    school.exec("DELETE FROM TUVOPA_BILAGSLINJE WHERE ID = 97010");
+    EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }), "(no error)");
     window->Gem();
     EXPECT_EQ(school
                   .scalar("SELECT COUNT(*) FROM TUVOFI_MOMSTYPE WHERE KODE = 'FRI' AND "
                           "BOGFOR_IKKE_MOMS = 1 AND REGNSKABS_ID = 1")
                   .toInt(),
               1);
-    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_MOMSTYPE WHERE ID = 92001").toInt(), 0);
+    EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOFI_MOMSTYPE WHERE ID = 92001").toInt(), 1);
 }
 
 TEST_F(IndstillingerTest, PaymentTermsOfTheBooksAreEditedAndATermInUseIsNotDeleted)
@@ -684,6 +688,13 @@ TEST_F(IndstillingerTest, PaymentTermsOfTheBooksAreEditedAndATermInUseIsNotDelet
                           "97004")
                   .toInt(),
               1);
+    // A live and a deleted voucher point to their terms.
+    school.exec("INSERT INTO TUVOPA_BETALINGSBETING (ID, KODE, TEKST, ANTALDAGE, REGNSKABS_ID) "
+                "VALUES (97005, 'V', 'På bilag', 0, 1)");
+    school.exec("INSERT INTO TUVOPA_BETALINGSBETING (ID, KODE, TEKST, ANTALDAGE, REGNSKABS_ID) "
+                "VALUES (97006, 'S', 'På slettet bilag', 0, 1)");
+    school.exec("UPDATE TUVOPA_BILAG SET BETALINGSBETINGELSES_ID = 97005 WHERE ID = 94202");
+    school.exec("UPDATE TUVOPA_BILAG SET BETALINGSBETINGELSES_ID = 97006 WHERE ID = 91301");
     show();
     ASSERT_TRUE(window->ShowPage("Debitor/Betalingsbetingelser"));
     EXPECT_TRUE(window->pcPages->currentWidget()->isEnabled());
@@ -699,7 +710,7 @@ TEST_F(IndstillingerTest, PaymentTermsOfTheBooksAreEditedAndATermInUseIsNotDelet
                   .toInt())
         << "only the terms of the current books";
 
-    for (const int used : {97001, 97004}) {
+    for (const int used : {97001, 97004, 97005, 97006}) {
         ASSERT_TRUE(frame->qryRows->locate("ID", used));
         EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
                   "Betalings betingelsen kan ikke slettes da den er i brug.")
@@ -709,6 +720,14 @@ TEST_F(IndstillingerTest, PaymentTermsOfTheBooksAreEditedAndATermInUseIsNotDelet
     ASSERT_TRUE(frame->qryRows->locate("ID", 97002));
     frame->SletRække();
     frame->NyRække();
+    // Longer than the columns: refused, never cut.
+    frame->qryRows->setFieldValue("KODE", QString(26, u'K'));
+    EXPECT_EQ(economytest::messageOf([&] { frame->GemRække(); }),
+              "Koden må højst være på 25 tegn.");
+    frame->qryRows->setFieldValue("KODE", QString(25, u'K'));
+    frame->qryRows->setFieldValue("TEKST", QString(1001, u't'));
+    EXPECT_EQ(economytest::messageOf([&] { frame->GemRække(); }),
+              "Teksten må højst være på 1000 tegn.");
     frame->qryRows->setFieldValue("KODE", "N30");
     frame->qryRows->setFieldValue("TEKST", "Netto 30 dage");
     frame->qryRows->setFieldValue("ANTALDAGE", 30);

@@ -43,7 +43,7 @@ TEST_F(OcrOpslagTest, EachKindOfReferenceShowsItsRecord)
         {ref(86111, "02"), {"Partner", "Partnernr.: 86011"}},
         {ref(99999, "02"), {"Partner", "Partner blev ikke fundet!"}},
         {ref(91300, "01"),
-         {"Faktura", "Fakturanr.: F000101", "Dato: 2026-05-01", "Partnernr.: 86011",
+         {"Faktura", "Fakturanr.: F000105", "Dato: 2026-05-01", "Partnernr.: 86011",
           "Partnernavn: Jens Hansen"}},
         // The warning of a deleted invoice comes before its data.
         {ref(91301, "01"),

@@ -186,27 +186,27 @@ TEST_F(PostingGuardTest, TheEngineMeetsTheDatabasesCheckAndARefusalReachesTheCal
 TEST_F(PostingGuardTest, ANumberSeriesNeverGoesBackButTheLastNumberMayBeGivenBack)
 {
     const auto nummer = [&] {
-        return school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87005").toInt();
+        return school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87007").toInt();
     };
-    EXPECT_EQ(asClient({"EXECUTE PROCEDURE SP_UVO_SAET_SERIENUMMER(87005, 99, 1)"}),
+    EXPECT_EQ(asClient({"EXECUTE PROCEDURE SP_UVO_SAET_SERIENUMMER(87007, 99, 1)"}),
               "Nummeret kan ikke sættes lavere end det aktuelle nummer.");
     EXPECT_EQ(nummer(), 100);
-    EXPECT_EQ(asClient({"EXECUTE PROCEDURE SP_UVO_SAET_SERIENUMMER(87005, 120, 1)"}), "");
+    EXPECT_EQ(asClient({"EXECUTE PROCEDURE SP_UVO_SAET_SERIENUMMER(87007, 120, 1)"}), "");
     EXPECT_EQ(nummer(), 120);
 
     // A number just drawn may be given back once; an older one may not.
-    EXPECT_EQ(asClient({"SELECT NAESTENR FROM SP_UVO_GEN_SERIENUMMER(87005, NULL, 1, 1, NULL)",
-                        "SELECT SERIENR_NEDTALT FROM SP_UVO_NEDT_SERIENUMMER(87005, NULL, '121', "
+    EXPECT_EQ(asClient({"SELECT NAESTENR FROM SP_UVO_GEN_SERIENUMMER(87007, NULL, 1, 1, NULL)",
+                        "SELECT SERIENR_NEDTALT FROM SP_UVO_NEDT_SERIENUMMER(87007, NULL, '121', "
                         "1)"}),
               "");
     EXPECT_EQ(nummer(), 120);
-    EXPECT_EQ(asClient({"SELECT SERIENR_NEDTALT FROM SP_UVO_NEDT_SERIENUMMER(87005, NULL, '119', "
+    EXPECT_EQ(asClient({"SELECT SERIENR_NEDTALT FROM SP_UVO_NEDT_SERIENUMMER(87007, NULL, '119', "
                         "1)"}),
               "");
     EXPECT_EQ(nummer(), 120);
 
     // Not even the owner sets a series back by hand.
-    EXPECT_THROW(school.exec("UPDATE TUVOSYS_SERIENUMMER SET NUMMER = 7 WHERE ID = 87005"),
+    EXPECT_THROW(school.exec("UPDATE TUVOSYS_SERIENUMMER SET NUMMER = 7 WHERE ID = 87007"),
                  EDBException);
     EXPECT_EQ(nummer(), 120);
 }

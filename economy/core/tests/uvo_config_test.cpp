@@ -195,7 +195,7 @@ TEST_F(UvoConfigTest, NextNumberAdvancesByIncAndFormats)
         int stored;
     } cases[] = {
         {"BILAG", 1, false, "1", 87004, 1},          {"BILAG", 5, false, "6", 87004, 6},
-        {"FAKTURA", 1, true, "F000101", 87005, 101}, {"faktura", 1, false, "102", 87005, 102},
+        {"FAKTURA", 1, true, "F000304", 87005, 304}, {"faktura", 1, false, "305", 87005, 305},
         {"VARE", 10, true, "110", 87007, 110},
     };
     for (const auto &k : cases) {

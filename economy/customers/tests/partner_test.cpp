@@ -553,8 +553,10 @@ TEST_F(PartnerTest, AnOwnDebtorIsTypedInWithTheNextManualNumberAndSaved)
 
 TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
 {
-    // The demo books' postings and vouchers of this customer would refuse the deletion first.
+    // The demo books' postings and vouchers of this customer would refuse the deletion first; the
+    // database keeps posted vouchers, so the owner sets that rule aside here.
     school.exec("DELETE FROM TUVOFI_POSTERING WHERE PARTNER_ID = 86112");
+    school.exec("ALTER TRIGGER TUVOPA_BILAG_BD INACTIVE");
     school.exec("DELETE FROM TUVOPA_BILAG WHERE PARTNER_ID = 86112");
     TfrmUvoPartner *w = TfrmUvoPartner::ShowCatalogCustomer(nullptr, "ZOPBETALER", 86012, 0);
     dialogs.expectQuestion("Vil du slette \"Jens Kjær\"?", shell::Answer::Yes);
@@ -751,13 +753,13 @@ TEST_F(PartnerTest, MergingIsRefusedForANetsCustomerAndOneWithRunningSubscriptio
         EXPECT_EQ(w.windowTitle(), "Fletning af kunder");
         EXPECT_EQ(w.Kunde1().PartnerId, 86111);
         EXPECT_EQ(w.lblInfo1->text(),
-                  "- 1 fakturaer\n- 3 posteringer\n- 1 abonnementer\n- 1 rykkere\n"
+                  "- 5 fakturaer\n- 4 posteringer\n- 1 abonnementer\n- 1 rykkere\n"
                   "- Er tilmeldt til PBS\n");
         tests::clickButton(d, "btnFlet");
         EXPECT_TRUE(d.isVisible());
         tests::clickButton(d, "btnByt");
         EXPECT_EQ(w.Kunde1().PartnerId, 86112);
-        EXPECT_TRUE(w.lblInfo1->text().startsWith("- 1 posteringer\n"))
+        EXPECT_TRUE(w.lblInfo1->text().startsWith("- 4 fakturaer\n- 2 posteringer\n"))
             << w.lblInfo1->text().toStdString();
         tests::clickButton(d, "btnFlet");
         EXPECT_TRUE(d.isVisible());
