@@ -801,9 +801,9 @@ void RegisterEconomyCatalogs(TPartnerModul &Modul)
 
     TKundeKatalog &kreditor = katalog("Kreditor", "KREDITOR", "VKREDITORE", 1, true);
     const QString kreditorIu = QStringLiteral(
-        "EXECUTE PROCEDURE SP_UVO_KREDITOR_IU(:REGNSKABS_ID, :ID, :FOR_NAVN, :ADRESSE1, "
-        ":ADRESSE2, :POSTNR, :CVRNR, :EANNR, :KONTAKTPERSON, :EMAIL, :EKSTERN_KREDITORNR, :REGNR, "
-        ":KONTONR, :KORTART, :BETALER_ID, :PARTNERNR, :SYSTEM_ID)");
+        "EXECUTE PROCEDURE SP_UVO_KREDITOR_IU(:REGNSKABS_ID, :ID, :FORNAVN, :ADRESSE1, "
+        ":ADRESSE2, :POSTNR, :KRED_CVRNR, :KRED_EANNR, :KRED_KONTAKTPERSON, :REGNR, :KONTONR, "
+        ":PARTNERNR, :SYSTEM_ID)");
     kreditor.SetInsertSQL(kreditorIu);
     kreditor.SetUpdateSQL(kreditorIu);
     kreditor.SetDeleteSQL(
