@@ -39,6 +39,8 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/vaelg_dialoger.h"
+#include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/payroll/loensatser_window.h"
@@ -833,6 +835,10 @@ void RegisterEconomyCommands()
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
+    RegisterUvoCommand(20,
+                       [](QWidget *Owner, int) { GetPartnerModul().OpenCreditorOverview(Owner); });
+    TfrmVaelgKundeDlg::SetKreditorOversigt(
+        [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
 }
 
 } // namespace

@@ -4,14 +4,20 @@
 
 namespace {
 
-bool emptyOrZero(const QString &Value)
+// "0" stands for no account; padded on leaving the field it reads "0000", still no account.
+bool kreditorTomEllerNul(const QString &Value)
 {
     const QString v = Value.trimmed();
-    return v.isEmpty() || v == u"0";
+    if (v.isEmpty())
+        return true;
+    for (const QChar c : v)
+        if (c != u'0')
+            return false;
+    return true;
 }
 
 // Digits only, so that a sign or a blank is kept as typed rather than re-formatted.
-bool wholeNumber(const QString &Value, qint64 *Out)
+bool kreditorHeltal(const QString &Value, qint64 *Out)
 {
     const QString v = Value.trimmed();
     if (v.isEmpty() || v.size() > 18)
@@ -24,16 +30,16 @@ bool wholeNumber(const QString &Value, qint64 *Out)
     return ok;
 }
 
-QString padded(const QString &Value, int Width)
+QString kreditorPadded(const QString &Value, int Width)
 {
     qint64 v = 0;
-    if (!wholeNumber(Value, &v))
+    if (!kreditorHeltal(Value, &v))
         return Value;
     return QStringLiteral("%1").arg(v, Width, 10, QLatin1Char('0'));
 }
 
 // The card type's creditor-number length, 0 for no card type or one the FI cards do not have.
-int kortLaengde(const QString &Kortart)
+int kreditorKortLaengde(const QString &Kortart)
 {
     const QString k = Kortart.trimmed();
     if (k.isEmpty())
@@ -49,7 +55,7 @@ KreditorFeltTilstand KreditorFelterAktive(const QString &Regnr, const QString &K
 {
     KreditorFeltTilstand t;
     const bool kort = Kortart.trimmed().isEmpty() && FiKreditornr.trimmed().isEmpty();
-    const bool bank = emptyOrZero(Regnr) && emptyOrZero(Kontonr);
+    const bool bank = kreditorTomEllerNul(Regnr) && kreditorTomEllerNul(Kontonr);
     t.Regnr = kort;
     t.Kontonr = kort;
     t.Kortart = bank;
@@ -59,26 +65,26 @@ KreditorFeltTilstand KreditorFelterAktive(const QString &Regnr, const QString &K
 
 QString PadKreditorRegnr(const QString &Regnr)
 {
-    return padded(Regnr, 4);
+    return kreditorPadded(Regnr, 4);
 }
 
 QString PadKreditorKontonr(const QString &Kontonr)
 {
-    return padded(Kontonr, 10);
+    return kreditorPadded(Kontonr, 10);
 }
 
 QString PadFiKreditornr(const QString &FiKreditornr, const QString &Kortart)
 {
-    const int length = kortLaengde(Kortart);
+    const int length = kreditorKortLaengde(Kortart);
     if (length == 0)
         return FiKreditornr;
-    return padded(FiKreditornr, length);
+    return kreditorPadded(FiKreditornr, length);
 }
 
 QString FiKreditornrLaengdeFejl(const QString &Kortart, const QString &FiKreditornr)
 {
     const QString kortart = Kortart.trimmed();
-    const int length = kortLaengde(kortart);
+    const int length = kreditorKortLaengde(kortart);
     if (length == 0 || FiKreditornr.trimmed().size() == length)
         return QString();
     return QStringLiteral("Kreditornr skal være på ") + QString::number(length) +

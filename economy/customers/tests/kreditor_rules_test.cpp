@@ -14,6 +14,7 @@ TEST(KreditorRules, BankTransferAndFiCardExcludeEachOther)
         {"", "0001234567", "", "", true, false},
         {"0", "0", "", "", true, true},
         {"0", "", "", "", true, true},
+        {"0000", "0000000000", "", "", true, true},
         {"", "", "71", "", false, true},
         {"", "", "", "12345678", false, true},
         {"1234", "", "71", "", false, false},
