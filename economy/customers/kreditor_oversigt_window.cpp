@@ -231,7 +231,8 @@ TfrmUvoKreditorOversigt::TfrmUvoKreditorOversigt(QWidget *Owner)
     const auto guarded = [this](void (TfrmUvoKreditorOversigt::*Method)()) {
         return [this, Method] { shell::showErrorsOf([this, Method] { (this->*Method)(); }); };
     };
-    connect(actOpret, &QAction::triggered, this, guarded(&TfrmUvoKreditorOversigt::actOpretExecute));
+    connect(actOpret, &QAction::triggered, this,
+            guarded(&TfrmUvoKreditorOversigt::actOpretExecute));
     connect(actVisDetaljer, &QAction::triggered, this,
             guarded(&TfrmUvoKreditorOversigt::actVisDetaljerExecute));
     connect(actLukDetaljer, &QAction::triggered, this,
@@ -266,16 +267,14 @@ TfrmUvoKreditorOversigt::TfrmUvoKreditorOversigt(QWidget *Owner)
         updateFieldStates();
     });
     connect(edFIKREDITORNR, &QLineEdit::editingFinished, this, [this] {
-        edFIKREDITORNR->setText(
-            PadFiKreditornr(edFIKREDITORNR->text(), cbKORTART->currentText()));
+        edFIKREDITORNR->setText(PadFiKreditornr(edFIKREDITORNR->text(), cbKORTART->currentText()));
     });
     connect(cbKORTART, &QComboBox::currentIndexChanged, this, [this] {
         if (loading)
             return;
         markModified();
         // A number typed before the card type gets the card type's length now.
-        edFIKREDITORNR->setText(
-            PadFiKreditornr(edFIKREDITORNR->text(), cbKORTART->currentText()));
+        edFIKREDITORNR->setText(PadFiKreditornr(edFIKREDITORNR->text(), cbKORTART->currentText()));
         updateFieldStates();
     });
     connect(cbBETAL_BETINGELSE, &QComboBox::currentIndexChanged, this, [this] {
@@ -322,10 +321,10 @@ void TfrmUvoKreditorOversigt::openList(const QVariant &PartnerId)
 {
     const TUvoConfig &c = OkonomiSystem()->Config();
     const int row = cxgKreditorer->currentSourceRow();
-    const QVariant keep =
-        PartnerId.isValid() ? PartnerId
-        : row >= 0          ? dsList->value(row, dsList->fieldIndex(QStringLiteral("PARTNER_ID")))
-                            : QVariant();
+    const QVariant keep = PartnerId.isValid() ? PartnerId
+                          : row >= 0
+                              ? dsList->value(row, dsList->fieldIndex(QStringLiteral("PARTNER_ID")))
+                              : QVariant();
     dsList->close();
     dsList->setParam(QStringLiteral("REGNSKABS_ID"), c.RegnskabsId);
     dsList->setParam(QStringLiteral("KREDITOR_SAMLEKONTO"), c.SAMLEKREDITOR_KONTO_ID);
@@ -347,9 +346,10 @@ void TfrmUvoKreditorOversigt::openLookups()
     loading = true;
     cbBETAL_BETINGELSE->clear();
     cbBETAL_BETINGELSE->addItem(QStringLiteral("Ingen"), -1);
-    db::Query q(kreditorDb(), *trWrite,
-                QStringLiteral("SELECT B.ID, B.TEKST FROM TUVOPA_BETALINGSBETING B WHERE "
-                               "B.DELETED = 0 AND B.REGNSKABS_ID = :REGNSKABS_ID ORDER BY B.TEKST"));
+    db::Query q(
+        kreditorDb(), *trWrite,
+        QStringLiteral("SELECT B.ID, B.TEKST FROM TUVOPA_BETALINGSBETING B WHERE "
+                       "B.DELETED = 0 AND B.REGNSKABS_ID = :REGNSKABS_ID ORDER BY B.TEKST"));
     q.setParam(QStringLiteral("REGNSKABS_ID"), OkonomiSystem()->Config().RegnskabsId);
     for (q.execQuery(); !q.eof(); q.next())
         cbBETAL_BETINGELSE->addItem(q.field(1).asString(), q.field(0).asInteger());
@@ -383,7 +383,7 @@ void TfrmUvoKreditorOversigt::setMode(TMode Mode)
     btnOpretNy->setVisible(Mode == Opret);
     btnLukDetaljer->setVisible(detaljer);
     actLukDetaljer->setVisible(detaljer);
-    lblOverskrift->setText(Mode == Opret       ? QStringLiteral("Opret kreditor")
+    lblOverskrift->setText(Mode == Opret      ? QStringLiteral("Opret kreditor")
                            : Mode == Detaljer ? QStringLiteral("Redigere/vis kreditor")
                                               : QString());
     if (!detaljer)
@@ -409,9 +409,9 @@ void TfrmUvoKreditorOversigt::markModified()
 
 void TfrmUvoKreditorOversigt::updateFieldStates()
 {
-    const KreditorFeltTilstand t = KreditorFelterAktive(
-        edKRED_REGNR->text(), edKRED_KONTONR->text(), cbKORTART->currentText(),
-        edFIKREDITORNR->text());
+    const KreditorFeltTilstand t =
+        KreditorFelterAktive(edKRED_REGNR->text(), edKRED_KONTONR->text(), cbKORTART->currentText(),
+                             edFIKREDITORNR->text());
     edKRED_REGNR->setEnabled(t.Regnr);
     edKRED_KONTONR->setEnabled(t.Kontonr);
     cbKORTART->setEnabled(t.Kortart);
@@ -588,8 +588,8 @@ bool TfrmUvoKreditorOversigt::postRow()
     q.setParam(QStringLiteral("KRED_REGNR"), textOrNull(edKRED_REGNR));
     q.setParam(QStringLiteral("KRED_KONTONR"), textOrNull(edKRED_KONTONR));
     q.setParam(QStringLiteral("KORTART"), cbKORTART->currentText().isEmpty()
-                                               ? QVariant()
-                                               : QVariant(cbKORTART->currentText()));
+                                              ? QVariant()
+                                              : QVariant(cbKORTART->currentText()));
     q.setParam(QStringLiteral("FIKREDITORNR"), textOrNull(edFIKREDITORNR));
     q.setParam(QStringLiteral("BETAL_BETINGELSE"), cbBETAL_BETINGELSE->currentData());
     try {
@@ -662,8 +662,8 @@ void TfrmUvoKreditorOversigt::actGemExecute()
     const int row = cxgKreditorer->currentSourceRow();
     const QString nr =
         mode != Liste ? edPARTNERNR->text()
-        : row >= 0    ? dsList->value(row, dsList->fieldIndex(QStringLiteral("PARTNERNR"))).toString()
-                      : QStringLiteral("-");
+        : row >= 0 ? dsList->value(row, dsList->fieldIndex(QStringLiteral("PARTNERNR"))).toString()
+                   : QStringLiteral("-");
     if (nr.trimmed().isEmpty()) {
         Dialogs().error(QStringLiteral("Kreditornr skal være udfyldt"), QStringLiteral("Fejl."));
         return;
@@ -683,9 +683,8 @@ void TfrmUvoKreditorOversigt::actSletExecute()
     const auto value = [&](const char *Field) {
         return dsList->value(row, dsList->fieldIndex(QLatin1String(Field)));
     };
-    if (!Dialogs().askYesNo(
-            QStringLiteral("Vil du slette \"%1\"?").arg(value("NAVN").toString()),
-            QStringLiteral("Bekræft")))
+    if (!Dialogs().askYesNo(QStringLiteral("Vil du slette \"%1\"?").arg(value("NAVN").toString()),
+                            QStringLiteral("Bekræft")))
         return;
     const int regnskab = OkonomiSystem()->Config().RegnskabsId;
     trWrite->startIfNeeded();

@@ -3,10 +3,10 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
-#include "core/db/decimal.h"
-#include "core/db/value.h"
 #include "core/db/db_error.h"
+#include "core/db/decimal.h"
 #include "core/db/query.h"
+#include "core/db/value.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/kreditor_oversigt_window.h"
@@ -236,7 +236,10 @@ protected:
         emit Edit->editingFinished();
     }
     QString value(const QString &sql) { return school.scalar(sql).toString(); }
-    int series() { return school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87003").toInt(); }
+    int series()
+    {
+        return school.scalar("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87003").toInt();
+    }
 
     tests::ScriptedDialogs dialogs;
     tests::ScriptedModals modals;
@@ -367,8 +370,7 @@ TEST_F(KreditorWindowTest, CreateEditSaveCancelAndCloseWithTheQuestion)
     again->setAttribute(Qt::WA_DeleteOnClose);
     again->show();
     EXPECT_TRUE(again->close());
-    EXPECT_EQ(value("SELECT NAVN FROM TUVOPA_KREDITOR_INT WHERE ID = 87310"),
-              "Fyrby Papirhandel");
+    EXPECT_EQ(value("SELECT NAVN FROM TUVOPA_KREDITOR_INT WHERE ID = 87310"), "Fyrby Papirhandel");
 }
 
 TEST_F(KreditorWindowTest, AutomaticNumbersFollowTheSeriesPassNumbersInUseAndGoBackOnCancel)
@@ -464,11 +466,11 @@ TEST_F(KreditorWindowTest, TheCreditorCustomerWindowShowsTheCatalogueKreditor)
                        ":KRED_KONTAKTPERSON, :REGNR, :KONTONR, :PARTNERNR, :SYSTEM_ID)";
     kreditor.SetInsertSQL(iu);
     kreditor.SetUpdateSQL(iu);
-    TfrmUvoPartner w(nullptr, 1);
-    w.LoadCatalogs("KREDITOR", "");
-    EXPECT_EQ(w.windowTitle(), "Kreditor");
-    ASSERT_EQ(w.Frames().size(), 1);
-    TfrPartnerKatalog &frame = *w.Frames()[0];
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 1);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), "Kreditor");
+    ASSERT_EQ(w->Frames().size(), 1);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
     QStringList names;
     for (int r = 0; r < frame.List().recordCount(); ++r)
         names << frame.List().value(r, frame.List().fieldIndex("FORNAVN")).toString();
@@ -480,6 +482,7 @@ TEST_F(KreditorWindowTest, TheCreditorCustomerWindowShowsTheCatalogueKreditor)
     frame.edFORNAVN->setText("Skoleforsyningen ApS");
     emit frame.edFORNAVN->textEdited("Skoleforsyningen ApS");
     frame.CheckBrowseModeAll();
+    w->actGem->trigger();
     EXPECT_EQ(value("SELECT NAVN || '/' || EMAIL || '/' || KORTART || '/' || BETALER_ID FROM "
                     "TUVOPA_KREDITOR_INT WHERE ID = 87311"),
               "Skoleforsyningen ApS/faktura@skoleforsyningen.dk/71/87654321");
