@@ -39,6 +39,7 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/periodisering_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
@@ -831,6 +832,7 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
+    RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });

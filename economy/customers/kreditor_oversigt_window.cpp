@@ -12,6 +12,7 @@
 #include "economy/core/uvo_functions.h"
 #include "economy/customers/kreditor_rules.h"
 #include "economy/customers/partner_modul.h"
+#include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
 #include "shell/modal_runner.h"
 
