@@ -40,7 +40,9 @@
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
+#include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/payroll/loensatser_window.h"
 #include "enrolment/election/election_window.h"
@@ -802,9 +804,9 @@ void RegisterEconomyCatalogs(TPartnerModul &Modul)
 
     TKundeKatalog &kreditor = katalog("Kreditor", "KREDITOR", "VKREDITORE", 1, true);
     const QString kreditorIu = QStringLiteral(
-        "EXECUTE PROCEDURE SP_UVO_KREDITOR_IU(:REGNSKABS_ID, :ID, :FOR_NAVN, :ADRESSE1, "
-        ":ADRESSE2, :POSTNR, :CVRNR, :EANNR, :KONTAKTPERSON, :EMAIL, :EKSTERN_KREDITORNR, :REGNR, "
-        ":KONTONR, :KORTART, :BETALER_ID, :PARTNERNR, :SYSTEM_ID)");
+        "EXECUTE PROCEDURE SP_UVO_KREDITOR_IU(:REGNSKABS_ID, :ID, :FORNAVN, :ADRESSE1, "
+        ":ADRESSE2, :POSTNR, :KRED_CVRNR, :KRED_EANNR, :KRED_KONTAKTPERSON, :REGNR, :KONTONR, "
+        ":PARTNERNR, :SYSTEM_ID)");
     kreditor.SetInsertSQL(kreditorIu);
     kreditor.SetUpdateSQL(kreditorIu);
     kreditor.SetDeleteSQL(
@@ -835,6 +837,10 @@ void RegisterEconomyCommands()
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
+    RegisterUvoCommand(20,
+                       [](QWidget *Owner, int) { GetPartnerModul().OpenCreditorOverview(Owner); });
+    TfrmVaelgKundeDlg::SetKreditorOversigt(
+        [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
 }
 
 } // namespace

@@ -230,7 +230,7 @@ void TfrmVaelgKundeDlg::Start(int Key, Qt::KeyboardModifiers Modifiers)
         sendKey(cxgKunder, Key, Modifiers, textOfKey(Key));
 }
 
-void TfrmVaelgKundeDlg::Reload()
+void TfrmVaelgKundeDlg::Reload(int PartnerId)
 {
     const int row = cxgKunder->currentSourceRow();
     const QVariant id =
@@ -239,6 +239,8 @@ void TfrmVaelgKundeDlg::Reload()
     dsKunder->close();
     dsKunder->open();
     cxgKunder->gridModel()->refilter();
+    if (PartnerId > 0 && cxgKunder->locateId(PartnerId))
+        return;
     if (!id.isValid() || !cxgKunder->locateId(id)) {
         const QList<int> rows = cxgKunder->sourceRowsInViewOrder();
         if (!rows.isEmpty())
@@ -250,8 +252,7 @@ void TfrmVaelgKundeDlg::Opret()
 {
     if (!kreditorOversigt())
         return;
-    kreditorOversigt()(this);
-    Reload();
+    Reload(kreditorOversigt()(this));
 }
 
 int TfrmVaelgKundeDlg::SelectCustomer(QWidget *Owner, int Key, int Kind, QString &PartnerNr,

@@ -51,13 +51,16 @@ public:
     static int SelectCustomer(QWidget *Owner, int Key, int Kind, QString &PartnerNr,
                               Qt::KeyboardModifiers Modifiers = Qt::NoModifier);
 
-    // The creditor overview that "O&pret" opens; without it the button is off.
-    using TKreditorOversigt = std::function<void(QWidget *Owner)>;
+    // The creditor overview that "O&pret" opens; it returns the partner id of the creditor
+    // created, 0 for none. Without it the button is off.
+    using TKreditorOversigt = std::function<int(QWidget *Owner)>;
     static void SetKreditorOversigt(TKreditorOversigt Oversigt);
 
     void Start(int Key, Qt::KeyboardModifiers Modifiers);
     void Opret();
-    void Reload();
+    // Reads the rows again, on the partner PartnerId when it is listed, else on the row that
+    // was focused.
+    void Reload(int PartnerId = 0);
 
     grid::GridView *cxgKunder;
     QPushButton *btnOpret;

@@ -519,7 +519,9 @@ void TfrPartnerKatalog::Reload()
     const auto restore = qScopeGuard([this, wasLoading] { loading = wasLoading; });
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
     dsList->close();
-    dsList->setSelectSQL(CatalogListSQL(*definition, partnerFilter, cbVisKunAktive->isChecked()));
+    // The creditors' own catalogue lists its creditors; every other catalogue its debtors.
+    dsList->setSelectSQL(CatalogListSQL(*definition, partnerFilter, cbVisKunAktive->isChecked(),
+                                        definition->Kind == TKundeKatalog::Kreditor ? u'K' : u'D'));
     dsList->setRefreshSQL(CatalogRefreshSQL(*definition));
     dsList->setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
     dsList->setParam(QStringLiteral("SYSTEM_ID"), catalogKey);

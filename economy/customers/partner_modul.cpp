@@ -2,6 +2,7 @@
 
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/abonnements_modul.h"
+#include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_window.h"
 #include "economy/customers/varekatalog_window.h"
 
@@ -53,6 +54,11 @@ void TPartnerModul::ShowCustomerOfPartner(QWidget *Owner, int PartnerId)
 void TPartnerModul::OpenCustomers(QWidget *Owner, int Kind)
 {
     TfrmUvoPartner::Open(Owner, Kind);
+}
+
+void TPartnerModul::OpenCreditorOverview(QWidget *Owner)
+{
+    TfrmUvoKreditorOversigt::Open(Owner, false);
 }
 
 void TPartnerModul::OpenProductCatalogue(QWidget *Owner)

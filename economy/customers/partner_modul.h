@@ -58,6 +58,8 @@ public:
     void OpenCustomers(QWidget *Owner, int Kind);
     // "Varekataloger" with a tab per product catalogue of the module (menu command 5).
     void OpenProductCatalogue(QWidget *Owner);
+    // "Kreditor oversigt", modeless (menu command 20).
+    void OpenCreditorOverview(QWidget *Owner);
 
 private:
     std::unique_ptr<TDataDefinitioner> vareKataloger;

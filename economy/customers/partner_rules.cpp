@@ -112,10 +112,11 @@ QString CustomerWindowCaption(int Kind)
 }
 
 QString CatalogListSQL(const TDataDefinition &Definition, const QString &PartnerFilter,
-                       bool OnlyActive)
+                       bool OnlyActive, QChar Kundetype)
 {
     QString sql = Definition.WithTableName(QLatin1String(listTemplate));
-    sql += QStringLiteral("\nWHERE (P.KUNDETYPE = 'D')");
+    sql += Kundetype == u'K' ? QStringLiteral("\nWHERE (P.KUNDETYPE = 'K')")
+                             : QStringLiteral("\nWHERE (P.KUNDETYPE = 'D')");
     if (!PartnerFilter.trimmed().isEmpty())
         sql += QStringLiteral("\nAND ") +
                UvoBuildInClause(QStringLiteral("P.ID"), PartnerFilter, 1000);

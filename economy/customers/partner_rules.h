@@ -42,10 +42,11 @@ QString PartnerCaption(const QString &PartnerNr, const QString &Fornavn, const Q
 QString CustomerWindowCaption(int Kind);
 
 // The catalogue list: the definition's view joined with its partners and their registration,
-// restricted to debtors, the partner filter (a comma list of whole numbers, else
+// restricted to the kind (Kundetype 'K' creditors, else debtors), the partner filter (a comma
+// list of whole numbers, else
 // std::invalid_argument), active customers when asked and the set of books of an economy table.
 QString CatalogListSQL(const TDataDefinition &Definition, const QString &PartnerFilter,
-                       bool OnlyActive);
+                       bool OnlyActive, QChar Kundetype = u'D');
 // The list's statement for one row (its refresh), by the outside id.
 QString CatalogRefreshSQL(const TDataDefinition &Definition);
 // The partner statement used when the definition has no update statement of its own.

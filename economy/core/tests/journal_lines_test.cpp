@@ -381,6 +381,8 @@ TEST_F(JournalLinesTest, ThePartnerListHasEveryCatalogueWithItsColumns)
 {
     school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
                 "PARTNERNR, KUNDETYPE, DELETED) VALUES (99901, 1, 'KREDITOR', 1, 'A-7', 'K', 0)");
+    // A creditor of the books' own creditor table is a creditor whatever its partner says.
+    school.exec("UPDATE TUVOPA_PARTNER SET KUNDETYPE = 'D' WHERE ID = 87322");
     client.commit();
     client.start();
     db::Query q(dm.pFIBDatabase, client,
@@ -409,6 +411,12 @@ TEST_F(JournalLinesTest, ThePartnerListHasEveryCatalogueWithItsColumns)
             "-|-|0",
             "86163|ZOPBETALER|3163|Tove Tidligere|Tove|Tidligere|Friskolevej 7|-|8210|86163|"
             "86163|0|1|D|-|-|-|-|-|0",
+            "87320|KREDITOR|87310|Fyrby Papirhandel|Fyrby Papirhandel|-|Havnegade 4|-|4800|"
+            "40001|40001|1|0|K|-|1234|0004567890|-|-|0",
+            "87321|KREDITOR|87311|Skoleforsyningen A/S|Skoleforsyningen A/S|-|Industrivej "
+            "12|Postboks 7|4800|40002|40002|1|0|K|-|-|-|-|-|0",
+            "87322|KREDITOR|87312|Fyrby Vandværk|Fyrby Vandværk|-|Vandværksvej 1|-|4800|"
+            "40003|40003|1|0|K|-|-|-|-|-|0",
             "88131|DEBITOR|88031|Havnens Købmand|Havnens|Købmand|Havnegade 1|-|8830|20011|"
             "20011|0|1|D|-|-|-|-|-|0",
             "88132|DEBITOR|88032|Fyrby Idrætsforening|Fyrby|Idrætsforening|Stadionvej 4|-|"

@@ -160,7 +160,9 @@ TEST_F(VaelgDialogerTest, CustomerPickerSortsAndSearchesByTheKeyAndShowsOnlyItsK
     modals.expect("frmVaelgKundeDlg", [](QDialog &d) {
         auto &w = dynamic_cast<TfrmVaelgKundeDlg &>(d);
         EXPECT_TRUE(w.btnOpret->isVisibleTo(&w));
-        EXPECT_EQ(shown(*w.cxgKunder, "PARTNERNR"), QStringList({"7100"}));
+        // The demo books' own creditors beside the test's, by first name.
+        EXPECT_EQ(shown(*w.cxgKunder, "PARTNERNR"),
+                  QStringList({"7100", "40001", "40003", "40002"}));
         EXPECT_EQ(w.cxgKunder->currentField(), "FORNAVN");
         tests::clickButton(d, "btnAnnuller");
     });
@@ -212,7 +214,7 @@ TEST_F(VaelgDialogerTest, CustomerPickerListsTheCustomersOfEveryCatalogue)
     EXPECT_EQ(TfrmVaelgKundeDlg::SelectCustomer(nullptr, 0, 3, nr), -1);
 }
 
-TEST_F(VaelgDialogerTest, CreatingACreditorReopensTheRowsAndKeepsTheCursor)
+TEST_F(VaelgDialogerTest, CreatingACreditorReopensTheRowsOnTheNewCreditor)
 {
     TfrmVaelgKundeDlg off(nullptr, 1);
     EXPECT_FALSE(off.btnOpret->isEnabled());
@@ -225,6 +227,7 @@ TEST_F(VaelgDialogerTest, CreatingACreditorReopensTheRowsAndKeepsTheCursor)
         school.exec("INSERT INTO TUVOPA_PARTNER (ID, REGNSKABS_ID, SYSTEM_ID, SYSTEM_EKSTERN_ID, "
                     "PARTNERNR, KUNDETYPE, DELETED) VALUES (96006, 1, 'DEBITOR', 96106, '7110', "
                     "'K', 0)");
+        return 96006;
     });
     TfrmVaelgKundeDlg w(nullptr, 1);
     ASSERT_TRUE(w.btnOpret->isEnabled());
@@ -232,8 +235,14 @@ TEST_F(VaelgDialogerTest, CreatingACreditorReopensTheRowsAndKeepsTheCursor)
     ASSERT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7100");
     w.btnOpret->click();
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(shown(*w.cxgKunder, "PARTNERNR"), QStringList({"7100", "7110"}));
-    EXPECT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7100");
+    EXPECT_EQ(shown(*w.cxgKunder, "PARTNERNR"),
+              QStringList({"7100", "7110", "40001", "40002", "40003"}));
+    EXPECT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7110");
+
+    // Nothing created: the cursor stays.
+    TfrmVaelgKundeDlg::SetKreditorOversigt([](QWidget *) { return 0; });
+    w.btnOpret->click();
+    EXPECT_EQ(focused(*w.cxgKunder, "PARTNERNR"), "7110");
 }
 
 TEST_F(VaelgDialogerTest, AccountPickerListsLiveAccountsWithDebtorsAndCreditorsAndFilters)

@@ -1,6 +1,7 @@
 -- Deleting a customer: refused while anything of the books or the school side still points at
 -- it. Vouchers, journal lines and reminders have scripts of their own that may not have run; a
--- table that is not there holds nothing that points at the customer.
+-- table that is not there holds nothing that points at the customer. TJEK_BETALER is 1 from the
+-- customer catalogue, where a payer ticked on the school side is kept, and 0 for a creditor.
 SET TERM ^ ;
 
 CREATE PROCEDURE SP_UVO_KUNDE_HAR_RAEKKER (
@@ -29,7 +30,7 @@ END^
 CREATE PROCEDURE SP_UVO_SLET_KUNDE (
     PARTNER_ID INTEGER,
     REGNSKABS_ID INTEGER,
-    SLET SMALLINT)
+    TJEK_BETALER SMALLINT)
 RETURNS (
     STATUS VARCHAR(100),
     SLETTET SMALLINT)
@@ -76,14 +77,14 @@ BEGIN
             INTO :FINDES;
             IF (FINDES = 1) THEN
                 STATUS = 'betaleren har rykker historik!';
-            ELSE IF (SYSTEM_ID = 'ZOPBETALER' AND
+            ELSE IF (COALESCE(TJEK_BETALER, 0) = 1 AND SYSTEM_ID = 'ZOPBETALER' AND
                      EXISTS (SELECT 1 FROM TBETALER B WHERE B.ID = :EKSTERN_ID
                                AND B.ER_BETALER = 1)) THEN
                 STATUS = 'betaleren har flueben i betaler!';
             ELSE IF (EXISTS (SELECT 1 FROM TABONNEMENT A
                              WHERE A.PARTNER_ID = :PARTNER_ID AND A.DELETED = 0)) THEN
                 STATUS = 'betaleren har tilknyttet abonnementer!';
-            ELSE IF (COALESCE(SLET, 0) = 1) THEN
+            ELSE
             BEGIN
                 UPDATE TUVOPA_PARTNER SET DELETED = 1 WHERE ID = :PARTNER_ID;
                 UPDATE TUVOPA_PARTNER_NOTE SET DELETED = 1
