@@ -39,6 +39,7 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/periodisering_window.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/payroll/loensatser_window.h"
@@ -829,6 +830,7 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
+    RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });

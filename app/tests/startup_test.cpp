@@ -11,13 +11,16 @@
 #include "core/net/rest_factory.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/periodisering_window.h"
 #include "grades/karakter.h"
 #include "shell/date_edit.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/private_server.h"
 #include "util/registry.h"
 
+#include <functional>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
@@ -456,4 +459,47 @@ TEST_F(StartupTest, ANoteWhoseAlarmHasComeReachesTheSchoolsOwnMailboxOnce)
 
     form->SendNoteAlarms();
     EXPECT_EQ(alarms().size(), 1);
+}
+
+TEST_F(StartupTest, TheBoardingSchoolsDemoUserReachesThePeriodisationRun)
+{
+    setPassword(7, QString::fromLatin1(demoPassword));
+    startServices();
+    settings.registry()->setValue("Bruger/AKTUELSKOLEID", 3102);
+    logins.push_back({"demo.efterskole", demoPassword});
+    tests::ScriptedModals modals;
+    TDMCommon common;
+    auto form = makeForm({"-local"});
+    ASSERT_TRUE(form->FormShow()) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_TRUE(form->windowTitle().startsWith("Vindrop Zop - Egå Efterskole (751320) "))
+        << form->windowTitle().toStdString();
+    QStringList items;
+    QAction *item = nullptr;
+    const std::function<void(const QMenu &)> collect = [&](const QMenu &menu) {
+        for (QAction *a : menu.actions()) {
+            if (a->menu()) {
+                collect(*a->menu());
+            } else if (a->property("uvoCode").toInt() == 42) {
+                items << a->text() + (a->isEnabled() ? "" : " (slået fra)");
+                item = a;
+            }
+        }
+    };
+    collect(*form->SubMenu("smOekonomi"));
+    ASSERT_EQ(items, QStringList{"Periodiserings kørsel"});
+
+    // The menu opens the run on the school's books; cancelling leaves nothing.
+    TfrmPeriodiseringsKorsel::FixedToday = QDate(2026, 12, 18);
+    item->trigger();
+    TfrmPeriodiseringsKorsel::FixedToday = QDate();
+    TfrmPeriodiseringsKorsel *w = nullptr;
+    for (QWidget *top : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<TfrmPeriodiseringsKorsel *>(top); p && p->isVisible())
+            w = p;
+    ASSERT_NE(w, nullptr) << dialogs.messageTexts().join('\n').toStdString();
+    QTest::mouseClick(w->btnKoerPeriode, Qt::LeftButton);
+    if (const QString folder = qEnvironmentVariable("ZOP_SCREENSHOTS"); !folder.isEmpty())
+        w->grab().save(folder + "/periodisering_menu.png");
+    EXPECT_EQ(w->Koersel().Grundlag.size(), 12u);
+    QTest::mouseClick(w->btnAnnullerOgLuk, Qt::LeftButton);
 }

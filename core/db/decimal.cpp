@@ -87,6 +87,20 @@ std::optional<Decimal> Decimal::tryRescaled(int newScale) const
     return Decimal(q, newScale);
 }
 
+Decimal Decimal::roundedHalfEven(int newScale) const
+{
+    if (newScale >= scale || newScale < 0 || scale < 0)
+        return rescaled(newScale);
+    if (scale - newScale > 18)
+        return Decimal(0, newScale);
+    const qint64 div = powerOfTen(scale - newScale);
+    qint64 q = units / div;
+    const qint64 twice = 2 * std::abs(units % div);
+    if (twice > div || (twice == div && q % 2 != 0))
+        q += units < 0 ? -1 : 1;
+    return Decimal(q, newScale);
+}
+
 double Decimal::toDouble() const
 {
     return static_cast<double>(units) / static_cast<double>(powerOfTen(scale));

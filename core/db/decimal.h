@@ -33,6 +33,8 @@ struct Decimal
     // digits would not fit.
     Decimal rescaled(int newScale) const;
     std::optional<Decimal> tryRescaled(int newScale) const;
+    // As rescaled, but an exact half goes to the even neighbour (the payroll's rounding).
+    Decimal roundedHalfEven(int newScale) const;
     double toDouble() const;
     QString toString() const; // "." separator, exactly `scale` decimals
     qint64 wholeUnits() const { return units; }

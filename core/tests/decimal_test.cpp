@@ -37,6 +37,28 @@ TEST(Decimal, RescalingRoundsHalfAwayFromZero)
     EXPECT_EQ(Decimal(150, 2), Decimal(15, 1));
 }
 
+TEST(Decimal, HalfEvenRoundingSendsExactHalvesToTheEvenDigit)
+{
+    const struct
+    {
+        Decimal value;
+        int scale;
+        qint64 units;
+    } cases[] = {
+        {Decimal(12345, 3), 2, 1234},   // a half, 4 is even
+        {Decimal(12355, 3), 2, 1236},   // a half, up to the even 6
+        {Decimal(-12345, 3), 2, -1234}, // the sign does not change the choice
+        {Decimal(-12355, 3), 2, -1236}, {Decimal(123451, 4), 2, 1235}, // above a half always up
+        {Decimal(125, 1), 0, 12},       {Decimal(135, 1), 0, 14},
+        {Decimal(5, 0), 2, 500}, // more digits are exact
+        {Decimal(49999, 5), 0, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.value.roundedHalfEven(c.scale).units, c.units)
+            << c.value.toString().toStdString() << " to " << c.scale;
+    EXPECT_EQ(Decimal(12345, 3).rescaled(2).units, 1235) << "rescaled keeps its own rounding";
+}
+
 TEST(Decimal, OutOfRangeIsAnErrorNeverAWrongNumber)
 {
     const Decimal large(9223372036854775799, 0);

@@ -105,6 +105,7 @@ QList<TIndstillingerNode> IndstillingerTree(bool Kostskole)
         node("Abonnement", {node("Terminer")}),
         node("Depositum", {node("Depositum")}),
         node("Lommepenge", {node("Lommepenge"), node("Lommepengetyper")}),
+        node("Løn", {node("Lønkoder")}),
     };
 }
 

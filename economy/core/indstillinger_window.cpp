@@ -8,6 +8,8 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_version_info.h"
+#include "economy/payroll/loenkoder_window.h"
+#include "shell/grid/grid_view.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,6 +87,11 @@ TfrmIndstillinger::TfrmIndstillinger(QWidget *Owner)
     qryKontoA = NewKontoOpslag(this, TKontoOpslag::StatusEllerDrift);
     qryKontoB = NewKontoOpslag(this, TKontoOpslag::StatusEllerDrift);
     row = std::make_unique<TIndstillingerRow>(qryIndstillinger, true);
+    qryLoenkoder = new db::DataSet(nullptr, nullptr, nullptr, this);
+    qryLoenkoder->setSelectSQL(QStringLiteral(
+        "SELECT LK.ID, LK.LOENKODE, LK.NAVN, G.NAVN AS LOENKODEGRUPPE_NAVN FROM TUVOLO_LOENKODER "
+        "LK LEFT JOIN TUVOLO_LOENKODE_GRUPPE G ON G.ID = LK.GRUPPE_ID WHERE LK.REGNSKABS_ID = "
+        ":REGNSKABS_ID AND LK.DELETED = 0 ORDER BY LK.LOENKODE"));
 
     auto *outer = new QVBoxLayout(this);
     auto *menu = new QMenuBar(this);
@@ -373,6 +380,30 @@ void TfrmIndstillinger::buildPages()
             pcBankSide->setCurrentIndex(BankSnitfladeSide(cbBank->itemData(index)));
         });
     }
+    // Lønkoder: the live pay codes of the books, edited one at a time in the pay-code editor.
+    {
+        auto *layout = new QVBoxLayout(page(QStringLiteral("Løn/Lønkoder")));
+        cxgLoenkoder = new grid::GridView(this);
+        cxgLoenkoder->setObjectName(QStringLiteral("cxgLoenkoder"));
+        cxgLoenkoder->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        cxgLoenkoder->setSourceModel(new db::DataSetModel(qryLoenkoder, cxgLoenkoder));
+        cxgLoenkoder->setColumns(
+            {{QStringLiteral("LOENKODE"), QStringLiteral("Lønkode")},
+             {QStringLiteral("NAVN"), QStringLiteral("Navn")},
+             {QStringLiteral("LOENKODEGRUPPE_NAVN"), QStringLiteral("Lønkode gruppe")}});
+        layout->addWidget(cxgLoenkoder, 1);
+        btnOpretLoenkode = new QPushButton(QStringLiteral("Opret lønkode"), this);
+        btnOpretLoenkode->setObjectName(QStringLiteral("btnOpretLoenkode"));
+        layout->addWidget(btnOpretLoenkode, 0, Qt::AlignLeft);
+        connect(btnOpretLoenkode, &QPushButton::clicked, this,
+                [this] { dialogs::showErrorsOf([this] { RedigerLoenkode(0); }); });
+        connect(cxgLoenkoder, &QAbstractItemView::doubleClicked, this, [this] {
+            dialogs::showErrorsOf([this] {
+                if (!qryLoenkoder->isEmpty())
+                    RedigerLoenkode(qryLoenkoder->fieldByName("ID").asInteger());
+            });
+        });
+    }
     for (const QString &key : notBuilt) {
         auto *layout = new QVBoxLayout(page(key));
         auto *label = new QLabel(QStringLiteral("Siden er ikke tilgængelig i denne version."),
@@ -412,12 +443,13 @@ void TfrmIndstillinger::Prepare()
 
     transaction = std::make_unique<db::Transaction>(&OkonomiSystem()->Database());
     transaction->start();
-    for (db::DataSet *ds : {qryIndstillinger, qryKontoA, qryKontoB}) {
+    for (db::DataSet *ds : {qryIndstillinger, qryKontoA, qryKontoB, qryLoenkoder}) {
         ds->setDatabase(&OkonomiSystem()->Database());
         ds->setTransaction(transaction.get());
         ds->setUpdateTransaction(transaction.get());
         ds->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
-        ds->open();
+        if (ds != qryLoenkoder) // opened when its page is first shown
+            ds->open();
     }
     auto fill = [](QComboBox *box, db::DataSet *lookup) {
         box->clear();
@@ -493,6 +525,8 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
 void TfrmIndstillinger::nodeSelected(QTreeWidgetItem *Item)
 {
     const QString key = Item ? Item->data(0, Qt::UserRole).toString() : QString();
+    if (key == QStringLiteral("Løn/Lønkoder") && !qryLoenkoder->active())
+        qryLoenkoder->open();
     if (TfrIndstillingerStd *frame = frames.value(key))
         frame->Reshow();
     else if (!key.isEmpty() && !pages.contains(key))
@@ -511,6 +545,25 @@ bool TfrmIndstillinger::ShowPage(const QString &Key)
         }
     }
     return false;
+}
+
+void TfrmIndstillinger::RedigerLoenkode(int Id)
+{
+    // The editor commits or rolls back the window's transaction: unsaved settings go first, or
+    // its "Annuller" would undo them unseen.
+    row->Post();
+    if (modified) {
+        if (!Dialogs().askYesNo(QStringLiteral("Der er ændringer vil du gemme?"),
+                                QStringLiteral("Bekræft")))
+            return;
+        Gem();
+    }
+    EditLoenKode(this, *transaction, Id);
+    const int id = qryLoenkoder->isEmpty() ? 0 : qryLoenkoder->fieldByName("ID").asInteger();
+    qryLoenkoder->close();
+    qryLoenkoder->open();
+    if (id != 0)
+        qryLoenkoder->locate(QStringLiteral("ID"), id);
 }
 
 void TfrmIndstillinger::Gem()

@@ -25,6 +25,9 @@ namespace db {
 class DataSet;
 class Transaction;
 } // namespace db
+namespace grid {
+class GridView;
+}
 
 class TfrmIndstillinger : public TBaseFormUvo
 {
@@ -61,6 +64,13 @@ public:
     QLineEdit *edtEdiAftalenr, *edtEdiSender, *edtEdiModtager;
     QSpinBox *edtObsDage;
     QComboBox *cbRykkerKonto;
+    grid::GridView *cxgLoenkoder;
+    QPushButton *btnOpretLoenkode;
+    db::DataSet &Loenkoder() const { return *qryLoenkoder; }
+    // "Opret lønkode" (Id 0) or a double click on a code: the pay-code editor in the window's
+    // transaction, once unsaved changes are saved (asked first); the list is read again when it
+    // closes.
+    void RedigerLoenkode(int Id);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -79,7 +89,7 @@ private:
     TfrIndstillingerStd *makeFrame(const QString &NodeText);
 
     std::unique_ptr<db::Transaction> transaction;
-    db::DataSet *qryIndstillinger, *qryKontoA, *qryKontoB;
+    db::DataSet *qryIndstillinger, *qryKontoA, *qryKontoB, *qryLoenkoder;
     std::unique_ptr<TIndstillingerRow> row;
     QHash<QString, QWidget *> pages;
     QHash<QString, TfrIndstillingerStd *> frames;

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <QLocale>
 #include <QStringList>
+#include <utility>
 
 QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &Today)
 {
@@ -19,24 +21,46 @@ QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &T
 
 namespace {
 
-db::Decimal uvoScaledAmount(const db::Decimal &Amount, long double Factor)
+// Amount x Num / Den in whole øre, a half away from zero.
+db::Decimal uvoScaledAmount(const db::Decimal &Amount, __int128 Num, __int128 Den)
 {
-    const long double ore = (long double)Amount.rescaled(2).wholeUnits() * Factor;
-    return db::Decimal(qint64(std::llround(ore)), 2);
+    if (Den < 0) {
+        Num = -Num;
+        Den = -Den;
+    }
+    const __int128 n = __int128(Amount.rescaled(2).wholeUnits()) * Num;
+    __int128 q = n / Den;
+    const __int128 r = n % Den;
+    if (2 * (r < 0 ? -r : r) >= Den)
+        q += n < 0 ? -1 : 1;
+    if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
+        throw db::DecimalRangeError();
+    return db::Decimal(qint64(q), 2);
+}
+
+// F + 100 and 100 at the scale of F.
+std::pair<__int128, __int128> uvoFactorParts(const db::Decimal &F)
+{
+    if (F.scale < 0 || F.scale > 16)
+        throw db::DecimalRangeError();
+    const __int128 hundred = __int128(100) * db::powerOfTen(F.scale);
+    return {hundred + F.units, hundred};
 }
 
 } // namespace
 
-db::Decimal UvoReguleretBeloeb(const db::Decimal &Base, double F)
+db::Decimal UvoReguleretBeloeb(const db::Decimal &Base, const db::Decimal &F)
 {
-    return uvoScaledAmount(Base, (long double)F / 100.0L + 1.0L);
+    const auto [withF, hundred] = uvoFactorParts(F);
+    return uvoScaledAmount(Base, withF, hundred);
 }
 
-db::Decimal UvoBaseBeloeb(const db::Decimal &Reguleret, double F)
+db::Decimal UvoBaseBeloeb(const db::Decimal &Reguleret, const db::Decimal &F)
 {
-    if ((long double)F + 100.0L == 0.0L)
+    const auto [withF, hundred] = uvoFactorParts(F);
+    if (withF == 0)
         return db::Decimal(0, 2);
-    return uvoScaledAmount(Reguleret, 100.0L / ((long double)F + 100.0L));
+    return uvoScaledAmount(Reguleret, hundred, withF);
 }
 
 QString UvoAmountText(const db::Decimal &Amount)

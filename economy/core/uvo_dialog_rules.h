@@ -13,9 +13,10 @@
 QString UvoAngivDatoFejl(const QDate &Date, const QDate &MinDate, const QDate &Today);
 
 // The regulated amount of a base amount at the regulation percentage F, base x (F / 100 + 1),
-// and the way back, regulated x 100 / (F + 100); in whole øre, halves away from zero.
-db::Decimal UvoReguleretBeloeb(const db::Decimal &Base, double F);
-db::Decimal UvoBaseBeloeb(const db::Decimal &Reguleret, double F);
+// and the way back, regulated x 100 / (F + 100); computed exactly, in whole øre, halves away from
+// zero. Throws db::DecimalRangeError when the result does not fit.
+db::Decimal UvoReguleretBeloeb(const db::Decimal &Base, const db::Decimal &F);
+db::Decimal UvoBaseBeloeb(const db::Decimal &Reguleret, const db::Decimal &F);
 
 // An amount as the dialogs show it (",0.00;-,0.00": "1.234,50", "-7,00") and read back. The
 // reader takes "," as the decimal mark and "." only as the thousands mark between groups of

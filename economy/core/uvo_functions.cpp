@@ -308,7 +308,7 @@ void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName
     TDMCommon::AddMemDataField(*MemData, FieldName, DataType, Size);
 }
 
-double UvoGetReguleringsFaktor(int LoenkoerselId)
+db::Decimal UvoGetReguleringsFaktor(int LoenkoerselId)
 {
     TVindropOkonomiSystem *system = &RequireOkonomiSystem();
     try {
@@ -321,10 +321,10 @@ double UvoGetReguleringsFaktor(int LoenkoerselId)
         q.execQuery();
         if (q.eof())
             throw std::runtime_error("Regulerings faktor ikke fundet.");
-        const double factor = q.field(0).asDouble();
+        const db::Decimal factor = q.field(0).asDecimal(4);
         q.close();
         tr.commit();
-        return factor;
+        return factor.scale > 4 ? factor.roundedHalfEven(4) : factor.rescaled(4);
     } catch (const EDBException &e) {
         throw std::runtime_error(e.Message.toStdString());
     }

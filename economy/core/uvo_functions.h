@@ -72,10 +72,10 @@ void UvoCalcSumAccounts(db::DataSet &DataSet, const QString &FieldName);
 void UvoAddMemDataFieldDef(memtable::MemTable *MemData, const QString &FieldName,
                            memtable::FieldType DataType, int Size);
 
-// FAKTOR of SP_UVOLO_HENT_REGULERINGS_FAKT for the payroll run (0: the current regulation), read
-// in a transaction of its own; "Regulerings faktor ikke fundet." without a row, and a database
-// error raised again with the database's message.
-double UvoGetReguleringsFaktor(int LoenkoerselId);
+// FAKTOR of SP_UVOLO_HENT_REGULERINGS_FAKT for the payroll run (0: the current regulation), a
+// percentage of four decimals, read in a transaction of its own; "Regulerings faktor ikke
+// fundet." without a row, and a database error raised again with the database's message.
+db::Decimal UvoGetReguleringsFaktor(int LoenkoerselId);
 
 // ---- Helpers on the school database, the file dialogs and the grid --------------------------
 

@@ -168,7 +168,7 @@ class TfrmBeregnReguleretSats : public TBaseFormUvo
 public:
     explicit TfrmBeregnReguleretSats(QWidget *Owner = nullptr);
 
-    double Faktor = 0;
+    db::Decimal Faktor{0, 4};
     TUvoAmountEdit *edBaseBeloeb;
     TUvoAmountEdit *edReguleretBeloeb;
     QPushButton *btnOk;

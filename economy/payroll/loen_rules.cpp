@@ -1,7 +1,5 @@
 #include "economy/payroll/loen_rules.h"
 
-#include <cmath>
-
 TLoenkodeInterval LoenkodeGruppeInterval(const TLoenkodeGruppe &Gruppe, bool Vedligehold)
 {
     if (Vedligehold)
@@ -25,10 +23,15 @@ bool LoenkodeRedigerbar(int Loenkode, const TLoenkodeInterval &Interval)
     return Loenkode == 0 || (Loenkode >= Interval.Fra && Loenkode <= Interval.Til);
 }
 
-QString ValidateLoenkode(int Loenkode, bool FindesIforvejen)
+QString ValidateLoenkode(int Loenkode, const std::optional<TLoenkodeInterval> &Interval,
+                         bool FindesIforvejen)
 {
     if (Loenkode <= 0)
         return QStringLiteral("Lønkode skal være udfyldt!");
+    if (Interval && (Loenkode < Interval->Fra || Loenkode > Interval->Til))
+        return QStringLiteral("Lønkoden skal ligge i intervallet %1 til %2")
+            .arg(Interval->Fra)
+            .arg(Interval->Til);
     if (FindesIforvejen)
         return QStringLiteral("Lønkode eksistere iforvejen!");
     return {};
@@ -45,45 +48,77 @@ TLoenSatsSide LoenSatsSideForSqlKode(const QString &SqlKode)
     return TLoenSatsSide::OmraadeTillaeg;
 }
 
-qint64 RoundHalfEven(double Value)
-{
-    return qint64(std::nearbyint(Value)); // the default rounding mode sends halves to even
-}
-
 namespace {
 
-// A rate of two decimals in units of 1/10000 krone.
+// A rate in units of 1/10000 krone.
 qint64 enheder(const db::Decimal &Sats)
 {
-    return Sats.rescaled(4).wholeUnits();
+    return Sats.roundedHalfEven(4).wholeUnits();
+}
+
+bool erNul(const db::Decimal &Tal)
+{
+    return Tal.wholeUnits() == 0;
+}
+
+std::optional<db::Decimal> reguleringsTal(const QString &Tekst)
+{
+    QString t = Tekst.trimmed();
+    if (t.isEmpty())
+        return db::Decimal(0, 4);
+    t.replace(u',', u'.');
+    const auto tal = db::Decimal::fromString(t);
+    if (!tal || tal->scale > 4)
+        return std::nullopt;
+    return tal->tryRescaled(4);
 }
 
 } // namespace
 
-qint64 ReguleretSatsEnheder(const db::Decimal &Sats, double Procent, double Beloeb)
+QString LaesReguleringsFaktor(const QString &ProcentTekst, const QString &BeloebTekst,
+                              TReguleringsValg &Valg)
+{
+    const auto procent = reguleringsTal(ProcentTekst);
+    const auto beloeb = reguleringsTal(BeloebTekst);
+    if (!procent || !beloeb)
+        return QStringLiteral("Reguleringsfaktoren skal være et tal");
+    Valg.Procent = *procent;
+    Valg.Beloeb = *beloeb;
+    return {};
+}
+
+qint64 ReguleretSatsEnheder(const db::Decimal &Sats, const db::Decimal &Procent,
+                            const db::Decimal &Beloeb)
 {
     qint64 r = enheder(Sats);
-    if (Procent != 0)
-        r = RoundHalfEven(double(r) + double(r) * Procent / 100.0);
-    if (Beloeb != 0)
-        r = RoundHalfEven(Beloeb * 10000.0 + double(r));
+    if (!erNul(Procent)) {
+        // R x (100 + P) / 100 at the scale of R (4) plus that of P plus 2 for the hundred.
+        if (Procent.scale < 0 || Procent.scale > 8)
+            throw db::DecimalRangeError();
+        qint64 faktor = 0, produkt = 0;
+        if (__builtin_add_overflow(db::powerOfTen(Procent.scale + 2), Procent.units, &faktor) ||
+            __builtin_mul_overflow(r, faktor, &produkt))
+            throw db::DecimalRangeError();
+        r = db::Decimal(produkt, 4 + Procent.scale + 2).roundedHalfEven(4).wholeUnits();
+    }
+    if (!erNul(Beloeb)) {
+        // A has at most four decimals, so A x 10000 is whole.
+        if (Beloeb.scale < 0 || Beloeb.scale > 4)
+            throw db::DecimalRangeError();
+        if (__builtin_add_overflow(r, Beloeb.rescaled(4).wholeUnits(), &r))
+            throw db::DecimalRangeError();
+    }
     return r;
 }
 
 db::Decimal EnhederTilSats(qint64 Enheder)
 {
-    qint64 hundreder = Enheder / 100;
-    const qint64 rest = Enheder % 100;
-    const qint64 absRest = rest < 0 ? -rest : rest;
-    const qint64 step = Enheder < 0 ? -1 : 1;
-    if (absRest > 50 || (absRest == 50 && (hundreder % 2) != 0))
-        hundreder += step;
-    return db::Decimal(hundreder, 2);
+    return db::Decimal(Enheder, 4).roundedHalfEven(2);
 }
 
 QString ValidateRegulering(const TReguleringsValg &Valg)
 {
-    if (Valg.Procent == 0 && Valg.Beloeb == 0 && !Valg.UdenFaktor)
+    if (erNul(Valg.Procent) && erNul(Valg.Beloeb) && !Valg.UdenFaktor)
         return QStringLiteral("Der skal indsættes en regulerings faktor");
     if (Valg.Metode == 1 && !Valg.SplitDato.isValid())
         return QStringLiteral("Der skal indsættes en per dato, hvor perioden skal indsættes fra");

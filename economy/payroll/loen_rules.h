@@ -33,7 +33,10 @@ QString LoenkodeIntervalTekst(const TLoenkodeInterval &Interval);
 // A code may be edited when both bounds are open and its number (0 for a new one) lies within.
 bool LoenkodeRedigerbar(int Loenkode, const TLoenkodeInterval &Interval);
 // The first failing check's message ("Fejl i indtastning"), empty when the code may be saved.
-QString ValidateLoenkode(int Loenkode, bool FindesIforvejen);
+// Interval is the group's open interval when the code is the current mode's own (a school's code
+// outside maintenance mode, a maker's in it), whose number must then lie within; empty otherwise.
+QString ValidateLoenkode(int Loenkode, const std::optional<TLoenkodeInterval> &Interval,
+                         bool FindesIforvejen);
 
 // --- Rates and supplements ----------------------------------------------------------------------
 
@@ -46,10 +49,10 @@ TLoenSatsSide LoenSatsSideForSqlKode(const QString &SqlKode);
 
 struct TReguleringsValg
 {
-    double Procent = 0; // P, negative to lower the rates
-    double Beloeb = 0;  // A, kroner added to every rate
-    int Metode = 1;     // 0 update the row, 1 new row from the split date
-    QDate SplitDato;    // D
+    db::Decimal Procent{0, 4}; // P, negative to lower the rates
+    db::Decimal Beloeb{0, 4};  // A, kroner added to every rate
+    int Metode = 1;            // 0 update the row, 1 new row from the split date
+    QDate SplitDato;           // D
     bool UdenFaktor = false;
 };
 
@@ -64,10 +67,14 @@ struct TSatsRaekke
     QDate FraDato, TilDato, NyFraDato, NyTilDato;
 };
 
-// The nearest whole number, a half to the even neighbour.
-qint64 RoundHalfEven(double Value);
-// The regulated rate in units of 1/10000 krone.
-qint64 ReguleretSatsEnheder(const db::Decimal &Sats, double Procent, double Beloeb);
+// The percentage and the amount as typed ("2,5", "-10", empty for 0; at most four decimals)
+// into Valg; "Reguleringsfaktoren skal være et tal" when either is not a number.
+QString LaesReguleringsFaktor(const QString &ProcentTekst, const QString &BeloebTekst,
+                              TReguleringsValg &Valg);
+// The regulated rate in units of 1/10000 krone: R + R x P / 100 exactly, a half to the even
+// unit, then A x 10000 added. Throws db::DecimalRangeError when it does not fit.
+qint64 ReguleretSatsEnheder(const db::Decimal &Sats, const db::Decimal &Procent,
+                            const db::Decimal &Beloeb);
 // Units of 1/10000 krone as an amount of two decimals, a half to the even neighbour.
 db::Decimal EnhederTilSats(qint64 Enheder);
 // The message that keeps the user on the regulation page, empty when the rates can be computed.

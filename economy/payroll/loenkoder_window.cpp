@@ -236,7 +236,15 @@ TfrmLoenOpretLoenKode::~TfrmLoenOpretLoenKode() = default;
 
 int TfrmLoenOpretLoenKode::Loenkode() const
 {
+    // A new code's spin edit starts one below the interval, shown as 0: no number yet.
+    if (!seLoenkode->specialValueText().isEmpty() && seLoenkode->value() == seLoenkode->minimum())
+        return 0;
     return seLoenkode->value();
+}
+
+void TfrmLoenOpretLoenKode::setNummer(int Nummer)
+{
+    seLoenkode->setValue(Nummer == 0 ? seLoenkode->minimum() : Nummer);
 }
 
 void TfrmLoenOpretLoenKode::Open()
@@ -283,8 +291,12 @@ void TfrmLoenOpretLoenKode::Open()
 
     dsLoenkode = std::make_unique<db::DataSet>(&database, &callerTr, &callerTr);
     dsLoenkode->setSelectSQL(QStringLiteral(
-        "SELECT LK.*, G.NAVN AS LOENKODEGRUPPE_NAVN, G.SORTERING FROM TUVOLO_LOENKODER LK LEFT "
-        "JOIN TUVOLO_LOENKODE_GRUPPE G ON G.ID = LK.GRUPPE_ID WHERE LK.REGNSKABS_ID = "
+        "SELECT LK.*, G.NAVN AS LOENKODEGRUPPE_NAVN, G.SORTERING, (SELECT COUNT(*) FROM "
+        "TUVOLO_ANSAET_TYPE ANT WHERE ANT.DELETED = 0 AND EXISTS (SELECT 1 FROM "
+        "TUVOLO_LOENKODE_KONTONR LKK WHERE LKK.ANSAET_TYPE_ID = ANT.ID AND LKK.LOENKODE_ID = "
+        "LK.ID AND LKK.DELETED = 0 AND (COALESCE(LKK.FORUD_KONTO_ID, 0) > 0 OR "
+        "COALESCE(LKK.BAGUD_KONTO_ID, 0) > 0))) AS ANT_UDF_KONTONUMRE FROM TUVOLO_LOENKODER LK "
+        "LEFT JOIN TUVOLO_LOENKODE_GRUPPE G ON G.ID = LK.GRUPPE_ID WHERE LK.REGNSKABS_ID = "
         ":REGNSKABS_ID AND LK.ID = :ID AND LK.DELETED = 0"));
     QStringList columns;
     for (const char *c : {"LOENKODE",
@@ -327,7 +339,6 @@ void TfrmLoenOpretLoenKode::Open()
     dsLoenkode->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
 
     LoadLoenkode();
-    checkUdspecificeret();
     posted = false;
     loading = false;
     dirty = false;
@@ -361,7 +372,14 @@ void TfrmLoenOpretLoenKode::LoadLoenkode()
                 dsLoenkode->setFieldValue(QStringLiteral("OPDATERINGS_ID"), q.field(0).asInteger());
                 dsLoenkode->setFieldValue(QStringLiteral("OPRETTET_AF_VINDROP"), 1);
             } else {
-                dsLoenkode->setFieldValue(QStringLiteral("OPDATERINGS_ID"), 0);
+                // A school's code gets an update id of its own, so that its tags are its own.
+                db::Query q(RequireOkonomiSystem().Database(), callerTr,
+                            QStringLiteral("SELECT NEXT VALUE FOR GEN_TUVOLO_LOENKODER_ID FROM "
+                                           "RDB$DATABASE"));
+                q.execQuery();
+                const int id = q.field(0).asInteger();
+                dsLoenkode->setFieldValue(QStringLiteral("ID"), id);
+                dsLoenkode->setFieldValue(QStringLiteral("OPDATERINGS_ID"), -id);
                 dsLoenkode->setFieldValue(QStringLiteral("OPRETTET_AF_VINDROP"), 0);
             }
             for (const FlagBox &f : flags)
@@ -369,6 +387,7 @@ void TfrmLoenOpretLoenKode::LoadLoenkode()
         }
     }
     toWidgets();
+    lblUdspecificeret->setVisible(dsLoenkode->fieldByName("ANT_UDF_KONTONUMRE").asInteger() > 0);
     dirty = touched = false;
     loading = wasLoading;
     refreshEnabled();
@@ -380,7 +399,7 @@ void TfrmLoenOpretLoenKode::toWidgets()
     const int nummer = v("LOENKODE").toInt();
     if (nummer > seLoenkode->maximum())
         seLoenkode->setMaximum(nummer); // a maker's code beyond the pool, shown read-only
-    seLoenkode->setValue(nummer);
+    setNummer(nummer);
     edNavn->setText(v("NAVN").toString());
     const QVariant sats = v("SATS");
     edSats->setText(sats.isNull() ? QString() : dsLoenkode->fieldByName("SATS").asString());
@@ -406,7 +425,7 @@ void TfrmLoenOpretLoenKode::postEdits()
         touched = true;
         if (dsLoenkode->state() == db::DataSet::State::Browse)
             dsLoenkode->edit();
-        dsLoenkode->setFieldValue(QStringLiteral("LOENKODE"), seLoenkode->value());
+        dsLoenkode->setFieldValue(QStringLiteral("LOENKODE"), Loenkode());
         dsLoenkode->setFieldValue(QStringLiteral("NAVN"), edNavn->text());
         const auto sats = db::Decimal::fromString(edSats->text().trimmed().replace(u',', u'.'));
         dsLoenkode->setFieldValue(QStringLiteral("SATS"),
@@ -434,17 +453,24 @@ void TfrmLoenOpretLoenKode::applyInterval(int GruppeIndex)
                    : TLoenkodeInterval{};
     const bool wasLoading = loading;
     loading = true;
-    const int value = seLoenkode->value();
-    // 0 stays possible for a new code; a code outside the interval (a maker's code seen by a
-    // school) is read-only and keeps its number in view.
+    const int value = Loenkode();
+    // The spin edit takes only numbers of the interval. A new code without a number shows 0 one
+    // below it; a code outside the interval (a maker's code seen by a school) is read-only and
+    // keeps its number in view. A number the new interval does not hold is dropped to 0.
     const int nummer = dsLoenkode && dsLoenkode->active() && !dsLoenkode->isEmpty()
                            ? dsLoenkode->fieldByName("LOENKODE").asInteger()
                            : 0;
-    if (LoenkodeRedigerbar(nummer, interval))
-        seLoenkode->setRange(0, interval.Til);
-    else
+    if (!LoenkodeRedigerbar(nummer, interval)) {
+        seLoenkode->setSpecialValueText(QString());
         seLoenkode->setRange(0, std::numeric_limits<int>::max());
-    seLoenkode->setValue(value);
+    } else if (nummer == 0) {
+        seLoenkode->setSpecialValueText(QStringLiteral("0"));
+        seLoenkode->setRange(interval.Fra - 1, interval.Til);
+    } else {
+        seLoenkode->setSpecialValueText(QString());
+        seLoenkode->setRange(interval.Fra, interval.Til);
+    }
+    setNummer(value >= interval.Fra && value <= interval.Til ? value : (nummer == 0 ? 0 : value));
     loading = wasLoading;
 }
 
@@ -472,6 +498,8 @@ void TfrmLoenOpretLoenKode::refreshEnabled()
              cbUdskriftKode, cbAfrundTil, chkPensionsGivende, chkMedtagTimer, chkReguleres, btnTags,
              cbBeloebsEnhed, edSats, btnBeregnBase, chkFerieBerettiget})
         w->setEnabled(redigerbar);
+    // The tags of a code not yet saved would outlive a cancelled editor.
+    btnTags->setEnabled(redigerbar && loenKodeId != 0);
     const bool medType = chosen(cbKontotype).toInt() > 0;
     cbKontoBagud->setEnabled(medType);
     cbKontoForud->setEnabled(medType);
@@ -508,8 +536,8 @@ void TfrmLoenOpretLoenKode::kontotypeChanged()
         return;
     dirty = true;
     refreshAccounts();
-    postEdits();
-    refreshEnabled();
+    if (postOrRefuse())
+        refreshEnabled();
 }
 
 void TfrmLoenOpretLoenKode::checkUdspecificeret()
@@ -534,12 +562,36 @@ void TfrmLoenOpretLoenKode::checkUdspecificeret()
     lblUdspecificeret->setVisible(any);
 }
 
+bool TfrmLoenOpretLoenKode::postRefused()
+{
+    try {
+        postEdits();
+        return false;
+    } catch (const EDBException &e) {
+        // The database keeps the numbers of the live codes of a set of books apart.
+        if (!e.isUniqueViolation())
+            throw;
+        return true;
+    }
+}
+
+bool TfrmLoenOpretLoenKode::postOrRefuse()
+{
+    if (!postRefused())
+        return true;
+    Dialogs().error(QStringLiteral("Lønkode eksistere iforvejen!"),
+                    QStringLiteral("Fejl i indtastning"));
+    return false;
+}
+
 bool TfrmLoenOpretLoenKode::Save()
 {
-    postEdits();
-    const int nummer = dsLoenkode->isEmpty() ? 0 : dsLoenkode->fieldByName("LOENKODE").asInteger();
-    bool findes = false;
-    if (nummer > 0) {
+    const bool refused = postRefused();
+    const int nummer = refused || dsLoenkode->isEmpty()
+                           ? Loenkode()
+                           : dsLoenkode->fieldByName("LOENKODE").asInteger();
+    bool findes = refused;
+    if (nummer > 0 && !refused) {
         TVindropOkonomiSystem &s = RequireOkonomiSystem();
         try {
             s.ReadTransaction().startIfNeeded();
@@ -559,7 +611,13 @@ bool TfrmLoenOpretLoenKode::Save()
             throw std::runtime_error("Sql fejl ved tjek af unik lønkode.");
         }
     }
-    const QString fejl = ValidateLoenkode(nummer, findes);
+    // The current mode's own code must lie in the group's open interval.
+    const bool egen =
+        !dsLoenkode->isEmpty() &&
+        (dsLoenkode->fieldByName("OPRETTET_AF_VINDROP").asInteger() == 1) == vedligehold;
+    const bool aaben = interval.Fra > 0 && interval.Til > 0;
+    const QString fejl =
+        ValidateLoenkode(nummer, egen && aaben ? std::optional(interval) : std::nullopt, findes);
     if (!fejl.isEmpty()) {
         Dialogs().error(fejl, QStringLiteral("Fejl i indtastning"));
         return false;
@@ -584,7 +642,8 @@ void TfrmLoenOpretLoenKode::btnGemOgOpretNyClick()
 
 void TfrmLoenOpretLoenKode::btnAnnullerClick()
 {
-    postEdits();
+    if (postRefused())
+        dsLoenkode->cancel();
     callerTr.rollback();
     callerTr.start();
     posted = false;
@@ -600,12 +659,14 @@ void TfrmLoenOpretLoenKode::done(int result)
     bool canClose = true;
     shell::showErrorsOf([&] {
         try {
-            postEdits();
-            if (posted) {
+            const bool refused = postRefused();
+            if (posted || refused) {
                 if (saved || Dialogs().confirm(QStringLiteral("Der er ændringer vil du gemme?"),
                                                QStringLiteral("Bekræft"))) {
                     canClose = Save();
                 } else {
+                    if (dsLoenkode->state() != db::DataSet::State::Browse)
+                        dsLoenkode->cancel();
                     callerTr.rollback();
                     callerTr.start();
                     posted = false;

@@ -67,6 +67,11 @@ private:
     void kontotypeChanged();
     void checkUdspecificeret();
     void postEdits();
+    // Posts pending edits; true when the database refused the number as taken.
+    bool postRefused();
+    // Posts pending edits, telling the user when the number is taken; false then.
+    bool postOrRefuse();
+    void setNummer(int Nummer);
     void toWidgets();
     void markDirty();
 

@@ -14,10 +14,10 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -120,12 +120,10 @@ TfrmLoenRegulereSatser::TfrmLoenRegulereSatser(QWidget *Owner)
 
     QVBoxLayout *p2 =
         page("tsVaelgRegulering", "Vælg regulering", "Her vælges hvad der skal ske med satserne");
-    edProcent = named(new QDoubleSpinBox(this), "edProcent");
-    edProcent->setRange(-100, 1000);
-    edProcent->setDecimals(4);
-    edBeloeb = named(new QDoubleSpinBox(this), "edBeloeb");
-    edBeloeb->setRange(-1e9, 1e9);
-    edBeloeb->setDecimals(2);
+    edProcent = named(new QLineEdit(this), "edProcent");
+    edProcent->setAlignment(Qt::AlignRight);
+    edBeloeb = named(new QLineEdit(this), "edBeloeb");
+    edBeloeb->setAlignment(Qt::AlignRight);
     rbOpdatere =
         named(new QRadioButton(QStringLiteral("Opdatere eksisterende række"), this), "rbOpdatere");
     rbIndsaetNy =
@@ -290,11 +288,12 @@ void TfrmLoenRegulereSatser::methodChanged()
     cbUdenFaktor->setEnabled(split);
 }
 
-TReguleringsValg TfrmLoenRegulereSatser::Valg() const
+TReguleringsValg TfrmLoenRegulereSatser::Valg(QString *Fejl) const
 {
     TReguleringsValg v;
-    v.Procent = edProcent->value();
-    v.Beloeb = edBeloeb->value();
+    const QString fejl = LaesReguleringsFaktor(edProcent->text(), edBeloeb->text(), v);
+    if (Fejl)
+        *Fejl = fejl;
     v.Metode = rbIndsaetNy->isChecked() ? 1 : 0;
     v.SplitDato = deSplitDato->value();
     v.UdenFaktor = cbUdenFaktor->isChecked();
@@ -348,12 +347,16 @@ void TfrmLoenRegulereSatser::fill(memtable::MemTable &Table, const std::vector<T
 
 bool TfrmLoenRegulereSatser::BeregnNyeSatser()
 {
-    const TReguleringsValg valg = Valg();
-    const QString fejl = ValidateRegulering(valg);
+    QString fejl;
+    const TReguleringsValg valg = Valg(&fejl);
+    const bool talFejl = !fejl.isEmpty();
+    if (!talFejl)
+        fejl = ValidateRegulering(valg);
     if (!fejl.isEmpty()) {
         Dialogs().error(fejl, QStringLiteral("Fejl"));
         GoToPage(1);
-        if (valg.Metode == 1 && (valg.Procent != 0 || valg.Beloeb != 0 || valg.UdenFaktor))
+        if (!talFejl && valg.Metode == 1 &&
+            (valg.Procent.wholeUnits() != 0 || valg.Beloeb.wholeUnits() != 0 || valg.UdenFaktor))
             deSplitDato->setFocus();
         return false;
     }

@@ -11,8 +11,8 @@
 #include <vector>
 
 class QCheckBox;
+class QLineEdit;
 class QComboBox;
-class QDoubleSpinBox;
 class QLabel;
 class QPushButton;
 class QRadioButton;
@@ -47,15 +47,17 @@ public:
     bool BeregnNyeSatser();
     void GemNyeSatser();
     int SatsTypeId() const;
-    TReguleringsValg Valg() const;
+    // The choices of the regulation page; "Reguleringsfaktoren skal være et tal" in Fejl when the
+    // percentage or the amount is not a number.
+    TReguleringsValg Valg(QString *Fejl = nullptr) const;
 
     QStackedWidget *pcWizard;
     QComboBox *cbSatsType;
     shell::DateEdit *dePrDato;
     grid::GridView *cxgSatser;
     QPushButton *btnVaelgFaktor;
-    QDoubleSpinBox *edProcent;
-    QDoubleSpinBox *edBeloeb;
+    QLineEdit *edProcent;
+    QLineEdit *edBeloeb;
     QRadioButton *rbOpdatere;
     QRadioButton *rbIndsaetNy;
     shell::DateEdit *deSplitDato;

@@ -33,18 +33,7 @@ const QString webPassword = QStringLiteral("Webbruger2026x");
 // The statement's error text, empty when it went through (committed).
 QString attempt(db::Database &database, const QString &sql)
 {
-    db::Transaction tr(database);
-    try {
-        db::Query q(database, tr, sql);
-        q.setParamCheck(false);
-        q.execQuery();
-        q.close();
-        tr.commit();
-        return {};
-    } catch (const EDBException &e) {
-        tr.rollback();
-        return e.Message;
-    }
+    return tests::errorOfStatements(database, {sql});
 }
 
 QString first(db::Database &database, const QString &sql)

@@ -10,18 +10,7 @@ namespace client_rights {
 // The statement's error text, empty when it went through (committed).
 QString execAs(db::Database &database, const QString &sql)
 {
-    db::Transaction tr(database);
-    try {
-        db::Query q(database, tr, sql);
-        q.setParamCheck(false);
-        q.execQuery();
-        q.close();
-        tr.commit();
-        return {};
-    } catch (const EDBException &e) {
-        tr.rollback();
-        return e.Message;
-    }
+    return tests::errorOfStatements(database, {sql});
 }
 
 // A level-2 user of school 280 with its own login, as the tickets hand out, in a database that

@@ -11,18 +11,7 @@ namespace {
 // The statement's error text, empty when it went through (committed).
 QString execAs(db::Database &database, const QString &sql)
 {
-    db::Transaction tr(database);
-    try {
-        db::Query q(database, tr, sql);
-        q.setParamCheck(false);
-        q.execQuery();
-        q.close();
-        tr.commit();
-        return {};
-    } catch (const EDBException &e) {
-        tr.rollback();
-        return e.Message;
-    }
+    return tests::errorOfStatements(database, {sql});
 }
 
 QString denied(const char *what, const char *object)

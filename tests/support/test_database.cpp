@@ -1,5 +1,6 @@
 #include "tests/support/test_database.h"
 
+#include "core/db/db_error.h"
 #include "core/db/query.h"
 
 #include <map>
@@ -93,6 +94,25 @@ db::Database &TestDatabase::database()
         db->connect();
     }
     return *db;
+}
+
+QString errorOfStatements(db::Database &database, const QStringList &statements)
+{
+    db::Transaction tr(database);
+    try {
+        for (const QString &sql : statements) {
+            db::Query q(database, tr, sql);
+            q.setParamCheck(false);
+            q.execQuery();
+            q.close();
+        }
+        tr.commit();
+        return {};
+    } catch (const EDBException &e) {
+        if (tr.active())
+            tr.rollback();
+        return e.Message;
+    }
 }
 
 void registerUserLogin(db::Database &owner, int userId, const QString &name, int unitId,

@@ -6,6 +6,7 @@
 #include <memory>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace tests {
 
@@ -23,6 +24,10 @@ void makeTemplate(const QString &folder, local::SchemaKind kind, bool demo);
 // `owner` opens, with the role, as the ticket service does.
 void registerUserLogin(db::Database &owner, int userId, const QString &name, int unitId,
                        const QString &role);
+
+// Runs the statements in one transaction of the attachment and commits them: the error's text
+// (the database's refusal), or empty when all went through. For trying what a login may do.
+QString errorOfStatements(db::Database &database, const QStringList &statements);
 
 // A school or shared database of one test: a copy of a template that each test program builds
 // once from the carried scripts, opened on the embedded engine. The copy is removed afterwards.

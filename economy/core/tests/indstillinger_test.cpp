@@ -6,7 +6,10 @@
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/core/uvo_version_info.h"
 #include "economy/customers/terminer_frame.h"
+#include "economy/payroll/loenkoder_window.h"
+#include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
@@ -526,7 +529,7 @@ TEST_F(IndstillingerTest, ANewNumberSeriesWithoutAStartNumberStartsAtOneAndIsSav
     auto *frame = static_cast<TfrIndstillingerNummerSerie *>(window->Frame("Generelt/Nummerserie"));
     ASSERT_TRUE(frame);
     const int visible = frame->qryRows->recordCount();
-    EXPECT_EQ(visible, 8) << "the hidden series is not listed";
+    EXPECT_EQ(visible, 9) << "the hidden series is not listed";
     frame->NyRække();
     EXPECT_EQ(frame->qryRows->fieldByName("AKTUELTNUMMER").asInteger(), 0);
     frame->qryRows->setFieldValue("BESKRIVELSE", "Gavekort");
@@ -764,4 +767,67 @@ TEST_F(IndstillingerTest, DebtorGroupsAreSavedByGemAndDroppedByClosingWithNo)
         EXPECT_EQ(groups(), save ? "51 Forældrebetalere, 53 Fonde" : "51 Forældre, 52 Firmaer")
             << save;
     }
+}
+
+TEST_F(IndstillingerTest, ThePayCodePageListsTheLiveCodesAndOpensTheEditor)
+{
+    tests::ScriptedModals modals;
+    show();
+    ASSERT_TRUE(window->ShowPage("Løn/Lønkoder"));
+    db::DataSet &koder = window->Loenkoder();
+    ASSERT_TRUE(koder.active());
+    EXPECT_EQ(koder.recordCount(), 4) << "the live codes of set of books 1";
+    EXPECT_FALSE(koder.locate("LOENKODE", 9002)) << "a deleted code is not listed";
+    ASSERT_TRUE(koder.locate("LOENKODE", 9001));
+    EXPECT_EQ(koder.fieldByName("LOENKODEGRUPPE_NAVN").asString(), "Løn");
+    EXPECT_EQ(window->cxgLoenkoder->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        EXPECT_EQ(w.windowTitle(), "Opret lønkode");
+        w.seLoenkode->setValue(9010);
+        w.edNavn->setText("Fra indstillinger");
+        w.edNavn->textEdited("Fra indstillinger");
+        tests::clickButton(d, "btnGem");
+    });
+    QTest::mouseClick(window->btnOpretLoenkode, Qt::LeftButton);
+    EXPECT_EQ(koder.recordCount(), 5) << "the list is read again when the editor closes";
+    ASSERT_TRUE(koder.locate("LOENKODE", 9010));
+    EXPECT_EQ(school.scalar("SELECT NAVN FROM TUVOLO_LOENKODER WHERE LOENKODE = 9010").toString(),
+              "Fra indstillinger")
+        << "the editor commits the window's transaction";
+
+    // Unsaved settings are saved first, or the editor is not opened.
+    ASSERT_TRUE(window->ShowPage("Generelt/Stamoplysninger"));
+    type(child<QLineEdit>("edtCvr"), "99999999");
+    ASSERT_TRUE(window->ShowPage("Løn/Lønkoder"));
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
+        QTest::mouseClick(window->btnOpretLoenkode, Qt::LeftButton);
+        EXPECT_EQ(modals.windowsShown(), 1) << "no editor";
+        EXPECT_EQ(setting("CVRNR").toString(), "12345678");
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        modals.expect("frmLoenOpretLoenKode",
+                      [](QDialog &d) { tests::clickButton(d, "btnAnnuller"); });
+        QTest::mouseClick(window->btnOpretLoenkode, Qt::LeftButton);
+        EXPECT_EQ(setting("CVRNR").toString(), "99999999") << "saved before the editor undid";
+        EXPECT_FALSE(window->Modified());
+    }
+
+    // A double click edits the code of the row.
+    ASSERT_TRUE(koder.locate("LOENKODE", 9003));
+    modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        EXPECT_EQ(w.windowTitle(), "Redigere lønkode");
+        EXPECT_EQ(w.LoenKodeId(), 93045);
+        w.edNavn->setText("Telefon");
+        w.edNavn->textEdited("Telefon");
+        tests::clickButton(d, "btnGem");
+    });
+    window->cxgLoenkoder->setCurrentSourceRow(koder.recNo());
+    window->cxgLoenkoder->doubleClicked(window->cxgLoenkoder->currentIndex());
+    EXPECT_EQ(modals.windowsShown(), 3);
+    ASSERT_TRUE(koder.locate("LOENKODE", 9003));
+    EXPECT_EQ(koder.fieldByName("NAVN").asString(), "Telefon");
 }

@@ -353,10 +353,11 @@ TEST_F(JournalLinesTest, TheAccountPickerListsTheOpenAccountsOfTheKindsAskedFor)
             .toString();
     };
     // Not the blocked 87102, the deleted 87105, the sum and heading accounts, nor another set
-    // of books' 91009.
-    EXPECT_EQ(ids(1, 1), "87101 90013 91002 91003 87104 91005 91006 91007 90010 90011 90012");
-    EXPECT_EQ(ids(1, 0), "87104 91005 91006 91007 90010 90011 90012");
-    EXPECT_EQ(ids(0, 1), "87101 90013 91002 91003");
+    // of books' 91009. 87161 to 87163 are the periodisation's accounts.
+    EXPECT_EQ(ids(1, 1), "87101 90013 91002 91003 87161 87162 87104 87163 91005 91006 91007 90010 "
+                         "90011 90012");
+    EXPECT_EQ(ids(1, 0), "87104 87163 91005 91006 91007 90010 90011 90012");
+    EXPECT_EQ(ids(0, 1), "87101 90013 91002 91003 87161 87162");
 }
 
 TEST(UvoSerienrTekst, TheDatabaseFormatsANumberAsTheClientDoes)
@@ -394,21 +395,28 @@ TEST_F(JournalLinesTest, ThePartnerListHasEveryCatalogueWithItsColumns)
             cells << (q.field(i).isNull() ? QStringLiteral("-") : q.field(i).asString());
         rows << cells.join(u'|');
     }
-    EXPECT_EQ(rows,
-              QStringList({
-                  "86111|ZOPBETALER|86011|Lene Kjær|Lene|Kjær|Fyrvej 3|-|8830|86011|86011|0|1|D|"
-                  "0505851048|1234|0001234567|-|-|0",
-                  "86112|ZOPBETALER|86012|Jens Kjær|Jens|Kjær|Fyrvej 3|-|8830|86012|86012|0|1|D|"
-                  "0606831005|-|-|-|-|0",
-                  "86113|DEBITOR|86013||-|-|-|-|-|86900|86900|0|1|D|-|-|-|-|-|0",
-                  "88131|DEBITOR|88031|Havnens Købmand|Havnens|Købmand|Havnegade 1|-|8830|20011|"
-                  "20011|0|1|D|-|-|-|-|-|0",
-                  "88132|DEBITOR|88032|Fyrby Idrætsforening|Fyrby|Idrætsforening|Stadionvej 4|-|"
-                  "8830|20012|20012|0|1|D|-|-|-|-|-|0",
-                  "88161|ZOPELEVER|2001|Emma Hansen|Emma|Hansen|Fjordvej 12|-|8830|30001|30001|0|0|"
-                  "E|1403134038|-|-|-|-|0",
-                  "99901|KREDITOR|1||-|-|-|-|-|A-7|0|1|0|K|-|-|-|-|-|0",
-              }));
+    EXPECT_EQ(
+        rows,
+        QStringList({
+            "86111|ZOPBETALER|86011|Lene Kjær|Lene|Kjær|Fyrvej 3|-|8830|86011|86011|0|1|D|"
+            "0505851048|1234|0001234567|-|-|0",
+            "86112|ZOPBETALER|86012|Jens Kjær|Jens|Kjær|Fyrvej 3|-|8830|86012|86012|0|1|D|"
+            "0606831005|-|-|-|-|0",
+            "86113|DEBITOR|86013||-|-|-|-|-|86900|86900|0|1|D|-|-|-|-|-|0",
+            "86161|ZOPBETALER|3161|Karen Kost|Karen|Kost|Egåvej 4|-|8210|86161|86161|0|1|D|-|-|"
+            "-|-|-|0",
+            "86162|ZOPBETALER|3162|Bo Kost|Bo|Kost|Søbyvej 31|-|8832|86162|86162|0|1|D|-|-|-|"
+            "-|-|0",
+            "86163|ZOPBETALER|3163|Tove Tidligere|Tove|Tidligere|Friskolevej 7|-|8210|86163|"
+            "86163|0|1|D|-|-|-|-|-|0",
+            "88131|DEBITOR|88031|Havnens Købmand|Havnens|Købmand|Havnegade 1|-|8830|20011|"
+            "20011|0|1|D|-|-|-|-|-|0",
+            "88132|DEBITOR|88032|Fyrby Idrætsforening|Fyrby|Idrætsforening|Stadionvej 4|-|"
+            "8830|20012|20012|0|1|D|-|-|-|-|-|0",
+            "88161|ZOPELEVER|2001|Emma Hansen|Emma|Hansen|Fjordvej 12|-|8830|30001|30001|0|0|"
+            "E|1403134038|-|-|-|-|0",
+            "99901|KREDITOR|1||-|-|-|-|-|A-7|0|1|0|K|-|-|-|-|-|0",
+        }));
 }
 
 TEST_F(JournalLinesTest, AMergeMovesTheLiveLinesOfTheCustomerOnEitherSide)

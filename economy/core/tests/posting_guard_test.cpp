@@ -30,20 +30,7 @@ protected:
     // text, or empty.
     QString asClient(const QStringList &statements)
     {
-        db::Transaction tr(&dm.pFIBDatabase);
-        try {
-            tr.start();
-            for (const QString &sql : statements) {
-                db::Query q(dm.pFIBDatabase, tr, sql);
-                q.execQuery();
-            }
-            tr.commit();
-        } catch (const EDBException &e) {
-            if (tr.active())
-                tr.rollback();
-            return e.Message;
-        }
-        return {};
+        return tests::errorOfStatements(dm.pFIBDatabase, statements);
     }
 
     static QString staged(int id, int grp, int konto, const char *belob, const char *bilag)

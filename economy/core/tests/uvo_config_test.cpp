@@ -112,6 +112,7 @@ TEST_F(UvoConfigTest, WithoutARowTheDefaultsStayAndNothingIsWritten)
 TEST_F(UvoConfigTest, ABoardingSchoolReadsTodaysWeeklyFee)
 {
     const QDate today = QDate::currentDate();
+    school.exec("DELETE FROM TUVOFI_SKLPENGE_UGEPRIS"); // the demo's prices
     school.exec(QStringLiteral("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, "
                                "TIL_DATO, UGE_PRIS, DELETED) VALUES (87500, 1, '%1', '%2', "
                                "1000.5, 0)")
@@ -119,15 +120,16 @@ TEST_F(UvoConfigTest, ABoardingSchoolReadsTodaysWeeklyFee)
                          today.addDays(-1).toString(Qt::ISODate)));
     school.exec(QStringLiteral("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, "
                                "TIL_DATO, UGE_PRIS, DELETED) VALUES (87501, 1, '%1', NULL, "
-                               "1234.5678, 0)")
+                               "1234.56, 0)")
                     .arg(today.toString(Qt::ISODate)));
-    EXPECT_EQ(open(3).WeeklySchoolFee, db::Decimal(12345678, 4));
+    EXPECT_EQ(open(3).WeeklySchoolFee, db::Decimal(12345600, 4));
     FreeOkonomiSystem();
     EXPECT_EQ(open(2).WeeklySchoolFee, db::Decimal(0, 4));
 }
 
 TEST_F(UvoConfigTest, TheWeeklyFeeOfADateIsItsRowsPriceAndADatabaseErrorRaises)
 {
+    school.exec("DELETE FROM TUVOFI_SKLPENGE_UGEPRIS"); // the demo's prices
     school.exec("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, TIL_DATO, "
                 "UGE_PRIS, DELETED) VALUES (87510, 1, '2026-08-01', '2026-12-31', 1500.25, 0)");
     school.exec("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, FRA_DATO, TIL_DATO, "

@@ -71,18 +71,18 @@ TEST(UvoDialogRules, RegulatedAmountsBothWaysInWholeOre)
     const struct
     {
         db::Decimal base;
-        double factor;
+        db::Decimal factor;
         db::Decimal regulated;
     } cases[] = {
-        {kr(100000), 2.5, kr(102500)}, {kr(0), 2.5, kr(0)},
-        {kr(12345), 1.97, kr(12588)}, // 125.8819.. rounds to 125.88
-        {kr(-20000), 10, kr(-22000)},  {kr(100000), 0, kr(100000)},
+        {kr(100000), {25000, 4}, kr(102500)},  {kr(0), {25000, 4}, kr(0)},
+        {kr(12345), {19700, 4}, kr(12588)}, // 125.8819.. rounds to 125.88
+        {kr(-20000), {100000, 4}, kr(-22000)}, {kr(100000), {0, 4}, kr(100000)},
+        {kr(2), {250000, 4}, kr(3)}, // 0.025 exactly: the half goes away from zero
     };
     for (const auto &c : cases) {
         EXPECT_EQ(UvoReguleretBeloeb(c.base, c.factor), c.regulated)
             << c.base.toString().toStdString();
-        EXPECT_EQ(UvoBaseBeloeb(c.regulated, c.factor).toString(),
-                  UvoReguleretBeloeb(c.base, 0).toString())
+        EXPECT_EQ(UvoBaseBeloeb(c.regulated, c.factor).toString(), c.base.rescaled(2).toString())
             << "back from " << c.regulated.toString().toStdString();
     }
 }
@@ -298,7 +298,7 @@ TEST_F(StdDialogsTest, TheRegulatedRateFollowsEitherField)
     // The demo's regulation of April 2026 is in force.
     TfrmBeregnReguleretSats w;
     EXPECT_EQ(w.windowTitle(), "Beregn Basebeløb");
-    EXPECT_DOUBLE_EQ(w.Faktor, 2.5);
+    EXPECT_EQ(w.Faktor, db::Decimal(25000, 4));
     w.edBaseBeloeb->clear();
     QTest::keyClicks(w.edBaseBeloeb, "1000");
     EXPECT_EQ(w.edReguleretBeloeb->text(), "1.025,00");

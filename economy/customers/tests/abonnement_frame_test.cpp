@@ -153,7 +153,8 @@ TEST_F(AbonnementFrameTest, AddingFromTheTabGivesEachPayerARowFromTheWorkDate)
         QStringList names;
         for (int i = 0; i < w.lbAlle->count(); ++i)
             names << w.lbAlle->item(i)->text();
-        EXPECT_EQ(names, QStringList({"Kantine", "Lejrskole", "Skolepenge"}));
+        EXPECT_EQ(names,
+                  QStringList({"Kantine", "Lejrskole", "Skolepenge", "Skolepenge efterskole"}));
         EXPECT_EQ(w.deStartDato->value(), QDate(2026, 9, 1));
         EXPECT_FALSE(w.cbFjern->isVisible());
         chooseTypes({"Lejrskole", "Kantine"})(d);

@@ -261,8 +261,9 @@ TEST_F(PartnerTest, TheDebtorWindowShowsTheCataloguesOfItsKindJoinedWithTheirPar
     EXPECT_EQ(w->pcKataloger->tabText(0), "Personer markeret som betalere i Zop");
     EXPECT_EQ(w->Frames()[0]->CatalogKey(), "ZOPBETALER");
     EXPECT_EQ(w->Frames()[1]->CatalogKey(), "DEBITOR");
-    // Hanne Bach pays but is no customer: her row is not listed.
-    EXPECT_EQ(listedIds(*w->Frames()[0]), (QStringList{"86011", "86012"}));
+    // Hanne Bach pays but is no customer: her row is not listed. 3161 to 3163 pay at the
+    // boarding school.
+    EXPECT_EQ(listedIds(*w->Frames()[0]), (QStringList{"3161", "3162", "3163", "86011", "86012"}));
     // The books' own debtors; partner 86113 has no row of its own list.
     EXPECT_EQ(listedIds(*w->Frames()[1]), (QStringList{"88031", "88032"}));
     EXPECT_FALSE(w->Modified());
@@ -572,7 +573,7 @@ TEST_F(PartnerTest, APayerStillTickedOnTheSchoolSideIsNotDeleted)
     dialogs.expectMessage("Betaler blev slettet!", shell::MessageKind::Information);
     w->actSletExecute();
     EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 1);
-    EXPECT_EQ(listedIds(*w->Frames()[0]), QStringList{"86011"});
+    EXPECT_EQ(listedIds(*w->Frames()[0]), (QStringList{"3161", "3162", "3163", "86011"}));
 }
 
 TEST_F(PartnerTest, AnOwnDebtorIsDeletedWithItsPartnerOnlyWhenTheBooksHoldNothingOfIt)
@@ -804,7 +805,7 @@ TEST_F(PartnerTest, MergingFromTheCatalogueMovesTheRowsAndDeletesCustomer1)
     betalere.FletKunderExecute();
     EXPECT_TRUE(betalere.Modified());
     EXPECT_TRUE(betalere.isEnabled());
-    EXPECT_EQ(listedIds(betalere), QStringList{"86011"});
+    EXPECT_EQ(listedIds(betalere), (QStringList{"3161", "3162", "3163", "86011"}));
     EXPECT_EQ(focusedId(betalere), 86011);
     EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER WHERE ID = 86112").toInt(), 0)
         << "the merge waits for the window's save";

@@ -39,12 +39,31 @@ TEST(LoenkodeGruppe, IntervalTextAndEditableState)
         EXPECT_EQ(LoenkodeRedigerbar(c.loenkode, c.interval), c.redigerbar) << c.loenkode;
 }
 
-TEST(ValidateLoenkode, NumberAndUniqueness)
+TEST(ValidateLoenkode, NumberIntervalAndUniqueness)
 {
-    EXPECT_EQ(ValidateLoenkode(0, false), "Lønkode skal være udfyldt!");
-    EXPECT_EQ(ValidateLoenkode(-5, true), "Lønkode skal være udfyldt!");
-    EXPECT_EQ(ValidateLoenkode(9002, true), "Lønkode eksistere iforvejen!");
-    EXPECT_EQ(ValidateLoenkode(9002, false), "");
+    const std::optional<TLoenkodeInterval> pulje = TLoenkodeInterval{9000, 9099};
+    const std::optional<TLoenkodeInterval> ingen;
+    const struct
+    {
+        int loenkode;
+        std::optional<TLoenkodeInterval> interval;
+        bool findes;
+        const char *fejl;
+    } cases[] = {
+        {0, pulje, false, "Lønkode skal være udfyldt!"},
+        {-5, pulje, true, "Lønkode skal være udfyldt!"},
+        {8999, pulje, false, "Lønkoden skal ligge i intervallet 9000 til 9099"},
+        {9100, pulje, true, "Lønkoden skal ligge i intervallet 9000 til 9099"},
+        {1001, pulje, false, "Lønkoden skal ligge i intervallet 9000 til 9099"},
+        {9000, pulje, false, ""}, // both bounds belong to the interval
+        {9099, pulje, false, ""},
+        {9002, pulje, true, "Lønkode eksistere iforvejen!"},
+        {1001, ingen, false, ""}, // a maker's code opened by a school keeps its number
+        {1001, ingen, true, "Lønkode eksistere iforvejen!"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ValidateLoenkode(c.loenkode, c.interval, c.findes), QString::fromUtf8(c.fejl))
+            << c.loenkode;
 }
 
 TEST(LoenSatser, PageOfTheCalculationRule)
@@ -66,41 +85,85 @@ TEST(LoenSatser, PageOfTheCalculationRule)
         EXPECT_EQ(LoenSatsSideForSqlKode(c.sqlKode), c.side) << c.sqlKode.toStdString();
 }
 
-TEST(Regulering, RatesRoundHalvesToEven)
+TEST(Regulering, RatesAreComputedInFixedPointWithHalvesToEven)
 {
     const struct
     {
         const char *sats;
-        double procent;
-        double beloeb;
+        const char *procent;
+        const char *beloeb;
+        qint64 enheder; // 1/10000 krone
         const char *ny;
     } cases[] = {
-        {"1000.00", 2.5, 0, "1025.00"},
-        {"1000.00", 2.5, -10, "1015.00"},
-        {"1000.00", -2.5, 0, "975.00"},
-        {"1000.00", 0, 10.005, "1010.00"}, // 10100050 units: the half goes down to the even 0
-        {"1000.00", 0, 10.015, "1010.02"}, // 10100150 units: the half goes up to the even 2
-        {"0.01", 50, 0, "0.02"},           // 150 units: a half to the even 2
-        {"0.05", 10, 0, "0.06"},           // 550 units: a half to the even 6
-        {"0.05", -10, 0, "0.04"},          // 450 units: a half to the even 4
-        {"-1000.00", 2.5, 0, "-1025.00"},
+        {"1000.00", "2.5", "0", 10250000, "1025.00"},
+        {"1000.00", "2.5", "-10", 10150000, "1015.00"},
+        {"1000.00", "-2.5", "0", 9750000, "975.00"},
+        {"1000.00", "0", "10.005", 10100050, "1010.00"}, // the half øre goes down to the even 0
+        {"1000.00", "0", "10.015", 10100150, "1010.02"}, // and up to the even 2
+        {"0.01", "50", "0", 150, "0.02"},
+        {"0.05", "10", "0", 550, "0.06"},
+        {"0.05", "-10", "0", 450, "0.04"},
+        {"-1000.00", "2.5", "0", -10250000, "-1025.00"},
+        // R x P / 100 an exact half of a unit: 100.5 to 100, 301.5 to 302, -100.5 to -100.
+        {"0.01", "0.5", "0", 100, "0.01"},
+        {"0.03", "0.5", "0", 302, "0.03"},
+        {"-0.01", "0.5", "0", -100, "-0.01"},
+        // Decimals that binary fractions do not hold: 0.1 % of 0.05 is exactly half a unit,
+        // 0.3 % of 12.34 is exactly 370.2 units; both stay exact.
+        {"0.05", "0.1", "0", 500, "0.05"},
+        {"12.34", "0.3", "0", 123770, "12.38"},
+        {"12.34", "0.3", "0.0001", 123771, "12.38"},
+        {"99999999.99", "0.0001", "0", 1000000999900, "100000099.99"},
+        {"1234.57", "1.9999", "0", 12592602, "1259.26"}, // 12592601.6543 rounds up
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(EnhederTilSats(ReguleretSatsEnheder(kr(c.sats), c.procent, c.beloeb)), kr(c.ny))
-            << c.sats << " " << c.procent << " " << c.beloeb;
-    EXPECT_EQ(RoundHalfEven(2.5), 2);
-    EXPECT_EQ(RoundHalfEven(3.5), 4);
-    EXPECT_EQ(RoundHalfEven(-2.5), -2);
+    for (const auto &c : cases) {
+        const qint64 r = ReguleretSatsEnheder(kr(c.sats), kr(c.procent), kr(c.beloeb));
+        EXPECT_EQ(r, c.enheder) << c.sats << " " << c.procent << " " << c.beloeb;
+        EXPECT_EQ(EnhederTilSats(r), kr(c.ny)) << c.sats << " " << c.procent << " " << c.beloeb;
+    }
+}
+
+TEST(Regulering, TheFactorIsReadAsADecimalOrRefused)
+{
+    const struct
+    {
+        const char *procent, *beloeb;
+        qint64 procentEnheder, beloebEnheder; // 1/10000
+        bool ok;
+    } cases[] = {
+        {"2,5", "", 25000, 0, true},
+        {" -2.5 ", "-10", -25000, -100000, true},
+        {"1,9999", "0,0001", 19999, 1, true},
+        {"", "", 0, 0, true},
+        {"2,5%", "", 0, 0, false},
+        {"abc", "", 0, 0, false},
+        {"", "1.000,00", 0, 0, false}, // one decimal mark only
+        {"0,00001", "", 0, 0, false},  // more decimals than the regulation holds
+        {"", "1e3", 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        TReguleringsValg v;
+        const QString fejl =
+            LaesReguleringsFaktor(QString::fromUtf8(c.procent), QString::fromUtf8(c.beloeb), v);
+        EXPECT_EQ(fejl.isEmpty(), c.ok) << c.procent << " / " << c.beloeb;
+        if (c.ok) {
+            EXPECT_EQ(v.Procent, db::Decimal(c.procentEnheder, 4)) << c.procent;
+            EXPECT_EQ(v.Beloeb, db::Decimal(c.beloebEnheder, 4)) << c.beloeb;
+        } else {
+            EXPECT_EQ(fejl, "Reguleringsfaktoren skal være et tal");
+        }
+    }
 }
 
 TEST(Regulering, ChecksBeforeComputing)
 {
-    EXPECT_EQ(ValidateRegulering({0, 0, 1, QDate(2027, 4, 1), false}),
+    const db::Decimal nul(0, 4);
+    EXPECT_EQ(ValidateRegulering({nul, nul, 1, QDate(2027, 4, 1), false}),
               "Der skal indsættes en regulerings faktor");
-    EXPECT_EQ(ValidateRegulering({2.5, 0, 1, QDate(), false}),
+    EXPECT_EQ(ValidateRegulering({kr("2.5"), nul, 1, QDate(), false}),
               "Der skal indsættes en per dato, hvor perioden skal indsættes fra");
-    EXPECT_EQ(ValidateRegulering({0, 0, 1, QDate(2027, 4, 1), true}), "");
-    EXPECT_EQ(ValidateRegulering({0, -10, 0, QDate(), false}), "");
+    EXPECT_EQ(ValidateRegulering({nul, nul, 1, QDate(2027, 4, 1), true}), "");
+    EXPECT_EQ(ValidateRegulering({nul, kr("-10"), 0, QDate(), false}), "");
 }
 
 TEST(Regulering, BothMethods)
@@ -121,7 +184,7 @@ TEST(Regulering, BothMethods)
 
     // Method 1 without a factor: every chosen rate is split at D with the same rate.
     const QDate d(2027, 4, 1);
-    auto r = BeregnRegulering(satser, {0, 0, 1, d, true});
+    auto r = BeregnRegulering(satser, {kr("0"), kr("0"), 1, d, true});
     ASSERT_EQ(r.size(), 2u);
     EXPECT_EQ(r[0].Id, 1);
     EXPECT_EQ(r[0].NyPost, 0);
@@ -135,11 +198,11 @@ TEST(Regulering, BothMethods)
     EXPECT_EQ(r[1].NySats, kr("1000.00"));
 
     // Method 0: the row itself gets the new rate, and none when the rate does not change.
-    r = BeregnRegulering(satser, {2.5, 0, 0, QDate(), false});
+    r = BeregnRegulering(satser, {kr("2.5"), kr("0"), 0, QDate(), false});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_EQ(r[0].NySats, kr("1025.00"));
     EXPECT_FALSE(r[0].NyFraDato.isValid());
-    r = BeregnRegulering(satser, {0, 0, 0, QDate(), true});
+    r = BeregnRegulering(satser, {kr("0"), kr("0"), 0, QDate(), true});
     ASSERT_EQ(r.size(), 1u);
     EXPECT_FALSE(r[0].NySats);
 }

@@ -1,5 +1,7 @@
 #include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/db/db_error.h"
+#include "core/db/query.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/payroll/loenkode_tags.h"
@@ -113,7 +115,7 @@ TEST_F(PayCodeTest, ANumberMayBeTakenAgainOnlyFromADeletedCode)
     });
     EXPECT_EQ(EditLoenKode(nullptr, transaction(), 0), 9002);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE LOENKODE = 9002 AND "
-                        "DELETED = 0 AND NAVN = 'Dublet' AND OPDATERINGS_ID = 0 AND "
+                        "DELETED = 0 AND NAVN = 'Dublet' AND OPDATERINGS_ID = -ID AND "
                         "OPRETTET_AF_VINDROP = 0 AND GRUPPE_ID = 93031"),
               1);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE LOENKODE = 9001"), 1);
@@ -142,7 +144,8 @@ TEST_F(PayCodeTest, ClosingAnEditWithNoDiscardsItAndGemWithoutChangeReturnsTheNu
         w.seLoenkode->setValue(9050);
         tests::clickButton(d, "btnGemOgOpretNy");
         EXPECT_EQ(w.LoenKodeId(), 0);
-        EXPECT_EQ(w.seLoenkode->value(), 0) << "a new code is started";
+        EXPECT_EQ(w.Loenkode(), 0) << "a new code is started";
+        EXPECT_EQ(w.seLoenkode->text(), "0");
         w.close();
     });
     EXPECT_EQ(EditLoenKode(nullptr, transaction(), 0), 0);
@@ -171,23 +174,22 @@ TEST_F(PayCodeTest, TagsHangOnTheUpdateIdAndAreDeletedForGood)
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODE_TAG WHERE ID = 93053"), 1)
         << "another update id keeps its tags";
 
-    // Every school-owned code shares the tag set of update id 0.
     {
-        TfrmLoenLoenkodeTags w(nullptr, 0);
+        TfrmLoenLoenkodeTags w(nullptr, -93045);
         w.Load();
-        EXPECT_EQ(w.Tags().recordCount(), 0);
+        ASSERT_EQ(w.Tags().recordCount(), 1);
         w.AddTag(93023);
         w.reject();
     }
-    ShowLoenkodeTags(nullptr, 0);
+    ShowLoenkodeTags(nullptr, -93045);
     ShowLoenkodeTags(nullptr, 93501); // brings the open one to the front instead
     QList<TfrmLoenLoenkodeTags *> open;
     for (QWidget *t : QApplication::topLevelWidgets())
         if (t->isVisible() && t->windowTitle() == "Tags")
             open << static_cast<TfrmLoenLoenkodeTags *>(t);
     ASSERT_EQ(open.size(), 1);
-    EXPECT_EQ(open[0]->Tags().recordCount(), 1);
-    EXPECT_EQ(open[0]->Tags().fieldByName("TAG_ID").asInteger(), 93023);
+    EXPECT_EQ(open[0]->Tags().recordCount(), 2);
+    EXPECT_TRUE(open[0]->Tags().locate("TAG_ID", 93023));
     open[0]->close();
 }
 
@@ -235,4 +237,208 @@ TEST_F(PayCodeTest, AccountsPerEmploymentTypeAreMadeThroughTheProcedure)
               committed("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND DELETED = 0 "
                         "AND SPAERRET = 0"))
         << "every open account of the books";
+}
+
+// --- Pay-code numbers and the school codes' own tags ---------------------------------------------
+
+namespace {
+
+const char *const insertKode =
+    "INSERT INTO TUVOLO_LOENKODER (ID, REGNSKABS_ID, LOENKODE, NAVN, GRUPPE_ID, DELETED) VALUES "
+    "(%1, %2, %3, 'Kode %1', 93031, %4)";
+
+QString kode(int Id, int Regnskab, int Nummer, int Deleted = 0)
+{
+    return QString::fromLatin1(insertKode).arg(Id).arg(Regnskab).arg(Nummer).arg(Deleted);
+}
+
+} // namespace
+
+TEST_F(PayCodeTest, TheDatabaseKeepsTheNumbersOfTheLiveCodesOfASetOfBooksApart)
+{
+    const auto refused = [this](const QString &sql) {
+        try {
+            school.exec(sql);
+        } catch (const EDBException &e) {
+            return e.isUniqueViolation();
+        }
+        return false;
+    };
+    EXPECT_TRUE(refused(kode(95001, 1, 9001))) << "9001 is live in set of books 1";
+    EXPECT_FALSE(refused(kode(95002, 2, 9001))) << "another set of books";
+    EXPECT_FALSE(refused(kode(95003, 1, 9001, 1))) << "a deleted code";
+    EXPECT_FALSE(refused(kode(95004, 1, 9002))) << "9002 is carried only by a deleted code";
+    EXPECT_TRUE(refused(kode(95005, 1, 9002))) << "now it is live";
+    EXPECT_TRUE(refused("UPDATE TUVOLO_LOENKODER SET LOENKODE = 9001 WHERE ID = 95004"));
+    EXPECT_TRUE(refused("UPDATE TUVOLO_LOENKODER SET DELETED = 0 WHERE ID = 95003"))
+        << "undeleting a code whose number was taken again";
+    EXPECT_FALSE(refused(kode(95006, 1, 0))) << "codes without a number yet";
+    EXPECT_FALSE(refused(kode(95007, 1, 0)));
+    EXPECT_EQ(committed("SELECT OPDATERINGS_ID FROM TUVOLO_LOENKODER WHERE ID = 95002"), -95002)
+        << "a code written without an update id gets its own";
+}
+
+TEST_F(PayCodeTest, TheEditorTakesOnlyNumbersOfTheGroupsInterval)
+{
+    open();
+    modals.expect("frmLoenOpretLoenKode", [this](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        EXPECT_EQ(w.seLoenkode->text(), "0") << "an untouched new code";
+        for (const auto &[typed, taken] :
+             {std::pair{8999, 0}, {5, 0}, {9000, 9000}, {9099, 9099}, {9100, 9099}, {9050, 9050}}) {
+            w.seLoenkode->setValue(typed);
+            EXPECT_EQ(w.Loenkode(), taken) << typed;
+        }
+        w.seLoenkode->setValue(9004);
+        w.edNavn->setText("Ny");
+        w.edNavn->textEdited("Ny");
+        // Moved to a group whose pool does not hold the number: the number is dropped.
+        w.cbGruppe->setCurrentIndex(w.cbGruppe->findText("Tillæg"));
+        EXPECT_EQ(w.Loenkode(), 0);
+        w.seLoenkode->setValue(9150);
+        tests::clickButton(d, "btnGem");
+    });
+    EXPECT_EQ(EditLoenKode(nullptr, transaction(), 0), 9150);
+
+    // A saved code moved to another group is refused on save, and nothing is committed.
+    modals.expect("frmLoenOpretLoenKode", [this](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        EXPECT_EQ(w.seLoenkode->minimum(), 9000);
+        EXPECT_EQ(w.seLoenkode->maximum(), 9099);
+        w.cbGruppe->setCurrentIndex(w.cbGruppe->findText("Tillæg"));
+        dialogs.expectError("Lønkoden skal ligge i intervallet 9100 til 9199");
+        tests::clickButton(d, "btnGem");
+        dialogs.verifyAndClear();
+        ASSERT_TRUE(w.isVisible()) << "the user may correct or cancel";
+        tests::clickButton(d, "btnAnnuller");
+    });
+    EXPECT_EQ(EditLoenKode(nullptr, transaction(), 93043), 0);
+    EXPECT_EQ(committed("SELECT GRUPPE_ID FROM TUVOLO_LOENKODER WHERE ID = 93043"), 93031);
+}
+
+TEST_F(PayCodeTest, TheDatabasesRefusalOfATakenNumberIsToldAndTheCodeMayBeCorrected)
+{
+    open();
+    // A code the caller posted but did not commit: the editor's own check cannot see it.
+    {
+        db::Query q(dm.pFIBDatabase, transaction(), kode(95010, 1, 9005));
+        q.execQuery();
+    }
+    modals.expect("frmLoenOpretLoenKode", [this](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        w.seLoenkode->setValue(9005);
+        w.edNavn->setText("Dublet");
+        w.edNavn->textEdited("Dublet");
+        dialogs.expectError("Lønkode eksistere iforvejen!");
+        tests::clickButton(d, "btnGem");
+        dialogs.verifyAndClear();
+        ASSERT_TRUE(w.isVisible());
+        w.seLoenkode->setValue(9006);
+        tests::clickButton(d, "btnGem");
+    });
+    EXPECT_EQ(EditLoenKode(nullptr, transaction(), 0), 9006);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE LOENKODE IN (9005, 9006) "
+                        "AND DELETED = 0"),
+              2)
+        << "the caller's code is committed with the pay code";
+}
+
+TEST_F(PayCodeTest, TwoSchoolCodesKeepTheirTagsApart)
+{
+    open();
+    // The calculation's read of a code's tags.
+    const auto calcTags = [this](int loenkodeId) {
+        return school
+            .scalar(QStringLiteral(
+                        "SELECT LIST(TAG_ID, ',') FROM (SELECT LKT.TAG_ID FROM "
+                        "TUVOLO_LOENKODE_TAG LKT INNER JOIN TUVOLO_LOENKODER LK ON "
+                        "LK.OPDATERINGS_ID = LKT.LOENKODE_OPDATERINGS_ID AND LK.DELETED = 0 WHERE "
+                        "LKT.REGNSKABS_ID = 1 AND LK.ID = %1 ORDER BY LKT.TAG_ID)")
+                        .arg(loenkodeId))
+            .toString();
+    };
+    EXPECT_EQ(calcTags(93043), "93023");
+    EXPECT_EQ(calcTags(93045), "93022");
+
+    modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        EXPECT_TRUE(w.btnTags->isEnabled());
+        tests::clickButton(d, "btnTags");
+        auto *tags = d.findChild<TfrmLoenLoenkodeTags *>();
+        ASSERT_NE(tags, nullptr);
+        ASSERT_EQ(tags->Tags().recordCount(), 1) << "the tags of 93043 alone";
+        EXPECT_EQ(tags->Tags().fieldByName("TAG_ID").asInteger(), 93023);
+        EXPECT_EQ(tags->lcbTag->currentIndex(), -1) << "93043 has no first-priority tag";
+        tags->SetFirstPriorityTag(93021);
+        tags->AddTag(93021);
+        tags->close();
+        tests::clickButton(d, "btnAnnuller");
+    });
+    EditLoenKode(nullptr, transaction(), 93043);
+
+    EXPECT_EQ(calcTags(93043), "93021,93023");
+    EXPECT_EQ(calcTags(93045), "93022") << "the other school code keeps its tags";
+    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93043"), 93021);
+    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93045"), 93022);
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODE_TAG WHERE "
+                        "LOENKODE_OPDATERINGS_ID >= 0 AND LOENKODE_OPDATERINGS_ID < 93000"),
+              0);
+
+    // A new code's tags wait until it is saved.
+    modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
+        auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
+        EXPECT_FALSE(w.btnTags->isEnabled());
+        EXPECT_TRUE(w.lblUdspecificeret->isHidden());
+        tests::clickButton(d, "btnAnnuller");
+    });
+    EditLoenKode(nullptr, transaction(), 0);
+}
+
+TEST_F(PayCodeTest, TheMigrationGivesEverySchoolCodeItsOwnCopyOfTheSharedTags)
+{
+    // Codes and tags as they were before: school codes on update id 0 and one shared tag set.
+    school.exec(kode(95021, 1, 9021));
+    school.exec(kode(95022, 1, 9022));
+    school.exec(kode(95023, 2, 9021));
+    school.exec(kode(95024, 1, 9024, 1));
+    school.exec("UPDATE TUVOLO_LOENKODER SET OPDATERINGS_ID = 0 WHERE ID BETWEEN 95021 AND 95024");
+    for (const char *tag : {"(95031, 0, 93021, 1)", "(95032, 0, 93022, 1)", "(95033, 0, 93023, 2)"})
+        school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENKODE_TAG (ID, LOENKODE_OPDATERINGS_ID, "
+                                   "TAG_ID, REGNSKABS_ID) VALUES ") +
+                    QString::fromLatin1(tag));
+
+    school.exec("EXECUTE PROCEDURE SP_UVOLO_LOENKODE_EGNE_TAGS");
+
+    const auto tagsOf = [this](int updateId) {
+        return school
+            .scalar(QStringLiteral("SELECT LIST(TAG_ID, ',') FROM (SELECT TAG_ID FROM "
+                                   "TUVOLO_LOENKODE_TAG WHERE LOENKODE_OPDATERINGS_ID = %1 ORDER "
+                                   "BY TAG_ID)")
+                        .arg(updateId))
+            .toString();
+    };
+    EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE ID BETWEEN 95021 AND 95023 "
+                        "AND OPDATERINGS_ID = -ID"),
+              3);
+    EXPECT_EQ(tagsOf(-95021), "93021,93022");
+    EXPECT_EQ(tagsOf(-95022), "93021,93022");
+    EXPECT_EQ(tagsOf(-95023), "93023") << "the tags of its own set of books";
+    EXPECT_EQ(tagsOf(0), "") << "the shared set is gone";
+    EXPECT_EQ(committed("SELECT OPDATERINGS_ID FROM TUVOLO_LOENKODER WHERE ID = 95024"), 0)
+        << "a deleted code is left";
+    EXPECT_EQ(tagsOf(-93043), "93023") << "codes with their own tags keep them";
+    EXPECT_EQ(tagsOf(93501), "93021,93022");
+
+    // Before the key is made, numbers taken twice are named.
+    school.exec("ALTER INDEX UX_TUVOLO_LOENKODER_NR INACTIVE");
+    school.exec(kode(95025, 1, 9021));
+    school.exec(kode(95026, 1, 9001));
+    try {
+        school.exec("EXECUTE PROCEDURE SP_UVOLO_LOENKODE_DUBLET_CHECK");
+        ADD_FAILURE() << "the duplicates were not found";
+    } catch (const EDBException &e) {
+        EXPECT_EQ(e.ExceptionName, "E_UVOLO_LOENKODE_DUBLET");
+        EXPECT_EQ(e.Message,
+                  "Lønkoder med samme nummer i samme regnskab (regnskab/lønkode): 1/9001, 1/9021");
+    }
 }

@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDoubleSpinBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -169,7 +169,12 @@ TEST_F(PayrollSetupTest, ARegulationSplitsTheChosenRatesAtTheDate)
     QTest::mouseClick(w->btnBeregn, Qt::LeftButton);
     EXPECT_EQ(w->pcWizard->currentIndex(), 1);
     dialogs.verifyAndClear();
-    w->edProcent->setValue(2.5);
+    w->edProcent->setText("2.5%");
+    dialogs.expectError("Reguleringsfaktoren skal være et tal");
+    QTest::mouseClick(w->btnBeregn, Qt::LeftButton);
+    EXPECT_EQ(w->pcWizard->currentIndex(), 1) << "nothing is computed";
+    dialogs.verifyAndClear();
+    w->edProcent->setText("2,5");
     dialogs.expectError("Der skal indsættes en per dato, hvor perioden skal indsættes fra");
     QTest::mouseClick(w->btnBeregn, Qt::LeftButton);
     dialogs.verifyAndClear();
@@ -216,7 +221,7 @@ TEST_F(PayrollSetupTest, UpdatingInPlaceWritesOnlyChangedRates)
     w.mtSatser->setFieldValue("CHECKED", 1);
     w.mtSatser->post();
     w.rbOpdatere->setChecked(true);
-    w.edBeloeb->setValue(-10);
+    w.edBeloeb->setText("-10");
     ASSERT_TRUE(w.BeregnNyeSatser());
     ASSERT_EQ(w.mtResultat->recordCount(), 1);
     dialogs.expectMessage("Satser er gemt", shell::MessageKind::Information);
@@ -228,7 +233,7 @@ TEST_F(PayrollSetupTest, UpdatingInPlaceWritesOnlyChangedRates)
               "15.00;30.00");
 
     // No factor, in place: the rate does not change and the procedure leaves it.
-    w.edBeloeb->setValue(0);
+    w.edBeloeb->clear();
     w.rbIndsaetNy->setChecked(true);
     w.cbUdenFaktor->setChecked(true);
     w.rbOpdatere->setChecked(true);
