@@ -26,6 +26,7 @@ protected:
         school.attach(dm.pFIBDatabase);
         shared.attach(dm.dbZOPShared);
         dm.SharedAcquireCount = 1;
+        UseSchoolPhoneFormat();
         savedSchool = std::move(Bruger().Skole);
         Bruger().Skole = std::make_unique<TSkole>(1);
         savedIds = Bruger().SkoleIds;

@@ -116,14 +116,19 @@ void ResetBruger()
     currentUser() = std::make_unique<TBruger>();
 }
 
+void UseSchoolPhoneFormat()
+{
+    TFormatTelefonnummer::SetFormatSource([] {
+        const TSkole *school = Bruger().Skole.get();
+        return school ? school->TelefonFormat : QString();
+    });
+}
+
 TBruger &Bruger()
 {
     // The phone helpers read the current school's format at every call.
     static const bool formatSourceSet = [] {
-        TFormatTelefonnummer::SetFormatSource([] {
-            const TSkole *school = Bruger().Skole.get();
-            return school ? school->TelefonFormat : QString();
-        });
+        UseSchoolPhoneFormat();
         return true;
     }();
     (void)formatSourceSet;

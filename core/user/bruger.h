@@ -220,6 +220,8 @@ public:
 TBruger &Bruger();
 // A fresh current user; the old one's temp folder goes with it. For a new sign-in and for tests.
 void ResetBruger();
+// Points the phone helpers at the current school's format; tests that swap the source put it back with this.
+void UseSchoolPhoneFormat();
 
 // The per-user client settings of the registry that belong to the country variant.
 class TGlobalData

@@ -61,9 +61,10 @@ std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
     const QString upper = Value.toUpper();
     if (upper == QStringLiteral("I"))
         return QStringLiteral("-");
+    // Every later rule compares the code in upper case.
     if (upper == QStringLiteral("F") || upper == QStringLiteral("P") ||
         upper == QStringLiteral("B"))
-        return Value;
+        return upper;
     Error = QStringLiteral("Fejl i linje %1 feltet \"%2\" må kun indeholde F, B, I eller P. "
                            "Værdi: \"%3\"")
                 .arg(LineNo)
@@ -71,9 +72,121 @@ std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
     return std::nullopt;
 }
 
+QString SletHeleKontoplanSql()
+{
+    return QStringLiteral(
+        "DELETE FROM TUVOFI_KONTO WHERE REGNSKABS_ID = :REGNSKABS_ID AND NOT EXISTS (SELECT 1 "
+        "FROM TUVOFI_POSTERING P WHERE P.KONTO_ID IS NOT NULL AND (P.REGNSKABS_ID = "
+        ":REGNSKABS_ID OR P.KONTO_ID IN (SELECT K.ID FROM TUVOFI_KONTO K WHERE K.REGNSKABS_ID = "
+        ":REGNSKABS_ID)))");
+}
+
 QString ImportBeskrivelse(const QString &Value)
 {
     return Value.left(25);
+}
+
+namespace {
+
+QString importFejl(int LineNo, const QString &Field, const QString &What, const QString &Value)
+{
+    return QStringLiteral("Fejl i linje %1 feltet \"%2\" %3. Værdi: \"%4\"")
+        .arg(LineNo)
+        .arg(Field, What, Value);
+}
+
+std::optional<int> heltal(const QString &Value)
+{
+    bool ok = false;
+    const int n = Value.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace
+
+QList<StandardKonto> ReadStandardKontoplan(const QByteArray &Csv)
+{
+    QList<StandardKonto> konti;
+    const QStringList lines = QString::fromUtf8(Csv).split(u'\n');
+    for (int i = 1; i < lines.size(); ++i) {
+        const QString line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const QStringList f = line.split(u';');
+        if (f.size() < 6)
+            continue;
+        konti.append({f[0].toInt(), f[1], f[2].toInt(), f[3], f[4].toInt(), f[5].toInt()});
+    }
+    return konti;
+}
+
+KontoplanImportKontrol::KontoplanImportKontrol(QSet<int> ChartNumbers)
+    : chart(std::move(ChartNumbers))
+{}
+
+void KontoplanImportKontrol::startLine(int LineNo)
+{
+    if (LineNo == line)
+        return;
+    // The component stops at a line's first error: a line without one was imported.
+    if (line >= 0 && !lineError && lineNumber)
+        file.insert(*lineNumber);
+    line = LineNo;
+    lineError = false;
+    lineNumber.reset();
+    lineType.reset();
+    lineFra.reset();
+}
+
+void KontoplanImportKontrol::Check(const QString &Field, QString &Value, QString &Error, int LineNo)
+{
+    startLine(LineNo);
+    const QString original = Value;
+    if (Field == QStringLiteral("KONTONR")) {
+        const std::optional<int> n = heltal(Value);
+        if (!n || *n <= 0)
+            Error =
+                importFejl(LineNo, Field, QStringLiteral("skal være et positivt heltal"), original);
+        else if (chart.contains(*n))
+            Error = importFejl(LineNo, Field, QStringLiteral("findes allerede i kontoplanen"),
+                               original);
+        else if (file.contains(*n))
+            Error =
+                importFejl(LineNo, Field, QStringLiteral("findes flere gange i filen"), original);
+        else {
+            lineNumber = *n;
+            Value = QString::number(*n);
+        }
+    } else if (Field == QStringLiteral("BESKRIVELSE")) {
+        Value = ImportBeskrivelse(Value.trimmed());
+        if (Value.isEmpty())
+            Error = importFejl(LineNo, Field, QStringLiteral("må ikke være tomt"), original);
+    } else if (Field == QStringLiteral("KONTOTYPE_ID")) {
+        lineType = ImportKontotypeId(Value);
+        Value = QString::number(*lineType);
+    } else if (Field == QStringLiteral("FRA_KONTONR") || Field == QStringLiteral("TIL_KONTONR")) {
+        // An account without a range keeps 0, as the account procedure stores it.
+        if (Value.trimmed().isEmpty()) {
+            Value = QStringLiteral("0");
+        } else {
+            const std::optional<int> n = heltal(Value);
+            if (!n)
+                Error = importFejl(LineNo, Field, QStringLiteral("skal være et heltal"), original);
+            else if (Field == QStringLiteral("FRA_KONTONR"))
+                lineFra = *n;
+            else if (lineType == KontotypeSum && lineFra && *n < *lineFra)
+                Error =
+                    importFejl(LineNo, Field,
+                               QStringLiteral("må ikke være mindre end \"FRA_KONTONR\""), original);
+            if (n)
+                Value = QString::number(*n);
+        }
+    } else if (Field == QStringLiteral("KONTOTYPE_TILHOER")) {
+        const std::optional<QString> code = ImportKontotypeTilhoer(Value, LineNo, Field, Error);
+        Value = code.value_or(QString());
+    }
+    if (!Error.isEmpty())
+        lineError = true;
 }
 
 KontoDetaljerSoegning KontoDetaljerSql(int KontoNr, const QString &KundeNr, int SamleDebitorKontoId,

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 // Account types by id.
@@ -44,12 +45,48 @@ struct KontoValideringsFejl
 KontoValideringsFejl ValidateKontoRaekker(const QList<KontoValideringsRaekke> &Rows,
                                           bool CheckKontonr = true);
 
+// Removes every account of :REGNSKABS_ID in one statement, and none while a posting of those books
+// (deleted or not) has an account.
+QString SletHeleKontoplanSql();
+
 // The CSV import's field values.
 int ImportKontotypeId(const QString &Value);
 // The stored owner code of an imported value, or nothing with Error set to the refusal.
 std::optional<QString> ImportKontotypeTilhoer(const QString &Value, int LineNo,
                                               const QString &FieldName, QString &Error);
 QString ImportBeskrivelse(const QString &Value);
+
+// The CSV import's check of one run, field by field in the component's order: converts the values
+// and sets Error for a number that is not a positive whole number, one already in the chart or
+// imported earlier in the file, an empty description, a range bound that is not a whole number, a
+// sum whose "Til konto" is below its "Fra konto", and an owner code outside the accepted ones.
+class KontoplanImportKontrol
+{
+public:
+    explicit KontoplanImportKontrol(QSet<int> ChartNumbers);
+    void Check(const QString &Field, QString &Value, QString &Error, int LineNo);
+
+private:
+    void startLine(int LineNo);
+
+    QSet<int> chart, file;
+    int line = -1;
+    bool lineError = false;
+    std::optional<int> lineNumber, lineType, lineFra;
+};
+
+// One account of the carried standard chart.
+struct StandardKonto
+{
+    int Kontonr = 0;
+    QString Beskrivelse;
+    int KontotypeId = 0;
+    QString Tilhoer;
+    int Fra = 0;
+    int Til = 0;
+};
+// The standard chart's file: a header, then number;description;type id;owner code;from;to.
+QList<StandardKonto> ReadStandardKontoplan(const QByteArray &Csv);
 
 // The account details' search: the statement, and whether it binds :KONTONR and :PARTNERNR.
 struct KontoDetaljerSoegning

@@ -5,10 +5,12 @@
 #include "core/db/dataset_model.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "economy/core/csv_import.h"
+#include "economy/core/import_log.h"
 #include "economy/core/kontoplan_rules.h"
 #include "economy/core/okonomi_system.h"
-#include "economy/core/vaelg_dialoger.h"
 #include "economy/core/uvo_functions.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +29,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -58,6 +62,16 @@ QAction *newAction(QWidget *owner, const QString &caption, const char *name,
     owner->addAction(a);
     return a;
 }
+
+const QString alternativSelect = QStringLiteral(
+    "SELECT K.ID, K.KONTO_ALT_ID, K.KONTONR, K.BESKRIVELSE, K.KONTOTYPE_ID, K.KONTOTYPE, "
+    "K.KONTOTYPE_TILHOER, K.FRA_KONTONR, K.TIL_KONTONR, K.REGNSKABS_ID, K.MEDTAG_IKKE FROM "
+    "SP_UVOKONTO_DATO_S(null, null, :REGNSKABS_ID, :ALTERNATIV_PLAN_ID, 0, 0, 0) K ORDER BY "
+    "K.KONTONR");
+const QString alternativIU = QStringLiteral(
+    "EXECUTE PROCEDURE SP_UVO_KONTO_ALT_IU(:KONTO_ALT_ID, :ALTERNATIV_PLAN_ID, :ID, "
+    ":KONTOTYPE_ID, :KONTONR, :BESKRIVELSE, :MEDTAG_IKKE, :FRA_KONTONR, :TIL_KONTONR, "
+    ":REGNSKABS_ID)");
 
 const QList<std::pair<QVariant, QString>> tilhoerKoder = {
     {QStringLiteral("-"), QStringLiteral("Ingen")},
@@ -108,12 +122,56 @@ private:
     TfrmKontoplan *window;
 };
 
+// The alternative chart as the grid edits it: a line of the standard chart (ID > 0) takes only
+// "Fravælg"; a locked chart takes nothing.
+class TAlternativModel : public db::DataSetModel
+{
+public:
+    TAlternativModel(db::DataSet *ds, TfrmKontoplan *window)
+        : db::DataSetModel(ds)
+        , window(window)
+    {}
+
+    bool setData(const QModelIndex &index, const QVariant &value, int role) override
+    {
+        if (role != Qt::EditRole || !index.isValid())
+            return false;
+        bool taken = false;
+        shell::showErrorsOf([&] {
+            taken = db::DataSetModel::setData(index, value, role);
+            if (taken) {
+                dataSet()->setRecNo(index.row());
+                window->DrawKontoAltId();
+                window->SetChanged();
+            }
+        });
+        return taken;
+    }
+
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = db::DataSetModel::flags(index);
+        const QString field = dataSet()->fieldName(fieldIndexOfColumn(index.column()));
+        const QVariant id =
+            dataSet()->value(index.row(), dataSet()->fieldIndex(QStringLiteral("ID")));
+        const bool standard = !db::isNullVariant(id) && id.toInt() > 0;
+        if (window->cbKontoplanLaast->isChecked() ||
+            (standard && field != QStringLiteral("MEDTAG_IKKE")))
+            f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
+        return f;
+    }
+
+private:
+    TfrmKontoplan *window;
+};
+
 TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     : TBaseFormUvo(Owner)
     , trKontoplan(std::make_unique<db::Transaction>(&RequireOkonomiSystem().Database()))
     , dsKonto(std::make_unique<db::DataSet>())
     , dsKontotyper(std::make_unique<db::DataSet>())
     , dsMomstyper(std::make_unique<db::DataSet>())
+    , dsAlternativ(std::make_unique<db::DataSet>())
 {
     setObjectName(QStringLiteral("frmKontoplan"));
     setWindowTitle(QStringLiteral("Kontoplan"));
@@ -136,6 +194,18 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
                             ? QStringLiteral("*")
                             : QString());
     });
+
+    dsAlternativ->setDatabase(&system.Database());
+    dsAlternativ->setTransaction(trKontoplan.get());
+    dsAlternativ->setUpdateTransaction(trKontoplan.get());
+    dsAlternativ->setSelectSQL(alternativSelect);
+    dsAlternativ->setInsertSQL(alternativIU);
+    dsAlternativ->setUpdateSQL(alternativIU);
+    // Only lines of the alternative chart alone are deleted (SletAlternativ).
+    dsAlternativ->setDeleteSQL(
+        QStringLiteral("UPDATE TUVOFI_KONTO_ALT SET DELETED = 1 WHERE KONTO_ALT_ID = "
+                       ":KONTO_ALT_ID AND REGNSKABS_ID = :REGNSKABS_ID AND KONTO_ID IS NULL"));
+    dsAlternativ->setCachedUpdates(true);
 
     dsKontotyper->setDatabase(&system.Database());
     dsKontotyper->setTransaction(&system.ReadTransaction());
@@ -170,10 +240,15 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     actEksporterAlle = newAction(this, QStringLiteral("Alle"), "actEksporterAlle");
     actEksporterValgte = newAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
     actFlytPosteringer = newAction(this, QStringLiteral("Flyt posteringer"), "actFlytPosteringer");
-    // The printout, the standard chart's statements and the CSV import component are not part of
-    // this build; their commands stay visible and off.
+    actSkjulMedtagIkke = newAction(this, QStringLiteral("Skjul Medtag ikke felter"),
+                                   "actSkjulMedtagIkke", QKeySequence(Qt::CTRL | Qt::Key_M));
+    actSkjulMedtagIkke->setCheckable(true);
+    actSaetFlueben = newAction(this, QStringLiteral("Sæt flueben på valgte"), "actSaetFlueben",
+                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    actFjernFlueben = newAction(this, QStringLiteral("Fjern flueben på valgte"), "actFjernFlueben",
+                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    // The chart printout is not part of this build; its command stays visible and off.
     actUdskriv->setEnabled(false);
-    actImporterCSV->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));
@@ -184,7 +259,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     rediger->addAction(actSlet);
     QMenu *funktioner = menuBar->addMenu(QStringLiteral("F&unktioner"));
     for (QAction *a : {actUdskriv, actVisKontodetaljer, actVisSpaerret, actOpretStdKontoplan,
-                       actImporterCSV, actSletHeleKontoplan})
+                       actImporterCSV, actSletHeleKontoplan, actSkjulMedtagIkke})
         funktioner->addAction(a);
     auto *toolBar = new QToolBar(this);
     toolBar->addAction(actOpret);
@@ -251,11 +326,56 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
         pmKontoplan->popup(cxgKontoplan->viewport()->mapToGlobal(p));
     });
 
+    altModel = std::make_unique<TAlternativModel>(dsAlternativ.get(), this);
+    cxgAlternativ = new grid::GridView(this);
+    cxgAlternativ->setObjectName(QStringLiteral("cxgAlternativ"));
+    cxgAlternativ->setSourceModel(altModel.get());
+    cxgAlternativ->setKeyField(QStringLiteral("ID"));
+    cxgAlternativ->setMultiSelect(true);
+    grid::Column fravaelg(QStringLiteral("MEDTAG_IKKE"), QStringLiteral("Fravælg"));
+    fravaelg.checkBox = true;
+    grid::Column altNr(QStringLiteral("KONTONR"), QStringLiteral("Kontonr"));
+    altNr.editable = true;
+    grid::Column altTekst(QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse"));
+    altTekst.editable = true;
+    altTekst.maxLength = 50;
+    grid::Column altType = type;
+    grid::Column altFra(QStringLiteral("FRA_KONTONR"), QStringLiteral("Konto fra"));
+    altFra.editable = true;
+    grid::Column altTil(QStringLiteral("TIL_KONTONR"), QStringLiteral("Konto til"));
+    altTil.editable = true;
+    cxgAlternativ->setColumns({fravaelg, altNr, altTekst, altType, altFra, altTil});
+    for (const QString &hidden :
+         {QStringLiteral("ID"), QStringLiteral("KONTO_ALT_ID"), QStringLiteral("KONTOTYPE"),
+          QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("REGNSKABS_ID")})
+        cxgAlternativ->setFieldShown(hidden, false);
+    pmAlternativ = new QMenu(this);
+    pmAlternativ->setObjectName(QStringLiteral("pmAlternativ"));
+    QMenu *marker = pmAlternativ->addMenu(QStringLiteral("Marker Fravælg felt"));
+    marker->addAction(actSaetFlueben);
+    marker->addAction(actFjernFlueben);
+    cxgAlternativ->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxgAlternativ, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        pmAlternativ->popup(cxgAlternativ->viewport()->mapToGlobal(p));
+    });
+
     pcKontoplan = new QTabWidget(this);
     pcKontoplan->setObjectName(QStringLiteral("pcKontoplan"));
     pcKontoplan->addTab(cxgKontoplan, QStringLiteral("Kontoplan"));
+    pcKontoplan->addTab(cxgAlternativ, QStringLiteral("Alternativ"));
+
+    seAlternativ = new QSpinBox(this);
+    seAlternativ->setObjectName(QStringLiteral("seAlternativ"));
+    seAlternativ->setMinimum(1);
+    seAlternativ->setMaximum(9999);
+    seAlternativ->setValue(1);
+    seAlternativ->setVisible(false);
+    auto *seLabel = new QLabel(QStringLiteral("Alternativ kontoplan"), this);
+    seLabel->setVisible(false);
 
     auto *top = new QHBoxLayout;
+    top->addWidget(seLabel);
+    top->addWidget(seAlternativ);
     top->addStretch(1);
     top->addWidget(cbKontoplanLaast);
     auto *layout = new QVBoxLayout(this);
@@ -275,6 +395,35 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     connect(actKopierLinie, &QAction::triggered, this, guarded(&TfrmKontoplan::KopierLinie));
     connect(actSletHeleKontoplan, &QAction::triggered, this,
             guarded(&TfrmKontoplan::SletHeleKontoplan));
+    connect(actOpretStdKontoplan, &QAction::triggered, this,
+            guarded(&TfrmKontoplan::OpretStdKontoplan));
+    connect(actSaetFlueben, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { MarkerFravaelg(1); }); });
+    connect(actFjernFlueben, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { MarkerFravaelg(0); }); });
+    connect(actSkjulMedtagIkke, &QAction::toggled, this, [this] { ApplyMedtagIkkeFilter(); });
+    connect(pcKontoplan, &QTabWidget::currentChanged, this, [this, seLabel] {
+        const bool alt = AlternativTab();
+        seAlternativ->setVisible(alt);
+        seLabel->setVisible(alt);
+        if (alt && !dsAlternativ->active())
+            shell::showErrorsOf([this] { OpenAlternativ(); });
+        UpdateActions();
+    });
+    connect(seAlternativ, &QSpinBox::valueChanged, this,
+            [this] { shell::showErrorsOf([this] { OpenAlternativ(); }); });
+    connect(cxgAlternativ, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
+        if (row >= 0 && row < dsAlternativ->recordCount() &&
+            dsAlternativ->state() == db::DataSet::State::Browse)
+            dsAlternativ->setRecNo(row);
+    });
+    for (auto signal :
+         {&db::DataSet::rowChanged, &db::DataSet::rowInserted, &db::DataSet::rowRemoved})
+        connect(dsAlternativ.get(), signal, this, [this] {
+            if (!loading)
+                SetChanged();
+        });
+    connect(actImporterCSV, &QAction::triggered, this, guarded(&TfrmKontoplan::ImporterCSV));
     connect(actFlytPosteringer, &QAction::triggered, this,
             guarded(&TfrmKontoplan::FlytPosteringer));
     connect(actVisSpaerret, &QAction::toggled, this, [this](bool on) {
@@ -296,6 +445,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     connect(cbKontoplanLaast, &QCheckBox::toggled, this, [this] {
         // The model's flags follow the box; the cells only need drawing again.
         cxgKontoplan->viewport()->update();
+        cxgAlternativ->viewport()->update();
         UpdateActions();
     });
     connect(cxgKontoplan, &grid::GridView::currentSourceRowChanged, this, [this](int row) {
@@ -321,6 +471,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
 TfrmKontoplan::~TfrmKontoplan()
 {
     cxgKontoplan->setSourceModel(nullptr);
+    cxgAlternativ->setSourceModel(nullptr);
     if (trKontoplan->active())
         trKontoplan->rollback();
 }
@@ -365,7 +516,8 @@ void TfrmKontoplan::LoadAccounts()
         loading = true;
         const auto done = qScopeGuard([this] { loading = false; });
         dsKonto->close();
-        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"),
+                          RequireOkonomiSystem().Config().RegnskabsId);
         dsKonto->open();
     }
     changed = false;
@@ -399,22 +551,175 @@ bool TfrmKontoplan::ValidateAccounts()
     const KontoValideringsFejl fejl = ValidateKontoRaekker(rows);
     lastValidation = fejl.Message;
     if (fejl.Row < 0)
-        return true;
+        return ValidateAlternativ();
     dsKonto->setRecNo(fejl.Row);
     cxgKontoplan->setCurrentSourceRow(fejl.Row);
     Dialogs().error(fejl.Message, QStringLiteral("Fejl!"));
     return false;
 }
 
+bool TfrmKontoplan::ValidateAlternativ()
+{
+    if (!dsAlternativ->active())
+        return true;
+    QList<KontoValideringsRaekke> rows;
+    const int nr = dsAlternativ->fieldIndex(QStringLiteral("KONTONR"));
+    const int type = dsAlternativ->fieldIndex(QStringLiteral("KONTOTYPE_ID"));
+    const int tekst = dsAlternativ->fieldIndex(QStringLiteral("BESKRIVELSE"));
+    for (int r = 0; r < dsAlternativ->recordCount(); ++r) {
+        const QVariant n = dsAlternativ->value(r, nr), t = dsAlternativ->value(r, type);
+        rows.append({db::isNullVariant(n) ? std::nullopt : std::optional<int>(n.toInt()),
+                     db::isNullVariant(t) ? std::nullopt : std::optional<int>(t.toInt()),
+                     dsAlternativ->value(r, tekst).toString()});
+    }
+    // A line of its own needs its number too; a standard line always has one.
+    const KontoValideringsFejl fejl = ValidateKontoRaekker(rows);
+    lastValidation = fejl.Message;
+    if (fejl.Row < 0)
+        return true;
+    dsAlternativ->setRecNo(fejl.Row);
+    cxgAlternativ->setCurrentSourceRow(fejl.Row);
+    Dialogs().error(fejl.Message, QStringLiteral("Fejl!"));
+    return false;
+}
+
+bool TfrmKontoplan::AlternativTab() const
+{
+    return pcKontoplan->currentWidget() == cxgAlternativ;
+}
+
+void TfrmKontoplan::OpenAlternativ()
+{
+    if (dsAlternativ->active()) {
+        if (dsAlternativ->state() != db::DataSet::State::Browse)
+            dsAlternativ->post();
+        // The shown chart's lines are written under its own number before it changes.
+        if (dsAlternativ->updatesPending()) {
+            dsAlternativ->applyUpdates(*trKontoplan);
+            dsAlternativ->commitUpdates();
+        }
+    }
+    shell::BusyCursor busy;
+    loading = true;
+    const auto done = qScopeGuard([this] { loading = false; });
+    dsAlternativ->close();
+    dsAlternativ->setParam(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
+    dsAlternativ->setParam(QStringLiteral("ALTERNATIV_PLAN_ID"), seAlternativ->value());
+    dsAlternativ->open();
+    ApplyMedtagIkkeFilter();
+}
+
+void TfrmKontoplan::ApplyMedtagIkkeFilter()
+{
+    const bool skjul = actSkjulMedtagIkke->isChecked();
+    const int medtag = dsAlternativ->fieldIndex(QStringLiteral("MEDTAG_IKKE"));
+    cxgAlternativ->gridModel()->setRowFilter([this, skjul, medtag](int row) {
+        return !skjul || medtag < 0 || dsAlternativ->value(row, medtag).toInt() != 1;
+    });
+}
+
+void TfrmKontoplan::DrawKontoAltId()
+{
+    if (!db::isNullVariant(dsAlternativ->fieldByName(QStringLiteral("KONTO_ALT_ID")).variant()))
+        return;
+    const bool browse = dsAlternativ->state() == db::DataSet::State::Browse;
+    if (browse)
+        dsAlternativ->edit();
+    dsAlternativ->setFieldValue(
+        QStringLiteral("KONTO_ALT_ID"),
+        UvoNextGeneratorValue(*trKontoplan, QStringLiteral("GEN_TUVOFI_KONTO_ALT_ID")));
+    if (browse)
+        dsAlternativ->post();
+}
+
+void TfrmKontoplan::OpretAlternativ()
+{
+    if (!dsAlternativ->active())
+        OpenAlternativ();
+    if (dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
+    const qint64 id =
+        UvoNextGeneratorValue(*trKontoplan, QStringLiteral("GEN_TUVOFI_KONTO_ALT_ID"));
+    dsAlternativ->append();
+    dsAlternativ->setFieldValue(QStringLiteral("KONTO_ALT_ID"), id);
+    // A line of the alternative chart alone; its key in the list until it is read back.
+    dsAlternativ->setFieldValue(QStringLiteral("ID"), -id);
+    dsAlternativ->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("-"));
+    dsAlternativ->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                                RequireOkonomiSystem().Config().RegnskabsId);
+    dsAlternativ->setFieldValue(QStringLiteral("MEDTAG_IKKE"), 0);
+    dsAlternativ->post();
+    cxgAlternativ->setCurrentSourceRow(dsAlternativ->recNo());
+    SetChanged();
+}
+
+void TfrmKontoplan::SletAlternativ()
+{
+    if (!dsAlternativ->active() || dsAlternativ->isEmpty())
+        return;
+    if (dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
+    const QVariant id = dsAlternativ->fieldByName(QStringLiteral("ID")).variant();
+    if (!db::isNullVariant(id) && id.toInt() > 0) {
+        // A standard line is left out with "Fravælg" instead.
+        Dialogs().warning(
+            QStringLiteral("Linien kan ikke slettes, da det er en standard kontoplan linie."),
+            QStringLiteral("Advarsel"));
+        return;
+    }
+    if (!Dialogs().askYesNo(QStringLiteral("Vil du slette linien?"),
+                            QStringLiteral("Bekræft sletning")))
+        return;
+    dsAlternativ->deleteRecord();
+    SetChanged();
+}
+
+void TfrmKontoplan::MarkerFravaelg(int MedtagIkke)
+{
+    if (cbKontoplanLaast->isChecked() || !dsAlternativ->active() || dsAlternativ->isEmpty())
+        return;
+    if (dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
+    const QVariant current = dsAlternativ->fieldByName(QStringLiteral("ID")).variant();
+    const QStringList ids = UvoSelectedColumnValues(*cxgAlternativ, QStringLiteral("ID"), u',')
+                                .split(u',', Qt::SkipEmptyParts);
+    for (const QString &id : ids) {
+        if (!dsAlternativ->locate(QStringLiteral("ID"), id.trimmed().toInt()))
+            continue;
+        dsAlternativ->edit();
+        if (db::isNullVariant(dsAlternativ->fieldByName(QStringLiteral("KONTO_ALT_ID")).variant()))
+            dsAlternativ->setFieldValue(
+                QStringLiteral("KONTO_ALT_ID"),
+                UvoNextGeneratorValue(*trKontoplan, QStringLiteral("GEN_TUVOFI_KONTO_ALT_ID")));
+        if (dsAlternativ->fieldByName(QStringLiteral("KONTOTYPE_TILHOER")).asString().isEmpty())
+            dsAlternativ->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("-"));
+        dsAlternativ->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                                    RequireOkonomiSystem().Config().RegnskabsId);
+        dsAlternativ->setFieldValue(QStringLiteral("MEDTAG_IKKE"), MedtagIkke);
+        dsAlternativ->post();
+    }
+    if (dsAlternativ->locate(QStringLiteral("ID"), current))
+        cxgAlternativ->setCurrentSourceRow(dsAlternativ->recNo());
+    SetChanged();
+    ApplyMedtagIkkeFilter();
+}
+
 bool TfrmKontoplan::Save()
 {
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
+    if (dsAlternativ->active() && dsAlternativ->state() != db::DataSet::State::Browse)
+        dsAlternativ->post();
     if (!ValidateAccounts())
         return false;
     dsKonto->applyUpdates(*trKontoplan);
+    if (dsAlternativ->active())
+        dsAlternativ->applyUpdates(*trKontoplan);
     trKontoplan->commitRetaining();
     dsKonto->commitUpdates();
+    if (dsAlternativ->active())
+        dsAlternativ->commitUpdates();
     changed = false;
     UpdateActions();
     return true;
@@ -425,8 +730,15 @@ void TfrmKontoplan::Discard()
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->cancel();
     dsKonto->cancelUpdates();
+    if (dsAlternativ->active()) {
+        if (dsAlternativ->state() != db::DataSet::State::Browse)
+            dsAlternativ->cancel();
+        dsAlternativ->cancelUpdates();
+    }
     trKontoplan->rollbackRetaining();
     changed = false;
+    if (dsAlternativ->active())
+        OpenAlternativ();
     UpdateActions();
 }
 
@@ -456,6 +768,10 @@ void TfrmKontoplan::Opret()
 {
     if (cbKontoplanLaast->isChecked())
         return;
+    if (AlternativTab()) {
+        OpretAlternativ();
+        return;
+    }
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
     dsKonto->append();
@@ -464,7 +780,8 @@ void TfrmKontoplan::Opret()
     dsKonto->setFieldValue(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("F"));
     dsKonto->setFieldValue(QStringLiteral("SPAERRET"), 0);
     dsKonto->setFieldValue(QStringLiteral("KONTO_ER_I_BRUG"), 0);
-    dsKonto->setFieldValue(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+    dsKonto->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
     dsKonto->post();
     cxgKontoplan->setCurrentSourceRow(dsKonto->recNo());
     SetChanged();
@@ -517,7 +834,13 @@ void TfrmKontoplan::KopierLinie()
 
 void TfrmKontoplan::Slet()
 {
-    if (cbKontoplanLaast->isChecked() || dsKonto->isEmpty())
+    if (cbKontoplanLaast->isChecked())
+        return;
+    if (AlternativTab()) {
+        SletAlternativ();
+        return;
+    }
+    if (dsKonto->isEmpty())
         return;
     if (dsKonto->state() != db::DataSet::State::Browse)
         dsKonto->post();
@@ -561,20 +884,185 @@ void TfrmKontoplan::SletHeleKontoplan()
         dsKonto->cancel();
     dsKonto->cancelUpdates();
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    db::Query q(system.Database(), *trKontoplan,
-                QStringLiteral("DELETE FROM TUVOFI_KONTO WHERE REGNSKABS_ID = :REGNSKABS_ID"));
-    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    const int regnskabsId = system.Config().RegnskabsId;
+    // The cached answer may be stale: the statement itself refuses while any posting of the
+    // books, deleted or not, has an account.
+    bool deleted = false;
     try {
+        db::Query q(system.Database(), *trKontoplan, SletHeleKontoplanSql());
+        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
         q.execQuery();
         q.close();
-        trKontoplan->commitRetaining();
+        db::Query rest(system.Database(), *trKontoplan,
+                       QStringLiteral("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
+                                      ":REGNSKABS_ID"));
+        rest.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        rest.execQuery();
+        deleted = rest.field(0).asInteger() == 0;
+        rest.close();
+        if (deleted)
+            trKontoplan->commitRetaining();
+        else
+            trKontoplan->rollbackRetaining();
     } catch (...) {
         trKontoplan->rollbackRetaining();
         throw;
     }
+    if (!deleted) {
+        harPosteringer = true;
+        changed = false;
+        LoadAccounts();
+        Dialogs().error(QStringLiteral("Kontoplanen er i brug og kan ikke slettes."),
+                        QStringLiteral("Fejl"));
+        return;
+    }
     changed = false;
     LoadAccounts();
     Dialogs().information(QStringLiteral("Kontoplanen er slettet!"), QStringLiteral("Slettet!"));
+}
+
+std::optional<int> TfrmKontoplan::KontoplanId()
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    db::Query q(system.Database(), *trKontoplan,
+                QStringLiteral("SELECT K.ID FROM TUVOFI_KONTOPLAN K WHERE K.DELETED = 0 AND "
+                               "K.REGNSKABS_ID = :REGNSKABS_ID"));
+    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    q.execQuery();
+    std::optional<int> id;
+    if (!q.eof() && !q.field(0).isNull())
+        id = q.field(0).asInteger();
+    q.close();
+    return id;
+}
+
+void TfrmKontoplan::OpretStdKontoplan()
+{
+    if (!Dialogs().askYesNo(QStringLiteral("Vil du oprette en standard kontoplan?"),
+                            QStringLiteral("Bekræft")))
+        return;
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    const int fagsystem = system.Config().Fagsystem;
+    if (fagsystem != 2 && fagsystem != 3)
+        throw std::runtime_error("Fagsystem ikke angivet");
+    const int regnskabsId = system.Config().RegnskabsId;
+    QFile file(QStringLiteral(":/standard_kontoplan.csv"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Standardkontoplanen kan ikke læses.");
+    const QList<StandardKonto> konti = ReadStandardKontoplan(file.readAll());
+
+    // Only into an empty chart of these books, asked in the transaction that inserts.
+    db::Query count(system.Database(), *trKontoplan,
+                    QStringLiteral("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
+                                   ":REGNSKABS_ID AND DELETED = 0"));
+    count.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+    count.execQuery();
+    const bool empty = count.field(0).asInteger() == 0;
+    count.close();
+    if (!empty) {
+        Dialogs().error(QStringLiteral("Kontoplanen er ikke tom, og standardkontoplanen kan ikke "
+                                       "oprettes."),
+                        QStringLiteral("Fejl"));
+        return;
+    }
+    const int kontoplanId = KontoplanId().value_or(0);
+    db::Query insert(
+        system.Database(), *trKontoplan,
+        QStringLiteral("INSERT INTO TUVOFI_KONTO (ID, KONTOPLAN_ID, KONTOTYPE_ID, MOMSTYPE_ID, "
+                       "KONTONR, BESKRIVELSE1, KONTOTYPE_TILHOER, FRA_KONTONR, TIL_KONTONR, "
+                       "SPAERRET, DELETED, REGNSKABS_ID) VALUES (NEXT VALUE FOR "
+                       "GEN_TUVOFI_KONTO_ID, :KONTOPLAN_ID, :KONTOTYPE_ID, 0, :KONTONR, "
+                       ":BESKRIVELSE, :KONTOTYPE_TILHOER, :FRA_KONTONR, :TIL_KONTONR, 0, 0, "
+                       ":REGNSKABS_ID)"));
+    {
+        shell::BusyCursor busy;
+        for (const StandardKonto &k : konti) {
+            insert.setParam(QStringLiteral("KONTOPLAN_ID"), kontoplanId);
+            insert.setParam(QStringLiteral("KONTOTYPE_ID"), k.KontotypeId);
+            insert.setParam(QStringLiteral("KONTONR"), k.Kontonr);
+            insert.setParam(QStringLiteral("BESKRIVELSE"), k.Beskrivelse);
+            insert.setParam(QStringLiteral("KONTOTYPE_TILHOER"), k.Tilhoer);
+            insert.setParam(QStringLiteral("FRA_KONTONR"), k.Fra);
+            insert.setParam(QStringLiteral("TIL_KONTONR"), k.Til);
+            insert.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+            insert.execQuery();
+        }
+        insert.close();
+        loading = true;
+        const auto done = qScopeGuard([this] { loading = false; });
+        dsKonto->close();
+        dsKonto->setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        dsKonto->open();
+    }
+    // The rows wait in the window's transaction for the next save.
+    ApplyBlockedFilter();
+    SetChanged();
+    UpdateActions();
+}
+
+void TfrmKontoplan::ImporterCSV()
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    const int regnskabsId = system.Config().RegnskabsId;
+    if (dsKonto->state() != db::DataSet::State::Browse)
+        dsKonto->post();
+
+    const std::optional<int> chart = KontoplanId();
+    const QString kontoplanId = chart ? QString::number(*chart) : QStringLiteral("NULL");
+    QSet<int> numbers;
+    {
+        db::Query n(system.Database(), *trKontoplan,
+                    QStringLiteral("SELECT KONTONR FROM TUVOFI_KONTO WHERE REGNSKABS_ID = "
+                                   ":REGNSKABS_ID AND DELETED = 0 AND KONTONR IS NOT NULL"));
+        n.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        for (n.execQuery(); !n.eof(); n.next())
+            numbers.insert(n.field(0).asInteger());
+        n.close();
+        // Unsaved rows of the list count too.
+        const int column = dsKonto->fieldIndex(QStringLiteral("KONTONR"));
+        for (int r = 0; r < dsKonto->recordCount(); ++r)
+            if (const QVariant v = dsKonto->value(r, column); !v.isNull())
+                numbers.insert(v.toInt());
+    }
+
+    TvndCSVImport import;
+    import.SetDatabase(&system.Database());
+    import.SetTransaction(trKontoplan.get());
+    import.FormCaption = QStringLiteral("Import af kontoplan");
+    // The table has no trigger for its key. Both ids are whole numbers read here, never text from
+    // the file.
+    import.InsertSQL = {
+        QStringLiteral("INSERT INTO TUVOFI_KONTO (ID, KONTOPLAN_ID, KONTONR, BESKRIVELSE1, "
+                       "KONTOTYPE_ID, FRA_KONTONR, TIL_KONTONR, KONTOTYPE_TILHOER, REGNSKABS_ID) "
+                       "VALUES (NEXT VALUE FOR GEN_TUVOFI_KONTO_ID, ") +
+        kontoplanId +
+        QStringLiteral(", :KONTONR, :BESKRIVELSE, :KONTOTYPE_ID, :FRA_KONTONR, :TIL_KONTONR, "
+                       ":KONTOTYPE_TILHOER, ") +
+        QString::number(regnskabsId) + u')'};
+    import.AddRecieverField(QStringLiteral("KONTONR"), QStringLiteral("Kontonr"), {}, {});
+    import.AddRecieverField(QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse"), {}, {});
+    import.AddRecieverField(QStringLiteral("KONTOTYPE_ID"), QStringLiteral("Kontotype"), {}, {});
+    import.AddRecieverField(QStringLiteral("FRA_KONTONR"), QStringLiteral("Fra konto"), {}, {});
+    import.AddRecieverField(QStringLiteral("TIL_KONTONR"), QStringLiteral("Til konto"), {}, {});
+    import.AddRecieverField(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("Tilhører"), {},
+                            {});
+    KontoplanImportKontrol kontrol(numbers);
+    import.OnValidateField = [&kontrol](const QString &Field, const QString &, QString &Value,
+                                        QString &Error, int LineNo, const QString &) {
+        kontrol.Check(Field, Value, Error, LineNo);
+};
+// A run ended by an error has taken its rows back: nothing is committed or logged then.
+if (!import.Execute() || !import.Completed())
+    return;
+try {
+    UvoWriteImportLog(*trKontoplan, QStringLiteral("kontoplan import"), import.ImportFilename,
+                      import.ImportLog());
+    trKontoplan->commitRetaining();
+} catch (...) {
+    trKontoplan->rollbackRetaining();
+    throw;
+}
+LoadAccounts();
 }
 
 int TfrmKontoplan::CurrentKontotype() const
@@ -667,8 +1155,6 @@ void TfrmKontoplan::UpdateActions()
     const bool active = dsKonto->active();
     const bool empty = !active || dsKonto->isEmpty();
     actOpretStdKontoplan->setVisible(active && dsKonto->isEmpty());
-    // The standard chart's statements are not carried in this build.
-    actOpretStdKontoplan->setEnabled(false);
     bool noPostings = false;
     try {
         noPostings = active && !AnyPostingOnAccounts();
@@ -681,7 +1167,13 @@ void TfrmKontoplan::UpdateActions()
     actKopierLinie->setEnabled(!laast && !empty);
     QWidget *focus = QApplication::focusWidget();
     const bool cellEditing = focus && focus != cxgKontoplan && cxgKontoplan->isAncestorOf(focus);
-    actSlet->setEnabled(!laast && !empty && !cellEditing);
+    const bool altTab = AlternativTab();
+    const bool listEmpty = altTab ? !dsAlternativ->active() || dsAlternativ->isEmpty() : empty;
+    grid::GridView *grid = altTab ? cxgAlternativ : cxgKontoplan;
+    const bool editing = focus && focus != grid && grid->isAncestorOf(focus);
+    actSlet->setEnabled(!laast && !listEmpty && !(altTab ? editing : cellEditing));
+    actSaetFlueben->setEnabled(!laast);
+    actFjernFlueben->setEnabled(!laast);
     const int type = CurrentKontotype();
     actFlytPosteringer->setEnabled(bool(kontoVaelger()) &&
                                    (type == KontotypeStatus || type == KontotypeDrift));
@@ -699,6 +1191,8 @@ void TfrmKontoplan::closeEvent(QCloseEvent *event)
     shell::showErrorsOf([&] {
         if (dsKonto->state() != db::DataSet::State::Browse)
             dsKonto->post();
+        if (dsAlternativ->active() && dsAlternativ->state() != db::DataSet::State::Browse)
+            dsAlternativ->post();
         if (!changed)
             return;
         if (ValidateAccounts()) {

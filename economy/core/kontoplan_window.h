@@ -15,6 +15,7 @@
 class QAction;
 class QCheckBox;
 class QMenu;
+class QSpinBox;
 class QTabWidget;
 namespace db {
 class DataSet;
@@ -24,6 +25,7 @@ namespace grid {
 class GridView;
 }
 class TKontoplanModel;
+class TAlternativModel;
 
 class TfrmKontoplan : public TBaseFormUvo
 {
@@ -47,14 +49,17 @@ public:
     static void SetKontoVaelger(TKontoVaelger Vaelger);
 
     QCheckBox *cbKontoplanLaast;
+    QSpinBox *seAlternativ;
     QTabWidget *pcKontoplan;
-    grid::GridView *cxgKontoplan;
+    grid::GridView *cxgKontoplan, *cxgAlternativ;
     QAction *actGem, *actLuk, *actOpret, *actSlet, *actUdskriv, *actVisKontodetaljer,
         *actVisSpaerret, *actOpretStdKontoplan, *actImporterCSV, *actSletHeleKontoplan,
-        *actKopierLinie, *actEksporterAlle, *actEksporterValgte, *actFlytPosteringer;
-    QMenu *pmKontoplan;
+        *actKopierLinie, *actEksporterAlle, *actEksporterValgte, *actFlytPosteringer,
+        *actSkjulMedtagIkke, *actSaetFlueben, *actFjernFlueben;
+    QMenu *pmKontoplan, *pmAlternativ;
 
     db::DataSet &Konti() const { return *dsKonto; }
+    db::DataSet &Alternativ() const { return *dsAlternativ; }
     bool Changed() const { return changed; }
 
     // Reopens the accounts after the changes are saved or discarded as the user answers; nothing
@@ -69,8 +74,18 @@ public:
     void KopierLinie();
     void Slet();
     void SletHeleKontoplan();
+    // "Importer fra CSVfil": commits and logs only a completed run, then reloads the accounts.
+    void ImporterCSV();
+    // "Opret standard kontoplan": fills an empty chart of the current books from the carried
+    // standard chart; the rows wait for the next save.
+    void OpretStdKontoplan();
     void FlytPosteringer();
     void UpdateActions();
+    // The alternative chart of the spin editor's number; pending lines of the one shown before
+    // go to the window's transaction first.
+    void OpenAlternativ();
+    // "Sæt flueben på valgte" (1) and "Fjern flueben på valgte" (0).
+    void MarkerFravaelg(int MedtagIkke);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -78,17 +93,27 @@ protected:
 
 private:
     friend class TKontoplanModel;
+    friend class TAlternativModel;
+    bool AlternativTab() const;
+    void OpretAlternativ();
+    void SletAlternativ();
+    void DrawKontoAltId();
+    bool ValidateAlternativ();
+    void ApplyMedtagIkkeFilter();
     // The field checks of a grid edit; false (with the message shown) refuses the value.
     bool CheckFieldEdit(int Row, const QString &Field, const QVariant &Value);
     void AskKontonr();
     void ApplyBlockedFilter();
     void SetChanged();
     bool AnyPostingOnAccounts();
+    // The first live chart of the current books.
+    std::optional<int> KontoplanId();
     int CurrentKontotype() const;
 
     std::unique_ptr<db::Transaction> trKontoplan;
-    std::unique_ptr<db::DataSet> dsKonto, dsKontotyper, dsMomstyper;
+    std::unique_ptr<db::DataSet> dsKonto, dsKontotyper, dsMomstyper, dsAlternativ;
     std::unique_ptr<TKontoplanModel> model;
+    std::unique_ptr<TAlternativModel> altModel;
     bool changed = false;
     bool loading = false;
     QString lastValidation;

@@ -1,15 +1,24 @@
 #include "economy/core/kontoplan_window.h"
 
 #include "core/db/dataset.h"
+#include "economy/core/csv_import_window.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "localserver/local_paths.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
+#include "tests/support/scripted_save_dialogs.h"
+#include "tests/support/temp_dir.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -46,7 +55,45 @@ protected:
     }
     QVariant stored(const QString &sql) { return school.scalar(sql); }
 
+    // Opens the economy on an empty set of books 3.
+    void openEmptyBooks()
+    {
+        school.exec("INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (3, 'Tomt', 0)");
+        FreeOkonomiSystem();
+        TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 3);
+    }
+    QString writeFile(const QByteArray &Bytes)
+    {
+        const QString path = dir.file("kontoplan.csv");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Bytes);
+        return path;
+    }
+    // Chooses the file, maps its columns in order onto the receiver fields and runs the import.
+    void importFile(TfrmKontoplan &w, const QString &Path)
+    {
+        files.choose(Path, 1);
+        modals.expect("frmvndCSVImport", [&](QDialog &d) {
+            auto &wizard = static_cast<TfrmvndCSVImport &>(d);
+            EXPECT_EQ(wizard.windowTitle(), "Import af kontoplan");
+            for (int row = 0; row < wizard.memRecieverFields.recordCount(); ++row) {
+                wizard.memCSVFields.setRecNo(row);
+                wizard.cxgAvailableFieldsdbtvDragDrop(row);
+            }
+            tests::clickButton(d, "btnNext");
+            tests::clickButton(d, "btnStartImport");
+            log = wizard.mmLog->toPlainText();
+            tests::clickButton(d, "btnClose");
+        });
+        w.actImporterCSV->trigger();
+    }
+
     tests::ScriptedDialogs dialogs;
+    tests::ScriptedSaveDialogs files;
+    tests::ScriptedModals modals;
+    tests::TempDir dir;
+    QString log;
 };
 
 TEST_F(KontoplanWindowTest, ListsTheLiveAccountsOfTheBooksWithBlockedOnesOnRequest)
@@ -276,6 +323,239 @@ TEST_F(KontoplanWindowTest, TheWholeChartIsDeletedOnlyWhileNoPostingExists)
     EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 2").toInt(), 1);
     EXPECT_TRUE(w.Konti().isEmpty());
     EXPECT_TRUE(w.actOpretStdKontoplan->isVisible());
+}
+
+TEST_F(KontoplanWindowTest, APostingMadeAfterTheWindowOpenedKeepsTheChart)
+{
+    // Another user posts, deleted or not, while the window still holds its old answer.
+    for (int deleted : {1, 0}) {
+        school.exec("DELETE FROM TUVOFI_POSTERING");
+        TfrmKontoplan w;
+        ASSERT_TRUE(w.actSletHeleKontoplan->isVisible());
+        school.exec(QStringLiteral("INSERT INTO TUVOFI_POSTERING (ID, REGNSKABS_ID, KONTO_ID, "
+                                   "BELOB, DATO, DELETED) VALUES (99700, 1, 91002, 10, "
+                                   "'2026-12-10', %1)")
+                        .arg(deleted));
+        dialogs.expectQuestion({}, Answer::Yes);
+        dialogs.expectMessage("Kontoplanen er i brug og kan ikke slettes.",
+                              shell::MessageKind::Error);
+        w.SletHeleKontoplan();
+        EXPECT_GT(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), 1)
+            << deleted;
+        EXPECT_EQ(stored("SELECT KONTO_ID FROM TUVOFI_POSTERING WHERE ID = 99700").toInt(), 91002);
+        EXPECT_FALSE(w.Konti().isEmpty());
+        EXPECT_FALSE(w.actSletHeleKontoplan->isVisible());
+    }
+}
+
+TEST_F(KontoplanWindowTest, TheDemoFileImportsIntoEmptyBooksAndIsLogged)
+{
+    const int before = stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt();
+    openEmptyBooks();
+    TfrmKontoplan w;
+    ASSERT_TRUE(w.Konti().isEmpty());
+    const QString path = local::sqlScriptsDir() + "/../economy/demo/kontoplan_import.csv";
+    importFile(w, path);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 12)
+        << log.toStdString();
+    EXPECT_EQ(w.Konti().recordCount(), 12);
+    EXPECT_EQ(stored("SELECT KONTOTYPE_TILHOER || KONTOTYPE_ID || '/' || FRA_KONTONR || '-' || "
+                     "TIL_KONTONR FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3 AND KONTONR = 1099")
+                  .toString(),
+              "-3/1000-1098");
+    EXPECT_EQ(stored("SELECT KONTOTYPE_TILHOER FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3 AND "
+                     "KONTONR = 2010")
+                  .toString(),
+              "P");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), before);
+    EXPECT_EQ(
+        stored("SELECT IMPORTTYPE_NAVN || '/' || REGNSKABS_ID FROM TUVOSYS_IMPORTLOG").toString(),
+        "kontoplan import/3");
+    EXPECT_FALSE(w.Changed());
+}
+
+TEST_F(KontoplanWindowTest, ABadLineIsLoggedAndTheRestImports)
+{
+    TfrmKontoplan w;
+    importFile(w, writeFile("Kontonr;Beskrivelse;Kontotype;Fra;Til;Tilhører\r\n"
+                            "8810;Ny konto;Drift;;;f\r\n"
+                            "8811;Forkert ejer;Drift;;;x\r\n"
+                            "3010;Findes;Drift;;;F\r\n"
+                            "8812;Anden ny;Status;;;b\r\n"));
+    EXPECT_EQ(stored("SELECT LIST(KONTONR || KONTOTYPE_TILHOER, ',') FROM (SELECT KONTONR, "
+                     "KONTOTYPE_TILHOER FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND KONTONR IN "
+                     "(8810, 8811, 8812) ORDER BY KONTONR)")
+                  .toString(),
+              "8810F,8812B");
+    EXPECT_TRUE(log.contains("Fejl i linje 3 feltet \"KONTOTYPE_TILHOER\" må kun indeholde F, B, "
+                             "I eller P. Værdi: \"x\""))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains("Fejl i linje 4 feltet \"KONTONR\" findes allerede i kontoplanen. "
+                             "Værdi: \"3010\""));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOSYS_IMPORTLOG").toInt(), 1);
+    EXPECT_TRUE(w.Konti().locate("KONTONR", 8812));
+}
+
+TEST_F(KontoplanWindowTest, AnImportEndedByADatabaseErrorLeavesTheChartAndWritesNoLog)
+{
+    school.exec("ALTER TABLE TUVOFI_KONTO ADD CONSTRAINT CK_TEST_KONTO CHECK (KONTONR <> 4242)");
+    const int before = stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt();
+    TfrmKontoplan w;
+    importFile(w, writeFile("Kontonr;Beskrivelse;Kontotype;Fra;Til;Tilhører\r\n"
+                            "4000;Ny konto;Drift;;;F\r\n"
+                            "4242;Afvises af basen;Drift;;;F\r\n"));
+    EXPECT_TRUE(dialogs.messageTexts().join("").contains("CK_TEST_KONTO"));
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), before);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOSYS_IMPORTLOG").toInt(), 0);
+    EXPECT_FALSE(w.Konti().locate("KONTONR", 4000));
+}
+
+TEST_F(KontoplanWindowTest, TheStandardChartFillsTheCurrentEmptyBooksOnly)
+{
+    const int before = stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt();
+    openEmptyBooks();
+    {
+        TfrmKontoplan w;
+        w.cbKontoplanLaast->setChecked(false);
+        ASSERT_TRUE(w.actOpretStdKontoplan->isVisible());
+        dialogs.expectQuestion("Vil du oprette en standard kontoplan?", Answer::Yes);
+        w.actOpretStdKontoplan->trigger();
+        EXPECT_EQ(w.Konti().recordCount(), 453);
+        EXPECT_TRUE(w.Changed());
+        EXPECT_FALSE(w.actOpretStdKontoplan->isVisible());
+        // Nothing is committed before the save.
+        EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 0);
+        ASSERT_TRUE(w.Save());
+    }
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 453);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1").toInt(), before);
+    EXPECT_EQ(stored("SELECT LIST(KONTOTYPE_ID || ':' || N, ',') FROM (SELECT KONTOTYPE_ID, "
+                     "COUNT(*) AS N FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3 GROUP BY "
+                     "KONTOTYPE_ID ORDER BY KONTOTYPE_ID)")
+                  .toString(),
+              "1:64,2:235,3:82,4:72");
+    EXPECT_EQ(stored("SELECT BESKRIVELSE1 || ' ' || FRA_KONTONR || '-' || TIL_KONTONR FROM "
+                     "TUVOFI_KONTO WHERE REGNSKABS_ID = 3 AND KONTONR = 1997")
+                  .toString(),
+              "STATSTILSKUD I ALT 1000-1195");
+
+    // Books that already have a chart get none, and a wrong subject system is refused.
+    TfrmKontoplan again;
+    EXPECT_FALSE(again.actOpretStdKontoplan->isVisible());
+    dialogs.expectQuestion({}, Answer::Yes);
+    dialogs.expectError("Kontoplanen er ikke tom, og standardkontoplanen kan ikke oprettes.");
+    again.OpretStdKontoplan();
+    OkonomiSystem()->Config().Fagsystem = 1;
+    dialogs.expectQuestion({}, Answer::Yes);
+    EXPECT_EQ(economytest::messageOf([&] { again.OpretStdKontoplan(); }), "Fagsystem ikke angivet");
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 3").toInt(), 453);
+}
+
+TEST_F(KontoplanWindowTest, TheAlternativeChartLeavesOutStandardLinesAndKeepsItsOwn)
+{
+    const int live =
+        stored("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND DELETED = 0").toInt();
+    TfrmKontoplan w;
+    w.show();
+    EXPECT_FALSE(w.seAlternativ->isVisible());
+    EXPECT_FALSE(w.Alternativ().active());
+    w.pcKontoplan->setCurrentWidget(w.cxgAlternativ);
+    EXPECT_TRUE(w.seAlternativ->isVisible());
+    ASSERT_TRUE(w.Alternativ().active());
+    db::DataSet &alt = w.Alternativ();
+    EXPECT_EQ(alt.recordCount(), live + 1);
+    const auto medtagIkke = [&](int kontonr) {
+        EXPECT_TRUE(alt.locate("KONTONR", kontonr)) << kontonr;
+        return alt.fieldByName("MEDTAG_IKKE").asInteger();
+    };
+    EXPECT_EQ(medtagIkke(3020), 1);
+    EXPECT_EQ(medtagIkke(6099), 1);
+    EXPECT_EQ(medtagIkke(3010), 0);
+    ASSERT_TRUE(alt.locate("KONTONR", 9000));
+    EXPECT_LE(alt.fieldByName("ID").asInteger(), 0);
+
+    // Only "Fravælg" of a standard line is editable; every column of a line of its own is.
+    w.cbKontoplanLaast->setChecked(false);
+    QAbstractItemModel *m = w.cxgAlternativ->sourceModel();
+    const auto editable = [&](int kontonr, const QString &field) {
+        EXPECT_TRUE(alt.locate("KONTONR", kontonr));
+        const QModelIndex at = m->index(alt.recNo(), w.cxgAlternativ->columnOfField(field) >= 0
+                                                         ? alt.fieldIndex(field)
+                                                         : alt.fieldIndex(field));
+        return bool(m->flags(at) & (Qt::ItemIsEditable | Qt::ItemIsUserCheckable));
+    };
+    EXPECT_FALSE(editable(3010, "KONTONR"));
+    EXPECT_FALSE(editable(3010, "BESKRIVELSE"));
+    EXPECT_TRUE(editable(3010, "MEDTAG_IKKE"));
+    EXPECT_TRUE(editable(9000, "KONTONR"));
+    EXPECT_TRUE(editable(9000, "BESKRIVELSE"));
+
+    // Ticking three selected lines, of which one had no row in the alternative chart yet.
+    QStringList ids;
+    for (int kontonr : {3000, 3010, 9000}) {
+        ASSERT_TRUE(alt.locate("KONTONR", kontonr));
+        ids << alt.fieldByName("ID").asString();
+    }
+    w.cxgAlternativ->selectIds(ids);
+    w.actSaetFlueben->trigger();
+    EXPECT_TRUE(w.Changed());
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT LIST(KONTO_ID, ',') FROM (SELECT KONTO_ID FROM TUVOFI_KONTO_ALT "
+                     "WHERE ALTERNATIV_PLAN_ID = 1 AND MEDTAG_IKKE = 1 AND KONTO_ID IS NOT NULL "
+                     "ORDER BY KONTO_ID)")
+                  .toString(),
+              "91001,91002,91003,91008");
+    EXPECT_EQ(stored("SELECT MEDTAG_IKKE FROM TUVOFI_KONTO_ALT WHERE KONTO_ALT_ID = 91302").toInt(),
+              1);
+    EXPECT_GT(stored("SELECT KONTO_ALT_ID FROM TUVOFI_KONTO_ALT WHERE KONTO_ID = 91001").toInt(),
+              92000);
+
+    // "Skjul Medtag ikke felter" hides the left-out lines.
+    w.actSkjulMedtagIkke->trigger();
+    EXPECT_EQ(w.cxgAlternativ->sourceRowsInViewOrder().size(), live - 4);
+    w.actSkjulMedtagIkke->trigger();
+
+    // A standard line is not deleted; a line of its own is, softly, after the question.
+    ASSERT_TRUE(alt.locate("KONTONR", 3010));
+    w.cxgAlternativ->setCurrentSourceRow(alt.recNo());
+    dialogs.expectMessage("Linien kan ikke slettes, da det er en standard kontoplan linie.",
+                          shell::MessageKind::Warning);
+    w.actSlet->trigger();
+    dialogs.verifyAndClear();
+    EXPECT_EQ(alt.recordCount(), live + 1);
+    ASSERT_TRUE(alt.locate("KONTONR", 9000));
+    w.cxgAlternativ->setCurrentSourceRow(alt.recNo());
+    dialogs.expectQuestion("Vil du slette linien?", Answer::Yes);
+    w.actSlet->trigger();
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT DELETED FROM TUVOFI_KONTO_ALT WHERE KONTO_ALT_ID = 91302").toInt(), 1);
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOFI_KONTO_ALT WHERE DELETED = 1").toInt(), 1);
+
+    // A new line of its own needs number, type and description before saving.
+    w.actOpret->trigger();
+    EXPECT_LE(alt.fieldByName("ID").asInteger(), 0);
+    EXPECT_GT(alt.fieldByName("KONTO_ALT_ID").asInteger(), 92000);
+    dialogs.expectError("Kontonr skal udfyldes");
+    EXPECT_FALSE(w.Save());
+    alt.edit();
+    alt.setFieldValue("KONTONR", 9100);
+    alt.setFieldValue("KONTOTYPE_ID", 4);
+    alt.post();
+    dialogs.expectError("Beskrivelse skal udfyldes");
+    EXPECT_FALSE(w.Save());
+    alt.edit();
+    alt.setFieldValue("BESKRIVELSE", "Egne tal");
+    alt.post();
+    ASSERT_TRUE(w.Save());
+    EXPECT_EQ(stored("SELECT BESKRIVELSE || '/' || KONTOTYPE_TILHOER FROM TUVOFI_KONTO_ALT "
+                     "WHERE KONTONR = 9100 AND ALTERNATIV_PLAN_ID = 1 AND KONTO_ID IS NULL")
+                  .toString(),
+              "Egne tal/-");
+
+    // Another chart number shows the standard lines, none left out.
+    w.seAlternativ->setValue(2);
+    EXPECT_EQ(alt.recordCount(), live);
+    EXPECT_EQ(medtagIkke(3020), 0);
 }
 
 TEST_F(KontoplanWindowTest, ShowKontoplanOpensOneWindowAndTheMenuCommandReachesIt)
