@@ -1,5 +1,6 @@
 #include "bench/line_proxy.h"
 
+#include <algorithm>
 #include <deque>
 #include <QElapsedTimer>
 #include <QHostAddress>
