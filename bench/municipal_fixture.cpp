@@ -5,6 +5,7 @@
 #include "localserver/schema_tool.h"
 #include "tests/support/test_database.h"
 
+#include <functional>
 #include <memory>
 #include <QElapsedTimer>
 
@@ -277,6 +278,15 @@ const char *const recomputeStatistics =
 
 } // namespace
 
+namespace {
+// Made after the database it opens, so it goes first at the end of the run.
+db::Database &schoolLoader()
+{
+    static db::Database loader;
+    return loader;
+}
+} // namespace
+
 tests::TestDatabase &Municipality::school()
 {
     static tests::TestDatabase b;
@@ -285,11 +295,11 @@ tests::TestDatabase &Municipality::school()
         t.start();
         // The first attachment sets the page cache that the engine keeps for the file while the
         // run lasts: one that holds the indexes being filled.
-        static db::Database loader;
+        db::Database &loader = schoolLoader();
         loader.setDatabaseName(b.path());
         loader.setParams(tests::TestDatabase::params() << QStringLiteral("num_buffers=60000"));
         loader.connect();
-        const auto exec = [](const QString &sql) {
+        const auto exec = [&loader](const QString &sql) {
             // No undo log of the whole load: a failed load is thrown away with its file.
             db::Transaction tr(loader, QStringList(db::Transaction::writeParams)
                                            << QStringLiteral("no_auto_undo"));
@@ -317,6 +327,14 @@ tests::TestDatabase &Municipality::school()
         return true;
     }();
     (void)loaded;
+    return b;
+}
+
+tests::TestDatabase &Municipality::serveSchool()
+{
+    tests::TestDatabase &b = school();
+    schoolLoader().disconnect();
+    b.detach();
     return b;
 }
 
@@ -355,9 +373,13 @@ QStringList Municipality::classIdsOf(int school, int year)
     return ids;
 }
 
-MunicipalSession::MunicipalSession(int schoolId)
+MunicipalSession::MunicipalSession(int schoolId,
+                                   const std::function<void(db::Database &)> &attachSchool)
 {
-    Municipality::school().attach(dm.pFIBDatabase);
+    if (attachSchool)
+        attachSchool(dm.pFIBDatabase);
+    else
+        Municipality::school().attach(dm.pFIBDatabase);
     dm.pFIBDatabase.setDefaultTransaction(&dm.pFIBTransactionRead);
     Municipality::shared().attach(dm.dbZOPShared);
     dm.AcquireSharedDb();

@@ -10,6 +10,7 @@
 #include "core/dm/dm.h"
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,9 @@ struct Municipality
 
     // The school database, made on first use.
     static tests::TestDatabase &school();
+    // The school database with none of the run's own attachments left, for a server to open
+    // (the engine of the run holds the file while it has one).
+    static tests::TestDatabase &serveSchool();
     // An empty shared database, for the printouts' templates.
     static tests::TestDatabase &shared();
     // Seconds the load took, and the rows of its main tables.
@@ -57,7 +61,9 @@ struct Municipality
 class MunicipalSession
 {
 public:
-    explicit MunicipalSession(int schoolId = Municipality::administrationId);
+    // attachSchool, when given, opens the school database instead of the run's own attachment.
+    explicit MunicipalSession(int schoolId = Municipality::administrationId,
+                              const std::function<void(db::Database &)> &attachSchool = {});
     ~MunicipalSession();
     MunicipalSession(const MunicipalSession &) = delete;
     MunicipalSession &operator=(const MunicipalSession &) = delete;

@@ -179,6 +179,8 @@ void prepareFirebirdRoot(const QString &dir, const FirebirdRootOptions &options)
     if (options.serverPort != 0) {
         conf += QString("RemoteServicePort = %1\n").arg(options.serverPort);
         conf += "RemoteBindAddress = 127.0.0.1\n";
+        // Allows the compression every client asks for; without it the server says no.
+        conf += "WireCompression = true\n";
         writeTextFile(rootPath + "/databases.conf",
                       "security.db = " + securityDatabasePath(rootPath) + "\n");
     } else {

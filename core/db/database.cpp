@@ -2,8 +2,8 @@
 
 #include "core/db/fb_api.h"
 
-#include <QHash>
 #include <ibase.h>
+#include <QHash>
 
 using namespace Firebird;
 
@@ -116,6 +116,9 @@ QByteArray Database::buildDpb() const
     }
     if (!charsetGiven)
         dpb->insertString(&status, isc_dpb_lc_ctype, "ISO8859_1");
+    // The protocol stays enciphered; its compression happens before the cipher.
+    dpb->insertString(&status, isc_dpb_config,
+                      wireCompression ? "WireCompression = true" : "WireCompression = false");
     QByteArray bytes(reinterpret_cast<const char *>(dpb->getBuffer(&status)),
                      dpb->getBufferLength(&status));
     dpb->dispose();
@@ -130,8 +133,9 @@ void Database::connect()
     const QByteArray path = name.toUtf8();
     fb::guarded([&] {
         fb::Status status;
-        attachment = fb::provider()->attachDatabase(&status, path.constData(), dpb.size(),
-                                                    reinterpret_cast<const unsigned char *>(dpb.constData()));
+        attachment = fb::provider()->attachDatabase(
+            &status, path.constData(), dpb.size(),
+            reinterpret_cast<const unsigned char *>(dpb.constData()));
     });
 }
 
@@ -142,18 +146,17 @@ void Database::create(bool forcedWrites, int pageSize)
     QByteArray dpb = fb::guarded([&] { return buildDpb(); });
     fb::guarded([&] {
         fb::Status status;
-        IXpbBuilder *b = fb::util()->getXpbBuilder(&status, IXpbBuilder::DPB,
-                                                   reinterpret_cast<const unsigned char *>(dpb.constData()),
-                                                   dpb.size());
+        IXpbBuilder *b = fb::util()->getXpbBuilder(
+            &status, IXpbBuilder::DPB, reinterpret_cast<const unsigned char *>(dpb.constData()),
+            dpb.size());
         b->insertInt(&status, isc_dpb_page_size, pageSize);
         b->insertString(&status, isc_dpb_set_db_charset, "ISO8859_1");
         b->insertInt(&status, isc_dpb_sql_dialect, 3);
         b->insertInt(&status, isc_dpb_force_write, forcedWrites ? 1 : 0);
         const QByteArray path = name.toUtf8();
         try {
-            attachment = fb::provider()->createDatabase(&status, path.constData(),
-                                                        b->getBufferLength(&status),
-                                                        b->getBuffer(&status));
+            attachment = fb::provider()->createDatabase(
+                &status, path.constData(), b->getBufferLength(&status), b->getBuffer(&status));
         } catch (...) {
             b->dispose();
             throw;
@@ -210,6 +213,26 @@ bool Database::ping()
     } catch (const FbException &) {
         return false;
     }
+}
+
+bool Database::wireCompressed() const
+{
+    if (!attachment)
+        return false;
+    const unsigned char items[] = {fb_info_conn_flags, isc_info_end};
+    unsigned char buffer[32] = {};
+    fb::guarded([&] {
+        fb::Status status;
+        attachment->getInfo(&status, sizeof items, items, sizeof buffer, buffer);
+    });
+    // item, 2-byte length, value little-endian
+    if (buffer[0] != fb_info_conn_flags)
+        return false;
+    const int length = buffer[1] | (buffer[2] << 8);
+    int flags = 0;
+    for (int i = 0; i < length && i < 4; ++i)
+        flags |= buffer[3 + i] << (8 * i);
+    return (flags & isc_dpb_addr_flag_conn_compressed) != 0;
 }
 
 void Database::fail(const EDBException &error)
@@ -275,7 +298,8 @@ QByteArray Transaction::buildTpb() const
         }
         b->insertTag(&status, *it);
     }
-    QByteArray bytes(reinterpret_cast<const char *>(b->getBuffer(&status)), b->getBufferLength(&status));
+    QByteArray bytes(reinterpret_cast<const char *>(b->getBuffer(&status)),
+                     b->getBufferLength(&status));
     b->dispose();
     return bytes;
 }

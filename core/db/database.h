@@ -2,11 +2,11 @@
 
 #include "core/db/db_error.h"
 
+#include <functional>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace Firebird {
 class IAttachment;
@@ -35,6 +35,12 @@ public:
     void setParams(const QStringList &lines) { paramLines = lines; }
     QStringList params() const { return paramLines; }
     QString param(const QString &name) const;
+    // Every attachment asks the server to compress its protocol (the server decides); off only to
+    // measure the line without it.
+    void setWireCompression(bool on) { wireCompression = on; }
+    bool wireCompressionRequested() const { return wireCompression; }
+    // Whether the server agreed for the open attachment.
+    bool wireCompressed() const;
 
     void connect();
     void disconnect();
@@ -72,6 +78,7 @@ private:
 
     QString name;
     QStringList paramLines;
+    bool wireCompression = true;
     Firebird::IAttachment *attachment = nullptr;
     Transaction *defaultTr = nullptr;
     Transaction *defaultUpdateTr = nullptr;
@@ -86,8 +93,8 @@ class StatementUser
 {
 public:
     virtual ~StatementUser() = default;
-    virtual void releaseHandles() = 0;     // the attachment goes away
-    virtual void transactionEnded() {}     // commit or rollback closed open cursors
+    virtual void releaseHandles() = 0; // the attachment goes away
+    virtual void transactionEnded() {} // commit or rollback closed open cursors
 };
 
 // A transaction on one database, or on several at once (a two-phase transaction of the client
@@ -100,7 +107,9 @@ public:
     static const QStringList writeParams; // write, read committed, no wait, record versions
 
     explicit Transaction(Database *db = nullptr, QStringList params = writeParams);
-    Transaction(Database &db, QStringList params = writeParams) : Transaction(&db, std::move(params)) {}
+    Transaction(Database &db, QStringList params = writeParams)
+        : Transaction(&db, std::move(params))
+    {}
     Transaction(const Transaction &) = delete;
     Transaction &operator=(const Transaction &) = delete;
     ~Transaction();
@@ -112,7 +121,11 @@ public:
     QStringList params() const { return tpb; }
 
     void start();
-    void startIfNeeded() { if (!active()) start(); }
+    void startIfNeeded()
+    {
+        if (!active())
+            start();
+    }
     void commit();
     void commitRetaining();
     void rollback();

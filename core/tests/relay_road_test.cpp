@@ -216,3 +216,21 @@ TEST_F(RelayRoad, ATicketFromTheLocalServiceOpensTheSchoolDatabase)
     EXPECT_EQ(who.field(1).asString().trimmed(), "ZOP_KLIENT");
     EXPECT_EQ(who.field(2).asInteger(), 7);
 }
+
+// The protocol is compressed under its own cipher, so the relay's frames carry shrunk bytes;
+// the client asks on every attachment and the server allows it.
+TEST_F(RelayRoad, EveryAttachmentIsWireCompressedUnlessTurnedOff)
+{
+    for (const bool asked : {true, false}) {
+        SCOPED_TRACE(asked ? "asked" : "turned off");
+        TVindropConnect connect(ticket());
+        db::Database database;
+        database.setWireCompression(asked);
+        ASSERT_TRUE(connect.Connect(database));
+        EXPECT_EQ(database.wireCompressed(), asked);
+        EXPECT_EQ(remoteProtocol(database).left(3), "TCP");
+        database.disconnect();
+        EXPECT_FALSE(database.wireCompressed());
+    }
+    EXPECT_TRUE(errors().isEmpty()) << errors().join('\n').toStdString();
+}

@@ -67,6 +67,8 @@ public:
     void attach(db::Database &other, const QString &login = {}) const;
     // Runs one statement and commits it: for setting up a test's rows.
     void exec(const QString &sql);
+    // Ends the test's own attachment, so that a server can open the file.
+    void detach() { db.reset(); }
     // The first column of the first row of a select, read in a transaction of its own.
     QVariant scalar(const QString &sql);
 
