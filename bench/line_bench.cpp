@@ -5,6 +5,7 @@
 // data-access layer made, the round trips the line saw and the bytes on it.
 #include "bench/line_proxy.h"
 #include "bench/municipal_fixture.h"
+#include "bench/wide_rows.h"
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/query.h"
@@ -34,7 +35,7 @@ const QString kRelayKey = QStringLiteral("bench-line-key");
 
 QStringList params()
 {
-    return {"user_name=SYSDBA", "password=" + tests::privateServerPassword(), "lc_ctype=ISO8859_1"};
+    return bench::privateServerParams();
 }
 
 struct Setup
@@ -48,28 +49,7 @@ struct Setup
     Setup()
     {
         path = dir.filePath("line.fdb");
-        db::Database d;
-        d.setDatabaseName(tests::privateServerConnection(path));
-        d.setParams(params());
-        d.create(false);
-        db::Transaction tr(d);
-        db::Query(d, tr,
-                  "CREATE TABLE TLINE (ID INTEGER NOT NULL PRIMARY KEY, FORNAVN VARCHAR(30), "
-                  "EFTERNAVN VARCHAR(40), ADRESSE VARCHAR(60), POSTNR INTEGER, BY_NAVN "
-                  "VARCHAR(30), FOEDT DATE, BELOB NUMERIC(18,2), KLASSE CHAR(4), AKTIV SMALLINT)")
-            .execQuery();
-        tr.commit();
-        db::Query fill(
-            d, tr,
-            QStringLiteral("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < %1) DO BEGIN "
-                           "INSERT INTO TLINE VALUES (:I, 'Søren' || :I, 'Æbelgård-Nielsen', "
-                           "'Skolevej ' || :I, 8000 + MOD(:I, 900), 'Århus', "
-                           "DATEADD(:I DAY TO DATE '2010-01-01'), :I * 1.25, '7B', 1); "
-                           "I = I + 1; END END")
-                .arg(kRows));
-        fill.setParamCheck(false);
-        fill.execQuery();
-        tr.commit();
+        bench::createWideRowsDatabase(path, QStringLiteral("TLINE"), kRows);
         farEnd.start({0, "127.0.0.1", tests::privateServerPort(), kRelayKey});
         toFarEnd = std::make_unique<bench::LineProxy>(farEnd.port(), bench::LineProxy::Line{});
         toServer = std::make_unique<bench::LineProxy>(tests::privateServerPort(),

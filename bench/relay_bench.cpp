@@ -1,6 +1,7 @@
 // Fetching 20,000 rows of 10 columns from the private Firebird server: through the tunnel and the
 // far end against straight to the server, in one run. Also counts the bytes on the wire of one
 // fetch each way: the server's own protocol, and the relay's compressed, enciphered frames.
+#include "bench/wide_rows.h"
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/relay/vindrop_connect.h"
@@ -34,34 +35,11 @@ struct Setup
     Setup()
     {
         path = dir.filePath("bench.fdb");
-        db::Database d;
-        d.setDatabaseName(tests::privateServerConnection(path));
-        d.setParams(params());
-        d.create(false);
-        db::Transaction tr(d);
-        db::Query(d, tr,
-                  "CREATE TABLE TBENCH (ID INTEGER NOT NULL PRIMARY KEY, FORNAVN VARCHAR(30), "
-                  "EFTERNAVN VARCHAR(40), ADRESSE VARCHAR(60), POSTNR INTEGER, BY_NAVN "
-                  "VARCHAR(30), FOEDT DATE, BELOB NUMERIC(18,2), KLASSE CHAR(4), AKTIV SMALLINT)")
-            .execQuery();
-        tr.commit();
-        db::Query fill(d, tr,
-                       "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 20000) DO BEGIN "
-                       "INSERT INTO TBENCH VALUES (:I, 'Søren' || :I, 'Æbelgård-Nielsen', "
-                       "'Skolevej ' || :I, 8000 + MOD(:I, 900), 'Århus', "
-                       "DATEADD(:I DAY TO DATE '1990-01-01'), :I * 1.25, '7B', 1); "
-                       "I = I + 1; END END");
-        fill.setParamCheck(false);
-        fill.execQuery();
-        tr.commit();
+        bench::createWideRowsDatabase(path, QStringLiteral("TBENCH"), 20000);
         farEnd.start({0, "127.0.0.1", tests::privateServerPort(), kRelayKey});
     }
 
-    static QStringList params()
-    {
-        return {"user_name=SYSDBA", "password=" + tests::privateServerPassword(),
-                "lc_ctype=ISO8859_1"};
-    }
+    static QStringList params() { return bench::privateServerParams(); }
 
     TAuthenticationTicket ticket(quint16 relayPort) const
     {
