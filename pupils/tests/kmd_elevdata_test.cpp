@@ -60,8 +60,9 @@ TEST(GetKmdElevdata, ErrorTextPerAnswer)
     for (const auto &c : cases) {
         const auto model = TElevdataService::FromResponse(cpr, c.response);
         EXPECT_EQ(model->ErrorText, c.expected) << c.response.Body.toStdString();
-        if (c.expected.isEmpty())
+        if (c.expected.isEmpty()) {
             EXPECT_TRUE(model->Loaded());
+        }
     }
 }
 
