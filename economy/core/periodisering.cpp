@@ -6,7 +6,6 @@
 #include "economy/core/kalender.h"
 #include "economy/core/uvo_config.h"
 
-#include <cmath>
 #include <stdexcept>
 
 namespace {
@@ -292,7 +291,8 @@ void TPeriodisering::PeriodiserMaaned(TPeriodeMaaned &Maaned)
             const int ugerIMaaned = kalender.AntalUger(start, slut);
             for (int i = 0; i < total; ++i) {
                 const Abonnement &a = abonnementer[size_t(i)];
-                SaetStatus(Maaned, 1, int(std::lround(double(i + 1) * 100.0 / total)));
+                // Per cent done, rounded half up, in whole numbers.
+                SaetStatus(Maaned, 1, ((i + 1) * 100 + total / 2) / total);
                 if (!ErIkkePeriodiseret(a.eksterntId))
                     continue;
                 const auto kundenr = partnerNumre.find(a.partnerId);
