@@ -2,6 +2,7 @@
 // only counts what it is given, against the bare fetch of the same pupil print rows through the
 // data-access layer; and the same lists through the report engine into a PDF file, against a bare
 // QPdfWriter loop drawing the same lines on the same pages. Compare the times of one run.
+#include "bench/class_list_pages.h"
 #include "bench/counting_engine.h"
 #include "core/db/dataset.h"
 #include "core/db/query.h"
@@ -16,9 +17,6 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -102,10 +100,7 @@ public:
 };
 
 // One printed line of a pupil.
-struct Line
-{
-    QString klasse, navn, cpr, foedt, adresse, telefon;
-};
+using Line = bench::ClassListLine;
 
 // The rows the class lists print: each class's pupils at the work date, then their pupil print
 // rows, every value read once; with `lines`, the printed texts of each class are kept.
@@ -184,55 +179,6 @@ void ClassListsIntoPdf(benchmark::State &state)
     }
 }
 
-// The same pages drawn by hand: per class a header and a line per pupil, a new page when full.
-void drawPages(const std::vector<std::vector<Line>> &classes, const QString &file)
-{
-    QPdfWriter pdf(file);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(300);
-    QPainter p(&pdf);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    const double mm = 300 / 25.4;
-    const int rowHeight = int(5 * mm);
-    const int bottom = int((297 - 12 - 7) * mm);
-    bool first = true;
-    int page = 0;
-    for (const auto &lines : classes) {
-        int y = 0;
-        const auto header = [&] {
-            if (!first)
-                pdf.newPage();
-            first = false;
-            ++page;
-            p.drawText(QPointF(12 * mm, 18 * mm),
-                       QStringLiteral("Klasseliste ") +
-                           (lines.empty() ? QString() : lines.front().klasse));
-            p.drawText(QPointF(12 * mm, 24 * mm), QStringLiteral("Bænkeskolen"));
-            p.drawLine(QPointF(12 * mm, 26 * mm), QPointF(198 * mm, 26 * mm));
-            p.drawText(QPointF(170 * mm, 290 * mm), QStringLiteral("Side %1").arg(page));
-            y = int(34 * mm);
-            for (const auto &[x, text] :
-                 {std::pair{12, "Nr."}, std::pair{22, "Navn"}, std::pair{70, "CPR-nr."},
-                  std::pair{94, "Født"}, std::pair{117, "Adresse"}, std::pair{174, "Telefon"}})
-                p.drawText(QPointF(x * mm, y), QString::fromUtf8(text));
-            y += rowHeight;
-        };
-        header();
-        int nr = 0;
-        for (const Line &l : lines) {
-            if (y > bottom)
-                header();
-            p.drawText(QPointF(12 * mm, y), QString::number(++nr));
-            p.drawText(QPointF(22 * mm, y), l.navn);
-            p.drawText(QPointF(70 * mm, y), l.cpr);
-            p.drawText(QPointF(94 * mm, y), l.foedt);
-            p.drawText(QPointF(117 * mm, y), l.adresse);
-            p.drawText(QPointF(174 * mm, y), l.telefon);
-            y += rowHeight;
-        }
-    }
-    p.end();
-}
 
 // Fetching the same rows as the printout, then drawing them.
 void BareQPdfWriterLoop(benchmark::State &state)
@@ -242,7 +188,7 @@ void BareQPdfWriterLoop(benchmark::State &state)
     for (auto _ : state) {
         std::vector<std::vector<Line>> classes;
         fetchPupilPrintRows(session.dm, &classes);
-        drawPages(classes, dir.filePath("bare.pdf"));
+        bench::drawClassListPages(classes, dir.filePath("bare.pdf"), QStringLiteral("Bænkeskolen"));
     }
 }
 
@@ -254,7 +200,7 @@ void BareQPdfWriterDrawOnly(benchmark::State &state)
     std::vector<std::vector<Line>> classes;
     fetchPupilPrintRows(session.dm, &classes);
     for (auto _ : state)
-        drawPages(classes, dir.filePath("bare.pdf"));
+        bench::drawClassListPages(classes, dir.filePath("bare.pdf"), QStringLiteral("Bænkeskolen"));
 }
 
 BENCHMARK(BarePupilPrintRows)->Unit(benchmark::kMillisecond);

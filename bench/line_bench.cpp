@@ -33,11 +33,6 @@ const char *kSelect = "SELECT ID, FORNAVN, EFTERNAVN, ADRESSE, POSTNR, BY_NAVN, 
                       "KLASSE, AKTIV FROM TLINE ORDER BY ID";
 const QString kRelayKey = QStringLiteral("bench-line-key");
 
-QStringList params()
-{
-    return bench::privateServerParams();
-}
-
 struct Setup
 {
     QTemporaryDir dir;
@@ -58,13 +53,7 @@ struct Setup
 
     TAuthenticationTicket ticket(const QString &database) const
     {
-        TAuthenticationTicket t;
-        t.ServerKey = kRelayKey;
-        t.ClientProxyHost = "127.0.0.1";
-        t.ClientProxyPort = toFarEnd->port();
-        t.Database = "127.0.0.1:" + database;
-        t.DatabaseParams = params().join(';');
-        return t;
+        return bench::relayTicket(kRelayKey, toFarEnd->port(), database);
     }
 };
 
@@ -72,21 +61,6 @@ Setup &setup()
 {
     static Setup s;
     return s;
-}
-
-int fetchAll(db::Database &d)
-{
-    db::Transaction tr(d, db::Transaction::readParams);
-    db::Query q(d, tr, kSelect);
-    q.execQuery();
-    int rows = 0;
-    for (; !q.eof(); q.next()) {
-        for (int i = 0; i < q.fieldCount(); ++i)
-            benchmark::DoNotOptimize(q.field(i));
-        ++rows;
-    }
-    tr.commit();
-    return rows;
 }
 
 void measure(benchmark::State &state, db::Database &d, bench::LineProxy &line)
@@ -97,7 +71,7 @@ void measure(benchmark::State &state, db::Database &d, bench::LineProxy &line)
     for (auto _ : state) {
         line.reset();
         db::CountedRoundTrips counting;
-        rows = fetchAll(d);
+        rows = bench::fetchEveryValue(d, kSelect);
         counted = counting.stop();
         bytes = line.bytes();
         turns = line.turns;
@@ -126,7 +100,7 @@ void FetchPlainOverLine(benchmark::State &state)
     db::Database d;
     d.setWireCompression(state.range(0) != 0);
     d.setDatabaseName(QString("127.0.0.1/%1:%2").arg(setup().toServer->port()).arg(setup().path));
-    d.setParams(params());
+    d.setParams(bench::privateServerParams());
     d.connect();
     measure(state, d, *setup().toServer);
 }

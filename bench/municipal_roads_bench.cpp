@@ -5,6 +5,7 @@
 // the plain select and the bare drawing of the same pages), the enrolment overview of three
 // birth years and the day absence of a class's month. Each road reports its rows and its
 // statements and fetches; compare the two times of each pair in one run.
+#include "bench/class_list_pages.h"
 #include "bench/counting_engine.h"
 #include "bench/municipal_fixture.h"
 #include "core/db/dataset.h"
@@ -24,9 +25,6 @@
 
 #include <benchmark/benchmark.h>
 #include <iostream>
-#include <QPageSize>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 
 namespace {
@@ -223,10 +221,7 @@ void FlexibleExportAll(benchmark::State &state)
 
 constexpr int listSchool = 7;
 
-struct Line
-{
-    QString klasse, navn, cpr, foedt, adresse, telefon;
-};
+using Line = bench::ClassListLine;
 
 // The printed values of each current class of the school, by class and name, in one select.
 std::vector<std::vector<Line>> fetchClassLines(db::Database &database, db::Transaction &read)
@@ -257,55 +252,6 @@ std::vector<std::vector<Line>> fetchClassLines(db::Database &database, db::Trans
     return classes;
 }
 
-// The same pages drawn by hand: per class a header and a line per pupil, a new page when full.
-void drawPages(const std::vector<std::vector<Line>> &classes, const QString &file)
-{
-    QPdfWriter pdf(file);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setResolution(300);
-    QPainter p(&pdf);
-    p.setFont(QFont(QStringLiteral("DejaVu Sans"), 9));
-    const double mm = 300 / 25.4;
-    const int rowHeight = int(5 * mm);
-    const int bottom = int((297 - 12 - 7) * mm);
-    bool first = true;
-    int page = 0;
-    for (const auto &lines : classes) {
-        int y = 0;
-        const auto header = [&] {
-            if (!first)
-                pdf.newPage();
-            first = false;
-            ++page;
-            p.drawText(QPointF(12 * mm, 18 * mm),
-                       QStringLiteral("Klasseliste ") +
-                           (lines.empty() ? QString() : lines.front().klasse));
-            p.drawText(QPointF(12 * mm, 24 * mm), QStringLiteral("Skole %1").arg(listSchool));
-            p.drawLine(QPointF(12 * mm, 26 * mm), QPointF(198 * mm, 26 * mm));
-            p.drawText(QPointF(170 * mm, 290 * mm), QStringLiteral("Side %1").arg(page));
-            y = int(34 * mm);
-            for (const auto &[x, text] :
-                 {std::pair{12, "Nr."}, std::pair{22, "Navn"}, std::pair{70, "CPR-nr."},
-                  std::pair{94, "Født"}, std::pair{117, "Adresse"}, std::pair{174, "Telefon"}})
-                p.drawText(QPointF(x * mm, y), QString::fromUtf8(text));
-            y += rowHeight;
-        };
-        header();
-        int nr = 0;
-        for (const Line &l : lines) {
-            if (y > bottom)
-                header();
-            p.drawText(QPointF(12 * mm, y), QString::number(++nr));
-            p.drawText(QPointF(22 * mm, y), l.navn);
-            p.drawText(QPointF(70 * mm, y), l.cpr);
-            p.drawText(QPointF(94 * mm, y), l.foedt);
-            p.drawText(QPointF(117 * mm, y), l.adresse);
-            p.drawText(QPointF(174 * mm, y), l.telefon);
-            y += rowHeight;
-        }
-    }
-    p.end();
-}
 
 void PlainClassListRows(benchmark::State &state)
 {
@@ -328,7 +274,8 @@ void PlainClassListRowsAndDrawing(benchmark::State &state)
     db::Transaction read(database, db::Transaction::readParams);
     QTemporaryDir dir;
     for (auto _ : state)
-        drawPages(fetchClassLines(database, read), dir.filePath("bare.pdf"));
+        bench::drawClassListPages(fetchClassLines(database, read), dir.filePath("bare.pdf"),
+                                  QStringLiteral("Skole %1").arg(listSchool));
 }
 
 void ClassListsOfASchoolToPdf(benchmark::State &state)
@@ -441,20 +388,15 @@ constexpr int absenceSchool = 12;
 const int absenceClass = Municipality::classId(absenceSchool, 2026, 4, 1);
 const QDate absenceMonth(2026, 10, 1);
 
-void PlainDayAbsence(benchmark::State &state)
+// A month of the class's registrations read by sql, its round trips reported.
+void DayAbsenceMonth(benchmark::State &state, const char *sql)
 {
     db::Database &database = Municipality::school().database();
     db::Transaction read(database, db::Transaction::readParams);
     qint64 values = 0;
     for (auto _ : state) {
         db::CountedRoundTrips counted;
-        db::Query q(database, read,
-                    "SELECT F.ID, F.ELEVID, F.AARSAGID, F.DATO, F.NOTAT, FA.ID AS ID1, FA.NAVN, "
-                    "FA.FARVE, FA.SHORTCUTKEY FROM TELEVTILHOLD E INNER JOIN TFRAVAR_DAG F ON "
-                    "F.ELEVID = E.ELEVID AND F.DATO BETWEEN :FRADATO AND :TILDATO AND F.DATO >= "
-                    "E.FRA_DATO AND (E.TIL_DATO IS NULL OR F.DATO <= E.TIL_DATO) INNER JOIN "
-                    "TFRAVARSARSAG FA ON FA.ID = F.AARSAGID WHERE E.HOLDID = :HOLDID "
-                    "ORDER BY F.DATO, F.ID");
+        db::Query q(database, read, sql);
         q.setParam("HOLDID", absenceClass);
         q.setParam("FRADATO", absenceMonth);
         q.setParam("TILDATO", absenceMonth.addMonths(1).addDays(-1));
@@ -465,26 +407,24 @@ void PlainDayAbsence(benchmark::State &state)
     state.counters["values"] = double(values);
 }
 
+void PlainDayAbsence(benchmark::State &state)
+{
+    DayAbsenceMonth(state,
+                    "SELECT F.ID, F.ELEVID, F.AARSAGID, F.DATO, F.NOTAT, FA.ID AS ID1, FA.NAVN, "
+                    "FA.FARVE, FA.SHORTCUTKEY FROM TELEVTILHOLD E INNER JOIN TFRAVAR_DAG F ON "
+                    "F.ELEVID = E.ELEVID AND F.DATO BETWEEN :FRADATO AND :TILDATO AND F.DATO >= "
+                    "E.FRA_DATO AND (E.TIL_DATO IS NULL OR F.DATO <= E.TIL_DATO) INNER JOIN "
+                    "TFRAVARSARSAG FA ON FA.ID = F.AARSAGID WHERE E.HOLDID = :HOLDID "
+                    "ORDER BY F.DATO, F.ID");
+}
+
 // The window's statement of the month's registrations.
 void DayAbsenceOfAClass(benchmark::State &state)
 {
-    db::Database &database = Municipality::school().database();
-    db::Transaction read(database, db::Transaction::readParams);
-    qint64 values = 0;
-    for (auto _ : state) {
-        db::CountedRoundTrips counted;
-        db::Query q(database, read,
+    DayAbsenceMonth(state,
                     "SELECT SP_FRAVAER_DAG.*, FA.ID AS ID1, FA.NAVN, FA.FARVE, FA.SHORTCUTKEY "
                     "FROM SP_FRAVAER_DAG(:HOLDID, :FRADATO, :TILDATO) INNER JOIN TFRAVARSARSAG FA "
                     "ON FA.ID = SP_FRAVAER_DAG.AARSAGID");
-        q.setParam("HOLDID", absenceClass);
-        q.setParam("FRADATO", absenceMonth);
-        q.setParam("TILDATO", absenceMonth.addMonths(1).addDays(-1));
-        q.execQuery();
-        values = readAll(q);
-        bench::reportRoundTrips(state, counted.stop());
-    }
-    state.counters["values"] = double(values);
 }
 
 // The engine's plans of the roads' driving statements, printed with ZOP_BENCH_PLANS set.

@@ -39,24 +39,16 @@ struct Setup
         farEnd.start({0, "127.0.0.1", tests::privateServerPort(), kRelayKey});
     }
 
-    static QStringList params() { return bench::privateServerParams(); }
-
     TAuthenticationTicket ticket(quint16 relayPort) const
     {
-        TAuthenticationTicket t;
-        t.ServerKey = kRelayKey;
-        t.ClientProxyHost = "127.0.0.1";
-        t.ClientProxyPort = relayPort;
-        t.Database = "127.0.0.1:" + path;
-        t.DatabaseParams = params().join(';');
-        return t;
+        return bench::relayTicket(kRelayKey, relayPort, path);
     }
 
     void connectDirect(db::Database &d, quint16 port = 0) const
     {
         d.setDatabaseName(port ? QString("127.0.0.1/%1:%2").arg(port).arg(path)
                                : tests::privateServerConnection(path));
-        d.setParams(params());
+        d.setParams(bench::privateServerParams());
         d.connect();
     }
 };
@@ -67,29 +59,13 @@ Setup &setup()
     return s;
 }
 
-int fetchAll(db::Database &d)
-{
-    db::Transaction tr(d, db::Transaction::readParams);
-    db::Query q(d, tr, kSelect);
-    q.execQuery();
-    int rows = 0;
-    while (!q.eof()) {
-        for (int i = 0; i < 10; ++i)
-            benchmark::DoNotOptimize(q.field(i));
-        ++rows;
-        q.next();
-    }
-    tr.commit();
-    return rows;
-}
-
 void FetchDirect(benchmark::State &state)
 {
     db::Database d;
     setup().connectDirect(d);
     int rows = 0;
     for (auto _ : state)
-        rows = fetchAll(d);
+        rows = bench::fetchEveryValue(d, kSelect);
     state.counters["rows"] = rows;
 }
 
@@ -100,7 +76,7 @@ void FetchThroughRelay(benchmark::State &state)
     connect.Connect(d);
     int rows = 0;
     for (auto _ : state)
-        rows = fetchAll(d);
+        rows = bench::fetchEveryValue(d, kSelect);
     state.counters["rows"] = rows;
 }
 
@@ -179,7 +155,7 @@ void reportWireBytes()
     db::Database direct;
     setup().connectDirect(direct, toServer.port());
     toServer.reset();
-    fetchAll(direct);
+    bench::fetchEveryValue(direct, kSelect);
     const qint64 directBytes = toServer.up + toServer.down;
 
     CountingProxy toFarEnd(setup().farEnd.port());
@@ -187,7 +163,7 @@ void reportWireBytes()
     db::Database relayed;
     connect.Connect(relayed);
     toFarEnd.reset();
-    fetchAll(relayed);
+    bench::fetchEveryValue(relayed, kSelect);
     const qint64 relayBytes = toFarEnd.up + toFarEnd.down;
 
     std::printf("Bytes on the wire for one fetch: %lld straight to the server (uncompressed), "

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "tests/support/private_server.h"
+#include <benchmark/benchmark.h>
 
 namespace bench {
 
@@ -38,6 +39,32 @@ void createWideRowsDatabase(const QString &path, const QString &table, int rows)
     fill.setParamCheck(false);
     fill.execQuery();
     tr.commit();
+}
+
+TAuthenticationTicket relayTicket(const QString &key, quint16 relayPort, const QString &path)
+{
+    TAuthenticationTicket t;
+    t.ServerKey = key;
+    t.ClientProxyHost = "127.0.0.1";
+    t.ClientProxyPort = relayPort;
+    t.Database = "127.0.0.1:" + path;
+    t.DatabaseParams = privateServerParams().join(';');
+    return t;
+}
+
+int fetchEveryValue(db::Database &d, const char *select)
+{
+    db::Transaction tr(d, db::Transaction::readParams);
+    db::Query q(d, tr, select);
+    q.execQuery();
+    int rows = 0;
+    for (; !q.eof(); q.next()) {
+        for (int i = 0; i < q.fieldCount(); ++i)
+            benchmark::DoNotOptimize(q.field(i));
+        ++rows;
+    }
+    tr.commit();
+    return rows;
 }
 
 } // namespace bench
