@@ -56,7 +56,12 @@ std::optional<db::Decimal> reguleringDecimalOf(const QVariant &v)
         return std::nullopt;
     if (db::isDecimalVariant(v))
         return v.value<db::Decimal>();
-    return db::Decimal::fromDouble(v.toDouble(), 2);
+    // Only a value that already is floating point goes through a double; text is read exactly.
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return db::Decimal::fromDouble(v.toDouble(), 2);
+    if (const auto d = db::Decimal::fromString(v.toString().trimmed()))
+        return d->rescaled(2);
+    return std::nullopt;
 }
 
 QVariant reguleringDato(const QDate &d)
