@@ -94,7 +94,8 @@ TfrmLoenLoenkodeTags::TfrmLoenLoenkodeTags(QWidget *Owner, int UpdateId)
         shell::showErrorsOf([&] { SetFirstPriorityTag(box->currentData().toInt()); });
     };
     connect(lcbTag, &QComboBox::activated, this, [this, choose] { choose(lcbTag); });
-    connect(lcbTagRecordType, &QComboBox::activated, this, [this, choose] { choose(lcbTagRecordType); });
+    connect(lcbTagRecordType, &QComboBox::activated, this,
+            [this, choose] { choose(lcbTagRecordType); });
     connect(btnTilfoej, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { AddTag(0); }); });
     connect(btnSlet, &QPushButton::clicked, this,
