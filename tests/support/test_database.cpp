@@ -96,7 +96,8 @@ db::Database &TestDatabase::database()
     return *db;
 }
 
-QString errorOfStatements(db::Database &database, const QStringList &statements)
+QString errorOfStatements(db::Database &database, const QStringList &statements,
+                          QVariant *firstValue)
 {
     db::Transaction tr(database);
     try {
@@ -104,6 +105,8 @@ QString errorOfStatements(db::Database &database, const QStringList &statements)
             db::Query q(database, tr, sql);
             q.setParamCheck(false);
             q.execQuery();
+            if (firstValue && !q.eof())
+                *firstValue = q.field(0).variant();
             q.close();
         }
         tr.commit();

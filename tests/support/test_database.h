@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 namespace tests {
 
@@ -27,7 +28,9 @@ void registerUserLogin(db::Database &owner, int userId, const QString &name, int
 
 // Runs the statements in one transaction of the attachment and commits them: the error's text
 // (the database's refusal), or empty when all went through. For trying what a login may do.
-QString errorOfStatements(db::Database &database, const QStringList &statements);
+// With firstValue, a statement that answers a row leaves its first value there.
+QString errorOfStatements(db::Database &database, const QStringList &statements,
+                          QVariant *firstValue = nullptr);
 
 // A school or shared database of one test: a copy of a template that each test program builds
 // once from the carried scripts, opened on the embedded engine. The copy is removed afterwards.

@@ -1,10 +1,10 @@
 #include "core/db/database.h"
-#include "core/db/db_error.h"
 #include "core/db/decimal.h"
 #include "core/db/query.h"
 #include "economy/core/bogforing.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/customers/bilag_rules.h"
+#include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
 #include <QString>
@@ -32,22 +32,7 @@ protected:
     // text, or empty. The first column of the last statement's first row comes back in Result.
     QString asClient(const QStringList &statements, QVariant *Result = nullptr)
     {
-        db::Transaction tr(&dm.pFIBDatabase);
-        try {
-            tr.start();
-            for (const QString &sql : statements) {
-                db::Query q(dm.pFIBDatabase, tr, sql);
-                q.execQuery();
-                if (Result && !q.eof())
-                    *Result = q.field(0).variant();
-            }
-            tr.commit();
-        } catch (const EDBException &e) {
-            if (tr.active())
-                tr.rollback();
-            return e.Message;
-        }
-        return {};
+        return tests::errorOfStatements(dm.pFIBDatabase, statements, Result);
     }
 
     QString value(const QString &sql) { return school.scalar(sql).toString(); }
