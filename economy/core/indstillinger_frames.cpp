@@ -661,11 +661,8 @@ bool TIndstillingerGridModel::setData(const QModelIndex &Index, const QVariant &
         // Not complete yet: leaving the row or saving posts it, or shows why it cannot be.
         return true;
     }
-    try {
-        ds->post();
-    } catch (const std::exception &e) {
-        Dialogs().error(QString::fromStdString(e.what()));
-    }
+    // A refusal of the database is shown; the row stays as typed.
+    dialogs::showErrorsOf([ds] { ds->post(); });
     return true;
 }
 

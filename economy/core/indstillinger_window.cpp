@@ -468,13 +468,15 @@ void TfrmIndstillinger::bindSeries(QSpinBox *Spin, TIndstillingerRow *Series)
     // The database refuses a number below the series' current one; the field then shows the
     // number it keeps.
     connect(Spin, &QSpinBox::editingFinished, this, [=, this] {
-        try {
-            Series->Post();
-        } catch (const std::exception &e) {
-            Series->DataSet()->cancel();
-            loadControls();
-            Dialogs().error(QString::fromStdString(e.what()));
-        }
+        dialogs::showErrorsOf([=, this] {
+            try {
+                Series->Post();
+            } catch (...) {
+                Series->DataSet()->cancel();
+                loadControls();
+                throw;
+            }
+        });
     });
 }
 
