@@ -733,9 +733,18 @@ TfrIndstillingerGrid::TfrIndstillingerGrid(QWidget *Owner, const QString &Header
 void TfrIndstillingerGrid::setUpGrid(const QStringList &Fields, const QStringList &Captions)
 {
     model->setFields(Fields);
-    for (int i = 0; i < Fields.size() && i < Captions.size(); ++i)
-        model->setCaption(Fields[i], Captions[i]);
+    // Bound columns, so that a cell typed in the grid reaches the rows (a calculated field stays
+    // read only through the model).
+    QList<grid::Column> columns;
+    for (int i = 0; i < Fields.size(); ++i) {
+        const QString caption = i < Captions.size() ? Captions[i] : QString();
+        model->setCaption(Fields[i], caption);
+        grid::Column c(Fields[i], caption);
+        c.editable = true;
+        columns << c;
+    }
     grid->setSourceModel(model);
+    grid->setColumns(columns);
 }
 
 void TfrIndstillingerGrid::SetColumns(const QList<grid::Column> &Columns)

@@ -1161,7 +1161,7 @@ TEST_F(IndstillingerTest, ADepositAccountWithPostingsIsNeitherChangedNorDeleted)
     db::DataSet &ds = *t.qryRows;
     ASSERT_EQ(ds.recordCount(), 2);
     ASSERT_TRUE(ds.locate("ID", 91670));
-    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Depositum, værelser");
+    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Bank");
     EXPECT_EQ(ds.fieldByName("DEPOSITUM_AKTIV").asInteger(), 1);
     EXPECT_EQ(t.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_FALSE(t.btnSlet->isEnabled());
@@ -1171,14 +1171,14 @@ TEST_F(IndstillingerTest, ADepositAccountWithPostingsIsNeitherChangedNorDeleted)
     ASSERT_TRUE(ds.locate("ID", 91671));
     EXPECT_NE(t.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_TRUE(t.btnSlet->isEnabled());
-    EXPECT_TRUE(typeCell(t, 0, 91652));
-    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Depositum, modtaget");
+    EXPECT_TRUE(typeCell(t, 0, 91006));
+    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Bankkonto");
     t.NyRække();
-    EXPECT_TRUE(typeCell(t, 0, 91651));
+    EXPECT_TRUE(typeCell(t, 0, 91005));
     window->Gem();
     EXPECT_EQ(sql("SELECT LIST(KONTO_ID, ',') FROM (SELECT KONTO_ID FROM TUVOFI_DEPOSITUMKONTO "
                   "WHERE DELETED = 0 AND REGNSKABS_ID = 1 ORDER BY KONTO_ID)"),
-              "91650,91651,91652");
+              "87104,91005,91006");
     EXPECT_NE(economytest::messageOf([this] {
                   school.exec("UPDATE TUVOFI_DEPOSITUMKONTO SET DELETED = 1 WHERE ID = 91670");
               }),
@@ -1190,7 +1190,7 @@ TEST_F(IndstillingerTest, PocketMoneyAccountsOutAccountsAndTypesAreSaved)
 {
     show();
     ASSERT_TRUE(window->ShowPage("Lommepenge/Lommepenge"));
-    EXPECT_EQ(window->cbLommeSamlekonto->currentData().toInt(), 91653);
+    EXPECT_EQ(window->cbLommeSamlekonto->currentData().toInt(), 91006);
     EXPECT_EQ(window->cbLommeIndkontoKasse->currentData().toInt(), 91005);
     EXPECT_EQ(window->cbLommeSamlekonto->findData(87101), -1) << "status accounts only";
     EXPECT_TRUE(window->edtLommeStartBilagsnr->isEnabled());
