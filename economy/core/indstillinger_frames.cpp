@@ -12,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -1253,6 +1254,7 @@ grid::LookupItems KontoOpslagItems(db::DataSet *Lookup, const QString &TextField
 TIndstillingerTabel::TIndstillingerTabel(QWidget *Owner, const QString &Header)
     : TfrIndstillingerGrid(Owner, Header)
 {
+    grid->setAutoColumnWidth(true);
     if (Header.isEmpty())
         findChild<QLabel *>(QStringLiteral("lblHeader"))->hide();
 }
@@ -1330,6 +1332,7 @@ TfrIndstillingerRabatTypeDef::TfrIndstillingerRabatTypeDef(QWidget *Owner)
     navn.maxLength = 50;
     grid::Column aktiv(QStringLiteral("AKTIV"), QStringLiteral("Aktiv"));
     aktiv.checkBox = true;
+    grid->setAutoColumnWidth(true);
     SetColumns({navn, grid::Column(QStringLiteral("KONTO"), QStringLiteral("Konto")),
                 DatoKolonne(QStringLiteral("FRA_DATO"), QStringLiteral("Fradato")),
                 DatoKolonne(QStringLiteral("TIL_DATO"), QStringLiteral("Tildato")), aktiv});

@@ -17,9 +17,12 @@
 #include "printing/controller/udskrift_controller.h"
 #include "shell/grid/grid_view.h"
 
+#include <algorithm>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
 #include <QDate>
 #include <QDir>

@@ -15,9 +15,11 @@
 #include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
