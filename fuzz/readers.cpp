@@ -664,16 +664,26 @@ public:
         if (Status < 2 || Status > 4 || InvoiceId == 0)
             refused = true;
     }
+    void RegisterPaymentFile(const QString &Fingerprint, const QString &, int Count,
+                             db::Transaction *) override
+    {
+        if (Fingerprint.size() != 64 || Count < 0)
+            refused = true;
+    }
     bool refused = false;
 };
 
+// The sets as loaded from the books: customer numbers with leading zeros and blanks, one that is
+// no number and one that two customers share, so that records naming unknown customers and
+// vouchers come through too.
 TBetalingsserviceOpslag paymentSets()
 {
-    TBetalingsserviceOpslag sets;
-    sets.PartnerIdOfPartnerNr.insert(QStringLiteral("1234"), 7);
-    sets.PartnerIdOfPartnerNr.insert(QStringLiteral("123456789"), 8);
-    sets.PartnerIdOfBilagsId.insert(55, 9);
-    return sets;
+    return BetalingsserviceOpslagOf({{7, QStringLiteral("1234")},
+                                     {8, QStringLiteral("000123456789")},
+                                     {10, QStringLiteral("A17")},
+                                     {11, QStringLiteral(" 4711")},
+                                     {12, QStringLiteral("04711")}},
+                                    {{55, 9}, {56, 7}});
 }
 
 // A reader's answer: a list, or its own refusal (nullptr); anything else it raises is a finding.
@@ -708,8 +718,10 @@ QString paymentsUsable(TIndbetalinger &list, const QString &recordStart, int rec
         item.GetDueDate(lookups);
         list.RecordPaymentStatus(i, nullptr, lookups);
     }
+    list.RegisterFile(nullptr, lookups);
     if (lookups.refused)
-        return QStringLiteral("a status was recorded for a completed payment or no invoice");
+        return QStringLiteral("a status was recorded for a completed payment or no invoice, or "
+                              "the file registered without its fingerprint");
     return {};
 }
 

@@ -691,3 +691,171 @@ QString UvoExternalPartnerName(const QString &SystemId, int ExternalId)
 {
     return externalPartner(SystemId, ExternalId).Name;
 }
+
+namespace {
+
+const QString uvoBilagSql = QStringLiteral(
+    "SELECT B.ID, B.NUMMER, B.PARTNER_ID, B.FORFALDSDATO FROM TUVOPA_BILAG B WHERE %1 AND "
+    "B.REGNSKABS_ID = :REGNSKABS_ID AND B.DELETED = 0");
+const QString uvoRykkerSql = QStringLiteral(
+    "SELECT R.ID, CAST(NULL AS VARCHAR(1)) AS NUMMER, R.PARTNER_ID, R.FORFALDSDATO FROM "
+    "TUVOPA_RYKKERHISTORIK R WHERE %1 AND R.REGNSKABS_ID = :REGNSKABS_ID AND R.DELETED = 0");
+
+} // namespace
+
+TUvoBilagOpslag::TUvoBilagOpslag(db::Database &Database, db::Transaction &Transaction,
+                                 int RegnskabsId)
+    : database(Database)
+    , transaction(Transaction)
+    , regnskabsId(RegnskabsId)
+{}
+
+TUvoBilagOpslag::~TUvoBilagOpslag() = default;
+
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
+                                                     std::unique_ptr<db::Query> &Statement,
+                                                     const QString &Sql, int Id)
+{
+    const auto cached = Cache.constFind(Id);
+    if (cached != Cache.constEnd())
+        return *cached;
+    if (!Statement) {
+        Statement = std::make_unique<db::Query>(database, transaction,
+                                                Sql.arg(QStringLiteral("ID = :ID")));
+        Statement->prepare();
+    }
+    transaction.startIfNeeded();
+    Statement->setParam(QStringLiteral("ID"), Id);
+    Statement->setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+    Statement->execQuery();
+    Raekke row;
+    if (!Statement->eof()) {
+        row.found = true;
+        row.nummer = Statement->field(1).asString();
+        row.partnerId = Statement->field(2).isNull() ? 0 : Statement->field(2).asInteger();
+        row.forfaldsdato = Statement->field(3).variant().toDate();
+    }
+    Statement->close();
+    return *Cache.insert(Id, row);
+}
+
+void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, const QString &Sql,
+                               const QList<int> &Ids)
+{
+    QStringList missing;
+    QHash<int, Raekke> rows;
+    for (const int id : Ids)
+        if (id > 0 && !Cache.contains(id) && !rows.contains(id)) {
+            rows.insert(id, Raekke()); // not found unless read below
+            missing << QString::number(id);
+        }
+    if (missing.isEmpty())
+        return;
+    transaction.startIfNeeded();
+    for (qsizetype from = 0; from < missing.size(); from += 1000) {
+        db::Query q(database, transaction,
+                    Sql.arg(UvoBuildInClause(QStringLiteral("ID"),
+                                             missing.mid(from, 1000).join(u','), 1000)));
+        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+        for (q.execQuery(); !q.eof(); q.next()) {
+            Raekke &row = rows[q.field(0).asInteger()];
+            row.found = true;
+            row.nummer = q.field(1).asString();
+            row.partnerId = q.field(2).isNull() ? 0 : q.field(2).asInteger();
+            row.forfaldsdato = q.field(3).variant().toDate();
+        }
+    }
+    // Only a whole read is kept, so that a failure leaves nothing taken for missing.
+    Cache.insert(rows);
+}
+
+void TUvoBilagOpslag::Prefetch(const QList<int> &BilagsIds, const QList<int> &RykkerIds)
+{
+    prefetch(bilagCache, uvoBilagSql, BilagsIds);
+    prefetch(rykkerCache, uvoRykkerSql, RykkerIds);
+}
+
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::bilag(int BilagsId)
+{
+    return read(bilagCache, bilagQuery, uvoBilagSql, BilagsId);
+}
+
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::rykker(int RykkerId)
+{
+    return read(rykkerCache, rykkerQuery, uvoRykkerSql, RykkerId);
+}
+
+QString TUvoBilagOpslag::BilagNummer(int BilagsId)
+{
+    return bilag(BilagsId).nummer;
+}
+
+int TUvoBilagOpslag::PartnerIdOfBilag(int BilagsId)
+{
+    try {
+        return bilag(BilagsId).partnerId;
+    } catch (const EDBException &) {
+        throw std::runtime_error("Database fejl ved hent af systemoplysninger til OCR linien.");
+    }
+}
+
+QDate TUvoBilagOpslag::BilagForfaldsdato(int BilagsId)
+{
+    return bilag(BilagsId).forfaldsdato;
+}
+
+int TUvoBilagOpslag::PartnerIdOfRykker(int RykkerId)
+{
+    try {
+        return rykker(RykkerId).partnerId;
+    } catch (const EDBException &) {
+        throw std::runtime_error("Database fejl ved hent af Partnernr fra rykker.");
+    }
+}
+
+QDate TUvoBilagOpslag::RykkerForfaldsdato(int RykkerId)
+{
+    return rykker(RykkerId).forfaldsdato;
+}
+
+QString UvoGetBilagNummer(int BilagsId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(),
+                           system.Config().RegnskabsId)
+        .BilagNummer(BilagsId);
+}
+
+int UvoGetPartnerIdOfBilag(int BilagsId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(),
+                           system.Config().RegnskabsId)
+        .PartnerIdOfBilag(BilagsId);
+}
+
+int UvoGetPartnerIdOfRykker(int RykkerId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(),
+                           system.Config().RegnskabsId)
+        .PartnerIdOfRykker(RykkerId);
+}
+
+void UvoSetInvoicePaymentStatus(int Status, int InvoiceId, db::Transaction &Transaction)
+{
+    try {
+        TVindropOkonomiSystem &system = RequireOkonomiSystem();
+        Transaction.startIfNeeded();
+        db::Query q(*Transaction.database(), Transaction,
+                    QStringLiteral("EXECUTE PROCEDURE SP_UVO_BILAG_INDB_STATUS_IUD(:BILAG_ID, "
+                                   ":INDB_STATUS, :REGNSKABS_ID, :DELETED)"));
+        q.setParam(QStringLiteral("BILAG_ID"), InvoiceId);
+        q.setParam(QStringLiteral("INDB_STATUS"), Status + 1);
+        q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        q.setParam(QStringLiteral("DELETED"), 0);
+        q.execQuery();
+    } catch (const std::exception &) {
+        throw std::runtime_error("Fejl ved opdatering af afmeldte og afviste indbetalinger!");
+    }
+}

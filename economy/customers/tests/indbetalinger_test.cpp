@@ -193,6 +193,12 @@ public:
     {
         recorded.emplace_back(Status, InvoiceId, Tr);
     }
+    void RegisterPaymentFile(const QString &Fingerprint, const QString &FileName, int Count,
+                             db::Transaction *Tr) override
+    {
+        registered.emplace_back(Fingerprint + " " + FileName + " " + QString::number(Count), Tr);
+    }
+    std::vector<std::pair<QString, db::Transaction *>> registered;
 
 private:
     void call(const QString &What, const QVariant &Key)
