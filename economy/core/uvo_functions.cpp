@@ -720,8 +720,8 @@ const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
     if (cached != Cache.constEnd())
         return *cached;
     if (!Statement) {
-        Statement = std::make_unique<db::Query>(database, transaction,
-                                                Sql.arg(QStringLiteral("ID = :ID")));
+        Statement =
+            std::make_unique<db::Query>(database, transaction, Sql.arg(QStringLiteral("ID = :ID")));
         Statement->prepare();
     }
     transaction.startIfNeeded();
@@ -739,8 +739,7 @@ const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
     return *Cache.insert(Id, row);
 }
 
-void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, const QString &Sql,
-                               const QList<int> &Ids)
+void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, const QString &Sql, const QList<int> &Ids)
 {
     QStringList missing;
     QHash<int, Raekke> rows;
@@ -821,24 +820,21 @@ QDate TUvoBilagOpslag::RykkerForfaldsdato(int RykkerId)
 QString UvoGetBilagNummer(int BilagsId)
 {
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(),
-                           system.Config().RegnskabsId)
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(), system.Config().RegnskabsId)
         .BilagNummer(BilagsId);
 }
 
 int UvoGetPartnerIdOfBilag(int BilagsId)
 {
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(),
-                           system.Config().RegnskabsId)
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(), system.Config().RegnskabsId)
         .PartnerIdOfBilag(BilagsId);
 }
 
 int UvoGetPartnerIdOfRykker(int RykkerId)
 {
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(),
-                           system.Config().RegnskabsId)
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(), system.Config().RegnskabsId)
         .PartnerIdOfRykker(RykkerId);
 }
 

@@ -112,9 +112,8 @@ void TIndbetalingOpslagDb::UvoSetInvoicePaymentStatus(int Status, int InvoiceId,
     ::UvoSetInvoicePaymentStatus(Status, InvoiceId, *Transaction);
 }
 
-void TIndbetalingOpslagDb::RegisterPaymentFile(const QString &Fingerprint,
-                                               const QString &FileName, int Count,
-                                               db::Transaction *Transaction)
+void TIndbetalingOpslagDb::RegisterPaymentFile(const QString &Fingerprint, const QString &FileName,
+                                               int Count, db::Transaction *Transaction)
 {
     if (!Transaction || Fingerprint.size() != 64)
         throw std::invalid_argument("RegisterPaymentFile: ingen transaktion eller fil");

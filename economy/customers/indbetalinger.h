@@ -47,8 +47,8 @@ public:
                                             db::Transaction *Transaction) = 0;
     // Registers a payment file (the SHA-256 of its bytes in hex) as booked in the set of books, in
     // the transaction; EIndbetalingFejl when the same bytes were booked before.
-    virtual void RegisterPaymentFile(const QString &Fingerprint, const QString &FileName,
-                                     int Count, db::Transaction *Transaction) = 0;
+    virtual void RegisterPaymentFile(const QString &Fingerprint, const QString &FileName, int Count,
+                                     db::Transaction *Transaction) = 0;
 };
 
 // The Nets status of a payment.

@@ -192,9 +192,8 @@ void pfReadSection0215(const QString &Line, const TBetalingsserviceOpslag &Sets,
 
 } // namespace
 
-TBetalingsserviceOpslag
-BetalingsserviceOpslagOf(const QList<std::pair<int, QString>> &Debitorer,
-                         const QList<std::pair<int, int>> &Bilag)
+TBetalingsserviceOpslag BetalingsserviceOpslagOf(const QList<std::pair<int, QString>> &Debitorer,
+                                                 const QList<std::pair<int, int>> &Bilag)
 {
     TBetalingsserviceOpslag sets;
     QSet<QString> shared;

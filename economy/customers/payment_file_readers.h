@@ -7,11 +7,11 @@
 #include "economy/customers/indbetalinger.h"
 
 #include <memory>
-#include <utility>
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <utility>
 
 // The customers and vouchers that the Betalingsservice records are matched against: the live
 // debtor customers (TUVOPA_PARTNER, DELETED = 0, KUNDETYPE = 'D') and the live vouchers
@@ -25,9 +25,8 @@ struct TBetalingsserviceOpslag
 // The sets of the rows as read: customers (ID, PARTNERNR) and vouchers (ID, PARTNER_ID). A
 // customer number counts by its numeric value, so "000123" in a file finds PARTNERNR "123"; one
 // that is no number, or whose value two customers share, finds no customer.
-TBetalingsserviceOpslag
-BetalingsserviceOpslagOf(const QList<std::pair<int, QString>> &Debitorer,
-                         const QList<std::pair<int, int>> &Bilag);
+TBetalingsserviceOpslag BetalingsserviceOpslagOf(const QList<std::pair<int, QString>> &Debitorer,
+                                                 const QList<std::pair<int, int>> &Bilag);
 
 std::unique_ptr<TIndbetalinger> ReadFiPaymentFile(const QString &FileName);
 std::unique_ptr<TIndbetalinger> ReadFixedRecordPaymentFile(const QString &FileName);
