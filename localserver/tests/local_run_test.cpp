@@ -113,9 +113,9 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
                      "SELECT INDB_IMPORTMAPPE FROM TUVOSYS_INDSTILLINGER WHERE REGNSKABS_ID = 1");
     folder.execQuery();
     EXPECT_EQ(QDir(folder.field(0).asString()), QDir(dir.file("Indbetalinger")));
-    EXPECT_EQ(QDir(dir.file("Indbetalinger")).entryList(QDir::Files),
-              (QStringList{"Bank-indbetalinger.dat", "Betalingsservice.txt",
-                           "FI-indbetalinger.txt"}));
+    EXPECT_EQ(
+        QDir(dir.file("Indbetalinger")).entryList(QDir::Files),
+        (QStringList{"Bank-indbetalinger.dat", "Betalingsservice.txt", "FI-indbetalinger.txt"}));
 }
 
 TEST(LocalRun, TheDemoSchoolHasTheCurrentSchoolYear)
