@@ -712,13 +712,19 @@ TUvoBilagOpslag::TUvoBilagOpslag(db::Database &Database, db::Transaction &Transa
 
 TUvoBilagOpslag::~TUvoBilagOpslag() = default;
 
-const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
-                                                     std::unique_ptr<db::Query> &Statement,
-                                                     const QString &Sql, int Id)
+TUvoBilagOpslag::Raekke TUvoBilagOpslag::rowOf(const db::Query &Query)
 {
-    const auto cached = Cache.constFind(Id);
-    if (cached != Cache.constEnd())
-        return *cached;
+    Raekke row;
+    row.found = true;
+    row.nummer = Query.field(1).asString();
+    row.partnerId = Query.field(2).isNull() ? 0 : Query.field(2).asInteger();
+    row.forfaldsdato = Query.field(3).variant().toDate();
+    return row;
+}
+
+TUvoBilagOpslag::Raekke TUvoBilagOpslag::fetchOne(std::unique_ptr<db::Query> &Statement,
+                                                  const QString &Sql, int Id)
+{
     if (!Statement) {
         Statement =
             std::make_unique<db::Query>(database, transaction, Sql.arg(QStringLiteral("ID = :ID")));
@@ -728,41 +734,60 @@ const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
     Statement->setParam(QStringLiteral("ID"), Id);
     Statement->setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
     Statement->execQuery();
-    Raekke row;
-    if (!Statement->eof()) {
-        row.found = true;
-        row.nummer = Statement->field(1).asString();
-        row.partnerId = Statement->field(2).isNull() ? 0 : Statement->field(2).asInteger();
-        row.forfaldsdato = Statement->field(3).variant().toDate();
-    }
+    const Raekke row = Statement->eof() ? Raekke() : rowOf(*Statement);
     Statement->close();
-    return *Cache.insert(Id, row);
+    return row;
 }
 
-void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, const QString &Sql, const QList<int> &Ids)
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
+                                                     std::unique_ptr<db::Query> &Statement,
+                                                     const QString &Sql, int Id)
 {
-    QStringList missing;
-    QHash<int, Raekke> rows;
+    const auto cached = Cache.constFind(Id);
+    if (cached != Cache.constEnd())
+        return *cached;
+    return *Cache.insert(Id, fetchOne(Statement, Sql, Id));
+}
+
+void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, std::unique_ptr<db::Query> &Statement,
+                               const QString &Sql, const QList<int> &Ids)
+{
+    QList<int> missing;
     for (const int id : Ids)
-        if (id > 0 && !Cache.contains(id) && !rows.contains(id)) {
-            rows.insert(id, Raekke()); // not found unless read below
-            missing << QString::number(id);
-        }
+        if (id > 0 && !Cache.contains(id))
+            missing << id;
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
     if (missing.isEmpty())
         return;
+    // Ids lying close together are read as one range (a few rows more, far fewer statements);
+    // the scattered ones one by one over the prepared statement.
+    QHash<int, Raekke> rows;
     transaction.startIfNeeded();
-    for (qsizetype from = 0; from < missing.size(); from += 1000) {
-        db::Query q(database, transaction,
-                    Sql.arg(UvoBuildInClause(QStringLiteral("ID"),
-                                             missing.mid(from, 1000).join(u','), 1000)));
-        q.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
-        for (q.execQuery(); !q.eof(); q.next()) {
-            Raekke &row = rows[q.field(0).asInteger()];
-            row.found = true;
-            row.nummer = q.field(1).asString();
-            row.partnerId = q.field(2).isNull() ? 0 : q.field(2).asInteger();
-            row.forfaldsdato = q.field(3).variant().toDate();
+    db::Query range(database, transaction,
+                    Sql.arg(QStringLiteral("ID BETWEEN :FRA_ID AND :TIL_ID")));
+    for (qsizetype first = 0; first < missing.size();) {
+        qsizetype last = first;
+        while (last + 1 < missing.size() &&
+               qint64(missing[last + 1]) - missing[first] + 1 <= 4 * (last + 2 - first) + 64)
+            ++last;
+        if (last - first + 1 < 8) {
+            for (qsizetype i = first; i <= last; ++i)
+                rows.insert(missing[i], fetchOne(Statement, Sql, missing[i]));
+        } else {
+            for (qsizetype i = first; i <= last; ++i)
+                rows.insert(missing[i], Raekke()); // not found unless read below
+            range.setParam(QStringLiteral("FRA_ID"), missing[first]);
+            range.setParam(QStringLiteral("TIL_ID"), missing[last]);
+            range.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+            for (range.execQuery(); !range.eof(); range.next()) {
+                const auto wanted = rows.find(range.field(0).asInteger());
+                if (wanted != rows.end())
+                    *wanted = rowOf(range);
+            }
+            range.close();
         }
+        first = last + 1;
     }
     // Only a whole read is kept, so that a failure leaves nothing taken for missing.
     Cache.insert(rows);
@@ -770,8 +795,8 @@ void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, const QString &Sql, co
 
 void TUvoBilagOpslag::Prefetch(const QList<int> &BilagsIds, const QList<int> &RykkerIds)
 {
-    prefetch(bilagCache, uvoBilagSql, BilagsIds);
-    prefetch(rykkerCache, uvoRykkerSql, RykkerIds);
+    prefetch(bilagCache, bilagQuery, uvoBilagSql, BilagsIds);
+    prefetch(rykkerCache, rykkerQuery, uvoRykkerSql, RykkerIds);
 }
 
 const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::bilag(int BilagsId)

@@ -191,8 +191,8 @@ public:
     // FORFALDSDATO of the reminder, null when there is none; EDBException on a database error.
     QDate RykkerForfaldsdato(int RykkerId);
 
-    // Reads the vouchers and reminders of the ids in chunks of 1000. EDBException on a database
-    // error.
+    // Reads the vouchers and reminders of the ids, those lying close together as ranges.
+    // EDBException on a database error.
     void Prefetch(const QList<int> &BilagsIds, const QList<int> &RykkerIds);
 
 private:
@@ -207,7 +207,10 @@ private:
     const Raekke &rykker(int RykkerId);
     const Raekke &read(QHash<int, Raekke> &Cache, std::unique_ptr<db::Query> &Statement,
                        const QString &Sql, int Id);
-    void prefetch(QHash<int, Raekke> &Cache, const QString &Sql, const QList<int> &Ids);
+    static Raekke rowOf(const db::Query &Query);
+    Raekke fetchOne(std::unique_ptr<db::Query> &Statement, const QString &Sql, int Id);
+    void prefetch(QHash<int, Raekke> &Cache, std::unique_ptr<db::Query> &Statement,
+                  const QString &Sql, const QList<int> &Ids);
 
     db::Database &database;
     db::Transaction &transaction;

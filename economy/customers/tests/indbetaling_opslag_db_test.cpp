@@ -266,6 +266,20 @@ TEST_F(IndbetalingOpslagDbTest, LookUpsFindOnlyLiveRowsOfTheCurrentSetOfBooks)
     EXPECT_EQ(prefetched.UvoGetPartnerIdOfBilag(94208), 86112);
     EXPECT_EQ(prefetched.UvoGetBilagNummer(97101), "");
     EXPECT_EQ(prefetched.RykkerForfaldsdato(91400), reminderDue);
+    // Ids close together are read as a range, which keeps to the set of books and live rows too.
+    school.exec("EXECUTE BLOCK AS DECLARE I INTEGER = 97103; BEGIN WHILE (I <= 97110) DO BEGIN "
+                "INSERT INTO TUVOPA_BILAG (ID, REGNSKABS_ID, PARTNER_ID, NUMMER, DELETED) VALUES "
+                "(:I, 1, 86112, 'R' || :I, 0); I = I + 1; END END");
+    TIndbetalinger dense;
+    for (int id = 97101; id <= 97110; ++id)
+        dense.Add()->OcrReference = reference(id, "01");
+    TIndbetalingOpslagDb ranged;
+    ranged.Prefetch(dense);
+    school.exec("UPDATE TUVOPA_BILAG SET NUMMER = 'X' || ID WHERE ID BETWEEN 97101 AND 97110");
+    EXPECT_EQ(ranged.UvoGetBilagNummer(97101), "");
+    EXPECT_EQ(ranged.UvoGetBilagNummer(97102), "");
+    EXPECT_EQ(ranged.UvoGetBilagNummer(97103), "R97103") << "read before the change";
+    EXPECT_EQ(ranged.UvoGetPartnerIdOfBilag(97110), 86112);
 
     // The Betalingsservice sets: debtors and vouchers of this set of books only, numbers by value.
     const TBetalingsserviceOpslag sets =
