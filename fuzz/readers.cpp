@@ -30,6 +30,7 @@
 #include "util/utc_dates.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -718,10 +719,8 @@ QString paymentsUsable(TIndbetalinger &list, const QString &recordStart, int rec
         item.GetDueDate(lookups);
         list.RecordPaymentStatus(i, nullptr, lookups);
     }
-    list.RegisterFile(nullptr, lookups);
     if (lookups.refused)
-        return QStringLiteral("a status was recorded for a completed payment or no invoice, or "
-                              "the file registered without its fingerprint");
+        return QStringLiteral("a status was recorded for a completed payment or no invoice");
     return {};
 }
 
@@ -747,6 +746,14 @@ QString paymentFile(QByteArrayView input, int kind, const QString &recordStart, 
         return problem;
     if (!detected)
         return QStringLiteral("a file the reader takes is not recognised");
+    // The file is booked once by the fingerprint of its bytes.
+    if (detected->Fingerprint !=
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()))
+        return QStringLiteral("the fingerprint is not of the file's bytes");
+    PaymentLookups lookups;
+    detected->RegisterFile(nullptr, lookups);
+    if (lookups.refused)
+        return QStringLiteral("the file was registered without its fingerprint or count");
     return {};
 }
 
