@@ -318,6 +318,18 @@ TEST_F(IndbetalingOpslagDbTest, APaymentFileIsBookedOnce)
                                                       QDate::currentDate().toString("dd-MM-yyyy")});
         EXPECT_EQ(booked(), first);
     }
+    // A file no reader takes books nothing and stays where it was.
+    QFile unknown(dir.file("ukendt.txt"));
+    ASSERT_TRUE(unknown.open(QIODevice::WriteOnly));
+    unknown.write("Ingen indbetalinger her\r\n");
+    unknown.close();
+    dialogs.verifyAndClear();
+    EXPECT_FALSE(import(dir.file("ukendt.txt")));
+    EXPECT_EQ(dialogs.messageTexts(), QStringList{"Den indlæste fil genkendes ikke!"});
+    EXPECT_EQ(booked(), first);
+    EXPECT_TRUE(QFile::exists(dir.file("ukendt.txt")));
+    dialogs.verifyAndClear();
+
     // Another file goes through.
     ASSERT_TRUE(import(fi)) << dialogs.messageTexts().join(u'\n').toStdString();
     EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOFI_INDBETALINGSFIL"), "2");
