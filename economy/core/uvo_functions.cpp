@@ -715,7 +715,6 @@ TUvoBilagOpslag::~TUvoBilagOpslag() = default;
 TUvoBilagOpslag::Raekke TUvoBilagOpslag::rowOf(const db::Query &Query)
 {
     Raekke row;
-    row.found = true;
     row.nummer = Query.field(1).asString();
     row.partnerId = Query.field(2).isNull() ? 0 : Query.field(2).asInteger();
     row.forfaldsdato = Query.field(3).variant().toDate();

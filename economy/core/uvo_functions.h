@@ -196,9 +196,9 @@ public:
     void Prefetch(const QList<int> &BilagsIds, const QList<int> &RykkerIds);
 
 private:
+    // What a row gives; all empty for an id without a live row.
     struct Raekke
     {
-        bool found = false;
         QString nummer;
         int partnerId = 0;
         QDate forfaldsdato;
