@@ -1,6 +1,7 @@
 #include "economy/core/indstillinger_window.h"
 
 #include "core/db/dataset.h"
+#include "core/db/query.h"
 #include "economy/core/indstillinger_frames.h"
 #include "economy/core/indstillinger_rules.h"
 #include "economy/core/tests/economy_fixture.h"
@@ -1153,6 +1154,22 @@ TEST_F(IndstillingerTest, OverlappingWeeklyFeesAreRefusedByThePageAndByTheDataba
     EXPECT_TRUE(
         insert(1, "2031-02-01", "2031-01-01").contains("Til dato skal være efter Fra dato."));
     EXPECT_EQ(insert(2, "2026-12-01", "2027-01-31"), "(no error)") << "another set of books";
+    // The client's own login meets the same refusals.
+    for (const auto &[statement, refusal] :
+         {std::pair{"INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (REGNSKABS_ID, FRA_DATO, TIL_DATO, "
+                    "UGE_PRIS) VALUES (1, '2026-12-01', '2027-01-31', 100)",
+                    "Perioden overlapper en anden ugepris."},
+          std::pair{"UPDATE TUVOFI_DEPOSITUMKONTO SET DELETED = 1 WHERE ID = 91670",
+                    "Kontoen har posteringer og kan ikke ændres."}}) {
+        db::Transaction tr(&OkonomiSystem()->Database());
+        tr.start();
+        EXPECT_TRUE(economytest::messageOf([&] {
+                        db::Query q(OkonomiSystem()->Database(), tr, QString::fromUtf8(statement));
+                        q.execQuery();
+                    }).contains(QString::fromUtf8(refusal)))
+            << statement;
+        tr.rollback();
+    }
 }
 
 TEST_F(IndstillingerTest, ADepositAccountWithPostingsIsNeitherChangedNorDeleted)
