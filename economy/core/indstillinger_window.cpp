@@ -18,6 +18,7 @@
 #include "shell/grid/grid_view.h"
 
 #include <algorithm>
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -319,14 +320,15 @@ void TfrmIndstillinger::buildPages()
             edtGebyrBelob->setText(v.isNull() ? QString() : db::DataSetModel::displayText(v));
         };
         connect(edtGebyrBelob, &QLineEdit::editingFinished, this, [this] {
-            const QString text = edtGebyrBelob->text().trimmed();
-            const auto amount = db::Decimal::fromString(QString(text).replace(u',', u'.'));
-            if (!text.isEmpty() && !amount) {
-                Dialogs().error(QStringLiteral("Beløbet skal være et tal."));
+            std::optional<db::Decimal> amount;
+            try {
+                amount = LaesBelob(edtGebyrBelob->text());
+            } catch (const std::exception &e) {
+                Dialogs().error(QString::fromUtf8(e.what()));
                 return;
             }
             row->SetValue(QStringLiteral("PBSGEBYR_BELOEB"),
-                          amount ? QVariant::fromValue(amount->rescaled(2)) : QVariant());
+                          amount ? QVariant::fromValue(*amount) : QVariant());
             setModified(true);
         });
         form->addRow(QStringLiteral("Beløb"), edtGebyrBelob);
