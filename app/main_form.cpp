@@ -45,6 +45,7 @@
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -833,6 +834,7 @@ void RegisterEconomyCommands()
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
