@@ -7,7 +7,6 @@
 #include "core/db/decimal.h"
 #include "printing/engine/value.h"
 
-#include <memory>
 #include <QDate>
 #include <QString>
 

@@ -3,7 +3,9 @@
 #include "economy/printouts/uvo_udskrift.h"
 #include "tests/support/recording_engines.h"
 
+#include <functional>
 #include <gmock/gmock.h>
+#include <QPointer>
 #include <QSignalSpy>
 #include <stdexcept>
 
