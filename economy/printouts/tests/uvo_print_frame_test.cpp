@@ -156,6 +156,15 @@ TEST_F(UvoPrintFrameTest, ACancelInThePrintBoxStopsTheRowsAndShowsNoPreview)
     EXPECT_EQ(sharedHeld(), 0);
 }
 
+TEST_F(UvoPrintFrameTest, APrintThatFindsNothingToPrintStopsWithoutOutput)
+{
+    printDialogs.answerOptions(2);
+    EXPECT_FALSE(UvoPrint(standIn(), [&](TUvoPrintJob &job) { job.Stop(); }));
+    EXPECT_FALSE(printedAnything());
+    EXPECT_TRUE(printDialogs.shown().filter("preview").isEmpty());
+    EXPECT_EQ(engines.last().lines().last(), "job close");
+}
+
 TEST_F(UvoPrintFrameTest, AKindWithoutATemplateRowIsRefusedBeforeAnythingIsShown)
 {
     TUvoPrintRequest request = standIn();
