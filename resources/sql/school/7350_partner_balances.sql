@@ -28,38 +28,40 @@ RETURNS (
 AS
 DECLARE VARIABLE NR VARCHAR(25);
 DECLARE VARIABLE GRAENSE DATE;
+DECLARE VARIABLE FOER NUMERIC(18,2);
 BEGIN
     GRAENSE = DATEADD(-30 DAY TO TIL_DATO);
-    -- One pass over the postings, grouped per partner; the names are joined once per partner.
+    -- One pass over the postings, grouped per partner, with as few sums as give every column;
+    -- the names are joined once per partner, from the tables under the catalogue views.
     FOR SELECT S.PARTNER_ID,
-            COALESCE(B.FORNAVN, D.FORNAVN, E.FORNAVN, K.FORNAVN),
-            COALESCE(B.EFTERNAVN, D.EFTERNAVN, E.EFTERNAVN, K.EFTERNAVN),
+            COALESCE(PE.FORNAVN, D.FORNAVN, K.NAVN),
+            COALESCE(PE.EFTERNAVN, D.EFTERNAVN),
             TRIM(P.PARTNERNR), G.PARTNER_GRP_NR, G.TEKST,
-            S.BELOB, S.PERIODE_SUM, S.AELDRE, S.SIDSTE, S.INDEVAERENDE
+            S.BELOB, S.FOER, S.AELDRE, S.INDEVAERENDE
         FROM (SELECT PO.PARTNER_ID,
                   SUM(PO.BELOB) AS BELOB,
-                  SUM(IIF(CAST(:FRA_DATO AS DATE) IS NULL OR PO.DATO >= :FRA_DATO, PO.BELOB, 0))
-                      AS PERIODE_SUM,
+                  SUM(IIF(PO.DATO < :FRA_DATO, PO.BELOB, 0)) AS FOER,
                   SUM(IIF(COALESCE(PO.FORFALDSDATO, PO.DATO) < :GRAENSE, PO.BELOB, 0)) AS AELDRE,
-                  SUM(IIF(COALESCE(PO.FORFALDSDATO, PO.DATO) >= :GRAENSE
-                          AND COALESCE(PO.FORFALDSDATO, PO.DATO) <= :TIL_DATO, PO.BELOB, 0))
-                      AS SIDSTE,
-                  SUM(IIF(COALESCE(PO.FORFALDSDATO, PO.DATO) > :TIL_DATO, PO.BELOB, 0))
-                      AS INDEVAERENDE
+                  -- Every posting is dated on or before TIL_DATO: only a due date lies after.
+                  SUM(IIF(PO.FORFALDSDATO > :TIL_DATO, PO.BELOB, 0)) AS INDEVAERENDE
               FROM TUVOFI_POSTERING PO
               WHERE PO.REGNSKABS_ID = :REGNSKABS_ID AND PO.KONTO_ID = :SAMLEKONTOID
                 AND PO.DELETED = 0 AND PO.DATO <= :TIL_DATO AND PO.PARTNER_ID IS NOT NULL
               GROUP BY PO.PARTNER_ID) S
         LEFT JOIN TUVOPA_PARTNER P ON P.ID = S.PARTNER_ID
         LEFT JOIN TUVOPA_PARTNER_GRP G ON G.ID = P.PARTNER_GRP_ID
-        LEFT JOIN VBETALERE2 B ON P.SYSTEM_ID = 'ZOPBETALER' AND B.ID = P.SYSTEM_EKSTERN_ID
-        LEFT JOIN VDEBITORE2 D ON P.SYSTEM_ID = 'DEBITOR' AND D.ID = P.SYSTEM_EKSTERN_ID
-        LEFT JOIN VZOPELEVER E ON P.SYSTEM_ID = 'ZOPELEVER' AND E.ID = P.SYSTEM_EKSTERN_ID
-        LEFT JOIN VKREDITORE K ON P.SYSTEM_ID = 'KREDITOR' AND K.ID = P.SYSTEM_EKSTERN_ID
+        LEFT JOIN TPERSON PE ON P.SYSTEM_ID IN ('ZOPBETALER', 'ZOPELEVER')
+            AND PE.ID = P.SYSTEM_EKSTERN_ID
+        LEFT JOIN TUVOPA_DEBITOR_INT D ON P.SYSTEM_ID = 'DEBITOR' AND D.ID = P.SYSTEM_EKSTERN_ID
+        LEFT JOIN TUVOPA_KREDITOR_INT K ON P.SYSTEM_ID = 'KREDITOR'
+            AND K.ID = P.SYSTEM_EKSTERN_ID
         INTO :PARTNER_ID, :FORNAVN, :EFTERNAVN, :NR, :PARTNER_GRP_NR, :PARTNER_GRP_TEKST,
-            :BELOB, :PERIODE_SUM, :AELDRE, :SIDSTE, :INDEVAERENDE
+            :BELOB, :FOER, :AELDRE, :INDEVAERENDE
     DO
     BEGIN
+        -- A null from-date compares with no posting: the period is everything.
+        PERIODE_SUM = BELOB - FOER;
+        SIDSTE = BELOB - AELDRE - INDEVAERENDE;
         -- The number is a text: anything but a whole number gives an empty number, no error.
         PARTNERNR = IIF(COALESCE(NR, '') SIMILAR TO '[0-9]{1,18}', CAST(NR AS BIGINT), NULL);
         SUSPEND;
