@@ -138,7 +138,7 @@ TfrmSamledeSumPaaPartner::TfrmSamledeSumPaaPartner(QWidget *Owner, bool Debitore
     layout->addLayout(top);
     layout->addWidget(cxgSaldi, 1);
     layout->addLayout(bottom);
-    resize(640, 520);
+    resize(820, 520);
 
     connect(btnHent, &QPushButton::clicked, this,
             [this] { shell::showErrorsOf([this] { Load(); }); });
