@@ -3,7 +3,6 @@
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
-#include "core/db/value.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_dialog_rules.h"
