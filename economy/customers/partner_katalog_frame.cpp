@@ -777,6 +777,7 @@ void TfrPartnerKatalog::showRow()
     selectData(cbKundegruppe, text(QStringLiteral("PARTNER_GRP_ID")));
     loading = wasLoading;
     updateNetsControls();
+    updateDiscountButtons();
 }
 
 void TfrPartnerKatalog::updateNetsControls()

@@ -46,7 +46,8 @@ public:
 
     // Binds the frame to the catalogue and the host's transaction and opens the list.
     void Connect(TKundeKatalog &Definition, db::Transaction &Transaction);
-    // Rebuilds the list's SQL and reopens it; partners without a number get one now.
+    // Rebuilds the list's SQL and reopens it; partners without a number get one now. Outside
+    // Connect the detail tabs then show the newly focused row.
     void Reload();
     // Notes and discounts of the focused customer; tells a registered account card the customer.
     void LoadDetails();

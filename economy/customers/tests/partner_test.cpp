@@ -1017,6 +1017,9 @@ TEST_F(PartnerTest, DiscountsAreWrittenInTheWindowsTransactionAndCancelledOrSave
         << "0 kr. is an amount of its own";
     EXPECT_EQ(savedDiscounts(86112), "") << "written in the window's transaction only";
     w->actAnnullerExecute();
+    EXPECT_EQ(frame.Rabatter().param("PARTNER_ID"),
+              frame.List().fieldByName("PARTNER_ID").variant())
+        << "the discounts shown are those of the customer the reloaded list focuses";
     EXPECT_EQ(savedDiscounts(86112), "");
     EXPECT_EQ(savedDiscounts(86111), "89601_2:250.00");
     frame.LocatePartner(86011);
