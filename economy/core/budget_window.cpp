@@ -794,20 +794,20 @@ void TfrmEditBudget::ImporterBudget(bool NytBudget)
         return;
 
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    TvndCSVImport import;
-    import.SetDatabase(&system.Database());
-    import.SetTransaction(trBudget.get());
-    import.FormCaption = QStringLiteral("Import af budget");
+    TvndCSVImport csvImport;
+    csvImport.SetDatabase(&system.Database());
+    csvImport.SetTransaction(trBudget.get());
+    csvImport.FormCaption = QStringLiteral("Import af budget");
     // The target is a whole number read here, never text from the file.
     QString sql = QStringLiteral("EXECUTE PROCEDURE SP_UVO_BUDGET_U_FRA_IMPORT (") +
                   QString::number(target) + QStringLiteral(", ") + QStringLiteral(" :AKONTO_ID, ");
     QStringList months;
     for (int m = 0; m < BudgetMaaneder; ++m)
         months << u':' + BudgetImportMaanedsfelt(m);
-    import.InsertSQL = {sql + months.join(QStringLiteral(", ")) + u')'};
-    import.AddRecieverField(QStringLiteral("AKONTO_ID"), QStringLiteral("Kontonr"), {}, {});
+    csvImport.InsertSQL = {sql + months.join(QStringLiteral(", ")) + u')'};
+    csvImport.AddRecieverField(QStringLiteral("AKONTO_ID"), QStringLiteral("Kontonr"), {}, {});
     for (int m = 0; m < BudgetMaaneder; ++m)
-        import.AddRecieverField(BudgetImportMaanedsfelt(m), BudgetMaanedsnavn(m), {}, {});
+        csvImport.AddRecieverField(BudgetImportMaanedsfelt(m), BudgetMaanedsnavn(m), {}, {});
     const TBudgetImportKontrol kontrol([this, &system](qint64 Kontonr) -> std::optional<int> {
         db::Query q(system.Database(), *trBudget,
                     QStringLiteral("SELECT K.ID, K.SPAERRET, K.KONTONR FROM TUVOFI_KONTO K WHERE "
@@ -820,35 +820,33 @@ void TfrmEditBudget::ImporterBudget(bool NytBudget)
             return std::nullopt;
         return q.fieldByName(QStringLiteral("ID")).asInteger();
     });
-    import.OnValidateField = [&kontrol](const QString &Field, const QString &Display,
-                                        QString &Value, QString &Error, int LineNo,
-                                        const QString &) {
+    csvImport.OnValidateField = [&kontrol](const QString &Field, const QString &Display,
+                                           QString &Value, QString &Error, int LineNo,
+                                           const QString &) {
         kontrol.ValiderImportFelt(Field, Display, Value, Error, LineNo);
-};
+    };
 
-const bool started = import.Execute();
-// A run that was not started or ended by an error keeps nothing, a new budget included;
-// the component has shown the error.
-if (!started || !import.Completed()) {
-    trBudget->rollbackRetaining();
-    return;
-}
-try {
-    UvoWriteImportLog(*trBudget, QStringLiteral("Budget import"), import.ImportFilename,
-                      import.ImportLog());
-    trBudget->commitRetaining();
-} catch (...) {
-    trBudget->rollbackRetaining();
-    throw;
-}
-budgetId = target;
-reloadAfterImport = true;
-const auto done = qScopeGuard([this] { reloadAfterImport = false; });
-IndlaesBudget(target);
-if (NytBudget)
-    OpdaterBudgetListe();
-else
-    lucbBudget->setCurrentIndex(lucbBudget->findData(budgetId));
+    const bool started = csvImport.Execute();
+    // A run that was not started or ended by an error keeps nothing, a new budget included;
+    // the component has shown the error.
+    if (!started || !csvImport.Completed()) {
+        trBudget->rollbackRetaining();
+        return;
+    }
+    try {
+        UvoWriteImportLog(*trBudget, QStringLiteral("Budget import"), csvImport.ImportFilename,
+                          csvImport.ImportLog());
+        trBudget->commitRetaining();
+    } catch (...) {
+        trBudget->rollbackRetaining();
+        throw;
+    }
+    budgetId = target;
+    ReloadAfterImport(target);
+    if (NytBudget)
+        OpdaterBudgetListe();
+    else
+        lucbBudget->setCurrentIndex(lucbBudget->findData(budgetId));
 }
 
 void TfrmEditBudget::OpretFraRegnskab()
@@ -882,10 +880,20 @@ void TfrmEditBudget::OpretFraRegnskab()
         trBudget->rollbackRetaining();
         throw std::runtime_error("Fejl ved dannelse af budgetlinier fra regnskabsperiode.");
     }
+    ReloadAfterImport(id);
+    OpdaterBudgetListe();
+}
+
+void TfrmEditBudget::ReloadAfterImport(int BudgetId)
+{
     reloadAfterImport = true;
     const auto done = qScopeGuard([this] { reloadAfterImport = false; });
-    IndlaesBudget(id);
-    OpdaterBudgetListe();
+    IndlaesBudget(BudgetId);
+    // The sum rows the reload recalculated are stored with the figures they add up.
+    saved = false;
+    SkrivAendringerTilbage();
+    Gem();
+    saved = true;
 }
 
 void TfrmEditBudget::UpdateActions()

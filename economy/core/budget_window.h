@@ -80,6 +80,7 @@ private:
     // rolls back the window's transaction neither takes nor drops them unasked.
     void AfslutRedigering();
     void SpoergOmGem();
+    void ReloadAfterImport(int BudgetId);
     int OpretNytBudget(bool Commit);
     int KopierBudget(const QString &Navn);
     void MaanedAendret();
