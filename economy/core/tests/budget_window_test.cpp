@@ -3,7 +3,9 @@
 #include "core/db/dataset.h"
 #include "core/db/decimal.h"
 #include "economy/core/csv_import_window.h"
+#include "economy/core/okonomi_system.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "economy/core/uvo_functions.h"
 #include "localserver/local_paths.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
@@ -482,6 +484,24 @@ TEST_F(BudgetWindowTest, TheExportWritesASpreadsheetWithOneRowPerAccount)
         QStringLiteral(R"(^(int|float):1010\|str:Skolepenge\|str:Drift\|\|\|)") +
         QStringLiteral(R"((int|float):-220000(\.0)?\|(int|float):-20000(\.0)?\|)"))))
         << skolepenge.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BudgetWindowTest, TheBudgetNameOfALiveBudgetOfTheBooks)
+{
+    school.exec("INSERT INTO TUVOBU_BUDGET_NY (ID, NAVN, DELETED, REGNSKABS_ID) VALUES (96901, "
+                "'Andre bøger', 0, 2)");
+    school.exec("UPDATE TUVOBU_BUDGET_NY SET DELETED = 1 WHERE ID = 96002");
+    const struct
+    {
+        int id;
+        const char *navn;
+    } cases[] = {{96001, "Budget 2026"}, {96002, ""}, {96901, ""}, {0, ""}};
+    for (const auto &c : cases)
+        EXPECT_EQ(UvoGetBudgetName(c.id), QString::fromUtf8(c.navn)) << c.id;
 }
 
 } // namespace
