@@ -45,6 +45,7 @@
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
+#include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
@@ -841,6 +842,10 @@ void RegisterEconomyCommands()
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
     RegisterUvoCommand(20,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenCreditorOverview(Owner); });
+    RegisterUvoCommand(40,
+                       [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowDebtors(Owner); });
+    RegisterUvoCommand(41,
+                       [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowCreditors(Owner); });
     TfrmVaelgKundeDlg::SetKreditorOversigt(
         [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
 }

@@ -45,12 +45,12 @@ const QString budgetUpdate = QStringLiteral(
     ":MARTS_BELOEB, :APRIL_BELOEB, :MAJ_BELOEB, :JUNI_BELOEB, :JULI_BELOEB, :AUGUST_BELOEB, "
     ":SEPTEMBER_BELOEB, :OKTOBER_BELOEB, :NOVEMBER_BELOEB, :DECEMBER_BELOEB)");
 const QString aaret = QStringLiteral("AARET");
-const QString isModified = QStringLiteral("IS_MODIFIED");
+const QString isModifiedField = QStringLiteral("IS_MODIFIED");
 const QString dataAendret = QStringLiteral("Data er ændret, vil du gemme?");
 const QString navnPrompt = QStringLiteral("Angiv et navn for budgettet.");
 constexpr int navnLaengde = 50;
 
-QAction *newAction(QWidget *owner, const QString &caption, const char *name)
+QAction *newBudgetAction(QWidget *owner, const QString &caption, const char *name)
 {
     auto *a = new QAction(caption, owner);
     a->setObjectName(QString::fromLatin1(name));
@@ -172,26 +172,27 @@ TfrmEditBudget::TfrmEditBudget(QWidget *Owner)
     for (int m = 0; m < BudgetMaaneder; ++m)
         dxMemDataBudget.addField(BudgetMaanedsfelt(m), FieldType::Decimal);
     dxMemDataBudget.addField(aaret, FieldType::Decimal);
-    dxMemDataBudget.addField(isModified, FieldType::Boolean);
+    dxMemDataBudget.addField(isModifiedField, FieldType::Boolean);
     model = std::make_unique<TBudgetModel>(&dxMemDataBudget, this);
 
-    actSave = newAction(this, QStringLiteral("&Gem"), "actSave");
+    actSave = newBudgetAction(this, QStringLiteral("&Gem"), "actSave");
     actSave->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    actOpret = newAction(this, QStringLiteral("&Opret budget"), "actOpret");
+    actOpret = newBudgetAction(this, QStringLiteral("&Opret budget"), "actOpret");
     actOpretBudgetFraRegnskabsPeriode =
-        newAction(this, QStringLiteral("Opret budget fra regnskabsperiode"),
-                  "actOpretBudgetFraRegnskabsPeriode");
-    actOpretKopi = newAction(this, QStringLiteral("&Kopier budget"), "actOpretKopi");
-    actSlet = newAction(this, QStringLiteral("&Slet budget"), "actSlet");
+        newBudgetAction(this, QStringLiteral("Opret budget fra regnskabsperiode"),
+                        "actOpretBudgetFraRegnskabsPeriode");
+    actOpretKopi = newBudgetAction(this, QStringLiteral("&Kopier budget"), "actOpretKopi");
+    actSlet = newBudgetAction(this, QStringLiteral("&Slet budget"), "actSlet");
     actImporterTilNy =
-        newAction(this, QStringLiteral("Opret et budget fra fil"), "actImporterTilNy");
+        newBudgetAction(this, QStringLiteral("Opret et budget fra fil"), "actImporterTilNy");
     actImportTilAktivBudget =
-        newAction(this, QStringLiteral("Importer et budget til den aktive budget"),
-                  "actImportTilAktivBudget");
+        newBudgetAction(this, QStringLiteral("Importer et budget til den aktive budget"),
+                        "actImportTilAktivBudget");
     actEksporterTilExcel =
-        newAction(this, QStringLiteral("Eksporter til E&xcel"), "actEksporterTilExcel");
-    actUdskriv = newAction(this, QStringLiteral("Udskriv budget"), "actUdskriv");
-    actRecalculateSum = newAction(this, QStringLiteral("Rekalkulere sum"), "actRecalculateSum");
+        newBudgetAction(this, QStringLiteral("Eksporter til E&xcel"), "actEksporterTilExcel");
+    actUdskriv = newBudgetAction(this, QStringLiteral("Udskriv budget"), "actUdskriv");
+    actRecalculateSum =
+        newBudgetAction(this, QStringLiteral("Rekalkulere sum"), "actRecalculateSum");
     // The budget printout is not part of this build; its command stays visible and off.
     actUdskriv->setEnabled(false);
 
@@ -427,7 +428,7 @@ void TfrmEditBudget::KopierTilHukommelse()
             dxMemDataBudget.setFieldValue(BudgetMaanedsfelt(m),
                                           amountOrEmpty(oereOf(value(r, BudgetMaanedsfelt(m)))));
         dxMemDataBudget.setFieldValue(aaret, amountOrEmpty(oereOf(value(r, aaret))));
-        dxMemDataBudget.setFieldValue(isModified, false);
+        dxMemDataBudget.setFieldValue(isModifiedField, false);
         dxMemDataBudget.post();
     }
 }
@@ -478,7 +479,7 @@ void TfrmEditBudget::MaanedAendret()
     for (int m = 0; m < BudgetMaaneder; ++m)
         budget.SetMaaned(m, oereOf(dxMemDataBudget.fieldValue(BudgetMaanedsfelt(m))));
     dxMemDataBudget.setFieldValue(aaret, amountOrEmpty(budget.Sum()));
-    dxMemDataBudget.setFieldValue(isModified, true);
+    dxMemDataBudget.setFieldValue(isModifiedField, true);
     changed = true;
     monthEdit = false;
     sumsStale = true;
@@ -502,7 +503,7 @@ void TfrmEditBudget::FoerPost()
 {
     if (loading)
         return;
-    dxMemDataBudget.setFieldValue(isModified, true);
+    dxMemDataBudget.setFieldValue(isModifiedField, true);
     changed = true;
 }
 
@@ -552,7 +553,7 @@ void TfrmEditBudget::BeregnSummer()
         // A loaded sum row shows its months' total whether or not it was stored so.
         dxMemDataBudget.setFieldValue(aaret, amountOrEmpty(TBudget::Sum(*sums[r])));
         if (markModified && *sums[r] != rows[r].Maaneder) {
-            dxMemDataBudget.setFieldValue(isModified, true);
+            dxMemDataBudget.setFieldValue(isModifiedField, true);
             changed = true;
             saved = false;
         }
@@ -565,7 +566,7 @@ void TfrmEditBudget::SkrivAendringerTilbage()
 {
     if (saved || !dsBudget->active() || !dxMemDataBudget.active())
         return;
-    const int modifiedColumn = dxMemDataBudget.fieldIndex(isModified);
+    const int modifiedColumn = dxMemDataBudget.fieldIndex(isModifiedField);
     const int rows = std::min(dxMemDataBudget.recordCount(), dsBudget->recordCount());
     for (int r = 0; r < rows; ++r) {
         if (!dxMemDataBudget.value(r, modifiedColumn).toBool())
@@ -596,13 +597,13 @@ void TfrmEditBudget::Gem()
     // What is committed is no longer pending.
     if (dxMemDataBudget.active()) {
         const int current = dxMemDataBudget.recNo();
-        const int column = dxMemDataBudget.fieldIndex(isModified);
+        const int column = dxMemDataBudget.fieldIndex(isModifiedField);
         for (int r = 0; r < dxMemDataBudget.recordCount(); ++r) {
             if (!dxMemDataBudget.value(r, column).toBool())
                 continue;
             dxMemDataBudget.setRecNo(r);
             dxMemDataBudget.edit();
-            dxMemDataBudget.setFieldValue(isModified, false);
+            dxMemDataBudget.setFieldValue(isModifiedField, false);
             dxMemDataBudget.post();
         }
         if (current >= 0)
