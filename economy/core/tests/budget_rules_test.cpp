@@ -79,8 +79,9 @@ TEST(BeregnBudgetSummer, SumAccountsAddThePlainAccountsOfTheirRange)
     };
     for (const auto &c : cases) {
         EXPECT_EQ(sums[c.row].has_value(), c.month.has_value()) << c.row;
-        if (c.month && sums[c.row])
+        if (c.month && sums[c.row]) {
             EXPECT_EQ(*sums[c.row], all(*c.month)) << c.row;
+        }
     }
 }
 
