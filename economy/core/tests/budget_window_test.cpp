@@ -303,15 +303,26 @@ TEST_F(BudgetWindowTest, CreatingCopyingAndDeletingBudgets)
         8);
     EXPECT_EQ(shown(w, 4040, "JANUAR_BELOEB"), -1500050);
 
+    // The empty budget copies to another empty one.
+    choose(w, "Tomt budget");
+    dialogs.expectText("Angiv et navn for budgettet.", "Tomt igen");
+    w.actOpretKopi->trigger();
+    EXPECT_EQ(stored("SELECT COUNT(*) FROM TUVOBU_BUDGETPOSTER P JOIN TUVOBU_BUDGET_NY B ON B.ID "
+                     "= P.BUDGET_ID WHERE B.NAVN = 'Tomt igen'")
+                  .toInt(),
+              0);
+    EXPECT_EQ(w.windowTitle(), "Læg budget Tomt igen");
+    EXPECT_EQ(liveBudgets(), 5);
+
     // Deleting asks first; No deletes nothing.
     choose(w, "Tomt budget");
     const QString question = "Du er ved at slette budget: Tomt budget\r\nvil du fortsætte?";
     dialogs.expectQuestion(question, Answer::No);
     w.actSlet->trigger();
-    EXPECT_EQ(liveBudgets(), 4);
+    EXPECT_EQ(liveBudgets(), 5);
     dialogs.expectQuestion(question, Answer::Yes);
     w.actSlet->trigger();
-    EXPECT_EQ(liveBudgets(), 3);
+    EXPECT_EQ(liveBudgets(), 4);
     EXPECT_EQ(stored("SELECT DELETED FROM TUVOBU_BUDGET_NY WHERE ID = 96002").toInt(), 1);
     EXPECT_FALSE(listed(w).contains("Tomt budget"));
     EXPECT_EQ(w.windowTitle(), "Læg budget");
