@@ -47,6 +47,7 @@
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -836,6 +837,7 @@ void RegisterEconomyCommands()
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterBudgetCommands();
+    RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
