@@ -516,3 +516,33 @@ TEST_F(BudgetWindowTest, TheBudgetNameOfALiveBudgetOfTheBooks)
 }
 
 } // namespace
+
+namespace {
+
+// The year budget of one account, as the trial balance and the account specification read it.
+TEST_F(BudgetWindowTest, TheYearBudgetOfAnAccount)
+{
+    school.exec("UPDATE TUVOBU_BUDGET_NY SET DELETED = 1 WHERE ID = 96002");
+    school.exec("INSERT INTO TUVOBU_BUDGETPOSTER (ID, BUDGET_ID, KONTO_ID, MAJ_BELOEB) VALUES "
+                "(96990, 96002, 87101, 5)");
+    const struct
+    {
+        int budget, regnskab, konto;
+        const char *sum;
+    } cases[] = {
+        {96001, 1, 87101, "-220000.00"}, {96001, 1, 87161, "-165005.50"},
+        {96001, 1, 91007, "0.00"}, // no row
+        {96002, 1, 87101, "0.00"}, // a deleted budget
+        {96001, 2, 87101, "0.00"}, // other books
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(stored(QStringLiteral("SELECT BUDGET_KONTO_AAR_SUM FROM "
+                                        "SP_UVO_BUDGET_HENT_KONTO_AAR_K(%1, %2, %3)")
+                             .arg(c.budget)
+                             .arg(c.regnskab)
+                             .arg(c.konto)),
+                  QString::fromUtf8(c.sum))
+            << c.budget << "/" << c.regnskab << "/" << c.konto;
+}
+
+} // namespace
