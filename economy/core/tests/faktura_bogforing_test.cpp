@@ -157,7 +157,7 @@ TEST_F(FakturaBogforingTest, PostingTheOpenInvoicesNumbersDatesAndBalancesEach)
                                    "COALESCE(FORFALDSDATO, '-')) FROM TUVOFI_POSTERING WHERE "
                                    "BOGF_GRP = %1 AND BILAGSNR = '1'")
                         .arg(grp)),
-              "86111|-,2026-12-20")
+              "86113|-,2026-12-20")
         << "every posting names the customer; the debtor's carries the due date";
 }
 
@@ -321,12 +321,12 @@ TEST_F(FakturaBogforingTest, APurchaseInvoiceTypedAs100Plus25)
     ASSERT_EQ(post(QString::number(Kob1), &grp, &dato), "");
     EXPECT_TRUE(dato.isNull());
     EXPECT_EQ(modals.windowsShown(), 0) << "a purchase asks no date";
-    EXPECT_EQ(postingsOf(grp, "101"),
+    EXPECT_EQ(postingsOf(grp, "9101"),
               QStringList({"90013|100.00|Kopipapir", "90012|-125.00|Købsfaktura nr. 1051",
                            "90010|25.00|"}));
     EXPECT_EQ(value("SELECT NUMMER || '|' || BOGFORINGSDATO || '|' || FAKTURADATO FROM "
                     "TUVOPA_BILAG WHERE ID = 94408"),
-              "101|2026-12-08|2026-12-08");
+              "9101|2026-12-08|2026-12-08");
     EXPECT_EQ(seriesNumber(87005) + '|' + seriesNumber(87004), "303|0");
     ASSERT_EQ(post(QString::number(Kob2), &grp), "");
     EXPECT_EQ(
