@@ -13,11 +13,11 @@
 #include "economy/core/uvo_std_dialogs.h"
 
 #include <algorithm>
-#include <memory>
 #include <QDate>
 #include <QHash>
 #include <QSet>
 #include <stdexcept>
+#include <utility>
 
 using memtable::MemTable;
 

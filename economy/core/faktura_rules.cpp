@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QHash>
+#include <utility>
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <utility>
 
 // One voucher line as posting reads it.
 struct TFakturaLinje

@@ -7,6 +7,7 @@
 #include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
+#include <iterator>
 #include <QDialog>
 #include <QTest>
 
@@ -351,8 +352,9 @@ TEST_F(FakturaBogforingTest, MergingTheCustomersInvoicesKeepsTheFirstWithEveryLi
                        "TUVOPA_BILAGSLINJE L WHERE L.BILAGS_ID = B.ID AND L.DELETED = 0) FROM "
                        "TUVOPA_BILAG B WHERE B.ID BETWEEN 94401 AND 94404 ORDER BY B.ID"),
                   QStringList({"94401|0|F|6", "94402|1|F|0", "94403|1|F|0", "94404|0|F|1"}));
-        if (second)
+        if (second) {
             EXPECT_EQ(merged, QStringList({"94401"}));
+        }
         EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOPA_BILAGSLINJE L INNER JOIN TUVOPA_BILAG B ON "
                         "B.ID = L.BILAGS_ID WHERE L.DELETED = 0 AND B.DELETED = 1"),
                   "0");
