@@ -37,6 +37,7 @@
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
@@ -833,6 +834,7 @@ void RegisterEconomyCommands()
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
