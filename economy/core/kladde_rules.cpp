@@ -218,9 +218,9 @@ KladdeHandlinger KladdeHandlingerFor(const KladdeTilstand &s)
     h.SimulerBogforing = h.BogforAlle;
     h.Opret.Enabled = s.LinjerAabne && visning && redigerbar;
     h.Slet.Enabled = h.Opret.Enabled && s.LinjerFindes;
-    h.SletAlle = h.Slet;
+    h.SletAlle = h.Opret; // an empty journal answers that there is nothing to delete
     h.BogforValgte.Enabled = s.LinjerFindes && redigerbar && visning && s.RaekkerValgt &&
-                             !(s.Kladdetype == 2 && s.SendtTilBank);
+                             !(s.Kladdetype == 2 && s.SendtTilBank) && s.MarkeretBogforing;
     h.BogforValgte.Visible = s.MarkeretBogforing;
     h.ImporterCSV.Enabled = s.KladdeValgt && visning && redigerbar;
     h.Proloen = h.ImporterCSV;

@@ -541,9 +541,7 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
             const int at = columns.indexOf(cxgLinjer->columnOfField(cxgLinjer->currentField()));
             const int row = cxgLinjer->currentSourceRow();
             if (at >= 0 && at + 1 < columns.size()) {
-                cxgLinjer->setCurrentCell(
-                    row, model->headerData(columns[at + 1], Qt::Horizontal, grid::FieldNameRole)
-                             .toString());
+                cxgLinjer->setCurrentCell(row, grid::fieldNameOf(model.get(), columns[at + 1]));
             } else {
                 const QList<int> rows = cxgLinjer->sourceRowsInViewOrder();
                 const int next = rows.indexOf(row) + 1;
@@ -714,24 +712,20 @@ TfrmPosteringsKladde::VaelgerPost(const QString &UnikId) const
 
 bool TfrmPosteringsKladde::Editable() const
 {
-    return KladdeHandlingerFor(currentState()).Redigerbar;
+    return redigerbar;
 }
 
 KladdeTilstand TfrmPosteringsKladde::currentState() const
 {
     KladdeTilstand s;
-    s.KladdeValgt = kladdeId > 0 && dsKladder->active() &&
-                    const_cast<db::DataSet &>(*dsKladder).locate(QStringLiteral("ID"), kladdeId);
-    if (s.KladdeValgt) {
-        s.Inaktiv = dsKladder->fieldByName(QStringLiteral("INAKTIV")).asInteger() == 1;
-        s.DisableRedigering =
-            dsKladder->fieldByName(QStringLiteral("DISABLE_REDIGERING")).asInteger() == 1;
-    }
+    s.KladdeValgt = kladdeId > 0;
+    s.Inaktiv = kladdeInaktiv;
+    s.DisableRedigering = kladdeLaast;
     s.LinjerAabne = dsLinjer->active();
     s.SlettetVisning = slettetVisning;
     s.Kladdetype = kladdetype;
     s.LinjerFindes = dsLinjer->active() && !dsLinjer->isEmpty();
-    s.RaekkerValgt = !cxgLinjer->selectedSourceRows().isEmpty();
+    s.RaekkerValgt = cxgLinjer->selectionModel()->hasSelection();
     s.SendtTilBank = sendtTilBank.value_or(false);
     s.MarkeretBogforing = RequireOkonomiSystem().Config().KLADDE_MARKERET_BOGFORING;
     return s;
@@ -759,13 +753,18 @@ void TfrmPosteringsKladde::KladdeChosen()
                                                                     : 0;
     if (kladdetype == 2 && !sendtTilBank)
         sendtTilBank = UvoIsPaymentJournalSentToBank();
-    bool visForfald = false, inaktiv = false;
+    bool visForfald = false, inaktiv = false, laast = false;
     QDate sidstBogfort;
+    nummerserieId = 0;
     if (kladdeId > 0 && dsKladder->locate(QStringLiteral("ID"), kladdeId)) {
         visForfald = dsKladder->fieldByName(QStringLiteral("VIS_FORFALDSDATO")).asInteger() == 1;
         inaktiv = dsKladder->fieldByName(QStringLiteral("INAKTIV")).asInteger() == 1;
+        laast = dsKladder->fieldByName(QStringLiteral("DISABLE_REDIGERING")).asInteger() == 1;
         sidstBogfort = dsKladder->fieldByName(QStringLiteral("SIDST_BOGFORT")).variant().toDate();
+        nummerserieId = dsKladder->fieldByName(QStringLiteral("NUMMERSERIE_ID")).asInteger();
     }
+    kladdeInaktiv = inaktiv;
+    kladdeLaast = laast;
     cbSkjulBalancerende->setVisible(kladdeId > 0 && !slettetVisning);
     cbForfaldenDagsdato->setVisible(visForfald && !slettetVisning);
     if (!cbForfaldenDagsdato->isVisible())
@@ -855,10 +854,7 @@ QList<KladdeBilagsLinje> TfrmPosteringsKladde::BilagsLinjer() const
 
 int TfrmPosteringsKladde::NummerserieId() const
 {
-    if (kladdeId <= 0 ||
-        !const_cast<db::DataSet &>(*dsKladder).locate(QStringLiteral("ID"), kladdeId))
-        return 0;
-    return dsKladder->fieldByName(QStringLiteral("NUMMERSERIE_ID")).asInteger();
+    return nummerserieId;
 }
 
 QString TfrmPosteringsKladde::NextBilagsnr()
@@ -1212,9 +1208,8 @@ void TfrmPosteringsKladde::KopierOvenstaaende(bool Right)
     const QList<int> columns = cxgLinjer->visibleColumnsInOrder();
     const int col = columns.indexOf(cxgLinjer->columnOfField(field));
     if (col >= 0 && col + 1 < columns.size())
-        cxgLinjer->setCurrentCell(
-            cxgLinjer->currentSourceRow(),
-            model->headerData(columns[col + 1], Qt::Horizontal, grid::FieldNameRole).toString());
+        cxgLinjer->setCurrentCell(cxgLinjer->currentSourceRow(),
+                                  grid::fieldNameOf(model.get(), columns[col + 1]));
 }
 
 bool TfrmPosteringsKladde::KontoSideFocused() const
@@ -1350,6 +1345,7 @@ void TfrmPosteringsKladde::UpdateActions()
 {
     const KladdeTilstand s = currentState();
     const KladdeHandlinger h = KladdeHandlingerFor(s);
+    redigerbar = h.Redigerbar;
     const auto apply = [](QAction *a, const KladdeHandling &state) {
         a->setVisible(state.Visible);
         a->setEnabled(state.Enabled && state.Visible);

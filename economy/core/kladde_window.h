@@ -145,6 +145,9 @@ private:
     QSet<int> markerede;              // ids "Skjul balancerende linier" hides
     int kladdeId = 0;
     int kladdetype = 0;
+    int nummerserieId = 0;
+    bool kladdeInaktiv = false, kladdeLaast = false;
+    bool redigerbar = false; // the rules' answer of the last UpdateActions
     bool slettetVisning = false;
     bool toBeSaved = false;
     bool postingViewStale = true;
