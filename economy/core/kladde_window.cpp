@@ -13,22 +13,27 @@
 #include "economy/core/vaelg_dialoger.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
+#include "shell/grid/grid_model.h"
 #include "shell/grid/grid_view.h"
 
+#include <functional>
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScopeGuard>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace {
 
@@ -529,12 +534,9 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     cxgLinjer->setKeyHook([this](int key, Qt::KeyboardModifiers modifiers) {
         if (key != Qt::Key_Return && key != Qt::Key_Enter)
             return false;
+        if (modifiers & Qt::ControlModifier)
+            return false;
         shell::showErrorsOf([&] {
-            if (modifiers & Qt::ControlModifier) {
-                if (Editable())
-                    NewLine(-1);
-                return;
-            }
             SavePending();
             // Enter goes on to the next cell, and from the last one to the next row.
             const QList<int> columns = cxgLinjer->visibleColumnsInOrder();
@@ -551,6 +553,17 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
         });
         return true;
     });
+
+    // Ctrl+Enter appends a row also from an open cell editor, whose edit is taken first.
+    for (const QKeySequence &keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *append = new QShortcut(keys, cxgLinjer);
+        append->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(append, &QShortcut::activated, this, [this] {
+            cxgLinjer->setFocus();
+            shell::showErrorsOf([this] { NewLine(-1); });
+        });
+    }
 
     pmLinjer = new QMenu(this);
     pmLinjer->setObjectName(QStringLiteral("pmLinjer"));
@@ -1393,7 +1406,8 @@ void TfrmPosteringsKladde::closeEvent(QCloseEvent *event)
             trKladde->commitRetaining();
     });
     BringOwnerToFront(parent());
-    TBaseFormUvo::closeEvent(event);
+    // Not the dialog's own close handling: that rejects, and rejecting closes.
+    event->accept();
 }
 
 void TfrmPosteringsKladde::reject()

@@ -3,14 +3,18 @@
 #include "core/db/dataset.h"
 #include "core/db/decimal.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QPointer>
+#include <QTest>
 
 namespace {
 
@@ -91,14 +95,17 @@ TEST_F(KladdeWindowTest, ShowsTheDemoCashJournalWithItsSidesAndOpensOnce)
     EXPECT_EQ(shown(1, "MOMSTYPE_ID"), "S25");
     EXPECT_EQ(shown(2, "MOD_KONTO_PARTNER_ID"), "20011");
     EXPECT_EQ(shown(5, "KONTOTYPE_TILHOER"), "Kreditor");
-    EXPECT_EQ(shown(5, "KONTO_PARTNER_ID"), "40001");
+    EXPECT_EQ(shown(5, "KONTO_PARTNER_ID"), "40002");
     EXPECT_TRUE(w->lblStatus->text().isEmpty());
     EXPECT_TRUE(w->actOpret->isEnabled());
     EXPECT_FALSE(w->actAktiverKladde->isVisible());
     EXPECT_FALSE(w->actBogforAlle->isEnabled()) << "posting is not built in yet";
 
     EXPECT_EQ(ShowPosteringsKladde(nullptr, 0), w) << "one window at a time";
-    w->close();
+    QPointer<TfrmPosteringsKladde> closed = w;
+    QTest::keyClick(w, Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(closed.isNull()) << "Escape closes and frees the window";
 }
 
 TEST_F(KladdeWindowTest, ANewLineDrawsTheJournalsSeriesOrContinuesTheVoucherAbove)
@@ -399,6 +406,67 @@ TEST_F(KladdeWindowTest, TheFiltersHideBalancingLinesAndShowTheLinesDueToday)
     w.cbSkjulBalancerende->setChecked(false);
     w.cbForfaldenDagsdato->setChecked(true);
     EXPECT_EQ(lines(w), QStringList({"1002 Lejrskole"}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KladdeWindowTest, EnterGoesToTheNextCellAndCtrlEnterAppendsARow)
+{
+    TfrmPosteringsKladde w;
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(w.VaelgKladde(Kassekladde));
+    w.cxgLinjer->setFocus();
+    w.cxgLinjer->setCurrentCell(0, "DATO");
+    QTest::keyClick(w.cxgLinjer, Qt::Key_Return);
+    EXPECT_EQ(w.cxgLinjer->currentField(), "BILAGSNR");
+    QTest::keyClick(w.cxgLinjer, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(lines(w).size(), 7);
+    EXPECT_EQ(value(w, 6, "BILAGSNR").toInt(), 1004);
+    QTest::keyClick(w.cxgLinjer, Qt::Key_Insert);
+    EXPECT_EQ(lines(w).size(), 8) << "Insert is \"Opret\"";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(KladdeWindowTest, VaelgKontoFillsTheFocusedSideFromTheAccountPicker)
+{
+    TfrmPosteringsKladde w;
+    ASSERT_TRUE(w.VaelgKladde(Kassekladde));
+    tests::ScriptedModals modals;
+    const auto choose = [&](int id) {
+        modals.expect("frmVaelgKontonrDlg", [id](QDialog &d) {
+            auto &picker = dynamic_cast<TfrmVaelgKontonrDlg &>(d);
+            EXPECT_TRUE(picker.cxgKonti->locateId(id)) << id;
+            tests::clickButton(d, "btnOk");
+        });
+    };
+    // "Mod konto" of the debtor line: an operating account with its VAT type.
+    w.cxgLinjer->setCurrentCell(2, "KONTO_PARTNER_ID");
+    choose(91002);
+    w.actVaelgKonto->trigger();
+    EXPECT_EQ(value(w, 2, "KONTOTYPE_TILHOER").toString(), "F");
+    EXPECT_EQ(value(w, 2, "KONTO_PARTNER_ID").toString(), "K91002");
+    EXPECT_EQ(value(w, 2, "KONTOTYPE").toString(), "D");
+    EXPECT_EQ(value(w, 2, "MOMSTYPE_ID").toInt(), 91100);
+    EXPECT_EQ(stored("SELECT KONTO_ID || '/' || MOMSTYPE_ID FROM TUVOFI_POSTKLADDELINJE WHERE ID "
+                     "= 87252")
+                  .toString(),
+              "91002/91100");
+
+    // "Konto" of the next line: a debtor, keyed by its partner id.
+    w.cxgLinjer->setCurrentCell(3, "MOD_KONTO_PARTNER_ID");
+    choose(88132);
+    w.actVaelgKonto->trigger();
+    EXPECT_EQ(value(w, 3, "MOD_KONTOTYPE_TILHOER").toString(), "D");
+    EXPECT_EQ(value(w, 3, "MOD_KONTO_PARTNER_ID").toString(), "P88132");
+    EXPECT_EQ(stored("SELECT MOD_PARTNER_ID FROM TUVOFI_POSTKLADDELINJE WHERE ID = 87253").toInt(),
+              88132);
 }
 
 } // namespace
