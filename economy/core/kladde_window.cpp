@@ -503,7 +503,10 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     grid::Column forfald(F_FORFALD, QStringLiteral("Forfald"));
     forfald.displayText = dateText;
     forfald.editor = typedText(dateText);
+    moms.visible = system.Config().VIS_MOMS;
+    forfald.visible = false;
     grid::Column sendt(F_SENDT, QStringLiteral("Sendt til bank"));
+    sendt.visible = false;
     sendt.displayText = dateText;
     cxgLinjer->setColumns({dato, bilagsnr, type, konto, kontoNavn, tekst, belob, modType, modKonto,
                            modNavn, moms, forfald, sendt});
@@ -514,9 +517,6 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
                                   QStringLiteral("PBS_STATUS_KODE"), QStringLiteral("OPR_BILAG_ID"),
                                   QStringLiteral("BILAGS_LINJENR"), QStringLiteral("MARKED")})
         cxgLinjer->setFieldShown(hidden, false);
-    cxgLinjer->setFieldShown(F_MOMS, system.Config().VIS_MOMS);
-    cxgLinjer->setFieldShown(F_FORFALD, false);
-    cxgLinjer->setFieldShown(F_SENDT, false);
     cxgLinjer->gridModel()->setCellStyleHook([this](int row, const QString &field) {
         grid::CellStyle style;
         if (row < 0 || row >= dsLinjer->recordCount())
@@ -638,8 +638,7 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
             [this] { shell::showErrorsOf([this] { UvoExportGrid(true, *cxgLinjer); }); });
     connect(actVisSlettede, &QAction::triggered, this,
             [this](bool on) { shell::showErrorsOf([this, on] { SetSlettetVisning(on); }); });
-    connect(actVisForfaldsdato, &QAction::toggled, this,
-            [this](bool on) { cxgLinjer->setFieldShown(F_FORFALD, on); });
+    connect(actVisForfaldsdato, &QAction::toggled, this, [this] { ApplyColumns(); });
     connect(cbSkjulBalancerende, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
     connect(cbForfaldenDagsdato, &QCheckBox::toggled, this, [this] { ApplyFilter(); });
     connect(cbKladde, &QComboBox::currentIndexChanged, this, [this] {
@@ -783,8 +782,6 @@ void TfrmPosteringsKladde::KladdeChosen()
     if (!cbForfaldenDagsdato->isVisible())
         cbForfaldenDagsdato->setChecked(false);
     actVisForfaldsdato->setChecked(visForfald);
-    cxgLinjer->setFieldShown(F_FORFALD, visForfald);
-    cxgLinjer->setFieldShown(F_SENDT, kladdetype == 2);
     ReconciliationChanged();
     if (kladdeId > 0)
         LoadJournal(kladdeId);
@@ -821,6 +818,7 @@ void TfrmPosteringsKladde::LoadJournal(int Id)
     }
     kladdeId = Id;
     toBeSaved = false;
+    ApplyColumns();
     ApplyFilter();
     if (current > 0)
         RestoreRow(current);
@@ -1323,6 +1321,14 @@ void TfrmPosteringsKladde::SetSlettetVisning(bool On)
     else if (On)
         lblStatus->setText(QStringLiteral("Slettet kladde visning !!!"));
     UpdateActions();
+}
+
+void TfrmPosteringsKladde::ApplyColumns()
+{
+    // Reading the lines again shows the designed columns: the chosen ones are set anew.
+    cxgLinjer->setFieldShown(F_MOMS, RequireOkonomiSystem().Config().VIS_MOMS);
+    cxgLinjer->setFieldShown(F_FORFALD, actVisForfaldsdato->isChecked());
+    cxgLinjer->setFieldShown(F_SENDT, kladdetype == 2);
 }
 
 void TfrmPosteringsKladde::ApplyFilter()

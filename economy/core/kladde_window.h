@@ -97,6 +97,9 @@ public:
     void SavePending();
     void UpdateActions();
     void ApplyFilter();
+    // "Moms" with VAT in use, "Forfald" while "Vis forfaldsdato" is ticked, "Sendt til bank" for
+    // the creditor-payments journal.
+    void ApplyColumns();
 
     // The picker's entries of the register type, as the drop-down of a key cell lists them.
     QList<TVaelgerPost> VaelgerPoster(const QString &RegisterType) const;

@@ -470,3 +470,39 @@ TEST_F(KladdeWindowTest, VaelgKontoFillsTheFocusedSideFromTheAccountPicker)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KladdeWindowTest, TheDueDateAndBankColumnsShowWhereTheJournalAsks)
+{
+    TfrmPosteringsKladde w;
+    w.show();
+    const auto shown = [&](const char *field) {
+        return !w.cxgLinjer->isColumnHidden(w.cxgLinjer->columnOfField(field));
+    };
+    ASSERT_TRUE(w.VaelgKladde(Kassekladde));
+    EXPECT_TRUE(shown("MOMSTYPE_ID")) << "the demo uses VAT";
+    EXPECT_FALSE(shown("FORFALDSDATO"));
+    EXPECT_FALSE(shown("SENDT_TIL_BANK"));
+    EXPECT_FALSE(w.cbForfaldenDagsdato->isVisibleTo(&w));
+    w.actVisForfaldsdato->trigger();
+    EXPECT_TRUE(shown("FORFALDSDATO"));
+    w.actOpret->trigger();
+    EXPECT_TRUE(shown("FORFALDSDATO")) << "kept when the lines are read again";
+
+    ASSERT_TRUE(w.VaelgKladde(87213));
+    EXPECT_EQ(w.Kladdetype(), 2);
+    EXPECT_TRUE(shown("FORFALDSDATO"));
+    EXPECT_TRUE(shown("SENDT_TIL_BANK"));
+    EXPECT_TRUE(w.cbForfaldenDagsdato->isVisibleTo(&w));
+    EXPECT_TRUE(w.actDanBetalingsfil->isVisible());
+    EXPECT_FALSE(w.actImporterIndbetaling->isVisible());
+
+    ASSERT_TRUE(w.VaelgKladde(87200));
+    EXPECT_EQ(w.Kladdetype(), 1);
+    EXPECT_FALSE(shown("SENDT_TIL_BANK"));
+    EXPECT_TRUE(w.actImporterIndbetaling->isVisible());
+    EXPECT_FALSE(w.actDanBetalingsfil->isVisible());
+}
+
+} // namespace
