@@ -1401,7 +1401,7 @@ void TfrmPosteringsKladde::MarkPostingViewStale()
 
 void TfrmPosteringsKladde::ReconciliationChanged()
 {
-    lblFejl->clear();
+    reconciliationStale = true;
 }
 
 void TfrmPosteringsKladde::closeEvent(QCloseEvent *event)

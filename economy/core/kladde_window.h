@@ -135,7 +135,8 @@ private:
     // Hands the voucher number back to the journal's series; false (with the message shown) when
     // the series refuses.
     bool CountBack(int Bilagsnr);
-    // What the posting balance and the reconciliation are told when the lines changed.
+    // What the posting balance (the selection or the journal changed) and the reconciliation (a
+    // line was posted or deleted) under the splitter are told; they rebuild from these marks.
     void MarkPostingViewStale();
     void ReconciliationChanged();
 
@@ -154,6 +155,7 @@ private:
     bool slettetVisning = false;
     bool toBeSaved = false;
     bool postingViewStale = true;
+    bool reconciliationStale = true;
     bool loading = false;
     std::optional<bool> sendtTilBank;
 };
