@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+// A namespace of their own: the test programs build in unity batches.
+namespace kladderulestest {
+
 namespace {
 
 db::Decimal kr(const char *text)
@@ -302,3 +305,5 @@ TEST(KladdeRules, TheStateOfEveryCommand)
 }
 
 } // namespace
+
+} // namespace kladderulestest

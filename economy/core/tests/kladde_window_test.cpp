@@ -16,6 +16,9 @@
 #include <QPointer>
 #include <QTest>
 
+// A namespace of their own: the test programs build in unity batches.
+namespace kladdewindowtest {
+
 namespace {
 
 using shell::Answer;
@@ -506,3 +509,5 @@ TEST_F(KladdeWindowTest, TheDueDateAndBankColumnsShowWhereTheJournalAsks)
 }
 
 } // namespace
+
+} // namespace kladdewindowtest
