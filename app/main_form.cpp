@@ -38,6 +38,7 @@
 #include "core/user/bruger.h"
 #include "economy/core/budget_window.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
@@ -836,6 +837,7 @@ void RegisterEconomyCommands()
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
     RegisterBudgetCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,

@@ -246,12 +246,14 @@ TEST_F(JournalLinesTest, AKeyOrIdThatNamesNothingUsableIsRefusedAndNothingIsWrit
     };
     school.exec("INSERT INTO TUVOFI_POSTKLADDELINJE (ID, POSTKLADDE_ID, REGNSKABS_ID, DELETED) "
                 "VALUES (96205, 87202, 2, 0)");
+    const auto lines = [this] {
+        return clientScalar("SELECT COUNT(*) FROM TUVOFI_POSTKLADDELINJE WHERE REGNSKABS_ID = 1")
+            .toInt();
+    };
+    const int demoLines = lines();
     for (const auto &c : cases) {
         EXPECT_EQ(write(c.line), QString::fromUtf8(c.message)) << c.message;
-        EXPECT_EQ(clientScalar("SELECT COUNT(*) FROM TUVOFI_POSTKLADDELINJE WHERE REGNSKABS_ID = 1")
-                      .toInt(),
-                  0)
-            << c.message;
+        EXPECT_EQ(lines(), demoLines) << c.message;
     }
     EXPECT_EQ(
         clientScalar("SELECT POSTKLADDE_ID FROM TUVOFI_POSTKLADDELINJE WHERE ID = 96205").toInt(),
