@@ -45,6 +45,7 @@
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/personale_oversigt.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -831,6 +832,7 @@ void RegisterEconomyCommands()
 {
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
+    RegisterLoenPersonaleCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(5,
