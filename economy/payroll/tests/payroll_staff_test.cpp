@@ -45,8 +45,9 @@ TEST(PersonaleRules, BankFieldsArePaddedWhenWholeNumbersAndRefusedWhenEmpty)
 
 namespace {
 
-// The demo staff of set of books 1 by their staff-window ids.
-constexpr int rikke = 1501, jonas = 1502, lise = 1503, ole = 1504, winnie = 1506;
+// The demo staff of Lærkehøj Friskole, whose books are set of books 1, by their staff ids.
+constexpr int skole = 7520;
+constexpr int maja = 94101, lars = 94102, emma = 94103, henrik = 94104, ida = 94105;
 
 class PayrollStaffTest : public economytest::EconomyTest
 {
@@ -62,7 +63,7 @@ protected:
     TUvoConfig &openSchool()
     {
         TUvoConfig &c = open();
-        c.SkoleId = 1;
+        c.SkoleId = skole;
         return c;
     }
     static QString person(int larerId)
@@ -133,45 +134,45 @@ protected:
 
 TEST_F(PayrollStaffTest, TheTransferGivesEveryActiveStaffMemberOneRowPerSetOfBooks)
 {
-    const QString activeOfSchool1 =
+    const QString activeOfSchool =
         "SELECT COUNT(DISTINCT X.PERSON_ID) FROM LARERX X INNER JOIN TPERSON P ON P.ID = "
-        "X.PERSON_ID AND P.DELETED = 0 WHERE X.AKTIV = 1 AND X.SLETTET = 0 AND X.SKOLE_ID = 1";
+        "X.PERSON_ID AND P.DELETED = 0 WHERE X.AKTIV = 1 AND X.SLETTET = 0 AND X.SKOLE_ID = 7520";
     for (int round = 0; round < 2; ++round)
-        school.exec("EXECUTE PROCEDURE SP_UVO_OVERF_PERSONALE_FRA_ZOP(1, 1)");
+        school.exec("EXECUTE PROCEDURE SP_UVO_OVERF_PERSONALE_FRA_ZOP(1, 7520)");
     EXPECT_EQ(duplicates(), 0);
     EXPECT_EQ(school
                   .scalar("SELECT COUNT(*) FROM TUVOLO_PERSONALE WHERE REGNSKABS_ID = 1 AND "
                           "DELETED = 0")
                   .toInt(),
-              school.scalar(activeOfSchool1).toInt())
+              school.scalar(activeOfSchool).toInt())
         << "every active staff member of the school, the demo rows among them";
-    EXPECT_EQ(staff(1505, "COUNT(*)").toInt(), 0) << "an inactive staff member gets none";
-    EXPECT_EQ(staff(jonas, "KONTONR").toString(), "0000654321") << "a row of its own is kept";
+    EXPECT_EQ(staff(ida, "COUNT(*)").toInt(), 0) << "an inactive staff member gets none";
+    EXPECT_EQ(staff(henrik, "KONTONR").toString(), "0000654321") << "a row of its own is kept";
     EXPECT_EQ(school
                   .scalar(QStringLiteral("SELECT KONTONR FROM TUVOLO_PERSONALE WHERE "
                                          "PERSON_ID = %1 AND REGNSKABS_ID = 2")
-                              .arg(person(ole)))
+                              .arg(person(lars)))
                   .toString(),
               "0007654321")
         << "set of books 2 has its own";
 
     // A staff member deleted from the register stays out.
     school.exec("UPDATE TUVOLO_PERSONALE SET DELETED = 1 WHERE ID = 94113");
-    school.exec("EXECUTE PROCEDURE SP_UVO_OVERF_PERSONALE_FRA_ZOP(1, 1)");
-    EXPECT_EQ(staff(lise, "COUNT(*)").toInt(), 0);
+    school.exec("EXECUTE PROCEDURE SP_UVO_OVERF_PERSONALE_FRA_ZOP(1, 7520)");
+    EXPECT_EQ(staff(emma, "COUNT(*)").toInt(), 0);
 
     // The database refuses a second live row of a person in a set of books.
     EXPECT_ANY_THROW(school.exec(QStringLiteral("INSERT INTO TUVOLO_PERSONALE (PERSON_ID, "
                                                 "REGNSKABS_ID) VALUES (%1, 1)")
-                                     .arg(person(rikke))));
+                                     .arg(person(maja))));
 }
 
 TEST_F(PayrollStaffTest, TheFieldCheckNamesWhatIsMissingOnePerLine)
 {
-    EXPECT_EQ(check(rikke), "") << "NemKonto under the agreement needs no bank data";
-    EXPECT_EQ(check(ole), "");
-    EXPECT_EQ(check(jonas), "") << "two employments, the main one chosen";
-    EXPECT_EQ(check(lise), "Kontonr. mangler.");
+    EXPECT_EQ(check(maja), "") << "NemKonto under the agreement needs no bank data";
+    EXPECT_EQ(check(lars), "");
+    EXPECT_EQ(check(henrik), "") << "two employments, the main one chosen";
+    EXPECT_EQ(check(emma), "Kontonr. mangler.");
 
     const struct
     {
@@ -181,25 +182,25 @@ TEST_F(PayrollStaffTest, TheFieldCheckNamesWhatIsMissingOnePerLine)
     } cases[] = {
         {"UPDATE TUVOSYS_INDSTILLINGER SET LOEN_PBS_NEMKONTO_AFTALE = 0 WHERE REGNSKABS_ID = 1",
          "UPDATE TUVOSYS_INDSTILLINGER SET LOEN_PBS_NEMKONTO_AFTALE = 1 WHERE REGNSKABS_ID = 1",
-         rikke,
+         maja,
          "NemKonto kan ikke bruges uden en NemKonto aftale.\nRegnr. mangler.\nKontonr. mangler."},
         {"UPDATE TUVOLO_PERSONALE SET REGNR = '12ab', KONTONR = '12-34' WHERE ID = 94112",
-         "UPDATE TUVOLO_PERSONALE SET REGNR = '1551', KONTONR = '0001234567' WHERE ID = 94112", ole,
-         "Regnr. skal være 4 cifre.\nKontonr. må kun indeholde cifre."},
+         "UPDATE TUVOLO_PERSONALE SET REGNR = '1551', KONTONR = '0001234567' WHERE ID = 94112",
+         lars, "Regnr. skal være 4 cifre.\nKontonr. må kun indeholde cifre."},
         {"UPDATE TUVOLO_PERSONALE SET ANSAET_START_DATO = NULL WHERE ID = 94112",
-         "UPDATE TUVOLO_PERSONALE SET ANSAET_START_DATO = '2019-08-01' WHERE ID = 94112", ole,
+         "UPDATE TUVOLO_PERSONALE SET ANSAET_START_DATO = '2019-08-01' WHERE ID = 94112", lars,
          "Ansættelses start dato mangler."},
         {"UPDATE TUVOLO_PERSONALE SET HOVED_ANSAET_TYPE_ID = 15 WHERE ID = 94114",
-         "UPDATE TUVOLO_PERSONALE SET HOVED_ANSAET_TYPE_ID = 1 WHERE ID = 94114", jonas,
+         "UPDATE TUVOLO_PERSONALE SET HOVED_ANSAET_TYPE_ID = 1 WHERE ID = 94114", henrik,
          "Der er ikke valgt en hovedansættelse."},
         {"UPDATE TUVOLO_ANSAETTELSE SET DELETED = 1 WHERE ID = 94132",
-         "UPDATE TUVOLO_ANSAETTELSE SET DELETED = 0 WHERE ID = 94132", ole,
+         "UPDATE TUVOLO_ANSAETTELSE SET DELETED = 0 WHERE ID = 94132", lars,
          "Der er ingen ansættelse."},
         {"UPDATE TUVOLO_SKATTEKORT SET TIL_DATO = CURRENT_DATE - 1 WHERE ID = 94152",
-         "UPDATE TUVOLO_SKATTEKORT SET TIL_DATO = NULL WHERE ID = 94152", ole,
+         "UPDATE TUVOLO_SKATTEKORT SET TIL_DATO = NULL WHERE ID = 94152", lars,
          "Der er intet gyldigt skattekort."},
         {"UPDATE TUVOLO_SKATTEKORT SET SKATTEKORT_TYPE = 100 WHERE ID = 94152",
-         "UPDATE TUVOLO_SKATTEKORT SET SKATTEKORT_TYPE = 1 WHERE ID = 94152", ole,
+         "UPDATE TUVOLO_SKATTEKORT SET SKATTEKORT_TYPE = 1 WHERE ID = 94152", lars,
          "Der er intet gyldigt skattekort."},
     };
     for (const auto &c : cases) {
@@ -208,8 +209,8 @@ TEST_F(PayrollStaffTest, TheFieldCheckNamesWhatIsMissingOnePerLine)
         school.exec(c.undo);
         EXPECT_EQ(check(c.larerId), "") << c.undo;
     }
-    EXPECT_EQ(check(winnie), "Personalet findes ikke i lønregnskabet.");
-    EXPECT_EQ(check(winnie, 2), "Der er ingen ansættelse.\nDer er intet gyldigt skattekort.")
+    EXPECT_EQ(check(ida), "Personalet findes ikke i lønregnskabet.");
+    EXPECT_EQ(check(ida, 2), "Der er ingen ansættelse.\nDer er intet gyldigt skattekort.")
         << "the staff row of set of books 2";
 }
 
@@ -218,16 +219,16 @@ TEST_F(PayrollStaffTest, AStaffMemberWithPayslipsOfARunOrStandingLinesMayNotBeDe
     auto reasons = [&] {
         return school
             .scalar(QStringLiteral("SELECT FEJL_TEKST FROM SP_UVOLO_TJEK_PERSONALE(%1, 1)")
-                        .arg(person(ole)))
+                        .arg(person(lars)))
             .toString();
     };
     EXPECT_EQ(reasons(), "");
     school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENPOSTER_HOVED (ID, PERSON_ID, REGNSKABS_ID, "
                                "LOENKOERSEL_ID) VALUES (1, %1, 1, 0)")
-                    .arg(person(ole)));
+                    .arg(person(lars)));
     school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENKLADDE (ID, PERSON_ID, REGNSKABS_ID, "
                                "LOENKOERSEL_ID, SKABELON_ID) VALUES (1, %1, 1, 7, 0)")
-                    .arg(person(ole)));
+                    .arg(person(lars)));
     EXPECT_EQ(reasons(), "") << "a simulation and a run's journal line do not count";
     school.exec("UPDATE TUVOLO_LOENPOSTER_HOVED SET LOENKOERSEL_ID = 3 WHERE ID = 1");
     EXPECT_EQ(reasons(), "Personalet har lønsedler og kan ikke slettes.");
@@ -288,7 +289,8 @@ TEST_F(PayrollStaffTest, OpeningTwiceListsTheSchoolsStaffOnceWithTheirChecks)
         TfrmLoenPersonaleOversigt &w = openWindow();
         EXPECT_EQ(w.windowTitle(), "Personale oversigt");
         EXPECT_EQ(w.pcMain->currentWidget(), w.tsStamdata);
-        for (int larerId : {rikke, jonas, lise, ole})
+        EXPECT_EQ(w.Personale().recordCount(), 4) << "the school's four, once";
+        for (int larerId : {maja, henrik, emma, lars})
             EXPECT_TRUE(listed(personId(larerId))) << larerId;
         for (int row = 0; row < w.Personale().recordCount(); ++row)
             EXPECT_EQ(w.Personale().value(row, w.Personale().fieldIndex("REGNSKABS_ID")), 1)
@@ -299,11 +301,11 @@ TEST_F(PayrollStaffTest, OpeningTwiceListsTheSchoolsStaffOnceWithTheirChecks)
 
     TfrmLoenPersonaleOversigt &w = openWindow();
     EXPECT_EQ(w.ReguleringBagud(), db::Decimal(25000, 4));
-    goTo(lise);
+    goTo(emma);
     EXPECT_EQ(w.lblFejlTekst->text(), "Kontonr. mangler.");
     EXPECT_EQ(w.edRegnr->text(), "9570");
     EXPECT_EQ(w.FieldValue("TJEKKET_FELTER_OK").toInt(), 0);
-    goTo(ole);
+    goTo(lars);
     EXPECT_EQ(w.lblFejlTekst->text(), "");
     EXPECT_EQ(w.FieldValue("FORUD_BAGUD").toString(), "F");
     EXPECT_EQ(w.cbForudBagud->currentText(), "Forud");
@@ -315,31 +317,31 @@ TEST_F(PayrollStaffTest, ChangingPersonChecksTheFieldsAndTheNextPostMarksTheWind
     openSchool();
     school.exec("UPDATE TUVOLO_PERSONALE SET TJEKKET_FELTER_OK = 0 WHERE ID = 94111");
     TfrmLoenPersonaleOversigt &w = openWindow();
-    goTo(ole);
-    goTo(rikke);
+    goTo(lars);
+    goTo(maja);
     EXPECT_EQ(w.lblFejlTekst->text(), "");
     EXPECT_TRUE(w.HasPendingEdits()) << "the stored flag no longer matches: the row is edited";
     EXPECT_EQ(w.FieldValue("TJEKKET_FELTER_OK").toInt(), 1);
     EXPECT_FALSE(w.Changed());
-    goTo(ole);
+    goTo(lars);
     EXPECT_TRUE(w.Changed()) << "the post of the flag";
-    EXPECT_EQ(w.ChangedPersonId(), personId(rikke));
+    EXPECT_EQ(w.ChangedPersonId(), personId(maja));
 
     dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
     w.reject();
-    EXPECT_EQ(staff(rikke, "TJEKKET_FELTER_OK").toInt(), 1);
+    EXPECT_EQ(staff(maja, "TJEKKET_FELTER_OK").toInt(), 1);
 }
 
 TEST_F(PayrollStaffTest, SavingCommitsAfterTheFieldCheckAndOnlyWhenSomethingChanged)
 {
     openSchool();
     TfrmLoenPersonaleOversigt &w = openWindow();
-    goTo(ole);
+    goTo(lars);
     // Behind the window's back the tax card ends; a save with nothing changed checks nothing.
     school.exec("UPDATE TUVOLO_SKATTEKORT SET DELETED = 1 WHERE ID = 94152");
     w.actGem->trigger();
     EXPECT_EQ(w.lblFejlTekst->text(), "");
-    EXPECT_EQ(staff(ole, "TJEKKET_FELTER_OK").toInt(), 1);
+    EXPECT_EQ(staff(lars, "TJEKKET_FELTER_OK").toInt(), 1);
 
     w.edRegnr->setText("123");
     w.edRegnr->setModified(true);
@@ -347,9 +349,9 @@ TEST_F(PayrollStaffTest, SavingCommitsAfterTheFieldCheckAndOnlyWhenSomethingChan
     EXPECT_EQ(w.edRegnr->text(), "0123");
     w.actGem->trigger();
     EXPECT_FALSE(w.Changed());
-    EXPECT_EQ(staff(ole, "REGNR").toString(), "0123");
+    EXPECT_EQ(staff(lars, "REGNR").toString(), "0123");
     EXPECT_EQ(w.lblFejlTekst->text(), "Der er intet gyldigt skattekort.");
-    EXPECT_EQ(staff(ole, "TJEKKET_FELTER_OK").toInt(), 0);
+    EXPECT_EQ(staff(lars, "TJEKKET_FELTER_OK").toInt(), 0);
 
     // Typed text that is no number stays as typed; an empty field is refused.
     w.edKontonr->setText("12ab");
@@ -370,7 +372,7 @@ TEST_F(PayrollStaffTest, SavingCommitsAfterTheFieldCheckAndOnlyWhenSomethingChan
     dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
     w.Save(true);
     EXPECT_FALSE(w.Changed());
-    EXPECT_EQ(staff(ole, "KONTONR").toString(), "0001234567");
+    EXPECT_EQ(staff(lars, "KONTONR").toString(), "0001234567");
     EXPECT_EQ(w.FieldValue("KONTONR").toString(), "0001234567");
 }
 
@@ -378,7 +380,7 @@ TEST_F(PayrollStaffTest, NemKontoAndPaidInAdvancePostAtOnce)
 {
     openSchool();
     TfrmLoenPersonaleOversigt &w = openWindow();
-    goTo(ole);
+    goTo(lars);
     w.chkBrugNemKonto->setChecked(true);
     w.BrugNemKontoSkiftet(true);
     EXPECT_TRUE(w.Changed());
@@ -389,13 +391,13 @@ TEST_F(PayrollStaffTest, NemKontoAndPaidInAdvancePostAtOnce)
     w.ForudBagudValgt(w.cbForudBagud->currentIndex());
     EXPECT_EQ(w.FieldValue("FORUD_BAGUD").toString(), "B") << "re-read";
     w.Save(false);
-    EXPECT_EQ(staff(ole, "BRUG_NEMKONTO").toInt(), 1);
-    EXPECT_TRUE(staff(ole, "KONTONR").isNull());
-    EXPECT_EQ(staff(ole, "FORUD_LOENNET").toInt(), 0);
+    EXPECT_EQ(staff(lars, "BRUG_NEMKONTO").toInt(), 1);
+    EXPECT_TRUE(staff(lars, "KONTONR").isNull());
+    EXPECT_EQ(staff(lars, "FORUD_LOENNET").toInt(), 0);
     EXPECT_EQ(school
                   .scalar(QStringLiteral("SELECT FORUD_LOENNET FROM TUVOLO_PERSONALE WHERE "
                                          "PERSON_ID = %1 AND REGNSKABS_ID = 2")
-                              .arg(person(ole)))
+                              .arg(person(lars)))
                   .toInt(),
               1)
         << "the person's row of set of books 2 stays";
@@ -406,27 +408,27 @@ TEST_F(PayrollStaffTest, DeletingIsRefusedByTheCheckAndOtherwiseAsked)
     openSchool();
     school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENPOSTER_HOVED (ID, PERSON_ID, REGNSKABS_ID, "
                                "LOENKOERSEL_ID) VALUES (1, %1, 1, 3)")
-                    .arg(person(ole)));
+                    .arg(person(lars)));
     TfrmLoenPersonaleOversigt &w = openWindow();
-    goTo(ole);
+    goTo(lars);
     w.actSletPersonale->trigger();
     ASSERT_FALSE(dialogs.shown().empty());
     EXPECT_EQ(dialogs.shown().back().text, "Personalet har lønsedler og kan ikke slettes.");
     EXPECT_EQ(dialogs.shown().back().caption, "Personale kan ikke slettes");
-    EXPECT_TRUE(listed(personId(ole)));
+    EXPECT_TRUE(listed(personId(lars)));
 
-    goTo(lise);
+    goTo(emma);
     dialogs.expectQuestion("Du er ved at slette et personale.\nVil du stadig fortsætte?",
                            shell::Answer::Cancel);
     w.actSletPersonale->trigger();
-    EXPECT_TRUE(listed(personId(lise)));
+    EXPECT_TRUE(listed(personId(emma)));
     EXPECT_FALSE(w.Changed());
 
-    goTo(lise);
+    goTo(emma);
     dialogs.expectQuestion("Du er ved at slette et personale.\nVil du stadig fortsætte?",
                            shell::Answer::Ok);
     w.actSletPersonale->trigger();
-    EXPECT_FALSE(listed(personId(lise)));
+    EXPECT_FALSE(listed(personId(emma)));
     EXPECT_TRUE(w.Changed());
     w.Save(false);
     EXPECT_EQ(school.scalar("SELECT DELETED FROM TUVOLO_PERSONALE WHERE ID = 94113").toInt(), 1);
@@ -436,15 +438,15 @@ TEST_F(PayrollStaffTest, AStaffMemberGoneFromTheSchoolStaysListedAndSavingWorks)
 {
     openSchool();
     TfrmLoenPersonaleOversigt &w = openWindow();
-    goTo(jonas);
-    const int jonasId = personId(jonas);
-    school.exec("DELETE FROM LARERX WHERE ID = 1502");
+    goTo(henrik);
+    const int henrikId = personId(henrik);
+    school.exec("DELETE FROM LARERX WHERE ID = 94104");
     w.edKontonr->setText("42");
     w.edKontonr->setModified(true);
     w.BankFeltForladt(w.edKontonr);
     w.Save(false);
     EXPECT_FALSE(w.Changed());
-    EXPECT_TRUE(listed(jonasId));
+    EXPECT_TRUE(listed(henrikId));
     EXPECT_EQ(school.scalar("SELECT KONTONR FROM TUVOLO_PERSONALE WHERE ID = 94114").toString(),
               "0000000042");
 }
