@@ -205,6 +205,7 @@ TfrmLoenPersonaleOversigt::TfrmLoenPersonaleOversigt(QWidget *Owner)
     splitter->addWidget(left);
     splitter->addWidget(pcMain);
     splitter->setStretchFactor(1, 1);
+    splitter->setSizes({430, 570});
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addWidget(toolBar);
@@ -367,6 +368,7 @@ void TfrmLoenPersonaleOversigt::Load()
                               : QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning);
     };
     status.filterable = false;
+    status.width = 32;
     cxgPersonale->setColumns(
         {status,
          {QStringLiteral("CPRNR"), QStringLiteral("Cprnr.")},
