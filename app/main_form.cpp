@@ -44,8 +44,10 @@
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
+#include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
 #include "economy/payroll/personale_oversigt.h"
+#include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -835,12 +837,17 @@ void RegisterEconomyCommands()
     RegisterLoenPersonaleCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
     RegisterUvoCommand(20,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenCreditorOverview(Owner); });
+    RegisterUvoCommand(40,
+                       [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowDebtors(Owner); });
+    RegisterUvoCommand(41,
+                       [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowCreditors(Owner); });
     TfrmVaelgKundeDlg::SetKreditorOversigt(
         [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
 }

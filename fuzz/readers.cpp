@@ -30,6 +30,7 @@
 #include "util/utc_dates.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -664,16 +665,26 @@ public:
         if (Status < 2 || Status > 4 || InvoiceId == 0)
             refused = true;
     }
+    void RegisterPaymentFile(const QString &Fingerprint, const QString &, int Count,
+                             db::Transaction *) override
+    {
+        if (Fingerprint.size() != 64 || Count < 0)
+            refused = true;
+    }
     bool refused = false;
 };
 
+// The sets as loaded from the books: customer numbers with leading zeros and blanks, one that is
+// no number and one that two customers share, so that records naming unknown customers and
+// vouchers come through too.
 TBetalingsserviceOpslag paymentSets()
 {
-    TBetalingsserviceOpslag sets;
-    sets.PartnerIdOfPartnerNr.insert(QStringLiteral("1234"), 7);
-    sets.PartnerIdOfPartnerNr.insert(QStringLiteral("123456789"), 8);
-    sets.PartnerIdOfBilagsId.insert(55, 9);
-    return sets;
+    return BetalingsserviceOpslagOf({{7, QStringLiteral("1234")},
+                                     {8, QStringLiteral("000123456789")},
+                                     {10, QStringLiteral("A17")},
+                                     {11, QStringLiteral(" 4711")},
+                                     {12, QStringLiteral("04711")}},
+                                    {{55, 9}, {56, 7}});
 }
 
 // A reader's answer: a list, or its own refusal (nullptr); anything else it raises is a finding.
@@ -735,6 +746,14 @@ QString paymentFile(QByteArrayView input, int kind, const QString &recordStart, 
         return problem;
     if (!detected)
         return QStringLiteral("a file the reader takes is not recognised");
+    // The file is booked once by the fingerprint of its bytes.
+    if (detected->Fingerprint !=
+        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex()))
+        return QStringLiteral("the fingerprint is not of the file's bytes");
+    PaymentLookups lookups;
+    detected->RegisterFile(nullptr, lookups);
+    if (lookups.refused)
+        return QStringLiteral("the file was registered without its fingerprint or count");
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/pictures/billede_service.h"
+#include "localserver/demo_payment_files.h"
 #include "localserver/local_error.h"
 #include "localserver/self_signed_certificate.h"
 
@@ -249,6 +250,16 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         QSaveFile out(pictureFile);
         if (!out.open(QIODevice::WriteOnly) || !DemoPortrait().save(&out, "JPEG") || !out.commit())
             fail(QStringLiteral("Kan ikke skrive %1").arg(pictureFile));
+    }
+
+    // Sample payment files of the demo rows in the demo settings' payment import folder.
+    {
+        db::Database database;
+        database.setDatabaseName(school);
+        database.setParams({"user_name=SYSDBA", "lc_ctype=ISO8859_1"});
+        database.connect();
+        writeDemoPaymentFiles(database, dir.absoluteFilePath(QStringLiteral("Indbetalinger")));
+        database.disconnect();
     }
 
     // The client's settings: the test hosts point at the local services, whose certificate it

@@ -3,6 +3,7 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/customers/indbetaling_opslag_db.h"
 #include "economy/customers/ocr.h"
 #include "shell/dialog_service.h"
 #include "shell/modal_runner.h"
@@ -198,8 +199,8 @@ void TfrmOCROpslag::Vis()
 void TfrmOCROpslag::ShowOcrOpslag(QWidget *Owner)
 {
     TfrmOCROpslag w(Owner);
-    if (TVindropOkonomiSystem *system = OkonomiSystem())
-        w.edKreditorNr->setText(system->Config().FI_KREDITOR_IDENT);
+    if (OkonomiSystem())
+        w.edKreditorNr->setText(TOcrOpslagDb().FiKreditorIdent());
     w.cbKortart->setCurrentIndex(0);
     shell::runModal(w);
 }

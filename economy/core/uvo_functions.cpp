@@ -691,3 +691,191 @@ QString UvoExternalPartnerName(const QString &SystemId, int ExternalId)
 {
     return externalPartner(SystemId, ExternalId).Name;
 }
+
+namespace {
+
+const QString uvoBilagSql = QStringLiteral(
+    "SELECT B.ID, B.NUMMER, B.PARTNER_ID, B.FORFALDSDATO FROM TUVOPA_BILAG B WHERE %1 AND "
+    "B.REGNSKABS_ID = :REGNSKABS_ID AND B.DELETED = 0");
+const QString uvoRykkerSql = QStringLiteral(
+    "SELECT R.ID, CAST(NULL AS VARCHAR(1)) AS NUMMER, R.PARTNER_ID, R.FORFALDSDATO FROM "
+    "TUVOPA_RYKKERHISTORIK R WHERE %1 AND R.REGNSKABS_ID = :REGNSKABS_ID AND R.DELETED = 0");
+
+} // namespace
+
+TUvoBilagOpslag::TUvoBilagOpslag(db::Database &Database, db::Transaction &Transaction,
+                                 int RegnskabsId)
+    : database(Database)
+    , transaction(Transaction)
+    , regnskabsId(RegnskabsId)
+{}
+
+TUvoBilagOpslag::~TUvoBilagOpslag() = default;
+
+TUvoBilagOpslag::Raekke TUvoBilagOpslag::rowOf(const db::Query &Query)
+{
+    Raekke row;
+    row.nummer = Query.field(1).asString();
+    row.partnerId = Query.field(2).isNull() ? 0 : Query.field(2).asInteger();
+    row.forfaldsdato = Query.field(3).variant().toDate();
+    return row;
+}
+
+TUvoBilagOpslag::Raekke TUvoBilagOpslag::fetchOne(std::unique_ptr<db::Query> &Statement,
+                                                  const QString &Sql, int Id)
+{
+    if (!Statement) {
+        Statement =
+            std::make_unique<db::Query>(database, transaction, Sql.arg(QStringLiteral("ID = :ID")));
+        Statement->prepare();
+    }
+    transaction.startIfNeeded();
+    Statement->setParam(QStringLiteral("ID"), Id);
+    Statement->setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+    Statement->execQuery();
+    const Raekke row = Statement->eof() ? Raekke() : rowOf(*Statement);
+    Statement->close();
+    return row;
+}
+
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::read(QHash<int, Raekke> &Cache,
+                                                     std::unique_ptr<db::Query> &Statement,
+                                                     const QString &Sql, int Id)
+{
+    const auto cached = Cache.constFind(Id);
+    if (cached != Cache.constEnd())
+        return *cached;
+    return *Cache.insert(Id, fetchOne(Statement, Sql, Id));
+}
+
+void TUvoBilagOpslag::prefetch(QHash<int, Raekke> &Cache, std::unique_ptr<db::Query> &Statement,
+                               const QString &Sql, const QList<int> &Ids)
+{
+    QList<int> missing;
+    for (const int id : Ids)
+        if (id > 0 && !Cache.contains(id))
+            missing << id;
+    std::sort(missing.begin(), missing.end());
+    missing.erase(std::unique(missing.begin(), missing.end()), missing.end());
+    if (missing.isEmpty())
+        return;
+    // Ids lying close together are read as one range (a few rows more, far fewer statements);
+    // the scattered ones one by one over the prepared statement.
+    QHash<int, Raekke> rows;
+    transaction.startIfNeeded();
+    db::Query range(database, transaction,
+                    Sql.arg(QStringLiteral("ID BETWEEN :FRA_ID AND :TIL_ID")));
+    for (qsizetype first = 0; first < missing.size();) {
+        qsizetype last = first;
+        while (last + 1 < missing.size() &&
+               qint64(missing[last + 1]) - missing[first] + 1 <= 4 * (last + 2 - first) + 64)
+            ++last;
+        if (last - first + 1 < 8) {
+            for (qsizetype i = first; i <= last; ++i)
+                rows.insert(missing[i], fetchOne(Statement, Sql, missing[i]));
+        } else {
+            for (qsizetype i = first; i <= last; ++i)
+                rows.insert(missing[i], Raekke()); // not found unless read below
+            range.setParam(QStringLiteral("FRA_ID"), missing[first]);
+            range.setParam(QStringLiteral("TIL_ID"), missing[last]);
+            range.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
+            for (range.execQuery(); !range.eof(); range.next()) {
+                const auto wanted = rows.find(range.field(0).asInteger());
+                if (wanted != rows.end())
+                    *wanted = rowOf(range);
+            }
+            range.close();
+        }
+        first = last + 1;
+    }
+    // Only a whole read is kept, so that a failure leaves nothing taken for missing.
+    Cache.insert(rows);
+}
+
+void TUvoBilagOpslag::Prefetch(const QList<int> &BilagsIds, const QList<int> &RykkerIds)
+{
+    prefetch(bilagCache, bilagQuery, uvoBilagSql, BilagsIds);
+    prefetch(rykkerCache, rykkerQuery, uvoRykkerSql, RykkerIds);
+}
+
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::bilag(int BilagsId)
+{
+    return read(bilagCache, bilagQuery, uvoBilagSql, BilagsId);
+}
+
+const TUvoBilagOpslag::Raekke &TUvoBilagOpslag::rykker(int RykkerId)
+{
+    return read(rykkerCache, rykkerQuery, uvoRykkerSql, RykkerId);
+}
+
+QString TUvoBilagOpslag::BilagNummer(int BilagsId)
+{
+    return bilag(BilagsId).nummer;
+}
+
+int TUvoBilagOpslag::PartnerIdOfBilag(int BilagsId)
+{
+    try {
+        return bilag(BilagsId).partnerId;
+    } catch (const EDBException &) {
+        throw std::runtime_error("Database fejl ved hent af systemoplysninger til OCR linien.");
+    }
+}
+
+QDate TUvoBilagOpslag::BilagForfaldsdato(int BilagsId)
+{
+    return bilag(BilagsId).forfaldsdato;
+}
+
+int TUvoBilagOpslag::PartnerIdOfRykker(int RykkerId)
+{
+    try {
+        return rykker(RykkerId).partnerId;
+    } catch (const EDBException &) {
+        throw std::runtime_error("Database fejl ved hent af Partnernr fra rykker.");
+    }
+}
+
+QDate TUvoBilagOpslag::RykkerForfaldsdato(int RykkerId)
+{
+    return rykker(RykkerId).forfaldsdato;
+}
+
+QString UvoGetBilagNummer(int BilagsId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(), system.Config().RegnskabsId)
+        .BilagNummer(BilagsId);
+}
+
+int UvoGetPartnerIdOfBilag(int BilagsId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(), system.Config().RegnskabsId)
+        .PartnerIdOfBilag(BilagsId);
+}
+
+int UvoGetPartnerIdOfRykker(int RykkerId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    return TUvoBilagOpslag(system.Database(), system.ReadTransaction(), system.Config().RegnskabsId)
+        .PartnerIdOfRykker(RykkerId);
+}
+
+void UvoSetInvoicePaymentStatus(int Status, int InvoiceId, db::Transaction &Transaction)
+{
+    try {
+        TVindropOkonomiSystem &system = RequireOkonomiSystem();
+        Transaction.startIfNeeded();
+        db::Query q(*Transaction.database(), Transaction,
+                    QStringLiteral("EXECUTE PROCEDURE SP_UVO_BILAG_INDB_STATUS_IUD(:BILAG_ID, "
+                                   ":INDB_STATUS, :REGNSKABS_ID, :DELETED)"));
+        q.setParam(QStringLiteral("BILAG_ID"), InvoiceId);
+        q.setParam(QStringLiteral("INDB_STATUS"), Status + 1);
+        q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+        q.setParam(QStringLiteral("DELETED"), 0);
+        q.execQuery();
+    } catch (const std::exception &) {
+        throw std::runtime_error("Fejl ved opdatering af afmeldte og afviste indbetalinger!");
+    }
+}

@@ -7,8 +7,10 @@
 #include "core/db/decimal.h"
 #include "economy/core/uvo_formatting.h"
 
+#include <memory>
 #include <optional>
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -16,8 +18,10 @@
 class QTimer;
 class QWidget;
 namespace db {
+class Database;
 class DataSet;
-}
+class Query;
+} // namespace db
 namespace memtable {
 class MemTable;
 enum class FieldType;
@@ -160,3 +164,68 @@ QString UvoExternalPartnerName(const QString &SystemId, int ExternalId);
 // Key forwarding to a grid's search (UvoSendKey, UvoTypeText) is the pick dialogs' own
 // (economy/core/vaelg_dialoger.cpp), and data-set fields are added through the memory tables'
 // field API (UvoAddMemDataFieldDef); neither has a helper of its own here.
+
+// ---- Look-ups of vouchers and reminders for OCR lines and incoming payments ------------------
+
+// The live vouchers and reminders of one set of books, read in Transaction over statements
+// prepared once, so that the payments of a whole file need no statement each. Prefetch reads
+// many ids at once; what it read, found or not, is answered from memory afterwards.
+class TUvoBilagOpslag
+{
+public:
+    TUvoBilagOpslag(db::Database &Database, db::Transaction &Transaction, int RegnskabsId);
+    ~TUvoBilagOpslag();
+    TUvoBilagOpslag(const TUvoBilagOpslag &) = delete;
+    TUvoBilagOpslag &operator=(const TUvoBilagOpslag &) = delete;
+
+    // NUMMER, empty when there is none; a database error passes as EDBException.
+    QString BilagNummer(int BilagsId);
+    // PARTNER_ID, 0 when there is none; "Database fejl ved hent af systemoplysninger til OCR
+    // linien." on a database error.
+    int PartnerIdOfBilag(int BilagsId);
+    // FORFALDSDATO, null when there is none; a database error passes as EDBException.
+    QDate BilagForfaldsdato(int BilagsId);
+    // PARTNER_ID of the reminder, 0 when there is none; "Database fejl ved hent af Partnernr fra
+    // rykker." on a database error.
+    int PartnerIdOfRykker(int RykkerId);
+    // FORFALDSDATO of the reminder, null when there is none; EDBException on a database error.
+    QDate RykkerForfaldsdato(int RykkerId);
+
+    // Reads the vouchers and reminders of the ids, those lying close together as ranges.
+    // EDBException on a database error.
+    void Prefetch(const QList<int> &BilagsIds, const QList<int> &RykkerIds);
+
+private:
+    // What a row gives; all empty for an id without a live row.
+    struct Raekke
+    {
+        QString nummer;
+        int partnerId = 0;
+        QDate forfaldsdato;
+    };
+    const Raekke &bilag(int BilagsId);
+    const Raekke &rykker(int RykkerId);
+    const Raekke &read(QHash<int, Raekke> &Cache, std::unique_ptr<db::Query> &Statement,
+                       const QString &Sql, int Id);
+    static Raekke rowOf(const db::Query &Query);
+    Raekke fetchOne(std::unique_ptr<db::Query> &Statement, const QString &Sql, int Id);
+    void prefetch(QHash<int, Raekke> &Cache, std::unique_ptr<db::Query> &Statement,
+                  const QString &Sql, const QList<int> &Ids);
+
+    db::Database &database;
+    db::Transaction &transaction;
+    int regnskabsId;
+    QHash<int, Raekke> bilagCache, rykkerCache;
+    std::unique_ptr<db::Query> bilagQuery, rykkerQuery;
+};
+
+// The same for single look-ups, in the economy system object's read transaction with the current
+// set of books (the OCR look-up window and the printouts).
+QString UvoGetBilagNummer(int BilagsId);
+int UvoGetPartnerIdOfBilag(int BilagsId);
+int UvoGetPartnerIdOfRykker(int RykkerId);
+
+// Records a Nets status on an invoice (Status 0 to 4 is stored as 1 to 5) through
+// SP_UVO_BILAG_INDB_STATUS_IUD in Transaction, for the current set of books; any failure raises
+// "Fejl ved opdatering af afmeldte og afviste indbetalinger!".
+void UvoSetInvoicePaymentStatus(int Status, int InvoiceId, db::Transaction &Transaction);

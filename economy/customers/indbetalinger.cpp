@@ -5,6 +5,8 @@
 #include "economy/customers/payment_file_readers.h"
 
 #include <limits>
+#include <QCryptographicHash>
+#include <QFileInfo>
 
 namespace {
 
@@ -140,6 +142,12 @@ bool TIndbetalinger::RecordPaymentStatus(int Index, db::Transaction *Transaction
     return false;
 }
 
+void TIndbetalinger::RegisterFile(db::Transaction *Transaction, TIndbetalingOpslag &Opslag) const
+{
+    Opslag.RegisterPaymentFile(Fingerprint, FileName, Count(),
+                               Transaction ? Transaction : transaction);
+}
+
 void TIndbetalinger::ReportRejected() const
 {
     if (MetRejected)
@@ -148,7 +156,9 @@ void TIndbetalinger::ReportRejected() const
                            "kan findes under Nets fanebladet i Kunde konto billedet!"));
 }
 
-std::unique_ptr<TIndbetalinger> ReadPaymentData(const QByteArray &Data, int Kind,
+namespace {
+
+std::unique_ptr<TIndbetalinger> readPaymentData(const QByteArray &Data, int Kind,
                                                 const TBetalingsserviceOpslag &Sets)
 {
     switch (Kind) {
@@ -177,11 +187,30 @@ std::unique_ptr<TIndbetalinger> ReadPaymentData(const QByteArray &Data, int Kind
     throw EIndbetalingFejl(QStringLiteral("Den indlæste fil genkendes ikke!"));
 }
 
-std::unique_ptr<TIndbetalinger> ReadPaymentFile(const QString &FileName, int Kind,
+} // namespace
+
+std::unique_ptr<TIndbetalinger> ReadPaymentData(const QByteArray &Data, int Kind,
                                                 const TBetalingsserviceOpslag &Sets)
+{
+    std::unique_ptr<TIndbetalinger> list = readPaymentData(Data, Kind, Sets);
+    list->Fingerprint =
+        QString::fromLatin1(QCryptographicHash::hash(Data, QCryptographicHash::Sha256).toHex());
+    return list;
+}
+
+void CheckPaymentFileKind(int Kind)
 {
     if (Kind != IndbetalingsfilGenkend && Kind != IndbetalingsfilFi &&
         Kind != IndbetalingsfilFastRecord)
         throw std::invalid_argument("ReadPaymentFile: ukendt filtype");
-    return ReadPaymentData(ReadPaymentFileBytes(FileName), Kind, Sets);
+}
+
+std::unique_ptr<TIndbetalinger> ReadPaymentFile(const QString &FileName, int Kind,
+                                                const TBetalingsserviceOpslag &Sets)
+{
+    CheckPaymentFileKind(Kind);
+    std::unique_ptr<TIndbetalinger> list =
+        ReadPaymentData(ReadPaymentFileBytes(FileName), Kind, Sets);
+    list->FileName = QFileInfo(FileName).fileName();
+    return list;
 }

@@ -45,6 +45,10 @@ public:
     // UvoSetInvoicePaymentStatus).
     virtual void UvoSetInvoicePaymentStatus(int Status, int InvoiceId,
                                             db::Transaction *Transaction) = 0;
+    // Registers a payment file (the SHA-256 of its bytes in hex) as booked in the set of books, in
+    // the transaction; EIndbetalingFejl when the same bytes were booked before.
+    virtual void RegisterPaymentFile(const QString &Fingerprint, const QString &FileName, int Count,
+                                     db::Transaction *Transaction) = 0;
 };
 
 // The Nets status of a payment.
@@ -121,8 +125,16 @@ public:
     bool RecordPaymentStatus(int Index, db::Transaction *Transaction, TIndbetalingOpslag &Opslag);
     // Tells the user where the payments that RecordPaymentStatus met can be found.
     void ReportRejected() const;
+    // Registers the file as booked, in Transaction (else the list's), before the import writes
+    // its first journal line: the same bytes a second time are refused with the date of the first
+    // import, and a rollback of the import takes the registration with it.
+    void RegisterFile(db::Transaction *Transaction, TIndbetalingOpslag &Opslag) const;
 
     bool MetRejected = false;
+    // The SHA-256 of the bytes the list was read from, in hex, and the file's name without folder
+    // (empty when read from bytes alone).
+    QString Fingerprint;
+    QString FileName;
 
 private:
     std::vector<std::unique_ptr<TIndbetaling>> items;
@@ -138,9 +150,12 @@ enum TIndbetalingsfilKind {
 
 // A new list of the file's payments; raises EIndbetalingFejl with the reader's message (kind 1 or
 // 2) or "Den indlæste fil genkendes ikke!" (kind 0). Sets are the Betalingsservice reader's
-// customers and vouchers.
+// customers and vouchers; the form that loads them from the books is ReadPaymentFile of
+// economy/customers/indbetaling_opslag_db.h.
 std::unique_ptr<TIndbetalinger> ReadPaymentFile(const QString &FileName, int Kind,
                                                 const TBetalingsserviceOpslag &Sets);
 // The same for a file's bytes.
 std::unique_ptr<TIndbetalinger> ReadPaymentData(const QByteArray &Data, int Kind,
                                                 const TBetalingsserviceOpslag &Sets);
+// Raises std::invalid_argument for a kind ReadPaymentFile does not know.
+void CheckPaymentFileKind(int Kind);

@@ -66,9 +66,18 @@ QString TOcr::CreateLineForCustomerNo(TOcrOpslag &Opslag, const QString &CardTyp
 {
     if (CustomerNo.trimmed().isEmpty())
         throw EOcrFejl(QStringLiteral("Fejl ved OCR generering, PartnerNr er ikke udfyldt"));
+    const QString typeCode = TypeCode.isEmpty() ? QStringLiteral("04") : TypeCode;
+    // Cut to the width, the number would be another customer's.
+    QString significant = CustomerNo.trimmed();
+    while (significant.size() > 1 && significant.startsWith(u'0'))
+        significant.remove(0, 1);
+    if (HasReference(CardType) &&
+        significant.size() > ReferenceLength(CardType) - typeCode.size() - 1)
+        throw EOcrFejl(
+            QStringLiteral("Fejl ved OCR generering, PartnerNr er for langt til OCRLinjen"));
     TOcr ocr(&Opslag);
     ocr.SetCardType(CardType);
-    ocr.BuildReference(CustomerNo, TypeCode.isEmpty() ? QStringLiteral("04") : TypeCode);
+    ocr.BuildReference(CustomerNo, typeCode);
     return ocr.BuildLine();
 }
 

@@ -54,7 +54,9 @@ public:
 
     static QString CreateLineForVoucher(TOcrOpslag &Opslag, const QString &CardType,
                                         qint64 VoucherId);
-    // TypeCode "04" when empty; reminders pass "05".
+    // TypeCode "04" when empty; reminders pass "05". A customer number longer than the
+    // reference's number part (leading zeros aside) raises "Fejl ved OCR generering, PartnerNr er
+    // for langt til OCRLinjen".
     static QString CreateLineForPartner(TOcrOpslag &Opslag, const QString &CardType, int PartnerId,
                                         const QString &TypeCode = QString());
     static QString CreateLineForCustomerNo(TOcrOpslag &Opslag, const QString &CardType,

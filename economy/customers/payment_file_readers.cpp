@@ -3,6 +3,7 @@
 #include <limits>
 #include <optional>
 #include <QFile>
+#include <QSet>
 #include <QStringList>
 
 namespace {
@@ -190,6 +191,32 @@ void pfReadSection0215(const QString &Line, const TBetalingsserviceOpslag &Sets,
 }
 
 } // namespace
+
+TBetalingsserviceOpslag BetalingsserviceOpslagOf(const QList<std::pair<int, QString>> &Debitorer,
+                                                 const QList<std::pair<int, int>> &Bilag)
+{
+    TBetalingsserviceOpslag sets;
+    QSet<QString> shared;
+    for (const auto &[id, partnerNr] : Debitorer) {
+        const std::optional<qint64> value = pfNumber(partnerNr.trimmed());
+        if (!value || *value <= 0 || partnerNr.trimmed().startsWith(u'+'))
+            continue;
+        const QString key = QString::number(*value);
+        if (shared.contains(key))
+            continue;
+        const auto found = sets.PartnerIdOfPartnerNr.constFind(key);
+        if (found != sets.PartnerIdOfPartnerNr.constEnd() && found.value() != id) {
+            // Which of the two was meant cannot be told.
+            sets.PartnerIdOfPartnerNr.remove(key);
+            shared.insert(key);
+            continue;
+        }
+        sets.PartnerIdOfPartnerNr.insert(key, id);
+    }
+    for (const auto &[id, partnerId] : Bilag)
+        sets.PartnerIdOfBilagsId.insert(id, partnerId);
+    return sets;
+}
 
 QByteArray ReadPaymentFileBytes(const QString &FileName)
 {

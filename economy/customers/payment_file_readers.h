@@ -9,16 +9,24 @@
 #include <memory>
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QString>
+#include <utility>
 
-// The customers and vouchers that the Betalingsservice records are matched against, loaded by
-// the caller before reading: the live debtor customers (TUVOPA_PARTNER, DELETED = 0,
-// KUNDETYPE = 'D') and all live vouchers (TUVOPA_BILAG, DELETED = 0), of every set of books.
+// The customers and vouchers that the Betalingsservice records are matched against: the live
+// debtor customers (TUVOPA_PARTNER, DELETED = 0, KUNDETYPE = 'D') and the live vouchers
+// (TUVOPA_BILAG, DELETED = 0) of the current set of books.
 struct TBetalingsserviceOpslag
 {
-    QHash<QString, int> PartnerIdOfPartnerNr; // PARTNERNR as stored -> ID
+    QHash<QString, int> PartnerIdOfPartnerNr; // PARTNERNR by its numeric value ("123") -> ID
     QHash<int, int> PartnerIdOfBilagsId;      // ID -> PARTNER_ID
 };
+
+// The sets of the rows as read: customers (ID, PARTNERNR) and vouchers (ID, PARTNER_ID). A
+// customer number counts by its numeric value, so "000123" in a file finds PARTNERNR "123"; one
+// that is no number, or whose value two customers share, finds no customer.
+TBetalingsserviceOpslag BetalingsserviceOpslagOf(const QList<std::pair<int, QString>> &Debitorer,
+                                                 const QList<std::pair<int, int>> &Bilag);
 
 std::unique_ptr<TIndbetalinger> ReadFiPaymentFile(const QString &FileName);
 std::unique_ptr<TIndbetalinger> ReadFixedRecordPaymentFile(const QString &FileName);

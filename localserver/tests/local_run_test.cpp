@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QSettings>
@@ -101,6 +102,20 @@ TEST(LocalRun, DemoUsersGetNewPasswordsThatOnlyTheirOwnerCanRead)
     EXPECT_EQ(local::servicesDatabaseParams(config, "users/params"),
               (QStringList{"user_name=ZOP_SERVICES", "password=" + servicesPassword,
                            "lc_ctype=ISO8859_1"}));
+
+    // The sample payment files lie in the demo settings' payment import folder.
+    db::Database school;
+    school.setDatabaseName(dir.file("school.fdb"));
+    school.setParams({"user_name=SYSDBA"});
+    school.connect();
+    db::Transaction schoolRead(school, db::Transaction::readParams);
+    db::Query folder(school, schoolRead,
+                     "SELECT INDB_IMPORTMAPPE FROM TUVOSYS_INDSTILLINGER WHERE REGNSKABS_ID = 1");
+    folder.execQuery();
+    EXPECT_EQ(QDir(folder.field(0).asString()), QDir(dir.file("Indbetalinger")));
+    EXPECT_EQ(
+        QDir(dir.file("Indbetalinger")).entryList(QDir::Files),
+        (QStringList{"Bank-indbetalinger.dat", "Betalingsservice.txt", "FI-indbetalinger.txt"}));
 }
 
 TEST(LocalRun, TheDemoSchoolHasTheCurrentSchoolYear)

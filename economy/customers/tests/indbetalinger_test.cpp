@@ -193,6 +193,12 @@ public:
     {
         recorded.emplace_back(Status, InvoiceId, Tr);
     }
+    void RegisterPaymentFile(const QString &Fingerprint, const QString &FileName, int Count,
+                             db::Transaction *Tr) override
+    {
+        registered.emplace_back(Fingerprint + " " + FileName + " " + QString::number(Count), Tr);
+    }
+    std::vector<std::pair<QString, db::Transaction *>> registered;
 
 private:
     void call(const QString &What, const QVariant &Key)
@@ -682,8 +688,9 @@ TEST(Ocr, LinesForVouchersAndCustomers)
               "+71<" + reference(1234, "04") + " +12345678<");
     EXPECT_EQ(TOcr::CreateLineForCustomerNo(opslag, "71", "1234", "05"),
               "+71<" + reference(1234, "05") + " +12345678<");
-    EXPECT_EQ(TOcr::CreateLineForCustomerNo(opslag, "71", "12345678901234"),
-              "+71<" + reference(345678901234, "04") + " +12345678<");
+    // Leading zeros do not count against the width.
+    EXPECT_EQ(TOcr::CreateLineForCustomerNo(opslag, "71", "00123456789012"),
+              "+71<" + reference(123456789012, "04") + " +12345678<");
     // Card type 75 pads to its own reference length; the prefix stays "+71<".
     EXPECT_EQ(TOcr::CreateLineForVoucher(opslag, "75", 1234),
               "+71<" + UvoAddMod10CheckDigit("000000000123401") + " +12345678<");
@@ -701,6 +708,11 @@ TEST(Ocr, LinesForVouchersAndCustomers)
          "Fejl ved OCR generering, PartnerNr er ikke udfyldt"},
         {[&] { return TOcr::CreateLineForCustomerNo(opslag, "71", ""); },
          "Fejl ved OCR generering, PartnerNr er ikke udfyldt"},
+        // Cut to its last 12 digits it would be another customer's reference.
+        {[&] { return TOcr::CreateLineForCustomerNo(opslag, "71", "1234567890123"); },
+         "Fejl ved OCR generering, PartnerNr er for langt til OCRLinjen"},
+        {[&] { return TOcr::CreateLineForCustomerNo(opslag, "71", "1234567890123", "05"); },
+         "Fejl ved OCR generering, PartnerNr er for langt til OCRLinjen"},
         {[&] { return TOcr::CreateLineForVoucher(opslag, "15", 1234); },
          "Fejl ved OCR generering, Forkert angivet Kreditornummer under indstillinger"},
         {[&] { return TOcr::CreateLineForVoucher(opslag, "99", 1234); },
