@@ -326,7 +326,8 @@ TEST_F(JournalLinesTest, APostedNumberIsNeverCountedBackAndOtherSeriesDoNotCount
         {BilagImport, 501, "501", 1, false}, {BilagImport, 501, "I5010", 1, true},
         {Bilag, 901, "901", 2, true},
     };
-    school.exec("INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (2, 'Andet', 0)");
+    school.exec("UPDATE OR INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (2, 'Andet', 0) "
+                "MATCHING (ID)");
     int posting = 99800;
     for (const auto &c : cases) {
         school.exec("DELETE FROM TUVOFI_POSTERING WHERE ID >= 99800");
