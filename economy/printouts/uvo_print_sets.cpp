@@ -254,10 +254,18 @@ void totals(Set &set, const char *column)
     }));
 }
 
-// A row without the customer number or voucher id gets no payment line; a line that cannot be
-// built for what the row holds raises TOcr's error.
+// Books without an FI creditor number take no FI payments: no payment line, so that their
+// invoices still print. A row without the customer number or voucher id gets none either; a line
+// that cannot be built for what the row holds raises TOcr's error.
+bool takesFiPayments(const Source &s)
+{
+    return !s.Config.FI_KREDITOR_IDENT.trimmed().isEmpty();
+}
+
 QString customerNoLine(const Source &s, const QString &typeCode)
 {
+    if (!takesFiPayments(s))
+        return {};
     const QString partnerNr = text(s, QStringLiteral("PARTNERNR")).trimmed();
     if (partnerNr.isEmpty())
         return {};
@@ -269,7 +277,7 @@ QString invoiceLine(const Source &s)
 {
     if (!s.Config.KMD_DEBITOR_BRUGER && s.Config.OCR_FAKTURA_BRUG_PARTNERNR)
         return customerNoLine(s, QStringLiteral("04"));
-    if (isNullOrMissing(s, QStringLiteral("ID")))
+    if (!takesFiPayments(s) || isNullOrMissing(s, QStringLiteral("ID")))
         return {};
     const qint64 id = columnValue(s, QStringLiteral("ID"))->asInt64();
     if (s.Config.KMD_DEBITOR_BRUGER)

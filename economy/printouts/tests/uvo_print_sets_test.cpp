@@ -562,6 +562,18 @@ TEST_F(UvoPrintSetsTest, ThePaymentLineOfEachHeadKindIsTOcrs)
     // A row without the customer number or voucher id has no line, and no failure.
     for (int kind : {1, 7, 8})
         EXPECT_EQ(value(variables(kind, row("1 AS X")), "Bund.OCR.Linje"), "") << kind;
+
+    // Books without an FI creditor number print their invoices without a payment line; a
+    // creditor number of the wrong form is a settings error the user is told.
+    config.FI_KREDITOR_IDENT.clear();
+    for (bool kmd : {true, false}) {
+        config.KMD_DEBITOR_BRUGER = kmd;
+        for (int kind : {1, 7, 8})
+            EXPECT_EQ(line(kind), "") << kind << " " << kmd;
+    }
+    config.FI_KREDITOR_IDENT = QStringLiteral("123");
+    EXPECT_EQ(economytest::messageOf([&] { line(7); }),
+              "Fejl ved OCR generering, Forkert angivet Kreditornummer under indstillinger");
 }
 
 TEST_F(UvoPrintSetsTest, AmountsAreWholeØreAndPostedInvoicesSaySo)
