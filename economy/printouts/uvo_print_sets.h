@@ -22,15 +22,17 @@ class Engine;
 // has no set declares nothing after starting the list.
 void DefineSampleFields(report::Engine &LL, int Kind);
 // The fields of the record kind from the current row. A column the row lacks gives the empty
-// text (budget sums "0"), a null column the empty text. Kind 8 adds the row's amount to the
-// statement's running balance (StatementRunningBalance); the statement print starts it anew
-// for each customer from that customer's opening balance.
+// text (budget sums "0"), a null column the empty text. A name declared for the designer only
+// (BogfType, the deposit's children) is defined empty; a print that fills it defines it after.
+// Kind 8 adds the row's amount to the statement's running balance (StatementRunningBalance); the
+// statement print starts it anew for each customer from that customer's opening balance.
 void DefineRecordFields(report::Engine &LL, int Kind, const db::DataSet &DataSet);
 
 // Declares the variables of the head kind with samples; values that come from the economy's
 // settings are declared with their real values. Does not start the variable list.
 void DefineSampleVariables(report::Engine &LL, int Kind);
-// The variables of the head kind from the current row and the settings.
+// The variables of the head kind from the current row and the settings; those declared for the
+// designer only (kind 3's figures, kind 9, the payslip's personal text) are defined empty.
 void DefineHeadVariables(report::Engine &LL, int Kind, const db::DataSet &DataSet);
 
 // The postal line of an address block: the postal code, a space and its town in the print's
