@@ -36,6 +36,7 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/budget_window.h"
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
@@ -835,6 +836,7 @@ void RegisterEconomyCommands()
     RegisterLoenOpsaetningCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterBudgetCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });

@@ -315,7 +315,7 @@ TEST(MainWindow, EveryEconomyCommandOfTheMenuHasItsOpenerOrShowsDisabled)
     } commands[] = {
         {1, true},   {2, false},  {3, false},  {4, false},  {5, true},   {6, true},   {7, true},
         {8, false},  {9, true},   {10, false}, {11, false}, {12, false}, {13, false}, {14, false},
-        {15, false}, {16, false}, {17, false}, {19, false}, {20, true},  {22, false}, {24, false},
+        {15, false}, {16, false}, {17, false}, {19, false}, {20, true},  {22, true},  {24, false},
         {25, false}, {26, false}, {27, false}, {28, false}, {30, false}, {31, false}, {32, false},
         {33, false}, {34, false}, {35, false}, {36, false}, {37, false}, {38, false}, {39, false},
         {40, true},  {41, true},  {42, true},  {43, false}, {44, false}, {45, false}, {46, false},
