@@ -48,6 +48,7 @@
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/lommepenge_window.h"
 #include "economy/payroll/personale_oversigt.h"
 #include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
@@ -837,6 +838,7 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterLoenPersonaleCommands();
+    RegisterLommepengeCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
