@@ -122,11 +122,11 @@ TfrmLommepenge::TfrmLommepenge(QWidget *Owner)
     cxgElever->setKeyField(QStringLiteral("ID"));
     cxgElever->setMultiSelect(true);
     cxgElever->setColumns({
-        grid::Column(QStringLiteral("PARTNERNR"), QStringLiteral("Kundenr"), {}, true, 90),
-        grid::Column(QStringLiteral("ELEVNR"), QStringLiteral("Elevnr."), {}, true, 60),
-        grid::Column(QStringLiteral("SKOLEAR"), QStringLiteral("Skoleår"), {}, true, 60),
-        grid::Column(QStringLiteral("FORNAVN"), QStringLiteral("Fornavn"), {}, true, 140),
-        grid::Column(QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn"), {}, true, 140),
+        grid::Column(QStringLiteral("PARTNERNR"), QStringLiteral("Kundenr"), {}, true, 80),
+        grid::Column(QStringLiteral("ELEVNR"), QStringLiteral("Elevnr."), {}, true, 55),
+        grid::Column(QStringLiteral("SKOLEAR"), QStringLiteral("Skoleår"), {}, true, 55),
+        grid::Column(QStringLiteral("FORNAVN"), QStringLiteral("Fornavn"), {}, true, 100),
+        grid::Column(QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn"), {}, true, 100),
         grid::Column(QStringLiteral("PARTNER_ID"), {}, {}, false),
     });
     cxgElever->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -144,13 +144,13 @@ TfrmLommepenge::TfrmLommepenge(QWidget *Owner)
     cxgPosteringer->setSourceModel(mdPosteringer.get());
     cxgPosteringer->setKeyField(QStringLiteral("ID"));
     cxgPosteringer->setColumns({
-        grid::Column(QStringLiteral("DATO"), QStringLiteral("Dato"), {}, true, 80),
-        grid::Column(QStringLiteral("KONTONR"), QStringLiteral("Kontonr"), {}, true, 60),
-        grid::Column(QStringLiteral("BILAGSNR"), QStringLiteral("Bilagsnr"), {}, true, 70),
-        grid::Column(QStringLiteral("TEKST"), QStringLiteral("Tekst"), {}, true, 180),
+        grid::Column(QStringLiteral("DATO"), QStringLiteral("Dato"), {}, true, 85),
+        grid::Column(QStringLiteral("KONTONR"), QStringLiteral("Kontonr"), {}, true, 55),
+        grid::Column(QStringLiteral("BILAGSNR"), QStringLiteral("Bilagsnr"), {}, true, 55),
+        grid::Column(QStringLiteral("TEKST"), QStringLiteral("Tekst"), {}, true, 150),
         grid::Column(QStringLiteral("BELOB"), QStringLiteral("Beløb"), QStringLiteral(",0.00"),
                      true, 90, grid::Summary::Sum),
-        grid::Column(QStringLiteral("NAVN"), QStringLiteral("Typenavn"), {}, true, 100),
+        grid::Column(QStringLiteral("NAVN"), QStringLiteral("Typenavn"), {}, true, 80),
     });
     cxgPosteringer->setFooterVisible(true);
     cxgPosteringer->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -171,13 +171,13 @@ TfrmLommepenge::TfrmLommepenge(QWidget *Owner)
     pcSider->addTab(side, QStringLiteral("Bevægelser"));
 
     auto *midte = new QHBoxLayout;
-    midte->addWidget(cxgElever, 1);
-    midte->addWidget(pcSider, 1);
+    midte->addWidget(cxgElever, 2);
+    midte->addWidget(pcSider, 3);
     auto *layout = new QVBoxLayout(this);
     layout->setMenuBar(menuBar);
     layout->addLayout(top);
     layout->addLayout(midte, 1);
-    resize(1000, 560);
+    resize(1100, 560);
 
     tmrPosteringer = new QTimer(this);
     tmrPosteringer->setSingleShot(true);

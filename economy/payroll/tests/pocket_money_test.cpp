@@ -426,4 +426,23 @@ TEST_F(PocketMoneyTest, TheFirstOpeningAsksAndNoMakesNothingAndAUsedNumberIsRefu
     EXPECT_EQ(cell(ellen, "PARTNERNR"), "");
 }
 
+TEST_F(PocketMoneyTest, AVoucherNumberOfARolledBackDrawIsGivenBackAndNoNumberIsHandedOutTwice)
+{
+    TUvoConfig &c = OkonomiSystem()->Config();
+    db::Transaction a(&dm.pFIBDatabase), b(&dm.pFIBDatabase);
+    QString first, other, again;
+    c.NextNumber(QStringLiteral("LOMMEPENGE"), 1, first, 0, true, &a);
+    EXPECT_EQ(first, "4");
+    // While the first draw is open the series is held: the second is refused, never given "4".
+    EXPECT_NE(economytest::messageOf(
+                  [&] { c.NextNumber(QStringLiteral("LOMMEPENGE"), 1, other, 0, true, &b); }),
+              "(no error)");
+    EXPECT_NE(other, first);
+    a.rollback();
+    b.rollback();
+    c.NextNumber(QStringLiteral("LOMMEPENGE"), 1, again, 0, true, &b);
+    EXPECT_EQ(again, first) << "the rollback gave the number back";
+    b.commit();
+}
+
 } // namespace lommepengetest
