@@ -24,6 +24,7 @@
 #include <QVBoxLayout>
 
 #include <exception>
+#include <stdexcept>
 
 TfrmLommepengeBogforing::TfrmLommepengeBogforing(QWidget *Owner, db::Transaction &Transaction,
                                                  int Kind, const QString &PartnerIds)
@@ -177,7 +178,8 @@ bool TfrmLommepengeBogforing::Check()
         input.Amount = *amount;
     input.Date = deDato->value();
     input.VoucherNo = edBilagsnr->text();
-    input.AccountChosen = cbKonto->currentIndex() >= 0 && cbKonto->currentData().isValid();
+    // A pay-in account missing from the settings holds 0: no account to post on.
+    input.AccountChosen = cbKonto->currentIndex() >= 0 && cbKonto->currentData().toInt() > 0;
     lblFejl->setText(LommepengeFejl(input));
     return lblFejl->text().isEmpty();
 }
@@ -193,6 +195,10 @@ void TfrmLommepengeBogforing::Post()
     const QString tekst = edTekst->text();
     const QDate dato = deDato->value();
 
+    // Without it the engine would put the counter entries on the debtors' collective account.
+    if (config.LOMMEPENGE_SAMLEKONTO_ID <= 0)
+        throw std::runtime_error(
+            "Lommepenge samlekonto er ikke sat korrekt op under indstillinger");
     transaction.startIfNeeded();
     const auto exec = [&](const QString &Sql) {
         db::Query q(system.Database(), transaction, Sql);

@@ -217,7 +217,7 @@ TEST_F(PocketMoneyTest, APayInForThreePupilsIsOneBalancedVoucherWithTwoLinesEach
     {
         TfrmLommepengeBogforing d(nullptr, tr, 0, QStringLiteral("74801,74802,74803"));
         d.Prepare(voucher);
-        EXPECT_EQ(d.edBilagsnr->text(), "4") << "the demo series stands at 3";
+        EXPECT_EQ(d.edBilagsnr->text(), "484") << "the demo series stands at 483";
         EXPECT_EQ(d.windowTitle(), "Indsaet lommepenge på elever");
         EXPECT_EQ(d.edTekst->text(), "Indbetalt lommepenge");
         ASSERT_EQ(d.cbKonto->count(), 2);
@@ -250,12 +250,12 @@ TEST_F(PocketMoneyTest, APayInForThreePupilsIsOneBalancedVoucherWithTwoLinesEach
 TEST_F(PocketMoneyTest, APayOutIsNegatedOnThePayOutAccountAndWritesNoTypeRowsWithoutAType)
 {
     db::Transaction tr(&dm.pFIBDatabase);
-    QString voucher = QStringLiteral("4");
+    QString voucher = QStringLiteral("484");
     int grp = 0;
     {
         TfrmLommepengeBogforing d(nullptr, tr, 1, QStringLiteral("74801"));
         d.Prepare(voucher);
-        EXPECT_EQ(d.edBilagsnr->text(), "4") << "the remembered number is offered again";
+        EXPECT_EQ(d.edBilagsnr->text(), "484") << "the remembered number is offered again";
         EXPECT_EQ(d.windowTitle(), "Udbetal lommepenge på elev");
         EXPECT_FALSE(d.lblAdvarsel->isVisibleTo(&d));
         ASSERT_EQ(d.cbKonto->count(), 2);
@@ -316,6 +316,23 @@ TEST_F(PocketMoneyTest, AFailedCheckKeepsTheDialogOpenAndAFailedPostingLeavesNot
         EXPECT_EQ(d.result(), QDialog::Rejected);
         EXPECT_EQ(d.PostingGroup(), 0);
         EXPECT_EQ(dialogs.messageTexts().size(), 1);
+        dialogs.verifyAndClear();
+    }
+    {
+        // Missing settings: a pay-in account of 0 is no account, and without the collective
+        // account nothing is posted (the engine would use the debtors' account instead).
+        TUvoConfig &c = OkonomiSystem()->Config();
+        c.LOMMEPENGE_INDKONTO_BANK_ID = 0;
+        c.LOMMEPENGE_SAMLEKONTO_ID = 0;
+        TfrmLommepengeBogforing d(nullptr, tr, 0, QStringLiteral("74801"));
+        d.Prepare(QStringLiteral("9"));
+        EXPECT_EQ(d.cbKonto->itemText(0), " bank");
+        confirm(d, "10,00");
+        EXPECT_EQ(d.lblFejl->text(), "Kontonr skal være udfyldt");
+        d.cbKonto->setCurrentIndex(1);
+        dialogs.expectError("Lommepenge samlekonto er ikke sat korrekt op under indstillinger");
+        confirm(d, "10,00");
+        EXPECT_EQ(d.result(), QDialog::Rejected);
         dialogs.verifyAndClear();
     }
     tr.commit();
@@ -432,8 +449,8 @@ TEST_F(PocketMoneyTest, AVoucherNumberOfARolledBackDrawIsGivenBackAndNoNumberIsH
     db::Transaction a(&dm.pFIBDatabase), b(&dm.pFIBDatabase);
     QString first, other, again;
     c.NextNumber(QStringLiteral("LOMMEPENGE"), 1, first, 0, true, &a);
-    EXPECT_EQ(first, "4");
-    // While the first draw is open the series is held: the second is refused, never given "4".
+    EXPECT_EQ(first, "484");
+    // While the first draw is open the series is held: the second is refused, never given "484".
     EXPECT_NE(economytest::messageOf(
                   [&] { c.NextNumber(QStringLiteral("LOMMEPENGE"), 1, other, 0, true, &b); }),
               "(no error)");
