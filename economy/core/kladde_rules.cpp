@@ -1,8 +1,13 @@
 #include "economy/core/kladde_rules.h"
 
+#include "core/memtable/memtable.h"
+#include "economy/core/bogforing.h"
+
 #include <algorithm>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
+#include <stdexcept>
 
 KladdeNoegle KladdeParseNoegle(const QString &Key)
 {
@@ -241,4 +246,61 @@ KladdeHandlinger KladdeHandlingerFor(const KladdeTilstand &s)
     h.AktiverKladde.Visible = s.KladdeValgt && !redigerbar;
     h.AktiverKladde.Enabled = h.AktiverKladde.Visible;
     return h;
+}
+
+QString KladdeFyldLinjetabel(const QList<KladdePosteringsLinje> &Lines, bool AllLines,
+                             memtable::MemTable &LineTable)
+{
+    LineTable.open();
+    LineTable.emptyTable();
+    QStringList ids;
+    for (const KladdePosteringsLinje &l : Lines) {
+        if (!AllLines && !l.Valgt)
+            continue;
+        KladdeNoegle side = KladdeParseNoegle(l.ModNoegle);
+        KladdeNoegle mod = KladdeParseNoegle(l.Noegle);
+        if (side.PartnerId == 0 && mod.PartnerId > 0 && side.KontoId > 0)
+            side.PartnerId = mod.PartnerId;
+        else if (mod.PartnerId == 0 && side.PartnerId > 0 && mod.KontoId > 0)
+            mod.PartnerId = side.PartnerId;
+        LineTable.append();
+        LineTable.setFieldValue(QStringLiteral("ID"), l.Id);
+        LineTable.setFieldValue(QStringLiteral("DATO"),
+                                l.Dato.isValid() ? QVariant(l.Dato) : QVariant());
+        LineTable.setFieldValue(QStringLiteral("TEKST"), l.Tekst);
+        // Ids are written as numbers, 0 included: a line with one side still posts that side.
+        LineTable.setFieldValue(QStringLiteral("KONTO_ID"), side.KontoId);
+        LineTable.setFieldValue(QStringLiteral("PARTNER_ID"), side.PartnerId);
+        LineTable.setFieldValue(QStringLiteral("MOMSTYPE_ID"), l.MomstypeId);
+        LineTable.setFieldValue(QStringLiteral("BELOB"), QVariant::fromValue(l.Belob));
+        LineTable.setFieldValue(QStringLiteral("MOD_KONTO_ID"), mod.KontoId);
+        LineTable.setFieldValue(QStringLiteral("MOD_PARTNER_ID"), mod.PartnerId);
+        LineTable.setFieldValue(QStringLiteral("LBNR"),
+                                l.Bilagsnr ? QVariant(*l.Bilagsnr) : QVariant());
+        LineTable.setFieldValue(QStringLiteral("BILAGSNR"),
+                                l.Bilagsnr ? QString::number(*l.Bilagsnr) : QString());
+        LineTable.setFieldValue(QStringLiteral("KONTOTYPE"), l.ModType);
+        LineTable.setFieldValue(QStringLiteral("MOD_KONTOTYPE"), l.Type);
+        LineTable.setFieldValue(QStringLiteral("FORFALDSDATO"),
+                                l.Forfaldsdato.isValid() ? QVariant(l.Forfaldsdato) : QVariant());
+        LineTable.post();
+        ids << QString::number(l.Id);
+    }
+    return ids.join(u',');
+}
+
+QString KladdeBygPosteringer(memtable::MemTable &LineTable, memtable::MemTable &Postings,
+                             memtable::MemTable *LineDims, memtable::MemTable *PostingDims)
+{
+    try {
+        BuildPostings(LineTable, Postings, LineDims, PostingDims, false);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+QString KladdePosteringKonto(const QString &Kontonr, int PartnerId, const QString &Partnernr)
+{
+    return PartnerId > 0 ? Kontonr + QStringLiteral("/P ") + Partnernr : Kontonr;
 }
