@@ -253,6 +253,16 @@ QString KladdeFyldLinjetabel(const QList<KladdePosteringsLinje> &Lines, bool All
 {
     LineTable.open();
     LineTable.emptyTable();
+    // Fields by number: a journal has thousands of lines.
+    const auto field = [&](const char *name) {
+        return LineTable.fieldIndex(QString::fromLatin1(name));
+    };
+    const int fId = field("ID"), fDato = field("DATO"), fTekst = field("TEKST"),
+              fKonto = field("KONTO_ID"), fPartner = field("PARTNER_ID"),
+              fMoms = field("MOMSTYPE_ID"), fBelob = field("BELOB"),
+              fModKonto = field("MOD_KONTO_ID"), fModPartner = field("MOD_PARTNER_ID"),
+              fLbnr = field("LBNR"), fBilagsnr = field("BILAGSNR"), fKontotype = field("KONTOTYPE"),
+              fModKontotype = field("MOD_KONTOTYPE"), fForfald = field("FORFALDSDATO");
     QStringList ids;
     for (const KladdePosteringsLinje &l : Lines) {
         if (!AllLines && !l.Valgt)
@@ -264,25 +274,27 @@ QString KladdeFyldLinjetabel(const QList<KladdePosteringsLinje> &Lines, bool All
         else if (mod.PartnerId == 0 && side.PartnerId > 0 && mod.KontoId > 0)
             mod.PartnerId = side.PartnerId;
         LineTable.append();
-        LineTable.setFieldValue(QStringLiteral("ID"), l.Id);
-        LineTable.setFieldValue(QStringLiteral("DATO"),
-                                l.Dato.isValid() ? QVariant(l.Dato) : QVariant());
-        LineTable.setFieldValue(QStringLiteral("TEKST"), l.Tekst);
+        LineTable.setFieldValue(fId, l.Id);
+        if (l.Dato.isValid())
+            LineTable.setFieldValue(fDato, l.Dato);
+        LineTable.setFieldValue(fTekst, l.Tekst);
         // Ids are written as numbers, 0 included: a line with one side still posts that side.
-        LineTable.setFieldValue(QStringLiteral("KONTO_ID"), side.KontoId);
-        LineTable.setFieldValue(QStringLiteral("PARTNER_ID"), side.PartnerId);
-        LineTable.setFieldValue(QStringLiteral("MOMSTYPE_ID"), l.MomstypeId);
-        LineTable.setFieldValue(QStringLiteral("BELOB"), QVariant::fromValue(l.Belob));
-        LineTable.setFieldValue(QStringLiteral("MOD_KONTO_ID"), mod.KontoId);
-        LineTable.setFieldValue(QStringLiteral("MOD_PARTNER_ID"), mod.PartnerId);
-        LineTable.setFieldValue(QStringLiteral("LBNR"),
-                                l.Bilagsnr ? QVariant(*l.Bilagsnr) : QVariant());
-        LineTable.setFieldValue(QStringLiteral("BILAGSNR"),
-                                l.Bilagsnr ? QString::number(*l.Bilagsnr) : QString());
-        LineTable.setFieldValue(QStringLiteral("KONTOTYPE"), l.ModType);
-        LineTable.setFieldValue(QStringLiteral("MOD_KONTOTYPE"), l.Type);
-        LineTable.setFieldValue(QStringLiteral("FORFALDSDATO"),
-                                l.Forfaldsdato.isValid() ? QVariant(l.Forfaldsdato) : QVariant());
+        LineTable.setFieldValue(fKonto, side.KontoId);
+        LineTable.setFieldValue(fPartner, side.PartnerId);
+        LineTable.setFieldValue(fMoms, l.MomstypeId);
+        LineTable.setFieldValue(fBelob, QVariant::fromValue(l.Belob));
+        LineTable.setFieldValue(fModKonto, mod.KontoId);
+        LineTable.setFieldValue(fModPartner, mod.PartnerId);
+        if (l.Bilagsnr) {
+            LineTable.setFieldValue(fLbnr, *l.Bilagsnr);
+            LineTable.setFieldValue(fBilagsnr, QString::number(*l.Bilagsnr));
+        } else {
+            LineTable.setFieldValue(fBilagsnr, QString());
+        }
+        LineTable.setFieldValue(fKontotype, l.ModType);
+        LineTable.setFieldValue(fModKontotype, l.Type);
+        if (l.Forfaldsdato.isValid())
+            LineTable.setFieldValue(fForfald, l.Forfaldsdato);
         LineTable.post();
         ids << QString::number(l.Id);
     }

@@ -276,6 +276,10 @@ public:
     TPosteringsModel(memtable::MemTable *table, const TfrmPosteringsKladde *window)
         : table(table)
         , window(window)
+        , fKonto(table->fieldIndex(QStringLiteral("KONTO_ID")))
+        , fPartner(table->fieldIndex(QStringLiteral("PARTNER_ID")))
+        , fBelob(table->fieldIndex(QStringLiteral("BELOB")))
+        , fFejl(table->fieldIndex(QStringLiteral("FEJL_TEKST")))
     {}
 
     void beginRebuild()
@@ -312,26 +316,22 @@ public:
     }
     QVariant data(const QModelIndex &index, int role) const override;
 
-    int partnerOf(int row) const
-    {
-        return row >= 0 && row < rowCount() ? idOf(row, "PARTNER_ID") : 0;
-    }
+    int partnerOf(int row) const { return row >= 0 && row < rowCount() ? idOf(row, fPartner) : 0; }
     QString fejlOf(int row) const
     {
-        return row >= 0 && row < rowCount()
-                   ? table->value(row, table->fieldIndex(QStringLiteral("FEJL_TEKST"))).toString()
-                   : QString();
+        return row >= 0 && row < rowCount() ? table->value(row, fFejl).toString() : QString();
     }
 
 private:
-    int idOf(int row, const char *field) const
+    int idOf(int row, int field) const
     {
-        const QVariant v = table->value(row, table->fieldIndex(QString::fromLatin1(field)));
+        const QVariant v = table->value(row, field);
         return db::isNullVariant(v) ? 0 : v.toInt();
     }
 
     memtable::MemTable *table;
     const TfrmPosteringsKladde *window;
+    const int fKonto, fPartner, fBelob, fFejl;
     bool rebuilding = false;
 };
 
@@ -341,8 +341,8 @@ QVariant TPosteringsModel::data(const QModelIndex &index, int role) const
         (role != Qt::DisplayRole && role != Qt::EditRole))
         return {};
     const int row = index.row();
-    const int konto = idOf(row, "KONTO_ID");
-    const int partner = idOf(row, "PARTNER_ID");
+    const int konto = idOf(row, fKonto);
+    const int partner = idOf(row, fPartner);
     switch (index.column()) {
     case Konto: {
         const auto p = window->partnerOpslag.value(partner);
@@ -351,7 +351,7 @@ QVariant TPosteringsModel::data(const QModelIndex &index, int role) const
     case Navn:
         return partner > 0 ? window->partnerOpslag.value(partner).second : window->KontoNavn(konto);
     case Belob: {
-        const QVariant v = table->value(row, table->fieldIndex(QStringLiteral("BELOB")));
+        const QVariant v = table->value(row, fBelob);
         const db::Decimal d =
             db::isNullVariant(v) ? db::Decimal(0, 2) : v.value<db::Decimal>().rescaled(2);
         return role == Qt::EditRole

@@ -30,45 +30,56 @@ BEGIN
         ORDER BY I.ID
         INTO :SAMLEDEBITOR, :SAMLEKREDITOR;
 
-    FOR WITH LINJER AS (
-            SELECT L.KONTO_ID AS KID, L.PARTNER_ID AS PID,
-                UPPER(TRIM(COALESCE(L.KONTOTYPE_TILHOER, ''))) AS KTYPE, PA.KUNDETYPE AS PKIND,
-                L.MOD_KONTO_ID AS MKID, L.MOD_PARTNER_ID AS MPID,
-                UPPER(TRIM(COALESCE(L.MOD_KONTOTYPE_TILHOER, ''))) AS MKTYPE,
-                MPA.KUNDETYPE AS MPKIND, L.BELOB AS BELOB, M.KONTO_ID AS MOMSKONTO,
-                IIF(M.ID IS NULL, 0,
-                    ROUND(L.BELOB * M.MOMSSATS / (M.MOMSSATS + 100), 2)) AS MOMS
+    -- Each side reads the lines on its own: a partner's kind and a VAT type are looked up only
+    -- for the lines that need them.
+    FOR WITH SIDER AS (
+            SELECT IIF(COALESCE(L.MOD_KONTO_ID, 0) > 0, L.MOD_KONTO_ID,
+                    IIF(COALESCE(L.MOD_PARTNER_ID, 0) > 0,
+                        DECODE(UPPER(TRIM(COALESCE(L.MOD_KONTOTYPE_TILHOER, ''))),
+                            'D', :SAMLEDEBITOR, 'K', :SAMLEKREDITOR,
+                            IIF(EXISTS (SELECT 1 FROM TUVOPA_PARTNER PA
+                                    WHERE PA.ID = L.MOD_PARTNER_ID AND PA.DELETED = 0
+                                      AND PA.REGNSKABS_ID = L.REGNSKABS_ID
+                                      AND PA.KUNDETYPE = 'K'),
+                                :SAMLEKREDITOR, :SAMLEDEBITOR)),
+                        NULL)) AS SID,
+                L.BELOB AS B
             FROM TUVOFI_POSTKLADDELINJE L
-            LEFT JOIN TUVOFI_MOMSTYPE M ON L.MOMSTYPE_ID > 0 AND M.ID = L.MOMSTYPE_ID
-                AND M.DELETED = 0 AND M.REGNSKABS_ID = L.REGNSKABS_ID
-            LEFT JOIN TUVOPA_PARTNER PA ON PA.ID = L.PARTNER_ID AND PA.DELETED = 0
-                AND PA.REGNSKABS_ID = L.REGNSKABS_ID
-            LEFT JOIN TUVOPA_PARTNER MPA ON MPA.ID = L.MOD_PARTNER_ID AND MPA.DELETED = 0
-                AND MPA.REGNSKABS_ID = L.REGNSKABS_ID
             WHERE L.POSTKLADDE_ID = :KLADDE_ID AND L.REGNSKABS_ID = :REGNSKABS_ID
-              AND L.DELETED = 0),
-        SIDER AS (
-            SELECT IIF(COALESCE(MKID, 0) > 0, MKID,
-                    IIF(COALESCE(MPID, 0) > 0,
-                        DECODE(MKTYPE, 'D', :SAMLEDEBITOR, 'K', :SAMLEKREDITOR,
-                            IIF(MPKIND = 'K', :SAMLEKREDITOR, :SAMLEDEBITOR)), NULL)) AS SID,
-                BELOB AS B
-            FROM LINJER
+              AND L.DELETED = 0
             UNION ALL
-            SELECT IIF(COALESCE(KID, 0) > 0, KID,
-                    IIF(COALESCE(PID, 0) > 0,
-                        DECODE(KTYPE, 'D', :SAMLEDEBITOR, 'K', :SAMLEKREDITOR,
-                            IIF(PKIND = 'K', :SAMLEKREDITOR, :SAMLEDEBITOR)), NULL)),
-                MOMS - BELOB
-            FROM LINJER
+            SELECT IIF(COALESCE(L.KONTO_ID, 0) > 0, L.KONTO_ID,
+                    IIF(COALESCE(L.PARTNER_ID, 0) > 0,
+                        DECODE(UPPER(TRIM(COALESCE(L.KONTOTYPE_TILHOER, ''))),
+                            'D', :SAMLEDEBITOR, 'K', :SAMLEKREDITOR,
+                            IIF(EXISTS (SELECT 1 FROM TUVOPA_PARTNER PA
+                                    WHERE PA.ID = L.PARTNER_ID AND PA.DELETED = 0
+                                      AND PA.REGNSKABS_ID = L.REGNSKABS_ID
+                                      AND PA.KUNDETYPE = 'K'),
+                                :SAMLEKREDITOR, :SAMLEDEBITOR)),
+                        NULL)),
+                IIF(COALESCE(L.MOMSTYPE_ID, 0) > 0,
+                    COALESCE((SELECT ROUND(L.BELOB * M.MOMSSATS / (M.MOMSSATS + 100), 2)
+                        FROM TUVOFI_MOMSTYPE M
+                        WHERE M.ID = L.MOMSTYPE_ID AND M.DELETED = 0
+                          AND M.REGNSKABS_ID = L.REGNSKABS_ID), 0),
+                    0) - L.BELOB
+            FROM TUVOFI_POSTKLADDELINJE L
+            WHERE L.POSTKLADDE_ID = :KLADDE_ID AND L.REGNSKABS_ID = :REGNSKABS_ID
+              AND L.DELETED = 0
             UNION ALL
-            SELECT MOMSKONTO, -MOMS FROM LINJER WHERE MOMS <> 0)
-        SELECT S.SID, SUM(S.B), K.KONTONR, K.BESKRIVELSE1
-        FROM SIDER S
-        JOIN TUVOFI_KONTO K ON K.ID = S.SID AND K.KONTOTYPE_ID = 1
+            SELECT M.KONTO_ID, -ROUND(L.BELOB * M.MOMSSATS / (M.MOMSSATS + 100), 2)
+            FROM TUVOFI_POSTKLADDELINJE L
+            JOIN TUVOFI_MOMSTYPE M ON M.ID = L.MOMSTYPE_ID AND M.DELETED = 0
+                AND M.REGNSKABS_ID = L.REGNSKABS_ID
+            WHERE L.POSTKLADDE_ID = :KLADDE_ID AND L.REGNSKABS_ID = :REGNSKABS_ID
+              AND L.DELETED = 0 AND L.MOMSTYPE_ID > 0
+              AND ROUND(L.BELOB * M.MOMSSATS / (M.MOMSSATS + 100), 2) <> 0)
+        SELECT G.SID, G.B, K.KONTONR, K.BESKRIVELSE1
+        FROM (SELECT S.SID, SUM(S.B) AS B FROM SIDER S WHERE S.SID IS NOT NULL GROUP BY S.SID) G
+        JOIN TUVOFI_KONTO K ON K.ID = G.SID AND K.KONTOTYPE_ID = 1
             AND K.REGNSKABS_ID = :REGNSKABS_ID
-        GROUP BY S.SID, K.KONTONR, K.BESKRIVELSE1
-        ORDER BY K.KONTONR, S.SID
+        ORDER BY K.KONTONR, G.SID
         INTO :KONTO_ID, :BEVAEGELSE, :KONTONR, :KONTONAVN
     DO
     BEGIN
