@@ -153,8 +153,8 @@ void ReconciliationProcedure(benchmark::State &state)
     state.counters["accounts"] = rows;
 }
 
-BENCHMARK(BarePostingEngine)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BuildPostingLinesOfTheWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BarePostingEngine)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BuildPostingLinesOfTheWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(BareSumOfPostings)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(ReconciliationProcedure)->Unit(benchmark::kMillisecond)->Iterations(20);
 

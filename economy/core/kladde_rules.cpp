@@ -11,17 +11,22 @@
 
 KladdeNoegle KladdeParseNoegle(const QString &Key)
 {
-    static const QRegularExpression form(QStringLiteral("^([KP])([0-9]{1,9})$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(Key.trimmed());
+    // "K" or "P" (either case) and 1 to 9 digits, blanks around; read by hand, as the posting
+    // balance reads two keys of every line of a journal.
     KladdeNoegle n;
-    if (!m.hasMatch())
+    const QStringView key = QStringView(Key).trimmed();
+    if (key.size() < 2 || key.size() > 10)
         return n;
-    const int id = m.captured(2).toInt();
-    if (m.captured(1).compare(QStringLiteral("K"), Qt::CaseInsensitive) == 0)
-        n.KontoId = id;
-    else
-        n.PartnerId = id;
+    const QChar kind = key.front().toUpper();
+    if (kind != u'K' && kind != u'P')
+        return n;
+    int id = 0;
+    for (const QChar c : key.mid(1)) {
+        if (c < u'0' || c > u'9')
+            return n;
+        id = id * 10 + (c.unicode() - u'0');
+    }
+    (kind == u'K' ? n.KontoId : n.PartnerId) = id;
     return n;
 }
 
