@@ -716,6 +716,7 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     cxgPosteringer->setSourceModel(posteringsModel.get());
     cxgPosteringer->setIncrementalSearch(false);
     cxgPosteringer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgPosteringer->setAutoColumnWidth(true);
     {
         grid::Column belob(QStringLiteral("BELOB"), QStringLiteral("Beløb"), QStringLiteral("0.00"),
                            true, 0, grid::Summary::Sum);
@@ -746,6 +747,7 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     cxgAfstemning->setSourceModel(afstemningsModel.get());
     cxgAfstemning->setIncrementalSearch(false);
     cxgAfstemning->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgAfstemning->setAutoColumnWidth(true);
     {
         const QString beloeb = QStringLiteral(",0.00;-,0.00");
         QList<grid::Column> columns = {
