@@ -36,7 +36,9 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/budget_window.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
@@ -46,6 +48,8 @@
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/personale_oversigt.h"
+#include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -832,8 +836,12 @@ void RegisterEconomyCommands()
 {
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
+    RegisterLoenPersonaleCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
+    RegisterBudgetCommands();
+    RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });

@@ -69,7 +69,7 @@ QDateEdit *dateEdit(QWidget *Parent, const char *Name)
     return e;
 }
 
-QPushButton *button(QWidget *Parent, const char *Name, const QString &Text)
+QPushButton *saldiButton(QWidget *Parent, const char *Name, const QString &Text)
 {
     auto *b = new QPushButton(Text, Parent);
     b->setObjectName(QString::fromLatin1(Name));
@@ -101,7 +101,7 @@ TfrmSamledeSumPaaPartner::TfrmSamledeSumPaaPartner(QWidget *Owner, bool Debitore
     lblDato->setObjectName(QStringLiteral("lblDato"));
     dedFraDato = dateEdit(this, "dedFraDato");
     dedTilDato = dateEdit(this, "dedTilDato");
-    btnHent = button(this, "btnHent", QStringLiteral("Hent(F5)"));
+    btnHent = saldiButton(this, "btnHent", QStringLiteral("Hent(F5)"));
     auto *top = new QHBoxLayout;
     top->addWidget(lblDato);
     top->addWidget(dedFraDato);
@@ -121,10 +121,10 @@ TfrmSamledeSumPaaPartner::TfrmSamledeSumPaaPartner(QWidget *Owner, bool Debitore
     edSum->setObjectName(QStringLiteral("edSum"));
     edSum->setReadOnly(true);
     edSum->setAlignment(Qt::AlignRight);
-    btnUdskriv = button(this, "btnUdskriv", QStringLiteral("Udskriv"));
+    btnUdskriv = saldiButton(this, "btnUdskriv", QStringLiteral("Udskriv"));
     // The printout of the partner sums comes with the customer and creditor printouts.
     btnUdskriv->setEnabled(false);
-    btnLuk = button(this, "btnLuk", QStringLiteral("&Luk"));
+    btnLuk = saldiButton(this, "btnLuk", QStringLiteral("&Luk"));
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(lblSum);
     bottom->addWidget(edSum);
