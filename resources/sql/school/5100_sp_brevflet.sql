@@ -213,10 +213,10 @@ BEGIN
         EXIT;
     END
     -- One statement for all the pupils (a pupil has one base class on a day, the line's class):
-    -- the drive is sorted on its own, narrow, and the wide rows are joined to it after; the outer
-    -- joins keep its order, so the rows of a pupil with more mothers or fathers come together,
-    -- and the first mother and father by relation are kept, as EKSTRAKT_GENERIC_HENT_OUTLINE
-    -- takes them.
+    -- the drive is sorted on its own, narrow, and the wide rows are joined to it after, all by
+    -- outer joins, which keep its order: the rows of a pupil with more mothers or fathers come
+    -- together, and the first mother and father by relation are kept, as
+    -- EKSTRAKT_GENERIC_HENT_OUTLINE takes them.
     FOR SELECT D.ETH_ID, P.CPRNR, P.FORNAVN, P.EFTERNAVN, P.KALDENAVN, P.ADRESSE1, P.ADRESSE2,
                P.POSTNR, PB.BYNAVN, P.FOEDDTO, P.TLF_HJEM, P.TLF_MOBIL, P.EMAIL, D.BETEGNELSE,
                D.KLASSETRIN, D.SKOLENAVN, RM.ID, M.FORNAVN, M.EFTERNAVN, RF.ID, F.FORNAVN,
@@ -241,7 +241,7 @@ BEGIN
                                < EXTRACT(MONTH FROM P.FOEDDTO) * 100 + EXTRACT(DAY FROM P.FOEDDTO),
                                1, 0) <= :ALDER_TIL)
               ORDER BY H.BETEGNELSE, P.EFTERNAVN, P.FORNAVN, P.ID, ETH.ID) D
-        INNER JOIN TPERSON P ON P.ID = D.ID
+        LEFT JOIN TPERSON P ON P.ID = D.ID
         LEFT JOIN TPOSTBY PB ON PB.POSTNR = P.POSTNR
         LEFT JOIN (TPERSONRELATION RM
                    INNER JOIN TPERSON M ON M.ID = RM.AFLEDTPERSONID AND M.DELETED = 0)
