@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 
 namespace {
@@ -46,6 +47,9 @@ struct Books
         school.attach(dm.pFIBDatabase);
         dm.pFIBTransactionRead.startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
+        // The system holds this database's transactions and its windows: it goes while both
+        // the database and the application still stand.
+        qAddPostRoutine([] { FreeOkonomiSystem(); });
     }
     tests::TestDatabase school{local::SchemaKind::School, true};
     TDM dm;
