@@ -845,11 +845,11 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
             shell::showErrorsOf([this] { KladdeChosen(); });
     });
     connect(cxgLinjer, &grid::GridView::currentSourceRowChanged, this, [this] {
-        MarkPostingViewStale();
+        RestartPostingViewTimer();
         UpdateActions();
     });
     connect(cxgLinjer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
-        MarkPostingViewStale();
+        RestartPostingViewTimer();
         UpdateActions();
     });
     connect(tmrPosteringer, &QTimer::timeout, this,
@@ -1028,7 +1028,7 @@ void TfrmPosteringsKladde::KladdeChosen()
     else
         lblStatus->clear();
     lblStatus->setVisible(!lblStatus->text().isEmpty());
-    MarkPostingViewStale();
+    RestartPostingViewTimer();
     UpdateActions();
 }
 
@@ -1635,6 +1635,11 @@ void TfrmPosteringsKladde::UpdateActions()
 void TfrmPosteringsKladde::MarkPostingViewStale()
 {
     postingViewStale = true;
+    RestartPostingViewTimer();
+}
+
+void TfrmPosteringsKladde::RestartPostingViewTimer()
+{
     if (cbAktiv->isChecked())
         UvoRestartTimer(*tmrPosteringer);
 }

@@ -2,7 +2,8 @@
 
 // The journal window "Kladder": the posting journals of the current set of books and their lines,
 // typed with their two sides, voucher numbers drawn from the journal's series, deleted with the
-// lines made from the same voucher, and journals made active again. Its writes run in a
+// lines made from the same voucher, and journals made active again. Under the lines, live, the
+// postings the journal would make and its movement on the status accounts. Its writes run in a
 // transaction of its own, committed after every posted line and on "Gem".
 
 #include "economy/core/kladde_rules.h"
@@ -170,10 +171,13 @@ private:
     // Hands the voucher number back to the journal's series; false (with the message shown) when
     // the series refuses.
     bool CountBack(int Bilagsnr);
-    // What the posting balance (the selection or the journal changed) and the reconciliation (a
-    // line was posted or deleted) under the splitter are told; they rebuild from these marks.
+    // A line changed: the posting balance is stale and its timer starts afresh; the
+    // reconciliation's timer starts afresh.
     void MarkPostingViewStale();
     void ReconciliationChanged();
+    // The posting view's timer starts afresh (on a change of selection, a journal chosen); it
+    // rebuilds only a stale view.
+    void RestartPostingViewTimer();
     void PostingTimerFired();
     void ApplyAktivStyle();
     // The partner of the focused posting row, 0 for none.

@@ -224,6 +224,11 @@ TEST_F(KladdeBalanceTest, ClearingAktivStopsTheRefreshAndTickingItRebuilds)
     QTRY_VERIFY_WITH_TIMEOUT(!w.PostingViewStale(), 10000);
     EXPECT_EQ(postings(w).first(), "6010 Bankkonto 1600,00");
     EXPECT_FALSE(w.cxgPosteringer->gridModel()->index(0, 0).data(Qt::ForegroundRole).isValid());
+
+    // Moving in the grid starts the timer afresh, but an up-to-date view is not rebuilt.
+    w.cxgLinjer->setCurrentSourceRow(1);
+    EXPECT_TRUE(w.tmrPosteringer->isActive());
+    EXPECT_FALSE(w.PostingViewStale());
 }
 
 TEST_F(KladdeBalanceTest, TheReconciliationShowsTheBankAccountAndNotTheOperatingAccount)
