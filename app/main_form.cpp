@@ -41,6 +41,7 @@
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
+#include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
@@ -837,6 +838,7 @@ void RegisterEconomyCommands()
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterBudgetCommands();
+    RegisterSaldoBalanceCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
