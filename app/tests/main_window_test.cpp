@@ -319,7 +319,7 @@ TEST(MainWindow, EveryEconomyCommandOfTheMenuHasItsOpenerOrShowsDisabled)
         {25, false}, {26, false}, {27, false}, {28, false}, {30, false}, {31, false}, {32, false},
         {33, false}, {34, false}, {35, false}, {36, false}, {37, false}, {38, false}, {39, false},
         {40, true},  {41, true},  {42, true},  {43, false}, {44, false}, {45, false}, {46, false},
-        {47, false}, {48, false}, {49, false}, {50, false}, {51, false}, {52, false}, {53, false},
+        {47, false}, {48, false}, {49, false}, {50, false}, {51, true},  {52, false}, {53, false},
         {54, false}, {55, false}, {56, false}, {57, false}, {58, false}, {59, false}, {61, false},
         {62, false}, {63, true},  {64, false}, {65, false}, {66, false}, {67, false}, {69, false},
         {70, false}, {71, false}, {72, false}, {73, false}, {74, false},
