@@ -200,8 +200,9 @@ BEGIN
             INTO :M1, :M2, :M3, :M4, :M5, :M6, :M7, :M8, :M9, :M10, :M11, :M12;
             IF (ROW_COUNT > 0) THEN
             BEGIN
-                BUDGET_KONTO_AAR_SUM = M1 + M2 + M3 + M4 + M5 + M6 + M7 + M8 + M9 + M10 + M11
-                                     + M12;
+                SELECT B.BUDGET_KONTO_AAR_SUM
+                FROM SP_UVO_BUDGET_HENT_KONTO_AAR_K(:BUDGET_ID, :REGNSKABS_ID, :ID) B
+                INTO :BUDGET_KONTO_AAR_SUM;
                 BUDGET_KONTO_PERIODE_SUM =
                       IIF(1 BETWEEN :FRA_MD AND :TIL_MD, M1, 0)
                     + IIF(2 BETWEEN :FRA_MD AND :TIL_MD, M2, 0)
