@@ -230,6 +230,19 @@ TEST_F(SaldoBalanceWindowTest, TheAccountRangeIsCoupledAndCheckedBeforeItIsRead)
     EXPECT_EQ(w.cbTilKontonr->currentIndex(), 0);
 }
 
+TEST_F(SaldoBalanceWindowTest, EnterMovesFromTheDatesToOpdater)
+{
+    TfrmSaldoBalance w(nullptr, nullptr, false);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    w.deFraDato->setFocus();
+    QTest::keyClick(w.deFraDato, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.deTilDato);
+    QTest::keyClick(w.deTilDato, Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), w.btnOpdater);
+    EXPECT_TRUE(w.isVisible()) << "Enter does not close the window";
+}
+
 TEST_F(SaldoBalanceWindowTest, AFromDateAfterTheToDateIsRefusedAndTheGridStaysClosed)
 {
     TfrmSaldoBalance w(nullptr, nullptr, false);
