@@ -17,6 +17,7 @@
 #include "shell/modal_runner.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -140,6 +141,7 @@ TfrmSaldoBalance::TfrmSaldoBalance(QWidget *Owner, db::Transaction *Transaction,
     }
     deFraDato->installEventFilter(this);
     deTilDato->installEventFilter(this);
+    qApp->installEventFilter(this);
     btnOpdater = new QPushButton(QStringLiteral("Opdater"), this);
     btnOpdater->setObjectName(QStringLiteral("btnOpdater"));
     btnOpdater->setAutoDefault(false);
@@ -472,6 +474,19 @@ void TfrmSaldoBalance::VisKontodetaljer()
 
 bool TfrmSaldoBalance::eventFilter(QObject *watched, QEvent *event)
 {
+    // Alt+F of "Vis kontodetaljer" is also the mnemonic of "&Filer"; as an ambiguous shortcut it
+    // would do nothing, so the window takes the key before the shortcuts are looked up.
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_F && key->modifiers() == Qt::AltModifier && widget &&
+            (widget == this || isAncestorOf(widget)) && actVisKontodetaljer->isEnabled()) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                actVisKontodetaljer->trigger();
+            return true;
+        }
+    }
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -295,6 +295,18 @@ TEST_F(SaldoBalanceWindowTest, ExportsTheShownRowsAndShowsTheAccountDetails)
     ASSERT_TRUE(w.cxgSaldoBalance->locateId(91002));
     w.actVisKontodetaljer->trigger();
     EXPECT_EQ(asked, "3010");
+
+    // Alt+F shows the account details too.
+    modals.expect("frmKontoDetaljer", [&](QDialog &d) {
+        asked = static_cast<TfrmKontoDetaljer &>(d).edKontonr->text();
+        d.reject();
+    });
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(w.cxgSaldoBalance->locateId(91003));
+    w.cxgSaldoBalance->setFocus();
+    QTest::keyClick(w.cxgSaldoBalance, Qt::Key_F, Qt::AltModifier);
+    EXPECT_EQ(asked, "3020");
 }
 
 TEST_F(SaldoBalanceWindowTest, ASimulationShowsItsPostingsAndNeverCommitsThem)
