@@ -39,6 +39,7 @@
 #include "economy/core/budget_window.h"
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kontoplan_window.h"
+#include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
 #include "economy/core/vaelg_dialoger.h"
@@ -837,6 +838,7 @@ void RegisterEconomyCommands()
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterBudgetCommands();
+    RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
