@@ -67,6 +67,17 @@ TKontospecFejl ValiderKontospec(const TKontospecKriterier &K)
     return fejl;
 }
 
+qint64 KontospecBilagsnrSort(const QString &Bilagsnr)
+{
+    const QString t = Bilagsnr.trimmed();
+    if (t.isEmpty() || t.size() > 18)
+        return 0;
+    for (const QChar c : t)
+        if (c < u'0' || c > u'9')
+            return 0;
+    return t.toLongLong();
+}
+
 QString KontospecUdfyldTomt(const QString &Forladt, const QString &Andet)
 {
     return Andet.trimmed().isEmpty() ? Forladt : Andet;

@@ -38,6 +38,9 @@ std::optional<int> KontospecKontonr(const QString &Tekst);
 // text or one that is no amount.
 std::optional<qint64> KontospecBeloeb(const QString &Tekst);
 
+// The voucher number as a number for sorting: a whole number of digits, else 0.
+qint64 KontospecBilagsnrSort(const QString &Bilagsnr);
+
 // The text of the other edit of a range after one was left: the left text when the other is
 // empty, else the other unchanged.
 QString KontospecUdfyldTomt(const QString &Forladt, const QString &Andet);

@@ -539,6 +539,9 @@ void TfrmKontospecifikation::HentRaekker()
         dxMemPosteringer.append();
         for (int i = 0; i < q.fieldCount(); ++i)
             dxMemPosteringer.setFieldValue(q.fieldName(i), q.field(i).variant());
+        dxMemPosteringer.setFieldValue(
+            QStringLiteral("BILAGSNR_SORT"),
+            KontospecBilagsnrSort(q.fieldByName(QStringLiteral("BILAGSNR")).asString()));
         dxMemPosteringer.post();
     }
     const QVariant start =

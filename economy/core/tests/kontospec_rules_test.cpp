@@ -63,6 +63,24 @@ TEST(KontospecBeloeb, ACommaOrAPointAndAtMostTwoDecimals)
         EXPECT_EQ(KontospecBeloeb(QString::fromUtf8(c.tekst)), c.oere) << c.tekst;
 }
 
+TEST(KontospecBilagsnrSort, DigitsAreTheirNumberAnythingElseZero)
+{
+    const struct
+    {
+        const char *bilag;
+        qint64 sort;
+    } cases[] = {{"12", 12},
+                 {" 007 ", 7},
+                 {"0", 0},
+                 {"", 0},
+                 {"1-2", 0},
+                 {"A12", 0},
+                 {"123456789012345678", 123456789012345678},
+                 {"1234567890123456789", 0}};
+    for (const auto &c : cases)
+        EXPECT_EQ(KontospecBilagsnrSort(QString::fromUtf8(c.bilag)), c.sort) << c.bilag;
+}
+
 TEST(KontospecUdfyldTomt, TheLeftTextGoesOnlyIntoAnEmptyEdit)
 {
     EXPECT_EQ(KontospecUdfyldTomt("1000", ""), "1000");

@@ -33,7 +33,6 @@ RETURNS (
     BELOB NUMERIC(18,2),
     TEKST VARCHAR(50),
     BILAGSNR VARCHAR(25),
-    BILAGSNR_SORT BIGINT,
     BOGF_GRP INTEGER,
     UDLIGNET SMALLINT,
     KONTOTYPE_TILHOER VARCHAR(1),
@@ -65,6 +64,7 @@ DECLARE VARIABLE K_TYPENAVN VARCHAR(30);
 DECLARE VARIABLE P_TEKST VARCHAR(255);
 DECLARE VARIABLE P_BILAGSNR VARCHAR(25);
 DECLARE VARIABLE P_PARTNERNR VARCHAR(25);
+DECLARE VARIABLE P_PARTNER_ID INTEGER;
 BEGIN
     MED_KONTI = IIF(AKONTO_ER_VALGT = 1, 1, 0);
     MED_DATO = IIF(ADATO_ER_VALGT = 1, 1, 0);
@@ -136,9 +136,8 @@ BEGIN
         IF (KONTO_DELETED = 0) THEN
         BEGIN
             FOR SELECT P.ID, P.DATO, P.BELOB, P.TEKST, P.BILAGSNR, P.BOGF_GRP,
-                       COALESCE(P.UDLIGNET, 0), P.FORFALDSDATO, P.AARSOPGOERELSE, PA.PARTNERNR
+                       COALESCE(P.UDLIGNET, 0), P.FORFALDSDATO, P.AARSOPGOERELSE, P.PARTNER_ID
                 FROM TUVOFI_POSTERING P
-                LEFT JOIN TUVOPA_PARTNER PA ON PA.ID = P.PARTNER_ID
                 WHERE P.REGNSKABS_ID = :AREGNSKABS_ID AND P.KONTO_ID = :KONTO_ID
                   AND P.DELETED = 0
                   AND (:MED_DATO = 0 OR ((:AFRA_DATO IS NULL OR P.DATO >= :AFRA_DATO)
@@ -149,37 +148,47 @@ BEGIN
                   AND (:ABOGF_GRP IS NULL OR P.BOGF_GRP = :ABOGF_GRP)
                   AND (:TEKST_LIG IS NULL OR UPPER(P.TEKST) = :TEKST_LIG)
                   AND (:TEKST_MOENSTER IS NULL OR UPPER(P.TEKST) LIKE :TEKST_MOENSTER ESCAPE '\')
-                  AND (:PARTNER_LIG IS NULL OR PA.PARTNERNR = :PARTNER_LIG)
-                  AND (:PARTNER_MOENSTER IS NULL
-                       OR PA.PARTNERNR LIKE :PARTNER_MOENSTER ESCAPE '\')
+                -- Digits padded to one width sort as their numbers; one with letters as 0.
                 ORDER BY P.DATO,
-                         IIF(TRIM(P.BILAGSNR) SIMILAR TO '[0-9]{1,18}',
-                             CAST(TRIM(P.BILAGSNR) AS BIGINT), 0),
+                         IIF(LOWER(P.BILAGSNR) <> UPPER(P.BILAGSNR), '0',
+                             LPAD(TRIM(COALESCE(P.BILAGSNR, '')), 25, '0')),
                          P.ID
                 INTO :ID, :DATO, :BELOB, :P_TEKST, :P_BILAGSNR, :BOGF_GRP, :UDLIGNET,
-                     :FORFALDSDATO, :AARSOPGOERELSE, :P_PARTNERNR
+                     :FORFALDSDATO, :AARSOPGOERELSE, :P_PARTNER_ID
             DO
             BEGIN
-                FUNDET = 1;
-                -- A voucher number with letters goes in front of the text, so that the number
-                -- column holds only numbers.
-                IF (LOWER(P_BILAGSNR) <> UPPER(P_BILAGSNR)) THEN
+                -- The partner is read only for the postings that have one.
+                P_PARTNERNR = NULL;
+                PARTNERNR = NULL;
+                IF (P_PARTNER_ID IS NOT NULL) THEN
                 BEGIN
-                    TEKST = SUBSTRING(P_BILAGSNR || '_' || COALESCE(P_TEKST, '') FROM 1 FOR 50);
-                    BILAGSNR = '0';
+                    SELECT PA.PARTNERNR FROM TUVOPA_PARTNER PA WHERE PA.ID = :P_PARTNER_ID
+                    INTO :P_PARTNERNR;
+                    PARTNERNR = IIF(TRIM(P_PARTNERNR) SIMILAR TO '[0-9]{1,18}',
+                                    CAST(TRIM(P_PARTNERNR) AS BIGINT), NULL);
                 END
-                ELSE
+                IF ((PARTNER_LIG IS NULL OR P_PARTNERNR = PARTNER_LIG)
+                    AND (PARTNER_MOENSTER IS NULL
+                         OR P_PARTNERNR LIKE PARTNER_MOENSTER ESCAPE '\')) THEN
                 BEGIN
-                    TEKST = SUBSTRING(P_TEKST FROM 1 FOR 50);
-                    BILAGSNR = P_BILAGSNR;
+                    FUNDET = 1;
+                    -- A voucher number with letters goes in front of the text, so that the
+                    -- number column holds only numbers.
+                    IF (LOWER(P_BILAGSNR) <> UPPER(P_BILAGSNR)) THEN
+                    BEGIN
+                        TEKST = SUBSTRING(P_BILAGSNR || '_' || COALESCE(P_TEKST, '')
+                                          FROM 1 FOR 50);
+                        BILAGSNR = '0';
+                    END
+                    ELSE
+                    BEGIN
+                        TEKST = SUBSTRING(P_TEKST FROM 1 FOR 50);
+                        BILAGSNR = P_BILAGSNR;
+                    END
+                    B = B + BELOB;
+                    SALDO = NULLIF(B, 0);
+                    SUSPEND;
                 END
-                BILAGSNR_SORT = IIF(TRIM(BILAGSNR) SIMILAR TO '[0-9]{1,18}',
-                                    CAST(TRIM(BILAGSNR) AS BIGINT), 0);
-                PARTNERNR = IIF(TRIM(P_PARTNERNR) SIMILAR TO '[0-9]{1,18}',
-                                CAST(TRIM(P_PARTNERNR) AS BIGINT), NULL);
-                B = B + BELOB;
-                SALDO = NULLIF(B, 0);
-                SUSPEND;
             END
         END
 
@@ -190,7 +199,6 @@ BEGIN
             BELOB = NULL;
             TEKST = NULL;
             BILAGSNR = NULL;
-            BILAGSNR_SORT = 0;
             BOGF_GRP = NULL;
             UDLIGNET = 0;
             FORFALDSDATO = NULL;
