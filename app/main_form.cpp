@@ -38,6 +38,7 @@
 #include "core/user/bruger.h"
 #include "economy/core/budget_window.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
@@ -48,6 +49,7 @@
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/personale_oversigt.h"
 #include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
@@ -835,8 +837,10 @@ void RegisterEconomyCommands()
 {
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
+    RegisterLoenPersonaleCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
     RegisterBudgetCommands();
     RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
@@ -877,10 +881,9 @@ void TMainForm::SetupEconomy()
             DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
         config.SetTemplateFolder(bruger.Skabelonsti);
         if (skole) {
-            config.SetSchoolName(skole->Skolenavn);
-            config.SetSchoolAddress(skole->Adresse1);
-            config.SetSchoolCity(skole->Bynavn);
-            config.SetSchoolPostalCode(QString::number(skole->Postnr));
+            config.SetSender(skole->Skolenavn, {skole->Adresse1},
+                             skole->Postnr > 0 ? QString::number(skole->Postnr) : QString(),
+                             skole->Bynavn);
         }
         RegisterEconomyCatalogs(OkonomiSystem()->GetPartnerModul());
         TAbonnementsModul &abonnement = OkonomiSystem()->GetAbonnementsModul();

@@ -27,7 +27,7 @@
 namespace {
 
 // SALDO and BUDGET are read beside the chart's own columns; a blocked account shows "Ja".
-const QString kontoSql =
+const QString ksKontoSql =
     QStringLiteral("SELECT K.ID, K.KONTONR, K.BESKRIVELSE, K.KONTOTYPE, "
                    "(SELECT SUM(P.BELOB) FROM TUVOFI_POSTERING P WHERE P.KONTO_ID = K.ID "
                    "AND P.REGNSKABS_ID = K.REGNSKABS_ID AND P.DELETED = 0) AS SALDO, KK.BUDGET, "
@@ -35,15 +35,15 @@ const QString kontoSql =
                    "FROM SP_UVOKONTO_S(:REGNSKABS_ID) K LEFT JOIN TUVOFI_KONTO KK ON KK.ID = K.ID "
                    "ORDER BY K.KONTONR");
 // cNR is the partner number as a number, 0 when it is not one.
-const QString partnerSql = QStringLiteral(
+const QString ksPartnerSql = QStringLiteral(
     "SELECT S.PARTNER_ID, S.FORNAVN, S.EFTERNAVN, S.PARTNERNR, S.KUNDETYPE, "
     "CAST(S.PARTNERNR_INT AS INTEGER) AS CNR FROM SP_UVO_PARTNER_SAMLET(:REGNSKABS_ID) S "
     "WHERE S.PARTNER_ID IS NOT NULL AND S.PARTNERNR_INT <= 2147483647 "
     "ORDER BY S.FORNAVN, S.EFTERNAVN");
 
-std::unique_ptr<grid::GridView> lookupGrid(const char *Name, db::DataSetModel *Model,
-                                           const QList<grid::Column> &Columns,
-                                           const QString &KeyField)
+std::unique_ptr<grid::GridView> ksLookupGrid(const char *Name, db::DataSetModel *Model,
+                                             const QList<grid::Column> &Columns,
+                                             const QString &KeyField)
 {
     auto g = std::make_unique<grid::GridView>();
     g->setObjectName(QLatin1String(Name));
@@ -63,10 +63,10 @@ TKontospecKontoVaelger::TKontospecKontoVaelger()
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
     dsKonti = std::make_unique<db::DataSet>(&system.Database(), &system.ReadTransaction());
     dsKonti->setObjectName(QStringLiteral("dsKonti"));
-    dsKonti->setSelectSQL(kontoSql);
+    dsKonti->setSelectSQL(ksKontoSql);
     dsKonti->setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
     model = std::make_unique<db::DataSetModel>(dsKonti.get());
-    grid = lookupGrid(
+    grid = ksLookupGrid(
         "cxgVaelgKonto", model.get(),
         {{QStringLiteral("KONTONR"), QStringLiteral("kontonr")},
          {QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse")},
@@ -98,15 +98,15 @@ TKontospecPartnerVaelger::TKontospecPartnerVaelger()
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
     dsPartnere = std::make_unique<db::DataSet>(&system.Database(), &system.ReadTransaction());
     dsPartnere->setObjectName(QStringLiteral("dsPartnere"));
-    dsPartnere->setSelectSQL(partnerSql);
+    dsPartnere->setSelectSQL(ksPartnerSql);
     dsPartnere->setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
     model = std::make_unique<db::DataSetModel>(dsPartnere.get());
-    grid = lookupGrid("cxgVaelgPartner", model.get(),
-                      {{QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
-                       {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
-                       {QStringLiteral("PARTNERNR"), QStringLiteral("Partnernr.")},
-                       {QStringLiteral("KUNDETYPE"), QStringLiteral("Type")}},
-                      QStringLiteral("CNR"));
+    grid = ksLookupGrid("cxgVaelgPartner", model.get(),
+                        {{QStringLiteral("FORNAVN"), QStringLiteral("Fornavn")},
+                         {QStringLiteral("EFTERNAVN"), QStringLiteral("Efternavn")},
+                         {QStringLiteral("PARTNERNR"), QStringLiteral("Partnernr.")},
+                         {QStringLiteral("KUNDETYPE"), QStringLiteral("Type")}},
+                        QStringLiteral("CNR"));
     lookup = std::make_unique<TvndLookup>();
     lookup->GridView = grid.get();
     lookup->Caption = QStringLiteral("Vælg partner");

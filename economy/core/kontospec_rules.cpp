@@ -6,13 +6,13 @@
 
 namespace {
 
-const QString datoFejl = QStringLiteral("Fra dato skal være mindre end Til dato.\r");
+const QString ksDatoFejl = QStringLiteral("Fra dato skal være mindre end Til dato.\r");
 
 } // namespace
 
 QString KontospecDatoFejl(const QDate &FraDato, const QDate &TilDato)
 {
-    return FraDato.isValid() && TilDato.isValid() && TilDato < FraDato ? datoFejl : QString();
+    return FraDato.isValid() && TilDato.isValid() && TilDato < FraDato ? ksDatoFejl : QString();
 }
 
 std::optional<int> KontospecKontonr(const QString &Tekst)
@@ -37,7 +37,7 @@ TKontospecFejl ValiderKontospec(const TKontospecKriterier &K)
             fejl.Felt = Felt;
     };
     if (!KontospecDatoFejl(K.FraDato, K.TilDato).isEmpty())
-        add(datoFejl, TKontospecFelt::FraDato);
+        add(ksDatoFejl, TKontospecFelt::FraDato);
 
     const bool fraKontoGivet = !K.FraKonto.trimmed().isEmpty();
     const bool tilKontoGivet = !K.TilKonto.trimmed().isEmpty();

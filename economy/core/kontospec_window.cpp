@@ -35,18 +35,19 @@
 
 namespace {
 
-const QString kontospecCaption = QStringLiteral("Kontospecifikation");
-const QString simuleringCaption = QStringLiteral("Kontospecifikation simulering");
-const QString hentStatus = QStringLiteral("  Henter data, vent venligst..");
-const QString beloebFormat = QStringLiteral(",0.00;-,0.00");
+const QString ksKontospecCaption = QStringLiteral("Kontospecifikation");
+const QString ksSimuleringCaption = QStringLiteral("Kontospecifikation simulering");
+const QString ksHentStatus = QStringLiteral("  Henter data, vent venligst..");
+const QString ksBeloebFormat = QStringLiteral(",0.00;-,0.00");
 
-TfrmKontospecifikation::TUdskriver &udskriver()
+TfrmKontospecifikation::TUdskriver &ksUdskriver()
 {
     static TfrmKontospecifikation::TUdskriver u;
     return u;
 }
 
-QAction *newAction(QWidget *Owner, const QString &Caption, const char *Name, bool Checkable = false)
+QAction *ksNewAction(QWidget *Owner, const QString &Caption, const char *Name,
+                     bool Checkable = false)
 {
     auto *a = new QAction(Caption, Owner);
     a->setObjectName(QLatin1String(Name));
@@ -55,7 +56,7 @@ QAction *newAction(QWidget *Owner, const QString &Caption, const char *Name, boo
     return a;
 }
 
-QLineEdit *newEdit(QWidget *Owner, const char *Name, int MaxLength = 0)
+QLineEdit *ksNewEdit(QWidget *Owner, const char *Name, int MaxLength = 0)
 {
     auto *e = new QLineEdit(Owner);
     e->setObjectName(QLatin1String(Name));
@@ -64,15 +65,15 @@ QLineEdit *newEdit(QWidget *Owner, const char *Name, int MaxLength = 0)
     return e;
 }
 
-QLineEdit *readOnlyEdit(QWidget *Owner, const char *Name)
+QLineEdit *ksReadOnlyEdit(QWidget *Owner, const char *Name)
 {
-    QLineEdit *e = newEdit(Owner, Name);
+    QLineEdit *e = ksNewEdit(Owner, Name);
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return e;
 }
 
-QToolButton *pickButton(QWidget *Owner, const char *Name)
+QToolButton *ksPickButton(QWidget *Owner, const char *Name)
 {
     auto *b = new QToolButton(Owner);
     b->setObjectName(QLatin1String(Name));
@@ -80,25 +81,25 @@ QToolButton *pickButton(QWidget *Owner, const char *Name)
     return b;
 }
 
-qint64 oereOf(const QVariant &Value)
+qint64 ksOereOf(const QVariant &Value)
 {
     if (db::isDecimalVariant(Value))
         return Value.value<db::Decimal>().rescaled(2).units;
     return 0;
 }
 
-bool isNull(const QVariant &Value)
+bool ksIsNull(const QVariant &Value)
 {
     return !Value.isValid() || Value.isNull();
 }
 
-QVariant oereVariant(qint64 Oere)
+QVariant ksOereVariant(qint64 Oere)
 {
     return QVariant::fromValue(db::Decimal(Oere, 2));
 }
 
 // The deleted accounts' rows in the data module's pink, the economy's warning colour.
-QColor warningColour()
+QColor ksWarningColour()
 {
     if (TDM *dm = TDM::Instance(); dm && dm->Styles.contains(QStringLiteral("cxsPinkBackground")))
         return dm->Styles.value(QStringLiteral("cxsPinkBackground")).Color;
@@ -109,7 +110,7 @@ QColor warningColour()
 
 void TfrmKontospecifikation::SetUdskriver(TUdskriver Udskriver)
 {
-    udskriver() = std::move(Udskriver);
+    ksUdskriver() = std::move(Udskriver);
 }
 
 TfrmKontospecifikation::TfrmKontospecifikation(QWidget *Owner, db::Transaction *Simulering)
@@ -118,7 +119,7 @@ TfrmKontospecifikation::TfrmKontospecifikation(QWidget *Owner, db::Transaction *
     , params(std::make_unique<TKontospecParams>())
 {
     setObjectName(QStringLiteral("frmKontospecifikation"));
-    setWindowTitle(Simulering ? simuleringCaption : kontospecCaption);
+    setWindowTitle(Simulering ? ksSimuleringCaption : ksKontospecCaption);
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
 
     // The postings are read in the simulation's transaction, or in the window's own, in which
@@ -167,19 +168,19 @@ TfrmKontospecifikation::TfrmKontospecifikation(QWidget *Owner, db::Transaction *
     edFraDato->setObjectName(QStringLiteral("edFraDato"));
     edTilDato = new shell::DateEdit(this);
     edTilDato->setObjectName(QStringLiteral("edTilDato"));
-    edFraKonto = newEdit(this, "edFraKonto", 10);
-    edTilKonto = newEdit(this, "edTilKonto", 10);
-    btnFraKonto = pickButton(this, "btnFraKonto");
-    btnTilKonto = pickButton(this, "btnTilKonto");
-    edTekst = newEdit(this, "edTekst", 50);
-    edBilagsnr = newEdit(this, "edBilagsnr", 25);
-    edKreditorDebitor = newEdit(this, "edKreditorDebitor", 25);
-    btnKreditorDebitor = pickButton(this, "btnKreditorDebitor");
-    edJournalnr = newEdit(this, "edJournalnr", 9);
+    edFraKonto = ksNewEdit(this, "edFraKonto", 10);
+    edTilKonto = ksNewEdit(this, "edTilKonto", 10);
+    btnFraKonto = ksPickButton(this, "btnFraKonto");
+    btnTilKonto = ksPickButton(this, "btnTilKonto");
+    edTekst = ksNewEdit(this, "edTekst", 50);
+    edBilagsnr = ksNewEdit(this, "edBilagsnr", 25);
+    edKreditorDebitor = ksNewEdit(this, "edKreditorDebitor", 25);
+    btnKreditorDebitor = ksPickButton(this, "btnKreditorDebitor");
+    edJournalnr = ksNewEdit(this, "edJournalnr", 9);
     edJournalnr->setValidator(new QIntValidator(0, 999999999, edJournalnr));
     lblJournalnr = new QLabel(QStringLiteral("Journalnr:"), this);
-    edFraBeloeb = newEdit(this, "edFraBeloeb", 20);
-    edTilBeloeb = newEdit(this, "edTilBeloeb", 20);
+    edFraBeloeb = ksNewEdit(this, "edFraBeloeb", 20);
+    edTilBeloeb = ksNewEdit(this, "edTilBeloeb", 20);
 
     auto withButton = [this](QWidget *Edit, QWidget *Button) {
         auto *w = new QWidget(this);
@@ -215,9 +216,9 @@ TfrmKontospecifikation::TfrmKontospecifikation(QWidget *Owner, db::Transaction *
 
     pnlBudget = new QWidget(this);
     pnlBudget->setObjectName(QStringLiteral("pnlBudget"));
-    edSaldo = readOnlyEdit(pnlBudget, "edSaldo");
-    edBudget = readOnlyEdit(pnlBudget, "edBudget");
-    edRestBudget = readOnlyEdit(pnlBudget, "edRestBudget");
+    edSaldo = ksReadOnlyEdit(pnlBudget, "edSaldo");
+    edBudget = ksReadOnlyEdit(pnlBudget, "edBudget");
+    edRestBudget = ksReadOnlyEdit(pnlBudget, "edRestBudget");
     {
         auto *box = new QHBoxLayout(pnlBudget);
         box->setContentsMargins(0, 0, 0, 0);
@@ -230,7 +231,7 @@ TfrmKontospecifikation::TfrmKontospecifikation(QWidget *Owner, db::Transaction *
     }
     pnlStartSaldo = new QWidget(this);
     pnlStartSaldo->setObjectName(QStringLiteral("pnlStartSaldo"));
-    edStartSaldo = readOnlyEdit(pnlStartSaldo, "edStartSaldo");
+    edStartSaldo = ksReadOnlyEdit(pnlStartSaldo, "edStartSaldo");
     {
         auto *box = new QHBoxLayout(pnlStartSaldo);
         box->setContentsMargins(0, 0, 0, 0);
@@ -243,25 +244,26 @@ TfrmKontospecifikation::TfrmKontospecifikation(QWidget *Owner, db::Transaction *
     ByggGitter();
 
     // Commands.
-    actRydFelter = newAction(this, QStringLiteral("Ryd felter"), "actRydFelter");
+    actRydFelter = ksNewAction(this, QStringLiteral("Ryd felter"), "actRydFelter");
     actRydFelter->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete));
-    actLuk = newAction(this, QStringLiteral("Luk"), "actLuk");
-    actKundenrVisning =
-        newAction(this, QStringLiteral("kundenr./kreditornr. visning"), "actKundenrVisning", true);
-    actSaldoVisning = newAction(this, QStringLiteral("Saldo visning"), "actSaldoVisning", true);
+    actLuk = ksNewAction(this, QStringLiteral("Luk"), "actLuk");
+    actKundenrVisning = ksNewAction(this, QStringLiteral("kundenr./kreditornr. visning"),
+                                    "actKundenrVisning", true);
+    actSaldoVisning = ksNewAction(this, QStringLiteral("Saldo visning"), "actSaldoVisning", true);
     actSaldoVisning->setChecked(true);
     actSaldoVisning->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     actJournalnrVisning =
-        newAction(this, QStringLiteral("Journalnr visning"), "actJournalnrVisning", true);
-    actMedtagKontiUdenBevaegelser = newAction(this, QStringLiteral("Medtag konti uden bevægelser"),
-                                              "actMedtagKontiUdenBevaegelser", true);
+        ksNewAction(this, QStringLiteral("Journalnr visning"), "actJournalnrVisning", true);
+    actMedtagKontiUdenBevaegelser =
+        ksNewAction(this, QStringLiteral("Medtag konti uden bevægelser"),
+                    "actMedtagKontiUdenBevaegelser", true);
     actMedtagAarsopgoerelse =
-        newAction(this, QStringLiteral("Medtag årsopgørelse"), "actMedtagAarsopgoerelse", true);
-    actHent = newAction(this, QStringLiteral("Hent(F5)"), "actHent");
+        ksNewAction(this, QStringLiteral("Medtag årsopgørelse"), "actMedtagAarsopgoerelse", true);
+    actHent = ksNewAction(this, QStringLiteral("Hent(F5)"), "actHent");
     actHent->setShortcut(QKeySequence(Qt::Key_F5));
-    actUdskriv = newAction(this, QStringLiteral("&Udskriv"), "actUdskriv");
-    actEksporterAlle = newAction(this, QStringLiteral("&Alle"), "actEksporterAlle");
-    actEksporterValgte = newAction(this, QStringLiteral("&Valgte"), "actEksporterValgte");
+    actUdskriv = ksNewAction(this, QStringLiteral("&Udskriv"), "actUdskriv");
+    actEksporterAlle = ksNewAction(this, QStringLiteral("&Alle"), "actEksporterAlle");
+    actEksporterValgte = ksNewAction(this, QStringLiteral("&Valgte"), "actEksporterValgte");
     for (QAction *a : actions())
         a->setShortcutContext(Qt::WindowShortcut);
 
@@ -374,7 +376,7 @@ void TfrmKontospecifikation::ByggGitter()
         [this, deletedField](int row) {
             return dxMemPosteringer.value(row, deletedField).toBool();
         },
-        grid::CellStyle{false, warningColour(), QColor()}));
+        grid::CellStyle{false, ksWarningColour(), QColor()}));
     cxgPosteringer->setKeyHook([this](int Key, Qt::KeyboardModifiers Modifiers) {
         if (Key != Qt::Key_D)
             return false;
@@ -382,7 +384,7 @@ void TfrmKontospecifikation::ByggGitter()
         if (row < 0)
             return false;
         const QVariant id = cxgPosteringer->value(row, QStringLiteral("ID"));
-        if (isNull(id))
+        if (ksIsNull(id))
             return false;
         bool taken = false;
         shell::showErrorsOf([&] {
@@ -417,8 +419,8 @@ void TfrmKontospecifikation::AnvendKolonner()
         column("BESKRIVELSE", "Kontonavn"),
         column("BILAGSNR", "Bilagsnr"),
         column("TEKST", "Tekst"),
-        column("BELOB", "Beløb", true, beloebFormat, grid::Summary::Sum),
-        column("SALDO", "Saldo", v.SaldoKolonne, beloebFormat),
+        column("BELOB", "Beløb", true, ksBeloebFormat, grid::Summary::Sum),
+        column("SALDO", "Saldo", v.SaldoKolonne, ksBeloebFormat),
         column("PARTNERNR", "Kundenr.", actKundenrVisning->isChecked()),
         column("BOGF_GRP", "Journalnr", actJournalnrVisning->isChecked()),
         udlignet,
@@ -507,7 +509,7 @@ void TfrmKontospecifikation::Hent()
 
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
     shell::BusyCursor busy;
-    lblStatus->setText(hentStatus);
+    lblStatus->setText(ksHentStatus);
     system.ShowSpinner(QStringLiteral("Henter posteringer..."), true);
     const auto restore = qScopeGuard([this, &system] {
         lblStatus->clear();
@@ -548,8 +550,8 @@ void TfrmKontospecifikation::HentRaekker()
         dxMemPosteringer.recordCount() > 0
             ? dxMemPosteringer.value(0, dxMemPosteringer.fieldIndex("STARTSALDO"))
             : QVariant();
-    startSaldoGivet = !isNull(start);
-    startSaldo = startSaldoGivet ? oereOf(start) : 0;
+    startSaldoGivet = !ksIsNull(start);
+    startSaldo = startSaldoGivet ? ksOereOf(start) : 0;
     edStartSaldo->setText(startSaldoGivet ? KontospecBeloebTekst(startSaldo) : QString());
     dxMemPosteringer.setFilter([this](const memtable::MemTable::Record &r) {
         return KontospecVises(r.value(QStringLiteral("UDLIGNET")).toBool(),
@@ -575,7 +577,7 @@ void TfrmKontospecifikation::AnvendFilter()
     });
     OpdaterVisning();
     BeregnSaldoOgBudget();
-    if (!isNull(current))
+    if (!ksIsNull(current))
         cxgPosteringer->locateId(current);
     OpdaterHandlinger();
 }
@@ -591,14 +593,14 @@ void TfrmKontospecifikation::BeregnSaldoOgBudget()
         QList<std::optional<qint64>> beloeb;
         for (int r = 0; r < dxMemPosteringer.recordCount(); ++r) {
             const QVariant b = dxMemPosteringer.value(r, belob);
-            beloeb << (isNull(b) ? std::nullopt : std::optional<qint64>(oereOf(b)));
+            beloeb << (ksIsNull(b) ? std::nullopt : std::optional<qint64>(ksOereOf(b)));
         }
         const TKontospecSaldi s =
             KontospecLoebendeSaldo(v.StartsaldoPanel ? startSaldo : 0, beloeb);
         for (int r = 0; r < s.Saldi.size(); ++r) {
             dxMemPosteringer.setRecNo(r);
             dxMemPosteringer.edit();
-            dxMemPosteringer.setFieldValue(QStringLiteral("SALDO"), oereVariant(s.Saldi[r]));
+            dxMemPosteringer.setFieldValue(QStringLiteral("SALDO"), ksOereVariant(s.Saldi[r]));
             dxMemPosteringer.post();
         }
         if (current >= 0 && current < dxMemPosteringer.recordCount())
@@ -677,12 +679,12 @@ void TfrmKontospecifikation::UdfyldParams()
 
 void TfrmKontospecifikation::OpdaterHandlinger()
 {
-    actUdskriv->setEnabled(bool(udskriver()) && dxMemPosteringer.recordCount() > 0);
+    actUdskriv->setEnabled(bool(ksUdskriver()) && dxMemPosteringer.recordCount() > 0);
 }
 
 void TfrmKontospecifikation::Udskriv()
 {
-    if (!udskriver())
+    if (!ksUdskriver())
         return;
     const int current = cxgPosteringer->currentSourceRow();
     memtable::MemTable rows;
@@ -696,7 +698,7 @@ void TfrmKontospecifikation::Udskriv()
         rows.post();
     }
     SetDesignFormStyle(TFormStyle::Normal);
-    udskriver()(this, rows, *params);
+    ksUdskriver()(this, rows, *params);
     AnvendFilter();
     if (current >= 0 && current < dxMemPosteringer.recordCount())
         cxgPosteringer->setCurrentSourceRow(current);
@@ -750,7 +752,7 @@ void TfrmKontospecifikation::closeEvent(QCloseEvent *Event)
 TfrmKontospecifikation *ShowKontospecifikation(QWidget *Owner)
 {
     if (QWidget *open =
-            UvoActivateWindow(QStringLiteral("TfrmKontospecifikation"), kontospecCaption))
+            UvoActivateWindow(QStringLiteral("TfrmKontospecifikation"), ksKontospecCaption))
         return qobject_cast<TfrmKontospecifikation *>(open);
     auto *window = new TfrmKontospecifikation(Owner);
     window->setAttribute(Qt::WA_DeleteOnClose);
@@ -760,7 +762,7 @@ TfrmKontospecifikation *ShowKontospecifikation(QWidget *Owner)
 
 void ShowKontospecifikationSimulering(QWidget *Owner, db::Transaction &Transaction, int JournalNr)
 {
-    if (UvoActivateWindow(QStringLiteral("TfrmKontospecifikation"), simuleringCaption))
+    if (UvoActivateWindow(QStringLiteral("TfrmKontospecifikation"), ksSimuleringCaption))
         return;
     TfrmKontospecifikation window(Owner, &Transaction);
     window.actJournalnrVisning->setChecked(true);

@@ -2,7 +2,7 @@
 
 namespace {
 
-TfrmVisVedhaeftedeDimension::TVisning &visning()
+TfrmVisVedhaeftedeDimension::TVisning &ksVisning()
 {
     static TfrmVisVedhaeftedeDimension::TVisning v;
     return v;
@@ -12,7 +12,7 @@ TfrmVisVedhaeftedeDimension::TVisning &visning()
 
 void TfrmVisVedhaeftedeDimension::SetVisning(TVisning Visning)
 {
-    visning() = std::move(Visning);
+    ksVisning() = std::move(Visning);
 }
 
 bool TfrmVisVedhaeftedeDimension::HandleShortcut(int Key, Qt::KeyboardModifiers Shift,
@@ -22,7 +22,7 @@ bool TfrmVisVedhaeftedeDimension::HandleShortcut(int Key, Qt::KeyboardModifiers 
 {
     if (Key != Qt::Key_D || !(Shift & Qt::ControlModifier))
         return false;
-    if (visning())
-        visning()(Owner, TableName, TableId, Transaction, Caption);
+    if (ksVisning())
+        ksVisning()(Owner, TableName, TableId, Transaction, Caption);
     return true;
 }
