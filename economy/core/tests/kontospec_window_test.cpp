@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -171,6 +172,14 @@ TEST_F(KontospecWindowTest, TextCriteriaAreValuesWithTheirWildcards)
         ids.sort();
         EXPECT_EQ(ids, c.ids) << c.tekst;
     }
+    // Enter in a criterion fetches; Ctrl+Del clears the criteria and the rows.
+    w.edTekst->setText("50%");
+    w.dxMemPosteringer.emptyTable();
+    QTest::keyClick(w.edTekst, Qt::Key_Return);
+    EXPECT_EQ(shown(w, "ID"), QStringList({"91630"}));
+    w.actRydFelter->trigger();
+    EXPECT_TRUE(w.edTekst->text().isEmpty());
+    EXPECT_EQ(w.dxMemPosteringer.recordCount(), 0);
     // Typing stops at the column's width.
     EXPECT_EQ(w.edTekst->maxLength(), 50);
     EXPECT_EQ(w.edBilagsnr->maxLength(), 25);
