@@ -40,6 +40,7 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
+#include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
 #include "economy/core/saldobalance_window.h"
@@ -843,6 +844,7 @@ void RegisterEconomyCommands()
     RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
     RegisterBudgetCommands();
     RegisterSaldoBalanceCommands();
+    RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });

@@ -314,7 +314,7 @@ TEST(MainWindow, EveryEconomyCommandOfTheMenuHasItsOpenerOrShowsDisabled)
         int code;
         bool built;
     } commands[] = {
-        {1, true},   {2, true},   {3, false},  {4, false},  {5, true},   {6, true},   {7, true},
+        {1, true},   {2, true},   {3, true},   {4, false},  {5, true},   {6, true},   {7, true},
         {8, false},  {9, true},   {10, true},  {11, true},  {12, true},  {13, true},  {14, true},
         {15, false}, {16, true},  {17, false}, {19, false}, {20, true},  {22, true},  {24, true},
         {25, true},  {26, true},  {27, true},  {28, true},  {30, false}, {31, false}, {32, true},
