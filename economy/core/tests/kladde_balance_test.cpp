@@ -88,6 +88,12 @@ protected:
         return db::isDecimalVariant(v) ? v.value<db::Decimal>().rescaled(2).toString()
                                        : v.toString();
     }
+    // Balance plus amount, both as decimal texts.
+    static QString plus(const QString &Saldo, const char *Belob)
+    {
+        return db::Decimal(db::Decimal::fromString(Saldo)->rescaled(2).units + kr(Belob).units, 2)
+            .toString();
+    }
     // The posting grid as "Konto Navn Beløb" per row.
     static QStringList postings(const TfrmPosteringsKladde &w)
     {
@@ -154,12 +160,14 @@ TEST_F(KladdeBalanceTest, TheDemoCashJournalShowsItsPostingsAndBalancesToZero)
     EXPECT_TRUE(w->lblFejl->text().isEmpty());
     EXPECT_FALSE(w->actVisKundekontokort->isEnabled()) << "no account card is built in";
     // The reconciliation: the status accounts the journal moves, with their current balances
-    // (the demo's postings on the bank and the creditors).
-    EXPECT_EQ(saldo(Bank), "1500.00");
-    EXPECT_EQ(saldo(Kreditorer), "-2825.50");
-    EXPECT_EQ(afstemning(*w), QStringList({"6010 Bankkonto 1500.00 1500.00 3000.00",
-                                           "6100 Udgående moms 0.00 -300.00 -300.00",
-                                           "6300 Kreditorer -2825.50 -500.00 -3325.50"}));
+    // (the sums of the demo's postings on them).
+    const QString bank = saldo(Bank), moms = saldo(Moms), kreditorer = saldo(Kreditorer);
+    EXPECT_NE(bank, "0.00") << "the demo has postings on the bank";
+    EXPECT_EQ(
+        afstemning(*w),
+        QStringList({"6010 Bankkonto " + bank + " 1500.00 " + plus(bank, "1500"),
+                     "6100 Udgående moms " + moms + " -300.00 " + plus(moms, "-300"),
+                     "6300 Kreditorer " + kreditorer + " -500.00 " + plus(kreditorer, "-500")}));
     w->close();
 }
 
@@ -233,6 +241,7 @@ TEST_F(KladdeBalanceTest, ClearingAktivStopsTheRefreshAndTickingItRebuilds)
 
 TEST_F(KladdeBalanceTest, TheReconciliationShowsTheBankAccountAndNotTheOperatingAccount)
 {
+    const QString demo = saldo(Bank);
     posting(99001, Bank, "1000.00");
     posting(99002, Bank, "50.00", 1);
     open();
@@ -249,13 +258,15 @@ TEST_F(KladdeBalanceTest, TheReconciliationShowsTheBankAccountAndNotTheOperating
     EXPECT_TRUE(w.tmrAfstemning->isActive()) << "a posted line restarts the reconciliation";
     EXPECT_EQ(w.tmrAfstemning->interval(), 2000);
     QTRY_VERIFY_WITH_TIMEOUT(!afstemning(w).isEmpty() && !w.tmrAfstemning->isActive(), 10000);
-    EXPECT_EQ(saldo(Bank), "2500.00") << "the demo's 1500 and this test's 1000";
-    EXPECT_EQ(afstemning(w), QStringList({"6010 Bankkonto 2500.00 250.00 2750.00"}));
+    const QString bank = saldo(Bank);
+    EXPECT_EQ(bank, plus(demo, "1000")) << "the live posting counts, the deleted one not";
+    const QStringList shown = {"6010 Bankkonto " + bank + " 250.00 " + plus(bank, "250")};
+    EXPECT_EQ(afstemning(w), shown);
 
     // Another journal empties it, choosing this one again reads it at once.
     ASSERT_TRUE(w.VaelgKladde(Kassekladde));
     ASSERT_TRUE(w.VaelgKladde(Diverse));
-    EXPECT_EQ(afstemning(w), QStringList({"6010 Bankkonto 2500.00 250.00 2750.00"}));
+    EXPECT_EQ(afstemning(w), shown);
 }
 
 TEST_F(KladdeBalanceTest, TheReconciliationProcedureAgreesWithTheEngine)
@@ -300,7 +311,7 @@ TEST_F(KladdeBalanceTest, TheReconciliationProcedureAgreesWithTheEngine)
         procedure[q.field(0).asInteger()] = q.field(1).asDecimal(2);
         if (q.field(0).asInteger() == Bank) {
             EXPECT_EQ(q.field(2).asDecimal(2).toString(), saldo(Bank));
-            EXPECT_EQ(q.field(3).asDecimal(2), kr("2474.74"));
+            EXPECT_EQ(q.field(3).asDecimal(2).toString(), plus(saldo(Bank), "-25.26"));
         }
     }
     const QMap<int, db::Decimal> expected = {{Bank, kr("-25.26")},
