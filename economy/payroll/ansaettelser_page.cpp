@@ -446,6 +446,7 @@ void TfrLoenAnsaettelser::Connect(db::Database &Database, db::Transaction &Trans
     const auto typeLookup = [this] { return TypeItems(); };
     grid::Column gradType(AP_TYPE, QStringLiteral("Ansættelse"));
     gradType.lookup = typeLookup;
+    gradType.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     grid::Column grad(AP_GRAD, QStringLiteral("Beskæftigelsesgrad"), QStringLiteral("#,##0.00"));
     grad.editable = true;
     cxgGrader->setSourceModel(new TAnsaettelserModel(dsGrader.get(), this, {AP_TYPE, AP_GRAD}, {}));
@@ -453,6 +454,7 @@ void TfrLoenAnsaettelser::Connect(db::Database &Database, db::Transaction &Trans
 
     grid::Column trinType(AP_TYPE, QStringLiteral("Ansættelse"));
     trinType.lookup = typeLookup;
+    trinType.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     grid::Column trin(AP_TRIN, QStringLiteral("Løntrin"));
     trin.editable = true;
     grid::Column trinFra(AP_FRA_DATO, QStringLiteral("Fra dato"), QStringLiteral("dd-MM-yyyy"));
@@ -477,7 +479,8 @@ void TfrLoenAnsaettelser::Connect(db::Database &Database, db::Transaction &Trans
     regMarkering.width = 24;
     regMarkering.filterable = false;
     grid::Column navn(AP_LOENKODE_ID, QStringLiteral("Navn"));
-    navn.width = 200;
+    navn.width = 150;
+    navn.alignment = Qt::AlignLeft | Qt::AlignVCenter;
     navn.lookup = [this] {
         QList<std::pair<QVariant, QString>> items;
         for (int r = 0; r < dsLoenkoder->recordCount(); ++r)
@@ -511,6 +514,10 @@ void TfrLoenAnsaettelser::Connect(db::Database &Database, db::Transaction &Trans
     cxgLinjer->setSourceModel(new TAnsaettelserModel(
         dsLinjer.get(), this,
         {AP_LOENKODE_ID, AP_LOENKODE_NR, AP_ENHEDER, AP_SATS, AP_FRA_DAG, AP_TIL_DAG}, laast));
+    nummer.width = 70;
+    nummer.alignment = Qt::AlignLeft | Qt::AlignVCenter;
+    for (grid::Column *c : {&enhed, &sats, &reguleret, &fra, &til})
+        c->width = 85;
     cxgLinjer->setColumns({markering, regMarkering, navn, nummer, enhed, sats, reguleret, fra, til,
                            grid::Column(AP_ID, QString(), {}, false)});
     cxgLinjer->gridModel()->setCellStyleHook([this, laast](int row, const QString &field) {
