@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -384,6 +385,44 @@ TEST_F(PayrollEmploymentsTest, TheLinesShowTheRegulatedRateAndLockedCellsTakeNoE
     page.BeregnBaseSats();
     EXPECT_EQ(page.Linjer().value(0, page.Linjer().fieldIndex("SATS")).value<db::Decimal>(),
               dec("300.00"));
+}
+
+TEST_F(PayrollEmploymentsTest, F8CopiesTheFieldAboveAndEnterOnTilAppendsALine)
+{
+    TfrLoenAnsaettelser &page = openWindow();
+    goTo(lars);
+    page.pcSider->setCurrentWidget(page.tsLoenkoder);
+    db::DataSet &ds = page.Linjer();
+    ASSERT_EQ(ds.recordCount(), 2);
+    const auto value = [&](int r, const char *field) {
+        return ds.value(r, ds.fieldIndex(QString::fromLatin1(field)));
+    };
+    page.cxgLinjer->setCurrentCell(1, "SATS");
+    page.actKopierHoejre->trigger();
+    EXPECT_EQ(value(1, "SATS").value<db::Decimal>(), dec("26800.00"));
+    EXPECT_EQ(page.cxgLinjer->currentField(), "REGULERET");
+    page.cxgLinjer->setCurrentCell(0, "ENHEDER");
+    page.actKopierNed->trigger();
+    EXPECT_EQ(page.cxgLinjer->currentSourceRow(), 0) << "nothing above the first line";
+
+    page.cxgLinjer->setCurrentCell(1, "TIL_DAG");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(page.cxgLinjer, &enter);
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(page.cxgLinjer->currentField(), "LOENKODE_ID");
+    const int ny = page.cxgLinjer->currentSourceRow();
+    EXPECT_EQ(value(ny, "ANSAET_TYPE_ID").toInt(), 2);
+    EXPECT_EQ(value(ny, "PERSON_ID").toInt(), personId(lars));
+    EXPECT_TRUE(window->Changed());
+    window->Save(false);
+    EXPECT_EQ(count(QStringLiteral("TUVOLO_LOENKLADDE WHERE PERSON_ID = %1 AND DELETED = 0 AND "
+                                   "ANSAET_TYPE_ID = 2 AND LOENKODE_ID IS NULL")
+                        .arg(person(lars))),
+              1);
+    EXPECT_EQ(
+        school.scalar("SELECT CAST(SATS AS VARCHAR(20)) FROM TUVOLO_LOENKLADDE WHERE ID = 94223")
+            .toString(),
+        "26800.00");
 }
 
 TEST_F(PayrollEmploymentsTest, PastingNeedsCopiedLinesAndAPerson)
