@@ -879,10 +879,9 @@ void TMainForm::SetupEconomy()
             DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
         config.SetTemplateFolder(bruger.Skabelonsti);
         if (skole) {
-            config.SetSchoolName(skole->Skolenavn);
-            config.SetSchoolAddress(skole->Adresse1);
-            config.SetSchoolCity(skole->Bynavn);
-            config.SetSchoolPostalCode(QString::number(skole->Postnr));
+            config.SetSender(skole->Skolenavn, {skole->Adresse1},
+                             skole->Postnr > 0 ? QString::number(skole->Postnr) : QString(),
+                             skole->Bynavn);
         }
         RegisterEconomyCatalogs(OkonomiSystem()->GetPartnerModul());
         TAbonnementsModul &abonnement = OkonomiSystem()->GetAbonnementsModul();

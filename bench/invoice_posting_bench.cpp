@@ -17,6 +17,7 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
 #include <QStringList>
@@ -65,6 +66,9 @@ struct Books
         school.attach(dm.pFIBDatabase);
         dm.pFIBTransactionRead.startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
+        // The system holds this database's transactions and its windows: it goes while both
+        // the database and the application still stand.
+        qAddPostRoutine([] { FreeOkonomiSystem(); });
         TUvoConfig &c = OkonomiSystem()->Config();
         c.SAMLEDEBITOR_KONTO_ID = 90011;
         c.UserName = QStringLiteral("bench");
