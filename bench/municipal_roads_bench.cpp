@@ -252,7 +252,6 @@ std::vector<std::vector<Line>> fetchClassLines(db::Database &database, db::Trans
     return classes;
 }
 
-
 void PlainClassListRows(benchmark::State &state)
 {
     db::Database &database = Municipality::school().database();
@@ -315,41 +314,12 @@ void ClassListsOfASchoolCounted(benchmark::State &state)
 const QDate bornFrom(2020, 1, 1);
 const QDate bornTo(2022, 12, 31);
 
-// The overview's rows: the children of the birth years living in the municipality with their
-// enrolment of the school year, its accepted school, its first three wishes and the district
-// school, by birth date and name.
-const char *const plainEnrolmentSql =
-    "SELECT I.ID, P.ID, COALESCE(I.KOMMUNE_ID, 751), P.KOMKOD, P.CPRNR, P.FORNAVN, P.EFTERNAVN, "
-    "P.FOEDDTO, P.ADRESSE1, P.ADRESSE2, P.POSTNR, PB.BYNAVN, P.MODERSMAAL_KODE, SP.NAVN, "
-    "I.STARTET, I.INDSKRIVNINGSTYPE, I.OPRETTET_TID, I.SIDSTE_OENSKE_AENDRING, I.INDSKREVET_DATO, "
-    "I.KOMMENTAR, I.BORNEHAVE, I.SPROGSCREENING, I.MA_UDVEKSLE_BORNEHAVE, I.PLADSFORDELERS_NOTAT, "
-    "I.FOTOTILLADELSE, I.TRANSPORTTILLAD, I.SPECIALTILBUD, DS.ID, DS.DISTRIKT, DS.SKOLENAVN, "
-    "I.ACCEPTERET_SKOLE_ID, AS1.SKOLENAVN, AS1.KOMMUNEID, O1.SKOLE_ID, S1.SKOLENAVN, "
-    "S1.KOMMUNEID, S1.ADMIN_KOMMUNE, S1.EJERFORHOLD, K1.NAVN, O1.AFDELING_SKOLE_ID, "
-    "O1.FRITIDSORDNING_ID, O1.TERMIN_ID, T1.STARTDATO, O2.SKOLE_ID, S2.SKOLENAVN, S2.KOMMUNEID, "
-    "S2.ADMIN_KOMMUNE, S2.EJERFORHOLD, K2.NAVN, O2.AFDELING_SKOLE_ID, O2.FRITIDSORDNING_ID, "
-    "O2.TERMIN_ID, T2.STARTDATO FROM TPERSON P "
-    "LEFT JOIN TPOSTBY PB ON PB.POSTNR = P.POSTNR LEFT JOIN TSPROG SP ON SP.ID = "
-    "P.MODERSMAAL_KODE "
-    "LEFT JOIN TINDSKRIVNING I ON I.PERSON_ID = P.ID AND I.KOMMUNE_ID = 751 AND I.SKOLEAR = :AAR "
-    "LEFT JOIN TSKOLE DS ON DS.KOMMUNEID = P.KOMKOD AND DS.DISTRIKT = CAST(P.SKOLEKOD AS "
-    "VARCHAR(20)) "
-    "LEFT JOIN TSKOLE AS1 ON AS1.ID = I.ACCEPTERET_SKOLE_ID "
-    "LEFT JOIN TINDSKRIVNINGSONSKE O1 ON O1.INDSKRIVNING_ID = I.ID AND O1.PRIORITET = 0 "
-    "LEFT JOIN TSKOLE S1 ON S1.ID = O1.SKOLE_ID LEFT JOIN TKOMMUNE K1 ON K1.ID = S1.KOMMUNEID "
-    "LEFT JOIN INDSKRIVNING_TERMINER T1 ON T1.ID = O1.TERMIN_ID "
-    "LEFT JOIN TINDSKRIVNINGSONSKE O2 ON O2.INDSKRIVNING_ID = I.ID AND O2.PRIORITET = 1 "
-    "LEFT JOIN TSKOLE S2 ON S2.ID = O2.SKOLE_ID LEFT JOIN TKOMMUNE K2 ON K2.ID = S2.KOMMUNEID "
-    "LEFT JOIN INDSKRIVNING_TERMINER T2 ON T2.ID = O2.TERMIN_ID "
-    "WHERE P.DELETED = 0 AND P.FOEDDTO BETWEEN :FRA AND :TIL AND P.KOMKOD = 751 "
-    "ORDER BY P.FOEDDTO, P.EFTERNAVN, P.FORNAVN, P.ID";
-
 void PlainEnrolmentSelect(benchmark::State &state)
 {
     db::Database &database = Municipality::school().database();
     db::Transaction read(database, db::Transaction::readParams);
     db::DataSet ds(&database, &read);
-    ds.setSelectSQL(plainEnrolmentSql);
+    ds.setSelectSQL(bench::plainEnrolmentSql);
     ds.setParam("AAR", SchoolYearOf(Municipality::workDate));
     ds.setParam("FRA", bornFrom);
     ds.setParam("TIL", bornTo);
