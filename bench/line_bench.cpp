@@ -213,9 +213,9 @@ int plainSelect(TDM &dm, const char *sql, const QHash<QString, QVariant> &params
     return rows;
 }
 
-// A window's opening through the relay at school, arg 0 as above, then the plain select of the
-// rows of its list over the same connection ("plain_" counters). open makes, loads and shows the
-// window and gives the rows of its list; it is destroyed before the plain select.
+// A window's opening through the relay at school, arg 0 as above, its closing ("close_"
+// counters), then the plain select of the rows of its list over the same connection ("plain_"
+// counters). open makes, loads and shows the window and gives the rows of its list.
 void windowThroughRelay(benchmark::State &state, int school, const char *plainSql,
                         const QHash<QString, QVariant> &params,
                         const std::function<std::shared_ptr<QWidget>(int &rows)> &open)
@@ -227,7 +227,7 @@ void windowThroughRelay(benchmark::State &state, int school, const char *plainSq
         connect.Connect(d);
     });
     bench::LineProxy &line = *setup().toFarEnd;
-    Step opening, plain;
+    Step opening, closing, plain;
     int rows = 0, plainRows = 0;
     for (auto _ : state) {
         std::shared_ptr<QWidget> window;
@@ -235,8 +235,10 @@ void windowThroughRelay(benchmark::State &state, int school, const char *plainSq
             window = open(rows);
             QCoreApplication::processEvents();
         });
-        window->hide();
-        window.reset();
+        closing = onLine(line, [&] {
+            window->close();
+            window.reset();
+        });
         plain = onLine(line, [&] { plainRows = plainSelect(session.dm, plainSql, params); });
     }
     state.counters["open_ms"] = double(opening.nanoseconds) / 1e6;
@@ -244,6 +246,8 @@ void windowThroughRelay(benchmark::State &state, int school, const char *plainSq
     state.counters["line_round_trips"] = double(opening.turns);
     bench::reportRoundTrips(state, opening.counted);
     state.counters["rows"] = rows;
+    state.counters["close_ms"] = double(closing.nanoseconds) / 1e6;
+    state.counters["close_line_round_trips"] = double(closing.turns);
     state.counters["plain_ms"] = double(plain.nanoseconds) / 1e6;
     state.counters["plain_bytes"] = double(plain.bytes);
     state.counters["plain_line_round_trips"] = double(plain.turns);

@@ -709,7 +709,9 @@ void TfrmKlasser::LoadKlasser(int Skole, int Skoleaarid)
 {
     laererNavne = LoadTeacherNames(Skole);
     dsKlasser->close();
-    readSkoleaar(Skoleaarid);
+    // While the window opens its own school year was read a moment ago.
+    if (!aabner || Skoleaarid != SkoleaarId)
+        readSkoleaar(Skoleaarid);
     SkoleId = Skole;
     dsKlasser->setParam(QStringLiteral("SKOLEID"), Skole);
     dsKlasser->setParam(QStringLiteral("SKOLEAR"), Skoleaar);

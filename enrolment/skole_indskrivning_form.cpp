@@ -592,15 +592,14 @@ void TfrmSkoleIndskrivning::saveUserSettings()
     if (!deFra || !deFra->value().isValid() || !deTil->value().isValid())
         return;
     try {
-        TDM &dm = DM();
-        dm.SetUserSetting("IndskrivningStartDato", IndskrivningDatoTilTekst(deFra->value()));
-        dm.SetUserSetting("IndskrivningSlutDato", IndskrivningDatoTilTekst(deTil->value()));
-        dm.SetUserSetting("chkVisPrognose",
-                          chkVisPrognose->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
-        dm.SetUserSetting("pnlSkolleGridMedLabel",
-                          QString::number(pnlSkolleGridMedLabel->isVisible()
-                                              ? pnlSkolleGridMedLabel->height()
-                                              : prognoseHoejde));
+        DM().SetUserSettings(
+            {{QStringLiteral("IndskrivningStartDato"), IndskrivningDatoTilTekst(deFra->value())},
+             {QStringLiteral("IndskrivningSlutDato"), IndskrivningDatoTilTekst(deTil->value())},
+             {QStringLiteral("chkVisPrognose"),
+              chkVisPrognose->isChecked() ? QStringLiteral("-1") : QStringLiteral("0")},
+             {QStringLiteral("pnlSkolleGridMedLabel"),
+              QString::number(pnlSkolleGridMedLabel->isVisible() ? pnlSkolleGridMedLabel->height()
+                                                                 : prognoseHoejde)}});
     } catch (const std::exception &) {
         // A window that closes keeps no settings it cannot store.
     }

@@ -13,10 +13,12 @@
 #include <QColor>
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 
 class TAuthenticationBase;
 class TPupilPrintData;
@@ -132,6 +134,8 @@ public:
     // Several of the user's settings by one statement: the stored ones by key name.
     QHash<QString, QString> GetUserSettings(const QStringList &keyNames);
     void SetUserSetting(const QString &keyName, const QString &value);
+    // Several of the user's settings in one short write transaction, by one prepared statement.
+    void SetUserSettings(const QList<std::pair<QString, QString>> &settings);
     QDate GetUserSettingDate(const QString &keyName);
     void SetUserSettingDate(const QString &keyName, const QDate &date);
     // The date of a "yyyymmdd" text; defaultValue for a text of another length. Raises a Danish

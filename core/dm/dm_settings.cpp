@@ -122,6 +122,26 @@ QString TDM::GetUserSetting(const QString &keyName, const QString &defaultValue)
     return loadSetting("TUSERSETTINGS", "USERID", Bruger().BrugerId, keyName, defaultValue);
 }
 
+void TDM::SetUserSettings(const QList<std::pair<QString, QString>> &settings)
+{
+    if (settings.isEmpty())
+        return;
+    db::Transaction tr(&pFIBDatabase, db::Transaction::writeParams);
+    tr.start();
+    db::TransactionGuard guard(tr);
+    db::Query store(
+        &pFIBDatabase, &tr,
+        QStringLiteral("UPDATE OR INSERT INTO TUSERSETTINGS (USERID, KEYNAME, KEYVALUE) "
+                       "VALUES (:OWNER, :KEYNAME, :KEYVALUE) MATCHING (USERID, KEYNAME)"));
+    for (const auto &[keyName, value] : settings) {
+        store.setParam("OWNER", Bruger().BrugerId);
+        store.setParam("KEYNAME", keyName);
+        store.setParam("KEYVALUE", value);
+        store.execQuery();
+    }
+    guard.commit();
+}
+
 QHash<QString, QString> TDM::GetUserSettings(const QStringList &keyNames)
 {
     return loadSettings("TUSERSETTINGS", "USERID", Bruger().BrugerId, keyNames);
