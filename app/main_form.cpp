@@ -36,7 +36,9 @@
 #include "core/pictures/billede_service.h"
 #include "core/relay/vindrop_connect.h"
 #include "core/user/bruger.h"
+#include "economy/core/budget_window.h"
 #include "economy/core/indstillinger_window.h"
+#include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
@@ -44,7 +46,10 @@
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
+#include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/personale_oversigt.h"
+#include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
 #include "enrolment/grundkalender_form.h"
 #include "enrolment/indskrivning_udskrift.h"
@@ -831,14 +836,22 @@ void RegisterEconomyCommands()
 {
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
+    RegisterLoenPersonaleCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
+    RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
+    RegisterBudgetCommands();
+    RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
     RegisterUvoCommand(7, [](QWidget *Owner, int) { OpenSubscriptionTypes(Owner); });
     RegisterUvoCommand(20,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenCreditorOverview(Owner); });
+    RegisterUvoCommand(40,
+                       [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowDebtors(Owner); });
+    RegisterUvoCommand(41,
+                       [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowCreditors(Owner); });
     TfrmVaelgKundeDlg::SetKreditorOversigt(
         [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
 }
@@ -866,10 +879,9 @@ void TMainForm::SetupEconomy()
             DM().AuthenticationTicketMain.InHouseAccess || DM().IsTestEnvironment;
         config.SetTemplateFolder(bruger.Skabelonsti);
         if (skole) {
-            config.SetSchoolName(skole->Skolenavn);
-            config.SetSchoolAddress(skole->Adresse1);
-            config.SetSchoolCity(skole->Bynavn);
-            config.SetSchoolPostalCode(QString::number(skole->Postnr));
+            config.SetSender(skole->Skolenavn, {skole->Adresse1},
+                             skole->Postnr > 0 ? QString::number(skole->Postnr) : QString(),
+                             skole->Bynavn);
         }
         RegisterEconomyCatalogs(OkonomiSystem()->GetPartnerModul());
         TAbonnementsModul &abonnement = OkonomiSystem()->GetAbonnementsModul();

@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDate>
 #include <QHash>
 
@@ -71,6 +72,9 @@ struct Books
         school.attach(dm.pFIBDatabase);
         dm.pFIBTransactionRead.startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
+        // The system holds this database's transactions and its windows: it goes while both
+        // the database and the application still stand.
+        qAddPostRoutine([] { FreeOkonomiSystem(); });
     }
     tests::TestDatabase school{local::SchemaKind::School, true};
     TDM dm;

@@ -12,6 +12,7 @@
 #include "tests/support/test_database.h"
 
 #include <benchmark/benchmark.h>
+#include <QCoreApplication>
 #include <QDate>
 
 namespace {
@@ -42,6 +43,9 @@ struct Books
         school.attach(dm.pFIBDatabase);
         dm.pFIBTransactionRead.startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 3, 1);
+        // The system holds this database's transactions and its windows: it goes while both
+        // the database and the application still stand.
+        qAddPostRoutine([] { FreeOkonomiSystem(); });
         OkonomiSystem()->Config().SkoleId = 3102;
     }
     tests::TestDatabase school{local::SchemaKind::School, true};

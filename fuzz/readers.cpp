@@ -1,6 +1,7 @@
 #include "fuzz/readers.h"
 
 #include "core/cpr/cpr_direkte_svar.h"
+#include "core/db/decimal.h"
 #include "core/json/json_value.h"
 #include "core/memtable/json_memtable.h"
 #include "core/memtable/memtable.h"
@@ -8,6 +9,7 @@
 #include "core/pictures/picture_key.h"
 #include "core/relay/binary_compressor.h"
 #include "core/relay/encrypt_object.h"
+#include "economy/core/budget_rules.h"
 #include "economy/core/csv_import_rules.h"
 #include "economy/customers/indbetalinger.h"
 #include "economy/customers/payment_file_readers.h"
@@ -774,6 +776,38 @@ QString fixedRecordPaymentFile(QByteArrayView input)
     return paymentFile(input, IndbetalingsfilFastRecord, QStringLiteral("10"), 80);
 }
 
+namespace {
+
+// The budget's amount rule on any text: a refusal, or whole øre within numeric(15,2) that the
+// import hands the database as a number text of two decimals meaning the same.
+QString budgetAmount(const QString &text, int lineNo)
+{
+    const TBudgetBeloeb beloeb = LaesBudgetBeloeb(text);
+    const TBudgetImportKontrol kontrol([](qint64) { return std::optional<int>(1); });
+    QString value = text, error;
+    kontrol.ValiderImportFelt(QStringLiteral("AJANUAR_BELOEB"), QStringLiteral("Januar"), value,
+                              error, lineNo);
+    if (error.isEmpty() != beloeb.Ok())
+        return QStringLiteral("line %1: the import and the rule disagree on \"%2\"")
+            .arg(lineNo)
+            .arg(text);
+    if (!beloeb.Ok())
+        return {};
+    if (beloeb.Tom)
+        return value.isEmpty() ? QString()
+                               : QStringLiteral("line %1: an empty amount became \"%2\"")
+                                     .arg(lineNo)
+                                     .arg(value);
+    if (beloeb.Oere > BudgetMaxOere || beloeb.Oere < -BudgetMaxOere)
+        return QStringLiteral("line %1: %2 øre beyond numeric(15,2)").arg(lineNo).arg(beloeb.Oere);
+    const std::optional<db::Decimal> number = db::Decimal::fromString(value);
+    if (!number || number->scale != 2 || number->units != beloeb.Oere)
+        return QStringLiteral("line %1: \"%2\" became \"%3\"").arg(lineNo).arg(text, value);
+    return {};
+}
+
+} // namespace
+
 QString csvImport(QByteArrayView input)
 {
     try {
@@ -797,6 +831,11 @@ QString csvImport(QByteArrayView input)
                         .arg(i + 1)
                         .arg(fields.size())
                         .arg(line.count(delimiter));
+                if (const QString amount = budgetAmount(line, int(i) + 1); !amount.isEmpty())
+                    return amount;
+                for (const QString &field : fields)
+                    if (const QString amount = budgetAmount(field, int(i) + 1); !amount.isEmpty())
+                        return amount;
                 if (i == 0)
                     continue; // the header: its names follow the same rule
                 // Five mapped columns, as the run reads them.

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace shell {
@@ -73,12 +74,14 @@ public:
     }
 
     std::optional<QString> askText(const QString &caption, const QString &prompt,
-                                   const QString &defaultText) override
+                                   const QString &defaultText, int maxLength) override
     {
         QInputDialog box(QApplication::activeWindow());
         box.setWindowTitle(caption);
         box.setLabelText(prompt);
         box.setTextValue(defaultText);
+        if (auto *edit = box.findChild<QLineEdit *>(); edit && maxLength > 0)
+            edit->setMaxLength(maxLength);
         box.setOkButtonText(QStringLiteral("OK"));
         box.setCancelButtonText(QStringLiteral("Annuller"));
         if (box.exec() != QDialog::Accepted)

@@ -31,7 +31,7 @@ DialogService *installed = nullptr;
 } // namespace
 
 std::optional<QString> DialogService::askText(const QString &caption, const QString &prompt,
-                                              const QString &)
+                                              const QString &, int)
 {
     qWarning("%s: %s", qPrintable(caption), qPrintable(prompt));
     return std::nullopt;

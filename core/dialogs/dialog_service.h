@@ -23,9 +23,10 @@ public:
     // A question; closing the box without a button gives No (Cancel where offered).
     virtual Answer ask(const QString &text, const QString &caption, Buttons buttons,
                        MessageKind kind) = 0;
-    // An input box with OK and Cancel: the text entered, nothing when cancelled.
+    // An input box with OK and Cancel: the text entered, nothing when cancelled. With maxLength
+    // above 0 no longer text can be typed.
     virtual std::optional<QString> askText(const QString &caption, const QString &prompt,
-                                           const QString &defaultText);
+                                           const QString &defaultText, int maxLength = 0);
 
     bool askYesNo(const QString &text, const QString &caption,
                   MessageKind kind = MessageKind::Question);

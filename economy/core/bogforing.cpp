@@ -13,6 +13,7 @@
 #include <QSet>
 #include <QStringList>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 using memtable::FieldType;
@@ -265,6 +266,26 @@ void CopyDimensionValues(MemTable &Source, MemTable &Target, int SourceRecId, in
     }
 }
 
+namespace {
+
+using BgDimValues = QList<std::pair<QVariant, QVariant>>;
+
+// The dimension values of each row, by the row's record id: read once per run, so that a run's
+// time grows with its rows and not with rows times dimensions.
+QHash<qint64, BgDimValues> bgDimensionsByRecord(MemTable *Dims)
+{
+    QHash<qint64, BgDimValues> byRecord;
+    if (!Dims || !Dims->active())
+        return byRecord;
+    for (Dims->first(); !Dims->eof(); Dims->next())
+        byRecord[bgId(Dims->fieldValue(QStringLiteral("REL_REC_ID")))].append(
+            {Dims->fieldValue(QStringLiteral("DIMENSIONS_ID")),
+             Dims->fieldValue(QStringLiteral("VAERDI_ID"))});
+    return byRecord;
+}
+
+} // namespace
+
 int PartnerKindOf(int PartnerId)
 {
     db::Query q(bgSystem().Database(), bgReadTransaction(),
@@ -321,6 +342,20 @@ void BuildPostings(MemTable &Lines, MemTable &Postings, MemTable *LineDims, MemT
     const TUvoConfig &config = bgSystem().Config();
     BgVatTypes vatTypes;
     std::vector<BgVoucherBalance> balances;
+    QHash<std::pair<QString, QDate>, std::size_t> balanceOf;
+    // A partner's collective account is looked up once per run.
+    QHash<std::pair<QString, int>, int> collectiveAccounts;
+    const auto collectiveAccount = [&](const QString &kontotype, int partnerId) {
+        const std::pair<QString, int> key{kontotype, partnerId};
+        const auto found = collectiveAccounts.constFind(key);
+        if (found != collectiveAccounts.constEnd())
+            return *found;
+        const int account = bgCollectiveAccount(kontotype, partnerId);
+        collectiveAccounts.insert(key, account);
+        return account;
+    };
+    const QHash<qint64, BgDimValues> lineDims =
+        PostingDims ? bgDimensionsByRecord(LineDims) : QHash<qint64, BgDimValues>();
     const int count = Lines.recordCount();
     int at = 0;
 
@@ -357,7 +392,7 @@ void BuildPostings(MemTable &Lines, MemTable &Postings, MemTable *LineDims, MemT
         if (kontoId <= 0 && partnerId > 0) {
             int account = 0;
             try {
-                account = bgCollectiveAccount(bgUpperText(Lines, "KONTOTYPE"), partnerId);
+                account = collectiveAccount(bgUpperText(Lines, "KONTOTYPE"), partnerId);
             } catch (const std::exception &e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -375,7 +410,7 @@ void BuildPostings(MemTable &Lines, MemTable &Postings, MemTable *LineDims, MemT
         if (modKontoId <= 0 && modPartnerId > 0) {
             int account = 0;
             try {
-                account = bgCollectiveAccount(bgUpperText(Lines, "MOD_KONTOTYPE"), modPartnerId);
+                account = collectiveAccount(bgUpperText(Lines, "MOD_KONTOTYPE"), modPartnerId);
             } catch (const std::exception &e) {
                 error = QString::fromUtf8(e.what());
             }
@@ -412,18 +447,27 @@ void BuildPostings(MemTable &Lines, MemTable &Postings, MemTable *LineDims, MemT
                 QStringLiteral("FORFALDSDATO"),
                 bgLaterThanZero(Lines.fieldValue(QStringLiteral("FORFALDSDATO"))));
             Postings.post();
-            if (row.withDimensions && LineDims && PostingDims) {
-                const int postingRecId =
-                    int(bgId(Postings.fieldValue(QString::fromLatin1(MemTable::RecIdField))));
-                CopyDimensionValues(*LineDims, *PostingDims, lineRecId, postingRecId);
+            if (row.withDimensions && PostingDims) {
+                const auto dims = lineDims.constFind(lineRecId);
+                if (dims != lineDims.constEnd()) {
+                    const int postingRecId =
+                        int(bgId(Postings.fieldValue(QString::fromLatin1(MemTable::RecIdField))));
+                    for (const auto &[dimension, value] : *dims) {
+                        PostingDims->append();
+                        PostingDims->setFieldValue(QStringLiteral("DIMENSIONS_ID"), dimension);
+                        PostingDims->setFieldValue(QStringLiteral("VAERDI_ID"), value);
+                        PostingDims->setFieldValue(QStringLiteral("REL_REC_ID"), postingRecId);
+                        PostingDims->post();
+                    }
+                }
             }
-            auto it =
-                std::find_if(balances.begin(), balances.end(), [&](const BgVoucherBalance &b) {
-                    return b.lbnr == lbnr && b.dato == dato;
-                });
-            if (it == balances.end())
-                it = balances.insert(balances.end(), {lbnr, dato, 0});
-            it->ore += bgOre(row.belob);
+            const std::pair<QString, QDate> voucher{lbnr, dato};
+            auto at = balanceOf.constFind(voucher);
+            if (at == balanceOf.constEnd()) {
+                at = balanceOf.insert(voucher, balances.size());
+                balances.push_back({lbnr, dato, 0});
+            }
+            balances[*at].ore += bgOre(row.belob);
         }
         if (!error.isEmpty())
             bgFail(error);
@@ -479,6 +523,7 @@ void InsertPostings(MemTable &Postings, MemTable *PostingDims, db::Transaction &
                        QStringLiteral("INSERT INTO TUVOFI_POSTERING_KLAR_DIM (KLAR_ID, "
                                       "DIMENSIONS_ID, VAERDI_ID) VALUES (:KLAR_ID, :DIMENSIONS_ID, "
                                       ":VAERDI_ID)"));
+    const QHash<qint64, BgDimValues> postingDims = bgDimensionsByRecord(PostingDims);
     const bool yearEnd = Postings.fieldIndex(QStringLiteral("AARSOPGOERELSE")) >= 0;
     const int count = Postings.recordCount();
     int at = 0;
@@ -507,18 +552,15 @@ void InsertPostings(MemTable &Postings, MemTable *PostingDims, db::Transaction &
             yearEnd && bgId(Postings.fieldValue(QStringLiteral("AARSOPGOERELSE"))) == 1 ? 1 : 0);
         stage.execQuery();
         stage.close();
-        if (!PostingDims || !PostingDims->active())
+        const auto dims = postingDims.constFind(
+            bgId(Postings.fieldValue(QString::fromLatin1(MemTable::RecIdField))));
+        if (dims == postingDims.constEnd())
             continue;
-        const qint64 recId = bgId(Postings.fieldValue(QString::fromLatin1(MemTable::RecIdField)));
-        for (PostingDims->first(); !PostingDims->eof(); PostingDims->next()) {
-            if (bgId(PostingDims->fieldValue(QStringLiteral("REL_REC_ID"))) != recId)
-                continue;
+        for (const auto &[dimension, value] : *dims) {
             stageDim.close();
             stageDim.setParam(QStringLiteral("KLAR_ID"), at);
-            stageDim.setParam(QStringLiteral("DIMENSIONS_ID"),
-                              PostingDims->fieldValue(QStringLiteral("DIMENSIONS_ID")));
-            stageDim.setParam(QStringLiteral("VAERDI_ID"),
-                              PostingDims->fieldValue(QStringLiteral("VAERDI_ID")));
+            stageDim.setParam(QStringLiteral("DIMENSIONS_ID"), dimension);
+            stageDim.setParam(QStringLiteral("VAERDI_ID"), value);
             stageDim.execQuery();
             stageDim.close();
         }

@@ -5,11 +5,14 @@
 #include "core/dialogs/dialog_service.h"
 #include "economy/core/indstillinger_rules.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/terminer_frame.h"
 #include "shell/grid/grid_view.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <stdexcept>
 
@@ -637,13 +641,29 @@ bool TIndstillingerGridModel::setData(const QModelIndex &Index, const QVariant &
     if (Role != Qt::EditRole || !Index.isValid() || !ds || Index.row() >= ds->recordCount() ||
         !(flags(Index) & Qt::ItemIsEditable))
         return false;
+    const QString field = ds->fieldName(fieldIndexOfColumn(Index.column()));
+    QVariant value = Value;
+    if (const TParser parser = parsers.value(field.toUpper())) {
+        try {
+            value = parser(Value);
+        } catch (const std::exception &e) {
+            Dialogs().error(QString::fromStdString(e.what()));
+            return false;
+        }
+    }
     ds->setRecNo(Index.row());
     if (ds->state() == db::DataSet::State::Browse)
         ds->edit();
-    ds->setFieldValue(ds->fieldName(fieldIndexOfColumn(Index.column())), Value);
+    ds->setFieldValue(field, value);
     changed();
-    beforePost();
-    ds->post();
+    try {
+        beforePost();
+    } catch (const std::exception &) {
+        // Not complete yet: leaving the row or saving posts it, or shows why it cannot be.
+        return true;
+    }
+    // A refusal of the database is shown; the row stays as typed.
+    dialogs::showErrorsOf([ds] { ds->post(); });
     return true;
 }
 
@@ -714,9 +734,61 @@ TfrIndstillingerGrid::TfrIndstillingerGrid(QWidget *Owner, const QString &Header
 void TfrIndstillingerGrid::setUpGrid(const QStringList &Fields, const QStringList &Captions)
 {
     model->setFields(Fields);
-    for (int i = 0; i < Fields.size() && i < Captions.size(); ++i)
-        model->setCaption(Fields[i], Captions[i]);
+    // Bound columns, so that a cell typed in the grid reaches the rows (a calculated field stays
+    // read only through the model).
+    QList<grid::Column> columns;
+    for (int i = 0; i < Fields.size(); ++i) {
+        const QString caption = i < Captions.size() ? Captions[i] : QString();
+        model->setCaption(Fields[i], caption);
+        grid::Column c(Fields[i], caption);
+        c.editable = true;
+        columns << c;
+    }
     grid->setSourceModel(model);
+    grid->setColumns(columns);
+}
+
+void TfrIndstillingerGrid::SetColumns(const QList<grid::Column> &Columns)
+{
+    QStringList fields;
+    for (const grid::Column &c : Columns)
+        fields << c.field;
+    model->setFields(fields);
+    grid->setSourceModel(model);
+    grid->setColumns(Columns);
+}
+
+void TfrIndstillingerGrid::ParseAmount(const QString &Field, bool Procent)
+{
+    model->SetParser(Field, [Procent](const QVariant &typed) -> QVariant {
+        if (db::isDecimalVariant(typed) || typed.isNull())
+            return typed;
+        const auto amount = LaesBelob(typed.toString(), Procent);
+        return amount ? QVariant::fromValue(*amount) : QVariant();
+    });
+}
+
+void TfrIndstillingerGrid::ParseDate(const QString &Field)
+{
+    model->SetParser(Field, [](const QVariant &typed) -> QVariant {
+        if (typed.metaType().id() == QMetaType::QDate || typed.isNull())
+            return typed;
+        const QString text = typed.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        for (const char *format : {"dd-MM-yyyy", "d-M-yyyy", "dd.MM.yyyy", "yyyy-MM-dd"}) {
+            const QDate date = QDate::fromString(text, QString::fromLatin1(format));
+            if (date.isValid())
+                return date;
+        }
+        throw std::runtime_error("Datoen skal skrives som dd-mm-åååå.");
+    });
+}
+
+void TfrIndstillingerGrid::SetFixedRows(bool NoNew, bool NoDelete)
+{
+    btnNy->setVisible(!NoNew);
+    btnSlet->setVisible(!NoDelete);
 }
 
 void TfrIndstillingerGrid::NyRække()
@@ -734,14 +806,15 @@ void TfrIndstillingerGrid::NyRække()
         throw;
     }
     view->hold = false;
-    qryRows->setFieldValue(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    if (qryRows->fieldIndex(QStringLiteral("REGNSKABS_ID")) >= 0)
+        qryRows->setFieldValue(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
     newRow();
     SetModified(true);
 }
 
 void TfrIndstillingerGrid::GemRække()
 {
-    if (qryRows->state() == db::DataSet::State::Browse)
+    if (!qryRows->active() || qryRows->state() == db::DataSet::State::Browse)
         return;
     checkBeforePost();
     qryRows->post();
@@ -763,10 +836,7 @@ void TfrIndstillingerGrid::SletRække()
     SetModified(true);
 }
 
-namespace {
-// The in-use check runs in the economy's read transaction, so that it sees committed rows only;
-// a failing query raises Failure instead of the database's text.
-bool inUse(const QString &Sql, int Id, const char *Failure)
+bool IndstillingerIBrug(const QString &Sql, int Id, const char *Failure)
 {
     try {
         db::Transaction &read = OkonomiSystem()->ReadTransaction();
@@ -780,6 +850,12 @@ bool inUse(const QString &Sql, int Id, const char *Failure)
     } catch (const std::exception &) {
         throw std::runtime_error(Failure);
     }
+}
+
+namespace {
+bool inUse(const QString &Sql, int Id, const char *Failure)
+{
+    return IndstillingerIBrug(Sql, Id, Failure);
 }
 } // namespace
 
@@ -1109,4 +1185,312 @@ void TfrIndstillingerBetBeting::checkBeforeDelete()
                              ":ID"),
               id, "Sql fejl ved opslag i Partner tabel."))
         throw std::runtime_error("Betalings betingelsen kan ikke slettes da den er i brug.");
+}
+
+// ---- Columns typed as text
+
+namespace {
+// A line editor showing the cell's text; what is typed goes to the model as text.
+class TextCellDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *edit = new QLineEdit(parent);
+        edit->setObjectName(QStringLiteral("textCellEditor"));
+        edit->setMaxLength(20);
+        return edit;
+    }
+    void setEditorData(QWidget *editor, const QModelIndex &index) const override
+    {
+        static_cast<QLineEdit *>(editor)->setText(index.data(Qt::DisplayRole).toString());
+    }
+    void setModelData(QWidget *editor, QAbstractItemModel *model,
+                      const QModelIndex &index) const override
+    {
+        model->setData(index, static_cast<QLineEdit *>(editor)->text(), Qt::EditRole);
+    }
+};
+
+grid::Column textColumn(const QString &field, const QString &caption)
+{
+    grid::Column c(field, caption);
+    c.editable = true;
+    c.editor = [](QObject *parent) { return new TextCellDelegate(parent); };
+    return c;
+}
+} // namespace
+
+grid::Column BelobKolonne(const QString &Field, const QString &Caption)
+{
+    grid::Column c = textColumn(Field, Caption);
+    c.alignment = Qt::AlignRight;
+    return c;
+}
+
+grid::Column DatoKolonne(const QString &Field, const QString &Caption)
+{
+    return textColumn(Field, Caption);
+}
+
+grid::LookupItems KontoOpslagItems(db::DataSet *Lookup, const QString &TextField)
+{
+    return [Lookup, TextField] {
+        QList<std::pair<QVariant, QString>> items{{QVariant(), QString()}};
+        if (!Lookup->active())
+            return items;
+        const int id = Lookup->fieldIndex(QStringLiteral("ID"));
+        const int text = Lookup->fieldIndex(TextField);
+        for (int r = 0; r < Lookup->recordCount(); ++r)
+            items.push_back({Lookup->value(r, id), Lookup->value(r, text).toString()});
+        return items;
+    };
+}
+
+// ---- A table of a window page
+
+TIndstillingerTabel::TIndstillingerTabel(QWidget *Owner, const QString &Header)
+    : TfrIndstillingerGrid(Owner, Header)
+{
+    grid->setAutoColumnWidth(true);
+    if (Header.isEmpty())
+        findChild<QLabel *>(QStringLiteral("lblHeader"))->hide();
+}
+
+void TIndstillingerTabel::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    openDataSets();
+    opened = true;
+}
+
+void TIndstillingerTabel::Genaabn()
+{
+    GemRække();
+    qryRows->close();
+    qryRows->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryRows->open();
+}
+
+void TIndstillingerTabel::newRow()
+{
+    if (OnNyRaekke)
+        OnNyRaekke();
+}
+
+void TIndstillingerTabel::checkBeforePost()
+{
+    if (OnFoerPost)
+        OnFoerPost();
+}
+
+void TIndstillingerTabel::checkBeforeDelete()
+{
+    if (OnFoerSlet)
+        OnFoerSlet();
+}
+
+// ---- Rabattyper
+
+TfrIndstillingerRabatTypeDef::TfrIndstillingerRabatTypeDef(QWidget *Owner)
+    : TfrIndstillingerGrid(Owner, QStringLiteral(" Opsætning af rabattyper"))
+{
+    setObjectName(QStringLiteral("frIndstillingerRabatTypeDef"));
+    qryRows->setSelectSQL(QStringLiteral(
+        "SELECT ID, REGNSKABS_ID, NAVN, KONTO_ID, FRA_DATO, TIL_DATO, AKTIV FROM TUVO_RABATTYPE "
+        "WHERE REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY NAVN, ID"));
+    qryRows->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVO_RABATTYPE (ID, REGNSKABS_ID, NAVN, KONTO_ID, FRA_DATO, TIL_DATO, AKTIV, "
+        "DELETED) VALUES (:ID, :REGNSKABS_ID, :NAVN, :KONTO_ID, :FRA_DATO, :TIL_DATO, "
+        "COALESCE(:AKTIV, 1), 0)"));
+    qryRows->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVO_RABATTYPE SET NAVN = :NAVN, KONTO_ID = :KONTO_ID, FRA_DATO = :FRA_DATO, "
+        "TIL_DATO = :TIL_DATO, AKTIV = COALESCE(:AKTIV, 0) WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+        ":OLD_REGNSKABS_ID"));
+    qryRows->setDeleteSQL(QStringLiteral("UPDATE TUVO_RABATTYPE SET DELETED = 1 WHERE ID = :OLD_ID "
+                                         "AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+    qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVO_RABATTYPE_ID"));
+    qryRows->setEmptyAsNull(QStringLiteral("NAVN"));
+    qryKonti = addDataSet(new db::DataSet(nullptr, nullptr, nullptr, this));
+    qryKonti->setSelectSQL(QStringLiteral(
+        "SELECT ID, KONTONR || ' ' || COALESCE(BESKRIVELSE1, '') AS VISNING FROM TUVOFI_KONTO "
+        "WHERE REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY KONTONR"));
+    qryRows->addCalculatedField(QStringLiteral("KONTO"), [this](const db::DataSet::Record &r) {
+        const QVariant id = r.fieldByName(QStringLiteral("KONTO_ID")).variant();
+        if (id.isNull() || !qryKonti->active())
+            return QVariant();
+        const int idColumn = qryKonti->fieldIndex(QStringLiteral("ID"));
+        for (int i = 0; i < qryKonti->recordCount(); ++i)
+            if (qryKonti->value(i, idColumn).toInt() == id.toInt())
+                return qryKonti->value(i, 1);
+        return QVariant();
+    });
+    grid::Column navn(QStringLiteral("NAVN"), QStringLiteral("Navn"));
+    navn.editable = true;
+    navn.maxLength = 50;
+    grid::Column aktiv(QStringLiteral("AKTIV"), QStringLiteral("Aktiv"));
+    aktiv.checkBox = true;
+    grid->setAutoColumnWidth(true);
+    SetColumns({navn, grid::Column(QStringLiteral("KONTO"), QStringLiteral("Konto")),
+                DatoKolonne(QStringLiteral("FRA_DATO"), QStringLiteral("Fradato")),
+                DatoKolonne(QStringLiteral("TIL_DATO"), QStringLiteral("Tildato")), aktiv});
+    ParseDate(QStringLiteral("FRA_DATO"));
+    ParseDate(QStringLiteral("TIL_DATO"));
+    actRetRabattypeKonto = new QAction(QStringLiteral("Ret rabattype konto"), grid);
+    actRetRabattypeKonto->setObjectName(QStringLiteral("actRetRabattypeKonto"));
+    grid->addAction(actRetRabattypeKonto);
+    grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    connect(actRetRabattypeKonto, &QAction::triggered, this,
+            [this] { dialogs::showErrorsOf([this] { RetRabattypeKonto(); }); });
+
+    frDefinitioner = new TIndstillingerTabel(this);
+    frDefinitioner->setObjectName(QStringLiteral("frRabatDefinitioner"));
+    db::DataSet *def = frDefinitioner->qryRows;
+    def->setSelectSQL(QStringLiteral(
+        "SELECT ID, RABATTYPE_ID, REGNSKABS_ID, VAERDI, BETEGNELSE, RABAT_BELOB, RABAT_PROCENT "
+        "FROM "
+        "TUVO_RABATTYPE_DEF WHERE RABATTYPE_ID = :RABATTYPE_ID AND REGNSKABS_ID = :REGNSKABS_ID "
+        "AND DELETED = 0 ORDER BY VAERDI, ID"));
+    def->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVO_RABATTYPE_DEF (ID, RABATTYPE_ID, REGNSKABS_ID, VAERDI, BETEGNELSE, "
+        "RABAT_BELOB, RABAT_PROCENT, DELETED) VALUES (:ID, :RABATTYPE_ID, :REGNSKABS_ID, :VAERDI, "
+        ":BETEGNELSE, :RABAT_BELOB, :RABAT_PROCENT, 0)"));
+    def->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVO_RABATTYPE_DEF SET VAERDI = :VAERDI, BETEGNELSE = :BETEGNELSE, RABAT_BELOB = "
+        ":RABAT_BELOB, RABAT_PROCENT = :RABAT_PROCENT WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+        ":OLD_REGNSKABS_ID"));
+    def->setDeleteSQL(QStringLiteral("UPDATE TUVO_RABATTYPE_DEF SET DELETED = 1 WHERE ID = :OLD_ID "
+                                     "AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+    def->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVO_RABATTYPE_DEF_ID"));
+    def->setEmptyAsNull(QStringLiteral("BETEGNELSE"));
+    def->setParam(QStringLiteral("RABATTYPE_ID"), -1);
+    grid::Column vaerdi(QStringLiteral("VAERDI"), QString::fromUtf8("Værdi"));
+    vaerdi.editable = true;
+    vaerdi.wholeNumber = true;
+    vaerdi.minimum = -999999;
+    vaerdi.maximum = 999999;
+    grid::Column betegnelse(QStringLiteral("BETEGNELSE"), QStringLiteral("Betegnelse"));
+    betegnelse.editable = true;
+    betegnelse.maxLength = 50;
+    frDefinitioner->SetColumns(
+        {vaerdi, betegnelse,
+         BelobKolonne(QStringLiteral("RABAT_BELOB"), QString::fromUtf8("Beløb")),
+         BelobKolonne(QStringLiteral("RABAT_PROCENT"), QStringLiteral("Procent"))});
+    frDefinitioner->ParseAmount(QStringLiteral("RABAT_BELOB"));
+    frDefinitioner->ParseAmount(QStringLiteral("RABAT_PROCENT"), true);
+    frDefinitioner->OnNyRaekke = [this, def] {
+        // A definition belongs to a stored type: a new type is posted first.
+        GemRække();
+        if (qryRows->isEmpty()) {
+            def->cancel();
+            throw std::runtime_error("Der skal først oprettes en rabattype.");
+        }
+        def->setFieldValue(QStringLiteral("RABATTYPE_ID"),
+                           qryRows->fieldByName(QStringLiteral("ID")).variant());
+    };
+    frDefinitioner->OnFoerPost = [def] {
+        const QString refusal =
+            RabatDefinitionFejl(def->fieldByName(QStringLiteral("RABAT_BELOB")).variant(),
+                                def->fieldByName(QStringLiteral("RABAT_PROCENT")).variant());
+        if (!refusal.isEmpty())
+            throw std::runtime_error(refusal.toStdString());
+    };
+    frDefinitioner->SetOnModified([this](TfrIndstillingerStd *, bool value) {
+        if (value)
+            SetModified(true);
+    });
+    layout()->addWidget(frDefinitioner);
+    auto *note = new QLabel(
+        QStringLiteral("En rabattype tildeles kunder i kundebilledet og varer i varebilledet. Den "
+                       "er aktiv, når \"Aktiv\" er markeret, dags dato ligger mellem fra- og "
+                       "tildato (begge medregnet) og den har en konto. Rabatter beregnes af "
+                       "abonnementskørslen."),
+        this);
+    note->setWordWrap(true);
+    layout()->addWidget(note);
+    connect(qryRows, &db::DataSet::currentChanged, this,
+            [this] { dialogs::showErrorsOf([this] { showDefinitions(); }); });
+}
+
+void TfrIndstillingerRabatTypeDef::Open(db::Transaction &Transaction)
+{
+    Connect(Transaction);
+    frDefinitioner->Open(Transaction);
+    qryKonti->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryKonti->open();
+    qryRows->setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    qryRows->open();
+    showDefinitions();
+}
+
+void TfrIndstillingerRabatTypeDef::showDefinitions()
+{
+    if (!frDefinitioner->IsOpen())
+        return;
+    db::DataSet *def = frDefinitioner->qryRows;
+    const QVariant id = qryRows->isEmpty() || qryRows->state() == db::DataSet::State::Insert
+                            ? QVariant(-1)
+                            : qryRows->fieldByName(QStringLiteral("ID")).variant();
+    if (def->active() && def->param(QStringLiteral("RABATTYPE_ID")) == id)
+        return;
+    frDefinitioner->GemRække();
+    def->setParam(QStringLiteral("RABATTYPE_ID"), id.isNull() ? QVariant(-1) : id);
+    frDefinitioner->Genaabn();
+}
+
+void TfrIndstillingerRabatTypeDef::newRow()
+{
+    qryRows->setFieldValue(QStringLiteral("AKTIV"), 1);
+}
+
+void TfrIndstillingerRabatTypeDef::checkBeforePost()
+{
+    const QVariant konto = qryRows->fieldByName(QStringLiteral("KONTO_ID")).variant();
+    bool found = false;
+    if (!konto.isNull() && konto.toInt() > 0) {
+        db::Query q(OkonomiSystem()->Database(), *Transaction(),
+                    QStringLiteral("SELECT 1 FROM TUVOFI_KONTO WHERE ID = :ID AND REGNSKABS_ID = "
+                                   ":REGNSKABS_ID AND DELETED = 0"));
+        q.setParam(QStringLiteral("ID"), konto.toInt());
+        q.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+        q.execQuery();
+        found = !q.eof();
+        q.close();
+    }
+    if (!found)
+        throw std::runtime_error("Der skal vælges en konto");
+}
+
+void TfrIndstillingerRabatTypeDef::checkBeforeDelete()
+{
+    const int id = qryRows->fieldByName(QStringLiteral("ID")).asInteger();
+    // The customers' discounts (TUVOPA_PARTNER_RABAT, "Sql fejl ved opslag i Partner tabel.")
+    // join this check when their table comes with the customer window's discounts.
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_VARE_RABAT WHERE RABATTYPE_ID = :ID AND "
+                             "RABATTYPE_ID <> 0"),
+              id, "Sql fejl ved opslag i Vare tabel."))
+        throw std::runtime_error("Rabattypen kan ikke slettes da den er benyttet andet sted.");
+}
+
+void TfrIndstillingerRabatTypeDef::postChecked()
+{
+    GemRække();
+    frDefinitioner->PostEdits();
+}
+
+void TfrIndstillingerRabatTypeDef::RetRabattypeKonto()
+{
+    if (qryRows->isEmpty())
+        return;
+    QString kontoNr;
+    const int id = TfrmVaelgKontonrDlg::SelectKontoOfKind(
+        this, QStringLiteral("kontoplan"), kontoNr, QStringLiteral("Flyt posteringer til konto"));
+    if (id <= 0)
+        return;
+    if (qryRows->state() == db::DataSet::State::Browse)
+        qryRows->edit();
+    qryRows->setFieldValue(QStringLiteral("KONTO_ID"), id);
+    GemRække();
 }

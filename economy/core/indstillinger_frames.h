@@ -6,6 +6,7 @@
 
 #include "core/db/dataset_model.h"
 #include "economy/core/uvo_base_form.h"
+#include "shell/grid/grid_model.h"
 
 #include <functional>
 #include <QList>
@@ -17,6 +18,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QAction;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -58,6 +60,18 @@ db::DataSet *NewNummerserieDataSet(QObject *Parent, const QString &Kode);
 // Account look-ups for drop-downs: ID and a text of number, blank and description.
 enum class TKontoOpslag { StatusEllerDrift, Status, Bank };
 db::DataSet *NewKontoOpslag(QObject *Parent, TKontoOpslag Kind);
+// The entries of a lookup column from a look-up's ID and text field, read when the list is needed.
+grid::LookupItems KontoOpslagItems(db::DataSet *Lookup,
+                                   const QString &TextField = QStringLiteral("VISNING"));
+
+// Editable grid columns whose cells are typed as text: an amount (parsed by the frame's
+// ParseAmount) and a date (ParseDate).
+grid::Column BelobKolonne(const QString &Field, const QString &Caption);
+grid::Column DatoKolonne(const QString &Field, const QString &Caption);
+
+// Whether a row is in use before it is deleted: Sql (with :ID) runs in the economy's read
+// transaction, so it sees committed rows only; a failing query raises Failure instead.
+bool IndstillingerIBrug(const QString &Sql, int Id, const char *Failure);
 
 class TfrIndstillingerStd : public TBaseFrameUvo
 {
@@ -120,10 +134,18 @@ class TIndstillingerGridModel : public db::DataSetModel
 public:
     TIndstillingerGridModel(db::DataSet *DataSet, std::function<void()> BeforePost,
                             std::function<void()> Changed, QObject *Parent);
+    // A typed value goes through the field's parser first; a parser that raises refuses the cell
+    // with its message. A row that fails the frame's check stays pending until it passes.
     bool setData(const QModelIndex &Index, const QVariant &Value, int Role = Qt::EditRole) override;
+    using TParser = std::function<QVariant(const QVariant &Typed)>;
+    void SetParser(const QString &Field, TParser Parser)
+    {
+        parsers.insert(Field.toUpper(), Parser);
+    }
 
 private:
     std::function<void()> beforePost, changed;
+    QHash<QString, TParser> parsers;
 };
 
 // A frame with one grid of rows, a "Ny" and a "Slet" button.
@@ -139,6 +161,13 @@ public:
     // Soft-deletes the current row after the frame's in-use check.
     void SletRække();
 
+    // Grid columns of the rows' fields; amount and date columns read what is typed.
+    void SetColumns(const QList<grid::Column> &Columns);
+    void ParseAmount(const QString &Field, bool Procent = false);
+    void ParseDate(const QString &Field);
+    // Rows are only edited: no "Ny", no "Slet".
+    void SetFixedRows(bool NoNew, bool NoDelete);
+
     db::DataSet *qryRows;
     TIndstillingerGridModel *model;
     grid::GridView *grid;
@@ -151,6 +180,58 @@ protected:
     virtual void newRow() {}
     virtual void checkBeforePost() {}
     virtual void checkBeforeDelete() {}
+};
+
+// A grid of rows on a page of the window itself; the window gives its statements, defaults and
+// checks. New rows get the current set of books where the rows carry one.
+class TIndstillingerTabel : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TIndstillingerTabel(QWidget *Owner = nullptr, const QString &Header = {});
+    // Connects and opens the rows and every added look-up for the current set of books.
+    void Open(db::Transaction &Transaction) override;
+    // Reads the rows again (after a parameter changed), a pending row posted first.
+    void Genaabn();
+    db::DataSet *AddLookup(db::DataSet *Lookup) { return addDataSet(Lookup); }
+    bool IsOpen() const { return opened; }
+
+    std::function<void()> OnNyRaekke, OnFoerPost, OnFoerSlet;
+
+protected:
+    void newRow() override;
+    void checkBeforePost() override;
+    void checkBeforeDelete() override;
+
+private:
+    bool opened = false;
+};
+
+// " Opsætning af rabattyper": the discount types with their definitions below.
+class TfrIndstillingerRabatTypeDef : public TfrIndstillingerGrid
+{
+    Q_OBJECT
+
+public:
+    explicit TfrIndstillingerRabatTypeDef(QWidget *Owner = nullptr);
+    void Open(db::Transaction &Transaction) override;
+    // "Ret rabattype konto": the account-number pick dialog; an account chosen becomes the current
+    // type's and is posted at once.
+    void RetRabattypeKonto();
+
+    TIndstillingerTabel *frDefinitioner;
+    db::DataSet *qryKonti;
+    QAction *actRetRabattypeKonto;
+
+protected:
+    void newRow() override;
+    void checkBeforePost() override;
+    void checkBeforeDelete() override;
+    void postChecked() override;
+
+private:
+    void showDefinitions();
 };
 
 // " Opsætning af nummerserie".

@@ -178,6 +178,48 @@ QString RabatDefinitionFejl(const QVariant &RabatBelob, const QVariant &RabatPro
     return {};
 }
 
+std::optional<db::Decimal> LaesBelob(const QString &Text, bool Procent)
+{
+    const QString t = Text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression amount(QStringLiteral("^-?[0-9]+([.,][0-9]{1,2})?$"));
+    const char *fejl = Procent ? "Procenten skal være et tal fra 0 til 100 med højst to decimaler."
+                               : "Beløbet skal være et tal med højst to decimaler.";
+    if (!amount.match(t).hasMatch() || t.size() > 18)
+        throw std::runtime_error(fejl);
+    const auto value = db::Decimal::fromString(QString(t).replace(u',', u'.'));
+    if (!value)
+        throw std::runtime_error(fejl);
+    const db::Decimal belob = value->rescaled(2);
+    if (Procent && (belob.wholeUnits() < 0 || belob.wholeUnits() > 10000))
+        throw std::runtime_error(fejl);
+    return belob;
+}
+
+bool DepositumKanRedigeres(const QVariant &DepositumAktiv)
+{
+    return DepositumAktiv.isNull() || !DepositumAktiv.isValid() || DepositumAktiv.toInt() == 0;
+}
+
+QString UgeprisFejl(const TUgepris &Raekke, const QList<TUgepris> &Andre)
+{
+    if (Raekke.FraDato.isValid() && Raekke.TilDato.isValid() && Raekke.TilDato < Raekke.FraDato)
+        return QStringLiteral("Til dato skal være efter Fra dato.");
+    const QDate first(1, 1, 1), last(9999, 12, 31);
+    const QDate fra = Raekke.FraDato.isValid() ? Raekke.FraDato : first;
+    const QDate til = Raekke.TilDato.isValid() ? Raekke.TilDato : last;
+    for (const TUgepris &anden : Andre) {
+        if (!Raekke.Id.isNull() && Raekke.Id.isValid() && anden.Id == Raekke.Id)
+            continue;
+        const QDate aFra = anden.FraDato.isValid() ? anden.FraDato : first;
+        const QDate aTil = anden.TilDato.isValid() ? anden.TilDato : last;
+        if (aFra <= til && fra <= aTil)
+            return QStringLiteral("Perioden overlapper en anden ugepris.");
+    }
+    return {};
+}
+
 bool KanEtablereKladde(const QVariant &Setting, const QList<int> &JournalIds)
 {
     if (Setting.isNull() || !Setting.isValid())

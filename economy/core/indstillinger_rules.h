@@ -7,6 +7,7 @@
 #include "core/db/decimal.h"
 
 #include <optional>
+#include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -43,6 +44,24 @@ QString TilskudstypeFejl(const QString &Navn, const QVariant &KontoId);
 QString MomstypeFejl(const QVariant &MomsSats, const QVariant &KontoId,
                      const QVariant &BogforIkkeMoms);
 QString RabatDefinitionFejl(const QVariant &RabatBelob, const QVariant &RabatProcent);
+
+// A typed amount (a fee, a weekly support, a discount): digits with a decimal comma or point and
+// at most two decimals; a per cent also lies from 0 to 100. An empty text is no value. Anything
+// else raises with a Danish message.
+std::optional<db::Decimal> LaesBelob(const QString &Text, bool Procent = false);
+
+// A deposit account's row may be edited or deleted only while its account holds no postings.
+bool DepositumKanRedigeres(const QVariant &DepositumAktiv);
+
+// One weekly school fee's period; an empty date is an open end.
+struct TUgepris
+{
+    QVariant Id;
+    QDate FraDato, TilDato;
+};
+// The refusal of a period that ends before it starts or shares a day with another of Andre (the
+// other live periods of the books; the row itself, by Id, is passed over), or an empty text.
+QString UgeprisFejl(const TUgepris &Raekke, const QList<TUgepris> &Andre);
 
 // A standard journal (incoming payments, creditor payments) is offered when the setting names no
 // listed journal, or is empty or below 1.

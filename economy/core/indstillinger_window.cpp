@@ -5,21 +5,34 @@
 #include "core/dialogs/dialog_service.h"
 #include "economy/core/indstillinger_frames.h"
 #include "economy/core/indstillinger_rules.h"
+#include "economy/core/kalender.h"
+#include "economy/core/ocr_opslag_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_config.h"
+#include "economy/core/uvo_formatting.h"
 #include "economy/core/uvo_version_info.h"
+#include "economy/payroll/datotabeller.h"
 #include "economy/payroll/loenkoder_window.h"
+#include "economy/payroll/regulering.h"
+#include "printing/controller/udskrift_controller.h"
 #include "shell/grid/grid_view.h"
 
+#include <algorithm>
+#include <optional>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QColor>
 #include <QComboBox>
+#include <QDate>
+#include <QDir>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -45,33 +58,32 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
     return edit;
 }
 
-// Pages whose frames or tables come with other parts of the economy: present, and disabled.
+// Pages whose frames come with other parts of the economy: present, and disabled.
 const QStringList notBuilt = {
-    QStringLiteral("Generelt/Mapper"),
-    QStringLiteral("Generelt/Dato tabeller"),
     QStringLiteral("Finans/Aktuelt regnskabsår"),
-    QStringLiteral("Finans/Periodisering skolepenge"),
-    QStringLiteral("Rabat/Rabattyper"),
-    QStringLiteral("Tilskud/Tilskudstyper"),
-    QStringLiteral("Tilskud/Elevstøtte"),
     QStringLiteral("Eksternt lønsystem/Oplys. til eksternt lønsystem"),
-    QStringLiteral("Depositum/Depositum"),
-    QStringLiteral("Lommepenge/Lommepenge"),
-    QStringLiteral("Lommepenge/Lommepengetyper"),
 };
 
-// Gem posts the frames in this order.
+// Gem posts the frames in this order; a frame not made yet is passed over.
 const QStringList frameOrder = {
     QStringLiteral("Kreditor/Kreditor"),
+    QStringLiteral("Eksternt lønsystem/Oplys. til eksternt lønsystem"),
+    QStringLiteral("Abonnement/Terminer"),
+    QStringLiteral("Finans/Aktuelt regnskabsår"),
+    QStringLiteral("Rabat/Rabattyper"),
+    QStringLiteral("Debitor/Betalingsbetingelser"),
     QStringLiteral("Generelt/Nummerserie"),
     QStringLiteral("Finans/Kladder"),
     QStringLiteral("Debitor/Debitor"),
     QStringLiteral("Finans/Moms"),
     QStringLiteral("Finans/Bank"),
     QStringLiteral("Debitor/Debitor Gruppe"),
-    QStringLiteral("Debitor/Betalingsbetingelser"),
-    QStringLiteral("Abonnement/Terminer"),
 };
+
+QVariant rowValue(db::DataSet *ds, const char *field)
+{
+    return ds->fieldByName(QString::fromLatin1(field)).variant();
+}
 
 } // namespace
 
@@ -86,7 +98,16 @@ TfrmIndstillinger::TfrmIndstillinger(QWidget *Owner)
     qryIndstillinger = NewIndstillingerDataSet(this);
     qryKontoA = NewKontoOpslag(this, TKontoOpslag::StatusEllerDrift);
     qryKontoB = NewKontoOpslag(this, TKontoOpslag::StatusEllerDrift);
+    qryKontoC = NewKontoOpslag(this, TKontoOpslag::Status);
+    qryAbtyper = new db::DataSet(nullptr, nullptr, nullptr, this);
+    qryAbtyper->setSelectSQL(QStringLiteral(
+        "SELECT ID, NAVN AS VISNING FROM TUVOAB_ABTYPE WHERE REGNSKABS_ID = :REGNSKABS_ID AND "
+        "DELETED = 0 ORDER BY NAVN"));
+    qryPeriodSerie = NewNummerserieDataSet(this, QStringLiteral("PERIODISERING"));
+    qryLommeSerie = NewNummerserieDataSet(this, QStringLiteral("LOMMEPENGE"));
     row = std::make_unique<TIndstillingerRow>(qryIndstillinger, true);
+    periodSerie = std::make_unique<TIndstillingerRow>(qryPeriodSerie);
+    lommeSerie = std::make_unique<TIndstillingerRow>(qryLommeSerie);
     qryLoenkoder = new db::DataSet(nullptr, nullptr, nullptr, this);
     qryLoenkoder->setSelectSQL(QStringLiteral(
         "SELECT LK.ID, LK.LOENKODE, LK.NAVN, G.NAVN AS LOENKODEGRUPPE_NAVN FROM TUVOLO_LOENKODER "
@@ -105,8 +126,9 @@ TfrmIndstillinger::TfrmIndstillinger(QWidget *Owner)
     QMenu *funktioner = menu->addMenu(QStringLiteral("&Funktioner"));
     QAction *ocr = funktioner->addAction(QStringLiteral("Slå OCR op..."));
     ocr->setObjectName(QStringLiteral("actOcr"));
-    // The OCR lookup window is not built in yet.
-    ocr->setEnabled(false);
+    actOcr = ocr;
+    connect(ocr, &QAction::triggered, this,
+            [this] { dialogs::showErrorsOf([this] { TfrmOCROpslag::ShowOcrOpslag(this); }); });
     outer->setMenuBar(menu);
 
     auto *body = new QHBoxLayout;
@@ -124,6 +146,7 @@ TfrmIndstillinger::TfrmIndstillinger(QWidget *Owner)
     body->addWidget(pcPages, 1);
     page(QString()); // the start page
     buildPages();
+    buildTables();
     connect(tvNavigation, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *item) {
         dialogs::showErrorsOf([this, item] { nodeSelected(item); });
     });
@@ -134,7 +157,12 @@ TfrmIndstillinger::~TfrmIndstillinger()
     // Frames and data sets go before the transaction they use; what was not saved is undone.
     qDeleteAll(frames);
     frames.clear();
+    qDeleteAll(tabeller);
+    tabeller.clear();
+    kalender.reset();
     row.reset();
+    periodSerie.reset();
+    lommeSerie.reset();
     qDeleteAll(findChildren<db::DataSet *>(Qt::FindDirectChildrenOnly));
     if (transaction && transaction->active()) {
         try {
@@ -292,14 +320,15 @@ void TfrmIndstillinger::buildPages()
             edtGebyrBelob->setText(v.isNull() ? QString() : db::DataSetModel::displayText(v));
         };
         connect(edtGebyrBelob, &QLineEdit::editingFinished, this, [this] {
-            const QString text = edtGebyrBelob->text().trimmed();
-            const auto amount = db::Decimal::fromString(QString(text).replace(u',', u'.'));
-            if (!text.isEmpty() && !amount) {
-                Dialogs().error(QStringLiteral("Beløbet skal være et tal."));
+            std::optional<db::Decimal> amount;
+            try {
+                amount = LaesBelob(edtGebyrBelob->text());
+            } catch (const std::exception &e) {
+                Dialogs().error(QString::fromUtf8(e.what()));
                 return;
             }
             row->SetValue(QStringLiteral("PBSGEBYR_BELOEB"),
-                          amount ? QVariant::fromValue(amount->rescaled(2)) : QVariant());
+                          amount ? QVariant::fromValue(*amount) : QVariant());
             setModified(true);
         });
         form->addRow(QStringLiteral("Beløb"), edtGebyrBelob);
@@ -414,6 +443,592 @@ void TfrmIndstillinger::buildPages()
     }
 }
 
+TIndstillingerTabel *TfrmIndstillinger::addTabel(const QString &Key, QWidget *Page,
+                                                 const QString &Header)
+{
+    auto *tabel = new TIndstillingerTabel(Page, Header);
+    tabel->setObjectName(QStringLiteral("tbl") + QString(Key).remove(u' ').section(u'/', 1));
+    tabel->SetOnModified([this](TfrIndstillingerStd *, bool value) {
+        if (value)
+            setModified(true);
+    });
+    tabeller.insert(Key, tabel);
+    tabelOrder << Key;
+    return tabel;
+}
+
+void TfrmIndstillinger::bindSeries(QSpinBox *Spin, TIndstillingerRow *Series)
+{
+    Spin->setRange(0, 2147483647);
+    loaders << [=] {
+        Spin->setEnabled(Series->DataSet()->active() && !Series->DataSet()->isEmpty());
+        Spin->setValue(Series->Value(QStringLiteral("AKTUELTNUMMER")).toInt());
+    };
+    connect(Spin, &QSpinBox::valueChanged, this, [=, this](int value) {
+        if (loading)
+            return;
+        Series->SetValue(QStringLiteral("AKTUELTNUMMER"), value);
+        setModified(true);
+    });
+    // The database refuses a number below the series' current one; the field then shows the
+    // number it keeps.
+    connect(Spin, &QSpinBox::editingFinished, this, [=, this] {
+        dialogs::showErrorsOf([=, this] {
+            try {
+                Series->Post();
+            } catch (...) {
+                Series->DataSet()->cancel();
+                loadControls();
+                throw;
+            }
+        });
+    });
+}
+
+void TfrmIndstillinger::buildTables()
+{
+    const auto editable = [](const char *field, const char *caption, int maxLength = 0) {
+        grid::Column c(QString::fromLatin1(field), QString::fromUtf8(caption));
+        c.editable = true;
+        c.maxLength = maxLength;
+        return c;
+    };
+    const auto lookup = [](const char *field, const char *caption, grid::LookupItems items) {
+        grid::Column c(QString::fromLatin1(field), QString::fromUtf8(caption));
+        c.lookup = std::move(items);
+        return c;
+    };
+    const auto note = [this](QLayout *layout, const QString &text) {
+        auto *label = new QLabel(text, this);
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    };
+
+    // Mapper: the folders are only edited; a folder that does not exist is shown in red.
+    {
+        auto *layout = new QVBoxLayout(page(QStringLiteral("Generelt/Mapper")));
+        TIndstillingerTabel *t =
+            addTabel(QStringLiteral("Generelt/Mapper"), page(QStringLiteral("Generelt/Mapper")));
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, NAVN, VISNINGS_NAVN, PATH, FILE_NAME, AABN_ALTID_DIALOG FROM TUVOSYS_PATH "
+            "ORDER BY VISNINGS_NAVN, ID"));
+        t->qryRows->setUpdateSQL(QStringLiteral(
+            "UPDATE TUVOSYS_PATH SET PATH = :PATH, FILE_NAME = :FILE_NAME, AABN_ALTID_DIALOG = "
+            "COALESCE(:AABN_ALTID_DIALOG, 0) WHERE ID = :OLD_ID"));
+        t->qryRows->setEmptyAsNull(QStringLiteral("PATH"));
+        t->qryRows->setEmptyAsNull(QStringLiteral("FILE_NAME"));
+        grid::Column dialog(QStringLiteral("AABN_ALTID_DIALOG"),
+                            QString::fromUtf8("Åbn altid dialog"));
+        dialog.checkBox = true;
+        t->SetColumns({grid::Column(QStringLiteral("VISNINGS_NAVN"), QStringLiteral("Navn")),
+                       editable("PATH", "Sti", 255), editable("FILE_NAME", "Evt. Filnavn", 100),
+                       dialog});
+        t->SetFixedRows(true, true);
+        db::DataSet *ds = t->qryRows;
+        t->grid->gridModel()->setCellStyleHook([ds](int sourceRow, const QString &field) {
+            grid::CellStyle style;
+            if (field.compare(QLatin1String("PATH"), Qt::CaseInsensitive) == 0 &&
+                sourceRow < ds->recordCount()) {
+                const QString path =
+                    ds->value(sourceRow, ds->fieldIndex(QStringLiteral("PATH"))).toString();
+                if (!path.trimmed().isEmpty() && !QDir(path).exists())
+                    style.foreground = Qt::red;
+            }
+            return style;
+        });
+        layout->addWidget(t);
+    }
+    // Dato tabeller
+    {
+        QWidget *p = page(QStringLiteral("Generelt/Dato tabeller"));
+        auto *layout = new QVBoxLayout(p);
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Generelt/Dato tabeller"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, NAVN FROM TUVOSYS_DATO_TABEL_HOVED WHERE DELETED = 0 ORDER BY NAVN, ID"));
+        t->qryRows->setInsertSQL(QStringLiteral(
+            "INSERT INTO TUVOSYS_DATO_TABEL_HOVED (ID, NAVN, DELETED) VALUES (:ID, :NAVN, 0)"));
+        t->qryRows->setUpdateSQL(
+            QStringLiteral("UPDATE TUVOSYS_DATO_TABEL_HOVED SET NAVN = :NAVN, LASTUPDATE = "
+                           "CURRENT_TIMESTAMP WHERE ID = :OLD_ID"));
+        t->qryRows->setGenerator(QStringLiteral("ID"),
+                                 QStringLiteral("GEN_TUVOSYS_DATO_TABEL_HOVED_ID"));
+        t->qryRows->addCalculatedField(
+            QStringLiteral("INDTAST_DATOER"),
+            [](const db::DataSet::Record &) { return QVariant(QStringLiteral("Indtast datoer")); });
+        grid::Column knap(QStringLiteral("INDTAST_DATOER"), QStringLiteral("Indtast datoer"));
+        knap.ellipsisButton = true;
+        t->SetColumns({editable("NAVN", "Dato tabel navn", 50), knap});
+        t->SetFixedRows(false, true);
+        connect(t->grid, &grid::GridView::ellipsisButtonClicked, this, [this, t](int sourceRow) {
+            dialogs::showErrorsOf([this, t, sourceRow] {
+                t->qryRows->setRecNo(sourceRow);
+                IndtastDatoer();
+            });
+        });
+        layout->addWidget(t);
+        note(layout, QStringLiteral("Datotabeller bruges til at angive en rækkefølge af datoer. "
+                                    "Dato tabellen benyttes i Zop's lønsystem."));
+    }
+    // Periodisering skolepenge
+    {
+        QWidget *p = page(QStringLiteral("Finans/Periodisering skolepenge"));
+        auto *layout = new QVBoxLayout(p);
+        auto *form = new QFormLayout;
+        layout->addLayout(form);
+        const struct
+        {
+            QComboBox **box;
+            const char *name, *label, *field;
+        } boxes[] = {
+            {&cbUdligningskonto, "cbUdligningskonto", "Udligningskonto", "PERIOD_UDLIGN_KONTO_ID"},
+            {&cbSkolepengeKonto, "cbSkolepengeKonto", "Skolepenge indtægt",
+             "PERIOD_SKOLEPENGE_KONTO_ID"},
+            {&cbStatsstoetteKonto, "cbStatsstoetteKonto", "Statsstøtteudgift",
+             "PERIOD_TILSKUD_KONTO_ID"},
+            {&cbSkolepengeAbontype, "cbSkolepengeAbontype", "Skolepenge abontype",
+             "PERIOD_SKOLEPENGE_ABON_ID"},
+        };
+        for (const auto &b : boxes) {
+            *b.box = new QComboBox(this);
+            (*b.box)->setObjectName(QString::fromLatin1(b.name));
+            bindCombo(*b.box, QString::fromLatin1(b.field));
+            form->addRow(QString::fromUtf8(b.label), *b.box);
+        }
+        edtPeriodiseringBilagsnr = new QSpinBox(this);
+        edtPeriodiseringBilagsnr->setObjectName(QStringLiteral("edtPeriodiseringBilagsnr"));
+        bindSeries(edtPeriodiseringBilagsnr, periodSerie.get());
+        form->addRow(QStringLiteral("Bilagsnr"), edtPeriodiseringBilagsnr);
+        note(layout, QStringLiteral("Bilagsnummeret tæller selv op for hver periodisering."));
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Finans/Periodisering skolepenge"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, REGNSKABS_ID, UGE_PRIS, FRA_DATO, TIL_DATO FROM TUVOFI_SKLPENGE_UGEPRIS "
+            "WHERE REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY FRA_DATO, ID"));
+        t->qryRows->setInsertSQL(QStringLiteral(
+            "INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (ID, REGNSKABS_ID, UGE_PRIS, FRA_DATO, TIL_DATO, "
+            "DELETED) VALUES (:ID, :REGNSKABS_ID, :UGE_PRIS, :FRA_DATO, :TIL_DATO, 0)"));
+        t->qryRows->setUpdateSQL(QStringLiteral(
+            "UPDATE TUVOFI_SKLPENGE_UGEPRIS SET UGE_PRIS = :UGE_PRIS, FRA_DATO = :FRA_DATO, "
+            "TIL_DATO = :TIL_DATO WHERE ID = :OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+        t->qryRows->setGenerator(QStringLiteral("ID"),
+                                 QStringLiteral("GEN_TUVOFI_SKLPENGE_UGEPRIS_ID"));
+        t->SetColumns(
+            {BelobKolonne(QStringLiteral("UGE_PRIS"), QStringLiteral("Skolepenge uge pris")),
+             DatoKolonne(QStringLiteral("FRA_DATO"), QStringLiteral("Fra dato")),
+             DatoKolonne(QStringLiteral("TIL_DATO"), QStringLiteral("Til dato"))});
+        t->ParseAmount(QStringLiteral("UGE_PRIS"));
+        t->ParseDate(QStringLiteral("FRA_DATO"));
+        t->ParseDate(QStringLiteral("TIL_DATO"));
+        t->SetFixedRows(false, true);
+        db::DataSet *ds = t->qryRows;
+        t->OnFoerPost = [ds] {
+            const auto ugepris = [ds](int r) {
+                return TUgepris{ds->value(r, ds->fieldIndex(QStringLiteral("ID"))),
+                                ds->value(r, ds->fieldIndex(QStringLiteral("FRA_DATO"))).toDate(),
+                                ds->value(r, ds->fieldIndex(QStringLiteral("TIL_DATO"))).toDate()};
+            };
+            QList<TUgepris> andre;
+            for (int r = 0; r < ds->recordCount(); ++r)
+                if (r != ds->recNo())
+                    andre << ugepris(r);
+            const QString refusal = UgeprisFejl(ugepris(ds->recNo()), andre);
+            if (!refusal.isEmpty())
+                throw std::runtime_error(refusal.toStdString());
+        };
+        layout->addWidget(t, 1);
+    }
+    // Tilskudstyper
+    {
+        QWidget *p = page(QStringLiteral("Tilskud/Tilskudstyper"));
+        auto *layout = new QVBoxLayout(p);
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Tilskud/Tilskudstyper"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, REGNSKABS_ID, NAVN, KONTO_ID, TERMINS_BELOB FROM TUVO_TILSKUDSTYPER WHERE "
+            "\"ER_SU-TILSKUD\" = 0 AND REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY "
+            "NAVN, ID"));
+        t->qryRows->setInsertSQL(QStringLiteral(
+            "INSERT INTO TUVO_TILSKUDSTYPER (ID, NAVN, KONTO_ID, \"ER_SU-TILSKUD\", REGNSKABS_ID, "
+            "DELETED) VALUES (:ID, :NAVN, :KONTO_ID, 0, :REGNSKABS_ID, 0)"));
+        t->qryRows->setUpdateSQL(QStringLiteral(
+            "UPDATE TUVO_TILSKUDSTYPER SET NAVN = :NAVN, KONTO_ID = :KONTO_ID, LASTUPDATE = "
+            "CURRENT_TIMESTAMP WHERE ID = :OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+        t->qryRows->setDeleteSQL(QStringLiteral(
+            "UPDATE TUVO_TILSKUDSTYPER SET DELETED = 1, LASTUPDATE = CURRENT_TIMESTAMP WHERE ID = "
+            ":OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+        t->qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVO_TILSKUDSTYPER_ID"));
+        t->qryRows->setEmptyAsNull(QStringLiteral("NAVN"));
+        t->SetColumns({editable("NAVN", "Navn", 50),
+                       lookup("KONTO_ID", "Konto", KontoOpslagItems(qryKontoA))});
+        db::DataSet *ds = t->qryRows;
+        t->OnFoerPost = [ds] {
+            const QString refusal = TilskudstypeFejl(
+                ds->fieldByName(QStringLiteral("NAVN")).asString(), rowValue(ds, "KONTO_ID"));
+            if (!refusal.isEmpty())
+                throw std::runtime_error(refusal.toStdString());
+        };
+        t->OnFoerSlet = [ds] {
+            if (IndstillingerIBrug(QStringLiteral("SELECT ABB_TILSKUD_ER_I_BRUG FROM "
+                                                  "SP_UVO_ABBTILSKUD_CHECK_I_BRUG(:ID) WHERE "
+                                                  "ABB_TILSKUD_ER_I_BRUG = 1"),
+                                   ds->fieldByName(QStringLiteral("ID")).asInteger(),
+                                   "Sql fejl ved opslag i Tilskud tabel."))
+                throw std::runtime_error(
+                    "Tilskudstypen kan ikke slettes da den er tilknyttet et abonnement.");
+        };
+        layout->addWidget(t, 1);
+        note(layout, QStringLiteral("Et tilskud fratrækkes abonnementet ved hver "
+                                    "abonnementskørsel."));
+    }
+    // Elevstøtte
+    {
+        QWidget *p = page(QStringLiteral("Tilskud/Elevstøtte"));
+        auto *layout = new QVBoxLayout(p);
+        lblSkoleUger = new QLabel(this);
+        lblSkoleUger->setObjectName(QStringLiteral("lblSkoleUger"));
+        layout->addWidget(lblSkoleUger);
+        auto *form = new QFormLayout;
+        layout->addLayout(form);
+        edtAntalTerminer = new QSpinBox(this);
+        edtAntalTerminer->setObjectName(QStringLiteral("edtAntalTerminer"));
+        edtAntalTerminer->setRange(0, 52);
+        edtAntalTerminer->setSpecialValueText(QStringLiteral(" "));
+        loaders << [this] {
+            edtAntalTerminer->setValue(
+                row->Value(QStringLiteral("ANTAL_TERMINER_PAA_AAR")).toInt());
+        };
+        connect(edtAntalTerminer, &QSpinBox::valueChanged, this, [this](int value) {
+            if (loading)
+                return;
+            row->SetValue(QStringLiteral("ANTAL_TERMINER_PAA_AAR"),
+                          value < 1 ? QVariant() : QVariant(value));
+            setModified(true);
+        });
+        form->addRow(QString::fromUtf8("Antal terminer på 1 år"), edtAntalTerminer);
+        seSkoleaar = new QSpinBox(this);
+        seSkoleaar->setObjectName(QStringLiteral("seSkoleaar"));
+        seSkoleaar->setRange(2000, 2099);
+        seSkoleaar->setValue(std::clamp(UvoSchoolYearOf(QDate::currentDate()), 2000, 2099));
+        connect(seSkoleaar, &QSpinBox::valueChanged, this, [this](int year) {
+            dialogs::showErrorsOf([this, year] { skoleaarChanged(year); });
+        });
+        form->addRow(QString::fromUtf8("Skoleår"), seSkoleaar);
+        btnBeregnTerminsBelob = new QPushButton(QString::fromUtf8("Beregn termins beløb"), this);
+        btnBeregnTerminsBelob->setObjectName(QStringLiteral("btnBeregnTerminsBelob"));
+        connect(btnBeregnTerminsBelob, &QPushButton::clicked, this,
+                [this] { dialogs::showErrorsOf([this] { BeregnTerminsBelob(); }); });
+        layout->addWidget(btnBeregnTerminsBelob, 0, Qt::AlignLeft);
+        TIndstillingerTabel *t = addTabel(QString::fromUtf8("Tilskud/Elevstøtte"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, REGNSKABS_ID, NAVN, KONTO_ID, TERMINS_BELOB, UGETILSKUD, AKTIV_AAR FROM "
+            "TUVO_TILSKUDSTYPER WHERE \"ER_SU-TILSKUD\" = 1 AND AKTIV_AAR = :AKTIV_AAR AND "
+            "REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY AKTIV_AAR, UGETILSKUD DESC, "
+            "ID"));
+        t->qryRows->setUpdateSQL(QStringLiteral(
+            "UPDATE TUVO_TILSKUDSTYPER SET KONTO_ID = :KONTO_ID, TERMINS_BELOB = :TERMINS_BELOB, "
+            "DELETED = 0, LASTUPDATE = CURRENT_TIMESTAMP WHERE ID = :OLD_ID"));
+        t->qryRows->setParam(QStringLiteral("AKTIV_AAR"), seSkoleaar->value());
+        t->SetColumns(
+            {grid::Column(QStringLiteral("NAVN"), QStringLiteral("Navn")),
+             grid::Column(QStringLiteral("UGETILSKUD"), QStringLiteral("Ugetilskud")),
+             grid::Column(QStringLiteral("TERMINS_BELOB"), QString::fromUtf8("Terminsbeløb")),
+             lookup("KONTO_ID", "Konto", KontoOpslagItems(qryKontoA))});
+        t->SetFixedRows(true, true);
+        actKopierKontonr = new QAction(QStringLiteral("Kopier kontonr til alle linier"), t->grid);
+        actKopierKontonr->setObjectName(QStringLiteral("actKopierKontonr"));
+        actRegulereSatser = new QAction(QStringLiteral("Regulere satser"), t->grid);
+        actRegulereSatser->setObjectName(QStringLiteral("actRegulereSatser"));
+        t->grid->addAction(actKopierKontonr);
+        t->grid->addAction(actRegulereSatser);
+        t->grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+        connect(actKopierKontonr, &QAction::triggered, this,
+                [this] { dialogs::showErrorsOf([this] { KopierKontonr(); }); });
+        connect(actRegulereSatser, &QAction::triggered, this,
+                [this] { dialogs::showErrorsOf([this] { ShowLoenRegulereSatser(this); }); });
+        layout->addWidget(t, 1);
+    }
+    // Depositum: a row whose account holds postings is neither edited nor deleted.
+    {
+        QWidget *p = page(QStringLiteral("Depositum/Depositum"));
+        auto *layout = new QVBoxLayout(p);
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Depositum/Depositum"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT D.ID, D.REGNSKABS_ID, D.KONTO_ID, CAST(CASE WHEN EXISTS (SELECT 1 FROM "
+            "TUVOFI_POSTERING P WHERE P.KONTO_ID = D.KONTO_ID) THEN 1 ELSE 0 END AS SMALLINT) AS "
+            "DEPOSITUM_AKTIV FROM TUVOFI_DEPOSITUMKONTO D LEFT JOIN TUVOFI_KONTO K ON K.ID = "
+            "D.KONTO_ID WHERE D.REGNSKABS_ID = :REGNSKABS_ID AND D.DELETED = 0 ORDER BY K.KONTONR, "
+            "D.ID"));
+        t->qryRows->setInsertSQL(QStringLiteral(
+            "INSERT INTO TUVOFI_DEPOSITUMKONTO (ID, KONTO_ID, REGNSKABS_ID, DELETED) VALUES (:ID, "
+            ":KONTO_ID, :REGNSKABS_ID, 0)"));
+        t->qryRows->setUpdateSQL(QStringLiteral(
+            "UPDATE TUVOFI_DEPOSITUMKONTO SET KONTO_ID = :KONTO_ID WHERE ID = :OLD_ID AND "
+            "REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+        t->qryRows->setDeleteSQL(QStringLiteral(
+            "UPDATE TUVOFI_DEPOSITUMKONTO SET DELETED = 1 WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+            ":OLD_REGNSKABS_ID"));
+        t->qryRows->setGenerator(QStringLiteral("ID"),
+                                 QStringLiteral("GEN_TUVOFI_DEPOSITUMKONTO_ID"));
+        db::DataSet *konti = qryKontoC;
+        t->qryRows->addCalculatedField(
+            QStringLiteral("NAVN"), [konti](const db::DataSet::Record &r) {
+                const QVariant id = r.fieldByName(QStringLiteral("KONTO_ID")).variant();
+                if (id.isNull() || !konti->active())
+                    return QVariant();
+                const int idColumn = konti->fieldIndex(QStringLiteral("ID"));
+                for (int i = 0; i < konti->recordCount(); ++i)
+                    if (konti->value(i, idColumn).toInt() == id.toInt())
+                        return konti->value(i, konti->fieldIndex(QStringLiteral("BESKRIVELSE")));
+                return QVariant();
+            });
+        grid::Column aktiv(QStringLiteral("DEPOSITUM_AKTIV"), QStringLiteral("Aktiv"));
+        aktiv.tick = [](const QVariant &v) { return v.toInt() == 1; };
+        t->SetColumns({lookup("KONTO_ID", "Kontonr", KontoOpslagItems(qryKontoC, "KONTONR")),
+                       grid::Column(QStringLiteral("NAVN"), QStringLiteral("Navn")), aktiv});
+        db::DataSet *ds = t->qryRows;
+        const auto refuse = [ds] {
+            if (!DepositumKanRedigeres(rowValue(ds, "DEPOSITUM_AKTIV")))
+                throw std::runtime_error("Kontoen har posteringer og kan ikke ændres.");
+        };
+        t->OnFoerPost = [ds, refuse] {
+            refuse();
+            if (rowValue(ds, "KONTO_ID").isNull())
+                throw std::runtime_error("Konto skal vælges.");
+        };
+        t->OnFoerSlet = refuse;
+        t->OnNyRaekke = [ds] { ds->setFieldValue(QStringLiteral("DEPOSITUM_AKTIV"), 0); };
+        connect(ds, &db::DataSet::currentChanged, this, [this] { updateDepositum(); });
+        layout->addWidget(t, 1);
+        note(layout, QStringLiteral("Bevægelser på depositumkonti vises på kundens kontokort under "
+                                    "fanebladet \"Deposita\". En konto med posteringer kan ikke "
+                                    "ændres."));
+    }
+    // Lommepenge
+    {
+        QWidget *p = page(QStringLiteral("Lommepenge/Lommepenge"));
+        auto *layout = new QVBoxLayout(p);
+        auto *form = new QFormLayout;
+        layout->addLayout(form);
+        const struct
+        {
+            QComboBox **box;
+            const char *name, *label, *field;
+        } boxes[] = {
+            {&cbLommeSamlekonto, "cbLommeSamlekonto", "Samlekonto", "LOMMEPENGE_SAMLEKONTO_ID"},
+            {&cbLommeIndkontoKasse, "cbLommeIndkontoKasse", "Indkonto kasse",
+             "LOMMEPENGE_INDKONTO_ID"},
+            {&cbLommeIndkontoBank, "cbLommeIndkontoBank", "Indkonto bank",
+             "LOMMEPENGE_INDKONTO_BANK_ID"},
+        };
+        for (const auto &b : boxes) {
+            *b.box = new QComboBox(this);
+            (*b.box)->setObjectName(QString::fromLatin1(b.name));
+            bindCombo(*b.box, QString::fromLatin1(b.field));
+            form->addRow(QString::fromUtf8(b.label), *b.box);
+        }
+        edtLommeStartBilagsnr = new QSpinBox(this);
+        edtLommeStartBilagsnr->setObjectName(QStringLiteral("edtLommeStartBilagsnr"));
+        bindSeries(edtLommeStartBilagsnr, lommeSerie.get());
+        form->addRow(QStringLiteral("Start bilagsnr."), edtLommeStartBilagsnr);
+        layout->addWidget(new QLabel(QStringLiteral("Udkonto"), this));
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Lommepenge/Lommepenge"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, REGNSKABS_ID, KONTO_ID, NAVN, IND_UD FROM TUVOFI_LOMMEPNG_KONTO WHERE "
+            "IND_UD = 'U' AND REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY ID"));
+        t->qryRows->setInsertSQL(QStringLiteral(
+            "INSERT INTO TUVOFI_LOMMEPNG_KONTO (ID, KONTO_ID, NAVN, IND_UD, REGNSKABS_ID, DELETED) "
+            "VALUES (:ID, :KONTO_ID, :NAVN, 'U', :REGNSKABS_ID, 0)"));
+        t->qryRows->setUpdateSQL(QStringLiteral("UPDATE TUVOFI_LOMMEPNG_KONTO SET KONTO_ID = "
+                                                ":KONTO_ID, NAVN = :NAVN WHERE ID = :OLD_ID "
+                                                "AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+        t->qryRows->setGenerator(QStringLiteral("ID"),
+                                 QStringLiteral("GEN_TUVOFI_LOMMEPNG_KONTO_ID"));
+        t->qryRows->setEmptyAsNull(QStringLiteral("NAVN"));
+        t->SetColumns({lookup("KONTO_ID", "Kontonr", KontoOpslagItems(qryKontoC)),
+                       editable("NAVN", "Beskrivelse", 50)});
+        t->SetFixedRows(false, true);
+        db::DataSet *ds = t->qryRows;
+        t->OnNyRaekke = [ds] { ds->setFieldValue(QStringLiteral("IND_UD"), QStringLiteral("U")); };
+        layout->addWidget(t, 1);
+    }
+    // Lommepengetyper
+    {
+        QWidget *p = page(QStringLiteral("Lommepenge/Lommepengetyper"));
+        auto *layout = new QVBoxLayout(p);
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Lommepenge/Lommepengetyper"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, REGNSKABS_ID, NAVN FROM TUVOPA_LOMMEPENGE_TYPE WHERE REGNSKABS_ID = "
+            ":REGNSKABS_ID AND DELETED = 0 ORDER BY NAVN, ID"));
+        t->qryRows->setInsertSQL(QStringLiteral(
+            "INSERT INTO TUVOPA_LOMMEPENGE_TYPE (ID, NAVN, REGNSKABS_ID, DELETED) VALUES (:ID, "
+            ":NAVN, :REGNSKABS_ID, 0)"));
+        t->qryRows->setUpdateSQL(QStringLiteral(
+            "UPDATE TUVOPA_LOMMEPENGE_TYPE SET NAVN = :NAVN WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+            ":OLD_REGNSKABS_ID"));
+        t->qryRows->setDeleteSQL(QStringLiteral(
+            "UPDATE TUVOPA_LOMMEPENGE_TYPE SET DELETED = 1 WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+            ":OLD_REGNSKABS_ID"));
+        t->qryRows->setGenerator(QStringLiteral("ID"),
+                                 QStringLiteral("GEN_TUVOPA_LOMMEPENGE_TYPE_ID"));
+        t->qryRows->setEmptyAsNull(QStringLiteral("NAVN"));
+        t->SetColumns({editable("NAVN", "Type navn", 25)});
+        layout->addWidget(t, 1);
+    }
+    // The reminder levels on "Rykkere", written through the database's procedure.
+    {
+        QWidget *p = page(QStringLiteral("Finans/Rykkere"));
+        TIndstillingerTabel *t = addTabel(QStringLiteral("Finans/Rykkere"), p);
+        t->qryRows->setSelectSQL(QStringLiteral(
+            "SELECT ID, REGNSKABS_ID, ANTALDAGE, GEBYR, BESKRIVELSE, SKABELON FROM "
+            "TUVOPA_RYKKERDAGE WHERE REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY "
+            "ANTALDAGE, ID"));
+        const QString iu = QStringLiteral(
+            "EXECUTE PROCEDURE SP_TUVOPA_RYKKERDAGE_IUD(:ID, :ANTALDAGE, :GEBYR, :REGNSKABS_ID, 0, "
+            ":SKABELON, :BESKRIVELSE)");
+        t->qryRows->setInsertSQL(iu);
+        t->qryRows->setUpdateSQL(iu);
+        t->qryRows->setDeleteSQL(QStringLiteral(
+            "EXECUTE PROCEDURE SP_TUVOPA_RYKKERDAGE_IUD(:OLD_ID, NULL, NULL, :OLD_REGNSKABS_ID, 1, "
+            "NULL, NULL)"));
+        t->qryRows->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOPA_RYKKERDAGE_ID"));
+        t->qryRows->setEmptyAsNull(QStringLiteral("BESKRIVELSE"));
+        grid::Column dage(QStringLiteral("ANTALDAGE"), QStringLiteral("Antaldage"));
+        dage.editable = true;
+        dage.wholeNumber = true;
+        dage.minimum = 0;
+        dage.maximum = 9999;
+        t->SetColumns({dage, BelobKolonne(QStringLiteral("GEBYR"), QStringLiteral("Gebyr")),
+                       editable("BESKRIVELSE", "Beskrivelse", 50),
+                       lookup("SKABELON", "Skabelon", [this] { return rykkerSkabeloner; })});
+        t->ParseAmount(QStringLiteral("GEBYR"));
+        static_cast<QFormLayout *>(p->layout())->addRow(t);
+    }
+}
+
+void TfrmIndstillinger::updateDepositum()
+{
+    TIndstillingerTabel *t = tabeller.value(QStringLiteral("Depositum/Depositum"));
+    if (!t || !t->qryRows->active())
+        return;
+    const bool open =
+        t->qryRows->isEmpty() || DepositumKanRedigeres(rowValue(t->qryRows, "DEPOSITUM_AKTIV"));
+    t->grid->setEditTriggers(open ? QAbstractItemView::DoubleClicked |
+                                        QAbstractItemView::SelectedClicked |
+                                        QAbstractItemView::EditKeyPressed
+                                  : QAbstractItemView::NoEditTriggers);
+    t->btnSlet->setEnabled(open);
+}
+
+void TfrmIndstillinger::openPage(const QString &Key)
+{
+    if (Key == QStringLiteral("Finans/Rykkere") && !skabelonerLoaded) {
+        skabelonerLoaded = true;
+        rykkerSkabeloner = {{QVariant(), QString()}};
+        // The reminder letter's templates; a school without the printout, or without the shared
+        // database at hand, offers none.
+        try {
+            TUdskriftController controller(this, 103);
+            db::DataSet &templates = controller.Templates;
+            for (int r = 0; r < templates.recordCount(); ++r)
+                rykkerSkabeloner.push_back(
+                    {templates.value(r, templates.fieldIndex(QStringLiteral("ID"))).toString(),
+                     templates.value(r, templates.fieldIndex(QStringLiteral("NAVN"))).toString()});
+        } catch (const std::exception &) {
+        }
+    }
+    if (Key == QString::fromUtf8("Tilskud/Elevstøtte") && !kalender) {
+        TVindropOkonomiSystem *system = OkonomiSystem();
+        kalender = std::make_unique<TKalender>(system->Database(), system->ReadTransaction(),
+                                               system->Config().SkoleId);
+        try {
+            kalender->Aabn();
+        } catch (const std::exception &e) {
+            Dialogs().error(QString::fromStdString(e.what()));
+        }
+        skoleaarChanged(seSkoleaar->value());
+    }
+    TIndstillingerTabel *t = tabeller.value(Key);
+    if (t && !t->IsOpen()) {
+        t->Open(*transaction);
+        if (Key == QStringLiteral("Depositum/Depositum"))
+            updateDepositum();
+    }
+}
+
+void TfrmIndstillinger::skoleaarChanged(int Year)
+{
+    if (loading || Year < 2000 || !kalender)
+        return;
+    kalender->Skoleaar = Year;
+    skoleUger = kalender->Uger().empty() ? 0 : kalender->AntalUgerISkoleaar();
+    lblSkoleUger->setText(QString::fromUtf8("Antal skole uger på 1 år hentet fra kalenderen ") +
+                          QString::number(skoleUger) + QStringLiteral(" uger."));
+    TIndstillingerTabel *t = tabeller.value(QString::fromUtf8("Tilskud/Elevstøtte"));
+    t->qryRows->setParam(QStringLiteral("AKTIV_AAR"), Year);
+    if (t->IsOpen())
+        t->Genaabn();
+}
+
+void TfrmIndstillinger::BeregnTerminsBelob()
+{
+    TIndstillingerTabel *t = tabeller.value(QString::fromUtf8("Tilskud/Elevstøtte"));
+    db::DataSet *ds = t->qryRows;
+    t->GemRække();
+    const QVariant terminer = row->Value(QStringLiteral("ANTAL_TERMINER_PAA_AAR"));
+    // Both refusals come before any row is touched.
+    TerminsBelob(db::Decimal(0, 2), skoleUger, terminer);
+    const int current = ds->recNo();
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        ds->setRecNo(r);
+        const QVariant uge = rowValue(ds, "UGETILSKUD");
+        const db::Decimal ugetilskud =
+            db::isDecimalVariant(uge) ? uge.value<db::Decimal>() : db::Decimal(0, 2);
+        ds->edit();
+        ds->setFieldValue(QStringLiteral("TERMINS_BELOB"),
+                          QVariant::fromValue(TerminsBelob(ugetilskud, skoleUger, terminer)));
+        ds->post();
+    }
+    ds->setRecNo(current);
+    if (ds->recordCount() > 0)
+        setModified(true);
+}
+
+void TfrmIndstillinger::KopierKontonr()
+{
+    TIndstillingerTabel *t = tabeller.value(QString::fromUtf8("Tilskud/Elevstøtte"));
+    db::DataSet *ds = t->qryRows;
+    if (ds->isEmpty())
+        return;
+    t->GemRække();
+    const int current = ds->recNo();
+    const QVariant konto = rowValue(ds, "KONTO_ID");
+    for (int r = 0; r < ds->recordCount(); ++r) {
+        ds->setRecNo(r);
+        ds->edit();
+        ds->setFieldValue(QStringLiteral("KONTO_ID"), konto);
+        ds->post();
+    }
+    ds->setRecNo(current);
+    setModified(true);
+}
+
+void TfrmIndstillinger::IndtastDatoer()
+{
+    TIndstillingerTabel *t = tabeller.value(QStringLiteral("Generelt/Dato tabeller"));
+    db::DataSet *ds = t->qryRows;
+    if (ds->isEmpty())
+        return;
+    t->GemRække();
+    // The date-table window works in a transaction of its own: a table made or renamed here is
+    // saved first, or that window would not find it.
+    if (modified) {
+        if (!Dialogs().askYesNo(QStringLiteral("Der er ændringer vil du gemme?"),
+                                QStringLiteral("Bekræft")))
+            return;
+        Gem();
+    }
+    ShowDatoTabel(this, ds->fieldByName(QStringLiteral("ID")).asInteger(),
+                  ds->fieldByName(QStringLiteral("NAVN")).asString());
+}
+
 void TfrmIndstillinger::applyNetsFields()
 {
     const bool on = chkPbsBruger->isChecked();
@@ -443,7 +1058,8 @@ void TfrmIndstillinger::Prepare()
 
     transaction = std::make_unique<db::Transaction>(&OkonomiSystem()->Database());
     transaction->start();
-    for (db::DataSet *ds : {qryIndstillinger, qryKontoA, qryKontoB, qryLoenkoder}) {
+    for (db::DataSet *ds : {qryIndstillinger, qryKontoA, qryKontoB, qryKontoC, qryAbtyper,
+                            qryPeriodSerie, qryLommeSerie, qryLoenkoder}) {
         ds->setDatabase(&OkonomiSystem()->Database());
         ds->setTransaction(transaction.get());
         ds->setUpdateTransaction(transaction.get());
@@ -461,6 +1077,11 @@ void TfrmIndstillinger::Prepare()
     };
     fill(cbGebyrKonto, qryKontoA);
     fill(cbRykkerKonto, qryKontoB);
+    for (QComboBox *box : {cbUdligningskonto, cbSkolepengeKonto, cbStatsstoetteKonto})
+        fill(box, qryKontoA);
+    fill(cbSkolepengeAbontype, qryAbtyper);
+    for (QComboBox *box : {cbLommeSamlekonto, cbLommeIndkontoKasse, cbLommeIndkontoBank})
+        fill(box, qryKontoC);
     loadControls();
     applyNetsFields();
     loading = false;
@@ -506,6 +1127,8 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
         frame = new TfrIndstillingerBetBeting;
     else if (Key == QLatin1String("Abonnement/Terminer"))
         frame = new TfrIndstillingerTerminer;
+    else if (Key == QLatin1String("Rabat/Rabattyper"))
+        frame = new TfrIndstillingerRabatTypeDef;
     if (!frame)
         return nullptr;
     QWidget *p = page(Key);
@@ -527,6 +1150,7 @@ void TfrmIndstillinger::nodeSelected(QTreeWidgetItem *Item)
     const QString key = Item ? Item->data(0, Qt::UserRole).toString() : QString();
     if (key == QStringLiteral("Løn/Lønkoder") && !qryLoenkoder->active())
         qryLoenkoder->open();
+    openPage(key);
     if (TfrIndstillingerStd *frame = frames.value(key))
         frame->Reshow();
     else if (!key.isEmpty() && !pages.contains(key))
@@ -569,6 +1193,11 @@ void TfrmIndstillinger::RedigerLoenkode(int Id)
 void TfrmIndstillinger::Gem()
 {
     row->Post();
+    periodSerie->Post();
+    lommeSerie->Post();
+    for (const QString &key : std::as_const(tabelOrder))
+        if (TIndstillingerTabel *t = tabeller.value(key); t->IsOpen())
+            t->PostEdits();
     for (const QString &key : frameOrder)
         if (TfrIndstillingerStd *frame = frames.value(key))
             frame->PostEdits();

@@ -10,8 +10,10 @@
 #include <QHash>
 #include <QList>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -20,6 +22,8 @@ class QStackedWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TIndstillingerRow;
+class TIndstillingerTabel;
+class TKalender;
 class TfrIndstillingerStd;
 namespace db {
 class DataSet;
@@ -46,6 +50,8 @@ public:
     // The frame of a page once it has been shown; nullptr before.
     TfrIndstillingerStd *Frame(const QString &NodeText) const { return frames.value(NodeText); }
     db::Transaction &Transaction() const { return *transaction; }
+    // The grid of rows of a page held by the window itself; nullptr for other pages.
+    TIndstillingerTabel *Tabel(const QString &NodeText) const { return tabeller.value(NodeText); }
 
     QTreeWidget *tvNavigation;
     QStackedWidget *pcPages;
@@ -64,6 +70,22 @@ public:
     QLineEdit *edtEdiAftalenr, *edtEdiSender, *edtEdiModtager;
     QSpinBox *edtObsDage;
     QComboBox *cbRykkerKonto;
+    QComboBox *cbUdligningskonto, *cbSkolepengeKonto, *cbStatsstoetteKonto, *cbSkolepengeAbontype;
+    QSpinBox *edtPeriodiseringBilagsnr;
+    QLabel *lblSkoleUger;
+    QSpinBox *edtAntalTerminer, *seSkoleaar;
+    QPushButton *btnBeregnTerminsBelob;
+    QAction *actKopierKontonr, *actRegulereSatser, *actOcr;
+    QComboBox *cbLommeSamlekonto, *cbLommeIndkontoKasse, *cbLommeIndkontoBank;
+    QSpinBox *edtLommeStartBilagsnr;
+    // The school weeks of the chosen school year in the boarding-school calendar.
+    int SkoleUger() const { return skoleUger; }
+    // "Beregn termins beløb": every state-support row of the year gets its term amount.
+    void BeregnTerminsBelob();
+    // "Kopier kontonr til alle linier": the current row's account on every row of the year.
+    void KopierKontonr();
+    // "Indtast datoer": the current date table posted, then its dates in the date-table window.
+    void IndtastDatoer();
     grid::GridView *cxgLoenkoder;
     QPushButton *btnOpretLoenkode;
     db::DataSet &Loenkoder() const { return *qryLoenkoder; }
@@ -87,10 +109,23 @@ private:
     void bindCombo(QComboBox *Box, const QString &Field);
     void loadControls();
     TfrIndstillingerStd *makeFrame(const QString &NodeText);
+    void buildTables();
+    TIndstillingerTabel *addTabel(const QString &Key, QWidget *Page, const QString &Header = {});
+    void bindSeries(QSpinBox *Spin, TIndstillingerRow *Series);
+    void openPage(const QString &Key);
+    void skoleaarChanged(int Year);
+    void updateDepositum();
 
     std::unique_ptr<db::Transaction> transaction;
-    db::DataSet *qryIndstillinger, *qryKontoA, *qryKontoB, *qryLoenkoder;
-    std::unique_ptr<TIndstillingerRow> row;
+    db::DataSet *qryIndstillinger, *qryKontoA, *qryKontoB, *qryKontoC, *qryLoenkoder, *qryAbtyper,
+        *qryPeriodSerie, *qryLommeSerie;
+    std::unique_ptr<TIndstillingerRow> row, periodSerie, lommeSerie;
+    QHash<QString, TIndstillingerTabel *> tabeller;
+    QStringList tabelOrder;
+    QList<std::pair<QVariant, QString>> rykkerSkabeloner;
+    bool skabelonerLoaded = false;
+    std::unique_ptr<TKalender> kalender;
+    int skoleUger = 0;
     QHash<QString, QWidget *> pages;
     QHash<QString, TfrIndstillingerStd *> frames;
     QList<std::function<void()>> loaders;

@@ -172,6 +172,41 @@ QString TUvoConfig::GetReportTemplateFolder() const
     return withTrailingDelimiter(GetTemplateFolder() + QStringLiteral("Økonomi"));
 }
 
+QString TUvoConfig::SenderLine(int Line) const
+{
+    switch (Line) {
+    case 1:
+        return SchoolName;
+    case 2:
+        return SchoolAddress;
+    case 3: {
+        // A school without a postal code is stored with 0.
+        const QString code = SchoolPostalCode.trimmed() == QLatin1String("0")
+                                 ? QString()
+                                 : SchoolPostalCode.trimmed();
+        const QString town = SchoolCity.trimmed();
+        return code.isEmpty() || town.isEmpty() ? code + town : code + u' ' + town;
+    }
+    case 4:
+        return SenderAddress3;
+    case 5:
+        return SenderAddress4;
+    default:
+        return {};
+    }
+}
+
+void TUvoConfig::SetSender(const QString &Name, const QStringList &AddressLines,
+                           const QString &PostalCode, const QString &Town)
+{
+    SchoolName = Name;
+    SchoolAddress = AddressLines.value(0);
+    SenderAddress3 = AddressLines.value(1);
+    SenderAddress4 = AddressLines.value(2);
+    SchoolPostalCode = PostalCode;
+    SchoolCity = Town;
+}
+
 void TUvoConfig::ShowSettings(QWidget *Owner)
 {
     if (ShowSettingsWindow)

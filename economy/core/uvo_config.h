@@ -9,6 +9,7 @@
 #include <memory>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 namespace db {
@@ -65,7 +66,10 @@ public:
     bool TestEnvironment = false; // the "local" or "envTEST" start-up switch
     bool SupportAccess = false;   // the sign-in granted in-house access, or the test environment
     QString TemplateFolder;
+    // The school's postal address; with the two further lines it is the sender block of the
+    // printouts and the bank payment files (SenderLine).
     QString SchoolName, SchoolAddress, SchoolCity, SchoolPostalCode;
+    QString SenderAddress3, SenderAddress4;
 
     // True once a settings row has been loaded: journals number their lines from "BILAG".
     bool UseVoucherNumbers = false;
@@ -105,6 +109,10 @@ public:
     QString GetPaymentImportFolder() const;
     QString GetReportTemplateFolder() const; // the template folder's "Økonomi" folder
 
+    // The sender block, lines 1 to 5: the school's name, its address, the city line (postal code,
+    // a space and the town), and the two further address lines; empty for any other number.
+    QString SenderLine(int Line) const;
+
     // The weekly price of today; 0 when there is none and on a database error, so that a boarding
     // school's economy still opens.
     db::Decimal GetWeeklySchoolFee() const;
@@ -137,6 +145,10 @@ public:
     {
         SchoolPostalCode = Value;
     }
+    // The sender block from the current school: name, the address lines (the first is the
+    // address, the others are the further lines), postal code and town.
+    void SetSender(const QString &Name, const QStringList &AddressLines, const QString &PostalCode,
+                   const QString &Town);
     // These write the row of the set of books in a transaction of their own, committed at once.
     void SetAbTypeDefaultNavn(const QString &Value); // only when it differs
     void SetKontoDatoNy(bool Value);

@@ -589,6 +589,19 @@ QString UvoOcrLineForBilag(int BilagsId)
     return UvoBuildBilagOcrLine(BilagsId, config.KMD_SYSTEMART, config.FI_KREDITOR_IDENT).OcrLine;
 }
 
+QString UvoGetBudgetName(int BudgetId)
+{
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    system.ReadTransaction().startIfNeeded();
+    db::Query q(system.Database(), system.ReadTransaction(),
+                QStringLiteral("SELECT NAVN FROM TUVOBU_BUDGET_NY WHERE ID = :BUDGET_ID AND "
+                               "DELETED = 0 AND REGNSKABS_ID = :REGNSKABS_ID"));
+    q.setParam(QStringLiteral("BUDGET_ID"), BudgetId);
+    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    q.execQuery();
+    return q.eof() ? QString() : q.field(0).asString();
+}
+
 int UvoGetVareIdByVareNr(const QString &VareNr)
 {
     TVindropOkonomiSystem &system = RequireOkonomiSystem();

@@ -154,6 +154,10 @@ QString UvoOcrLineForBilag(int BilagsId);
 // "Database fejl ved opslag i Vare tabel." on a database error.
 int UvoGetVareIdByVareNr(const QString &VareNr);
 
+// NAVN of the live budget of the books; empty when there is none. Read in the system object's
+// read transaction; a database error passes through.
+QString UvoGetBudgetName(int BudgetId);
+
 // The live partner of the books made from record ExternalId of the outside system SystemId
 // (its table read from TUVOSYS_DATASOURCE), and "first name last name" of that record. 0 and the
 // empty text when there is none, and when the table is not a plain name that a registered data

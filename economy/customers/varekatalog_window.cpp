@@ -49,7 +49,7 @@ db::Database &okoDb()
     return OkonomiSystem()->Database();
 }
 
-QPushButton *button(QWidget *Parent, const char *Name, const QString &Text)
+QPushButton *varekatalogButton(QWidget *Parent, const char *Name, const QString &Text)
 {
     auto *b = new QPushButton(Text, Parent);
     b->setObjectName(QString::fromLatin1(Name));
@@ -366,8 +366,8 @@ TfrVarekatalog::TfrVarekatalog(QWidget *Owner, const TDataDefinition &Definition
     cxgRabatter->setEditTriggers(QAbstractItemView::NoEditTriggers);
     cbRabattype = new QComboBox(this);
     cbRabattype->setObjectName(QStringLiteral("cbRabattype"));
-    btnTilfoejRabat = button(this, "btnTilfoejRabat", QString::fromUtf8("Tilføj"));
-    btnSletRabat = button(this, "btnSletRabat", QStringLiteral("Fjern"));
+    btnTilfoejRabat = varekatalogButton(this, "btnTilfoejRabat", QString::fromUtf8("Tilføj"));
+    btnSletRabat = varekatalogButton(this, "btnSletRabat", QStringLiteral("Fjern"));
 
     auto *detail = new QFormLayout;
     detail->addRow(QStringLiteral("Varenr."), edVarenr);
@@ -830,11 +830,11 @@ TfrmVareKatalog::TfrmVareKatalog(QWidget *Owner, const TDataDefinitioner &Catalo
         pcKataloger->addTab(frame, d.Caption);
         connect(frame, &TfrVarekatalog::Changed, this, [this] { setModified(true); });
     }
-    btnOpret = button(this, "btnOpret", QStringLiteral("&Opret"));
-    btnSlet = button(this, "btnSlet", QStringLiteral("&Slet"));
-    btnGem = button(this, "btnGem", QStringLiteral("&Gem"));
-    btnAnnuller = button(this, "btnAnnuller", QStringLiteral("&Annuller"));
-    btnLuk = button(this, "btnLuk", QStringLiteral("&Luk"));
+    btnOpret = varekatalogButton(this, "btnOpret", QStringLiteral("&Opret"));
+    btnSlet = varekatalogButton(this, "btnSlet", QStringLiteral("&Slet"));
+    btnGem = varekatalogButton(this, "btnGem", QStringLiteral("&Gem"));
+    btnAnnuller = varekatalogButton(this, "btnAnnuller", QStringLiteral("&Annuller"));
+    btnLuk = varekatalogButton(this, "btnLuk", QStringLiteral("&Luk"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnOpret);
     buttons->addWidget(btnSlet);

@@ -279,7 +279,7 @@ void TfrmLoenOpretLoenKode::Open()
     db::Query q(database, callerTr,
                 QStringLiteral("SELECT ID, NAVN, LOENKODE_FRA, LOENKODE_TIL, LOENKODE_FRA_PULJE, "
                                "LOENKODE_TIL_PULJE FROM TUVOLO_LOENKODE_GRUPPE WHERE "
-                               "REGNSKABS_ID = :REGNSKABS_ID AND DELETED = 0 ORDER BY SORTERING"));
+                               "REGNSKABS_ID IN (0, :REGNSKABS_ID) AND DELETED = 0 ORDER BY SORTERING"));
     q.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
     q.execQuery();
     for (; !q.eof(); q.next()) {

@@ -97,7 +97,7 @@ void TfrmLoenSatser::Load()
     dsAnsaetType = makeSet();
     dsAnsaetType->setSelectSQL(
         QStringLiteral("SELECT A.ID, A.NAVN FROM TUVOLO_ANSAET_TYPE A WHERE A.DELETED = 0 AND "
-                       "A.REGNSKABS_ID = :REGNSKABS_ID"));
+                       "A.REGNSKABS_ID IN (0, :REGNSKABS_ID)"));
     dsAnsaetType->open();
     dsOverenskomst = makeSet();
     dsOverenskomst->setSelectSQL(QStringLiteral("SELECT ID, NAVN FROM TUVOLO_OVERENSKOMST"));

@@ -47,7 +47,8 @@ public:
     std::unique_ptr<TUdskriftController> Controller;
     int UdskriftId = 0;
     QPointer<QWidget> ParentHandle;
-    QString ProjectFile; // chosen by SelectFileAndStart
+    QString ProjectFile; // the default template file, or the one SelectFileAndStart chose
+    QString Title;
     quint8 ProjectType = 2;
 
     virtual void DefineVariables() = 0;

@@ -162,6 +162,14 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         if (role == Qt::TextAlignmentRole && !boxed->alignment)
             return QVariant::fromValue(Qt::AlignCenter);
     }
+    if (boxed && boxed->icon) {
+        if (role == Qt::DecorationRole)
+            return boxed->icon(QSortFilterProxyModel::data(index, Qt::EditRole));
+        if (role == Qt::DisplayRole)
+            return QVariant();
+        if (role == Qt::TextAlignmentRole && !boxed->alignment)
+            return QVariant::fromValue(Qt::AlignCenter);
+    }
     if (boxed && !boxed->bitBoxes.isEmpty() && role == Qt::DisplayRole)
         return QVariant();
     if (boxed && boxed->lookup && role == Qt::DisplayRole) {
@@ -262,7 +270,7 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
         f |= Qt::ItemIsUserCheckable;
     if (col && col->lookup)
         f |= Qt::ItemIsEditable;
-    if (col && col->tick)
+    if (col && (col->tick || col->icon))
         f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     if (col && col->nullClosed && isClosedCell(index))
         f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);

@@ -84,6 +84,8 @@ struct Column
     QColor stripe;
     // A tick column: the cell shows the tick icon, and no text, when the condition holds.
     std::function<bool(const QVariant &)> tick;
+    // An icon column: the cell shows the icon made from its value (none when null), and no text.
+    std::function<QIcon(const QVariant &)> icon;
     // A pair (or more) of check boxes editing one whole number, box i bit i; a click proposes
     // the value with the bit toggled, which bitRule (stored, proposed) may change before it is
     // posted.

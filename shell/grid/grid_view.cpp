@@ -707,9 +707,9 @@ void GridView::keepTickColumnsNarrow()
         return;
     for (int c = 0; c < proxy->columnCount(); ++c) {
         const Column *col = proxy->columnOf(c);
-        if (col && (col->tick || !col->bitBoxes.isEmpty())) {
+        if (col && (col->tick || col->icon || !col->bitBoxes.isEmpty())) {
             horizontalHeader()->setSectionResizeMode(c, QHeaderView::Fixed);
-            setColumnWidth(c, col->width > 0 ? col->width : (col->tick ? 24 : 140));
+            setColumnWidth(c, col->width > 0 ? col->width : (col->tick || col->icon ? 24 : 140));
         }
     }
 }

@@ -54,9 +54,9 @@ void ScriptedDialogs::expectText(const QString &prompt, std::optional<QString> a
 }
 
 std::optional<QString> ScriptedDialogs::askText(const QString &caption, const QString &prompt,
-                                                const QString &defaultText)
+                                                const QString &defaultText, int maxLength)
 {
-    asked.push_back({caption, prompt, defaultText});
+    asked.push_back({caption, prompt, defaultText, maxLength});
     if (textScript.empty()) {
         ADD_FAILURE() << "Unscripted input box: \"" << prompt.toStdString() << "\"";
         return std::nullopt;
@@ -64,6 +64,8 @@ std::optional<QString> ScriptedDialogs::askText(const QString &caption, const QS
     auto next = textScript.front();
     textScript.pop_front();
     EXPECT_EQ(next.first, prompt);
+    if (next.second && maxLength > 0)
+        next.second = next.second->left(maxLength);
     return next.second;
 }
 

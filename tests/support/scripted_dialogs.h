@@ -36,12 +36,14 @@ public:
     // The message must be shown before this object ends (in any order among the others).
     void expectMessage(const QString &text, shell::MessageKind kind);
     void expectError(const QString &text) { expectMessage(text, shell::MessageKind::Error); }
-    // The next input box (whose prompt must equal `prompt`) gets `answer`; nothing cancels it.
+    // The next input box (whose prompt must equal `prompt`) gets `answer`, cut to the box's
+    // maximum length as typing would be; nothing cancels it.
     void expectText(const QString &prompt, std::optional<QString> answer);
     // Caption, prompt and default of every input box shown.
     struct TextAsked
     {
         QString caption, prompt, defaultText;
+        int maxLength = 0;
     };
     const std::vector<TextAsked> &textsAsked() const { return asked; }
 
@@ -55,7 +57,7 @@ public:
     shell::Answer ask(const QString &text, const QString &caption, shell::Buttons buttons,
                       shell::MessageKind kind) override;
     std::optional<QString> askText(const QString &caption, const QString &prompt,
-                                   const QString &defaultText) override;
+                                   const QString &defaultText, int maxLength) override;
 
 private:
     struct ScriptedAnswer

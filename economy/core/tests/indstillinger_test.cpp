@@ -1,21 +1,28 @@
 #include "economy/core/indstillinger_window.h"
 
 #include "core/db/dataset.h"
+#include "core/db/query.h"
 #include "economy/core/indstillinger_frames.h"
 #include "economy/core/indstillinger_rules.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/core/uvo_version_info.h"
+#include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/terminer_frame.h"
+#include "economy/payroll/datotabeller.h"
 #include "economy/payroll/loenkoder_window.h"
+#include "economy/payroll/regulering.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QColor>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -67,6 +74,8 @@ protected:
     TfrmIndstillinger &show(int Fagsystem = 2)
     {
         OkonomiSystem()->Config().Fagsystem = Fagsystem;
+        // The demo boarding school, whose course calendar the state-support page reads.
+        OkonomiSystem()->Config().SkoleId = 3102;
         ShowIndstillinger(&owner);
         window = openWindow();
         EXPECT_TRUE(window);
@@ -99,6 +108,18 @@ protected:
         window->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    TIndstillingerTabel &tabel(const char *key)
+    {
+        TIndstillingerTabel *t = window->Tabel(QString::fromUtf8(key));
+        EXPECT_TRUE(t) << key;
+        return *t;
+    }
+    // Types into a cell of a page's grid as a user would; false when the cell refuses it.
+    static bool typeCell(TIndstillingerTabel &t, int column, const QVariant &value)
+    {
+        return t.model->setData(t.model->index(t.qryRows->recNo(), column), value);
+    }
+    QString sql(const QString &select) { return school.scalar(select).toString(); }
     QVariant setting(const char *column)
     {
         return school.scalar(QStringLiteral("SELECT %1 FROM TUVOSYS_INDSTILLINGER WHERE ID = 87000")
@@ -164,6 +185,73 @@ TEST(IndstillingerRules, RefusalsBeforePosting)
     EXPECT_EQ(RabatDefinitionFejl(QVariant::fromValue(db::Decimal(0, 2)), 0), both);
     EXPECT_EQ(RabatDefinitionFejl(QVariant::fromValue(db::Decimal(1, 2)), QVariant()), "");
     EXPECT_EQ(RabatDefinitionFejl(QVariant(), 10.5), "");
+}
+
+TEST(IndstillingerRules, TypedAmountsTakeACommaOrAPointAndAtMostTwoDecimals)
+{
+    const QString belob = "Beløbet skal være et tal med højst to decimaler.";
+    const QString procent = "Procenten skal være et tal fra 0 til 100 med højst to decimaler.";
+    const struct
+    {
+        const char *typed;
+        bool procent;
+        std::optional<qint64> ore; // none: no value
+        QString refusal;
+    } cases[] = {
+        {"12,50", false, 1250, ""},    {"12.5", false, 1250, ""},  {" 7 ", false, 700, ""},
+        {"", false, std::nullopt, ""}, {"-4,25", false, -425, ""}, {"1,234", false, 0, belob},
+        {"1.000,00", false, 0, belob}, {"12,", false, 0, belob},   {"abc", false, 0, belob},
+        {"100", true, 10000, ""},      {"0", true, 0, ""},         {"12,75", true, 1275, ""},
+        {"100,01", true, 0, procent},  {"-1", true, 0, procent},   {"5%", true, 0, procent},
+    };
+    for (const auto &c : cases) {
+        std::optional<db::Decimal> value;
+        const QString refusal =
+            economytest::messageOf([&] { value = LaesBelob(c.typed, c.procent); });
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(refusal, c.refusal) << c.typed;
+            continue;
+        }
+        EXPECT_EQ(refusal, "(no error)") << c.typed;
+        if (!c.ore)
+            EXPECT_FALSE(value) << c.typed;
+        else
+            EXPECT_EQ(value, db::Decimal(*c.ore, 2)) << c.typed;
+    }
+}
+
+TEST(IndstillingerRules, AWeeklyFeePeriodNeverOverlapsAnotherNorEndsBeforeItStarts)
+{
+    const QList<TUgepris> andre = {{3161, QDate(2026, 8, 1), QDate(2026, 12, 31)},
+                                   {3162, QDate(2027, 1, 1), QDate(2027, 7, 31)}};
+    const QString overlap = "Perioden overlapper en anden ugepris.";
+    const struct
+    {
+        QVariant id;
+        QDate fra, til;
+        QString refusal;
+    } cases[] = {
+        {QVariant(), QDate(2027, 8, 1), QDate(2027, 12, 31), ""},
+        {QVariant(), QDate(2027, 8, 1), QDate(), ""},
+        {QVariant(), QDate(2027, 7, 31), QDate(2027, 12, 31), overlap},
+        {QVariant(), QDate(2026, 9, 1), QDate(2026, 9, 30), overlap},
+        {QVariant(), QDate(), QDate(2026, 8, 1), overlap},
+        {QVariant(), QDate(2025, 1, 1), QDate(), overlap},
+        {QVariant(), QDate(2028, 2, 1), QDate(2028, 1, 1), "Til dato skal være efter Fra dato."},
+        {QVariant(), QDate(2028, 1, 1), QDate(2028, 1, 1), ""},
+        {3162, QDate(2027, 1, 1), QDate(2027, 12, 31), ""},
+        {3162, QDate(2026, 12, 31), QDate(2027, 7, 31), overlap},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(UgeprisFejl({c.id, c.fra, c.til}, andre), c.refusal)
+            << c.fra.toString().toStdString() << " " << c.til.toString().toStdString();
+}
+
+TEST(IndstillingerRules, ADepositRowIsEditedOnlyWhileItsAccountHoldsNoPostings)
+{
+    EXPECT_TRUE(DepositumKanRedigeres(QVariant()));
+    EXPECT_TRUE(DepositumKanRedigeres(0));
+    EXPECT_FALSE(DepositumKanRedigeres(1));
 }
 
 TEST(IndstillingerRules, AStandardJournalIsOfferedWhenTheSettingNamesNoListedJournal)
@@ -251,10 +339,20 @@ TEST_F(IndstillingerTest, TheTreeShowsTheBoardingSchoolPagesOnlyForBoardingSchoo
     show(3);
     EXPECT_TRUE(texts().contains("Elevstøtte"));
     EXPECT_TRUE(texts().contains("Periodisering skolepenge"));
-    EXPECT_FALSE(window->Frame("Depositum/Depositum"));
-    ASSERT_TRUE(window->ShowPage("Depositum/Depositum"));
-    EXPECT_FALSE(window->pcPages->currentWidget()->isEnabled())
-        << "a page whose frame is not built is present and disabled";
+
+    // Every page is there to use, but those whose frames come with other parts of the economy.
+    QStringList disabled;
+    QTreeWidgetItemIterator it(window->tvNavigation);
+    for (; *it; ++it) {
+        const QString key = (*it)->data(0, Qt::UserRole).toString();
+        if (key.isEmpty())
+            continue;
+        ASSERT_TRUE(window->ShowPage(key));
+        if (!window->pcPages->currentWidget()->isEnabled())
+            disabled << key;
+    }
+    EXPECT_EQ(disabled, QStringList({"Finans/Aktuelt regnskabsår",
+                                     "Eksternt lønsystem/Oplys. til eksternt lønsystem"}));
 }
 
 TEST_F(IndstillingerTest, ATermAddedOnTheTermsPageIsSavedByGemAndDroppedByClosingWithNo)
@@ -849,4 +947,415 @@ TEST_F(IndstillingerTest, ThePayCodePageListsTheLiveCodesAndOpensTheEditor)
     EXPECT_EQ(modals.windowsShown(), 3);
     ASSERT_TRUE(koder.locate("LOENKODE", 9003));
     EXPECT_EQ(koder.fieldByName("NAVN").asString(), "Telefon");
+}
+
+TEST_F(IndstillingerTest, ReminderLevelsAreWrittenThroughTheProcedureWhenSaved)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Finans/Rykkere"));
+    TIndstillingerTabel &t = tabel("Finans/Rykkere");
+    db::DataSet &ds = *t.qryRows;
+    ASSERT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.value(0, ds.fieldIndex("ANTALDAGE")).toInt(), 14) << "ordered by the days";
+    EXPECT_EQ(t.grid->columns().value(3).lookup().size(), 1)
+        << "no reminder-letter templates yet: only the empty choice";
+
+    ASSERT_TRUE(ds.locate("ID", 91451));
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError("Beløbet skal være et tal med højst to decimaler.");
+        EXPECT_FALSE(typeCell(t, 1, "12,345"));
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+    }
+    EXPECT_TRUE(typeCell(t, 1, "150,00"));
+    ASSERT_TRUE(ds.locate("ID", 91452));
+    t.SletRække();
+    t.NyRække();
+    ds.setFieldValue("ANTALDAGE", 60);
+    ds.setFieldValue("GEBYR", QVariant::fromValue(db::Decimal(30000, 2)));
+    ds.setFieldValue("BESKRIVELSE", "Inkasso");
+    EXPECT_TRUE(window->Modified());
+    const QString levels =
+        "SELECT LIST(ANTALDAGE || ':' || GEBYR || ':' || BESKRIVELSE, ', ') FROM (SELECT "
+        "ANTALDAGE, GEBYR, BESKRIVELSE FROM TUVOPA_RYKKERDAGE WHERE DELETED = 0 AND REGNSKABS_ID "
+        "= 1 ORDER BY ANTALDAGE)";
+    EXPECT_EQ(sql(levels), "14:100.00:1. rykker, 28:100.00:2. rykker, 42:250.00:3. rykker, "
+                           "inkasso varsles")
+        << "nothing before Gem";
+    window->Gem();
+    EXPECT_EQ(sql(levels), "14:100.00:1. rykker, 28:150.00:2. rykker, 60:300.00:Inkasso");
+    EXPECT_EQ(sql("SELECT DELETED FROM TUVOPA_RYKKERDAGE WHERE ID = 91452"), "1");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM TUVOPA_RYKKERDAGE WHERE BESKRIVELSE = 'Inkasso' AND ID > "
+                  "91452 AND CREATED IS NOT NULL"),
+              "1")
+        << "a new level's id comes from the generator";
+    // A text longer than the level's 50 characters is refused by the database for every writer.
+    EXPECT_TRUE(economytest::messageOf([this] {
+                    school.exec(QStringLiteral("EXECUTE PROCEDURE SP_TUVOPA_RYKKERDAGE_IUD(NULL, "
+                                               "1, 0, 1, 0, NULL, '%1')")
+                                    .arg(QString(51, u'x')));
+                }) != "(no error)");
+}
+
+TEST_F(IndstillingerTest, DiscountTypesAndTheirDefinitionsAreCheckedAndSaved)
+{
+    school.exec("INSERT INTO TUVOPA_VARE_RABAT (ID, REGNSKABS_ID, VARE_ID, RABATTYPE_ID, DELETED) "
+                "VALUES (97020, 1, 1, 89602, 0)");
+    tests::ScriptedModals modals;
+    show();
+    ASSERT_TRUE(window->ShowPage("Rabat/Rabattyper"));
+    EXPECT_TRUE(window->pcPages->currentWidget()->isEnabled());
+    auto *frame = qobject_cast<TfrIndstillingerRabatTypeDef *>(window->Frame("Rabat/Rabattyper"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->findChild<QLabel *>("lblHeader")->text(), " Opsætning af rabattyper");
+    db::DataSet &typer = *frame->qryRows;
+    db::DataSet &def = *frame->frDefinitioner->qryRows;
+    ASSERT_TRUE(typer.locate("ID", 89601));
+    EXPECT_EQ(typer.fieldByName("KONTO").asString(), "1010 Skolepenge");
+    EXPECT_EQ(def.recordCount(), 2);
+    ASSERT_TRUE(typer.locate("ID", 89602));
+    EXPECT_EQ(def.recordCount(), 0) << "the definitions follow the discount type";
+    EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
+              "Rabattypen kan ikke slettes da den er benyttet andet sted.")
+        << "a product's discount uses it";
+
+    ASSERT_TRUE(typer.locate("ID", 89601));
+    frame->frDefinitioner->NyRække();
+    def.setFieldValue("VAERDI", 4);
+    def.setFieldValue("BETEGNELSE", "4. barn");
+    EXPECT_EQ(economytest::messageOf([&] { frame->frDefinitioner->GemRække(); }),
+              "Der skal angives enten beløb eller procent");
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError("Procenten skal være et tal fra 0 til 100 med højst to decimaler.");
+        EXPECT_FALSE(typeCell(*frame->frDefinitioner, 3, "150"));
+    }
+    EXPECT_TRUE(typeCell(*frame->frDefinitioner, 3, "15,5"));
+    EXPECT_EQ(def.state(), db::DataSet::State::Browse) << "posted once it is complete";
+
+    frame->NyRække();
+    typer.setFieldValue("NAVN", "Personalerabat");
+    EXPECT_EQ(typer.fieldByName("AKTIV").asInteger(), 1);
+    EXPECT_EQ(def.recordCount(), 0);
+    EXPECT_EQ(economytest::messageOf([&] { frame->GemRække(); }), "Der skal vælges en konto");
+    modals.expect("frmVaelgKontonrDlg", [](QDialog &d) {
+        auto &w = dynamic_cast<TfrmVaelgKontonrDlg &>(d);
+        // The chart's "move postings" caption, kept as the discount type's picker shows it.
+        EXPECT_EQ(w.windowTitle(), "Flyt posteringer til konto");
+        ASSERT_TRUE(w.cxgKonti->locateId(87104));
+        tests::clickButton(d, "btnOk");
+    });
+    frame->RetRabattypeKonto();
+    EXPECT_EQ(typer.state(), db::DataSet::State::Browse) << "posted at once";
+    EXPECT_TRUE(window->Modified());
+    window->Gem();
+    EXPECT_EQ(sql("SELECT KONTO_ID || ':' || AKTIV || ':' || REGNSKABS_ID FROM TUVO_RABATTYPE "
+                  "WHERE NAVN = 'Personalerabat'"),
+              "87104:1:1");
+    EXPECT_EQ(sql("SELECT RABAT_PROCENT || ':' || COALESCE(RABAT_BELOB, -1) FROM "
+                  "TUVO_RABATTYPE_DEF WHERE RABATTYPE_ID = 89601 AND VAERDI = 4"),
+              "15.50:-1.00");
+    EXPECT_NE(economytest::messageOf([this] {
+                  school.exec("INSERT INTO TUVO_RABATTYPE_DEF (RABATTYPE_ID, VAERDI, "
+                              "REGNSKABS_ID) VALUES (89601, 5, 1)");
+              }),
+              "(no error)")
+        << "the database refuses a definition without amount or per cent too";
+}
+
+TEST_F(IndstillingerTest, ASubsidyTypeInUseIsNotDeletedAndAnUnusedOneIsSoftDeleted)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Tilskud/Tilskudstyper"));
+    TIndstillingerTabel &t = tabel("Tilskud/Tilskudstyper");
+    db::DataSet &ds = *t.qryRows;
+    EXPECT_EQ(ds.recordCount(), 3) << "the subsidy types, not the state support, of books 1";
+    ASSERT_TRUE(ds.locate("ID", 86301));
+    EXPECT_EQ(economytest::messageOf([&] { t.SletRække(); }),
+              "Tilskudstypen kan ikke slettes da den er tilknyttet et abonnement.");
+    ASSERT_TRUE(ds.locate("ID", 86302));
+    t.SletRække();
+    t.NyRække();
+    EXPECT_TRUE(typeCell(t, 0, "Legat"));
+    EXPECT_EQ(economytest::messageOf([&] { t.GemRække(); }), "Konto skal vælges.");
+    EXPECT_TRUE(typeCell(t, 1, 87101));
+    EXPECT_EQ(ds.state(), db::DataSet::State::Browse);
+    EXPECT_EQ(sql("SELECT DELETED FROM TUVO_TILSKUDSTYPER WHERE ID = 86302"), "0");
+    window->Gem();
+    EXPECT_EQ(sql("SELECT DELETED FROM TUVO_TILSKUDSTYPER WHERE ID = 86302"), "1");
+    EXPECT_EQ(sql("SELECT DELETED FROM TUVO_TILSKUDSTYPER WHERE ID = 86301"), "0");
+    EXPECT_EQ(sql("SELECT KONTO_ID || ':' || \"ER_SU-TILSKUD\" || ':' || REGNSKABS_ID FROM "
+                  "TUVO_TILSKUDSTYPER WHERE NAVN = 'Legat' AND DELETED = 0"),
+              "87101:0:1");
+}
+
+TEST_F(IndstillingerTest, OverlappingWeeklyFeesAreRefusedByThePageAndByTheDatabase)
+{
+    show(3);
+    ASSERT_TRUE(window->ShowPage("Finans/Periodisering skolepenge"));
+    EXPECT_EQ(window->cbUdligningskonto->currentData().toInt(), 87163);
+    EXPECT_EQ(window->cbSkolepengeAbontype->currentData().toInt(), 86205);
+    EXPECT_EQ(window->edtPeriodiseringBilagsnr->value(), 7000);
+    TIndstillingerTabel &t = tabel("Finans/Periodisering skolepenge");
+    db::DataSet &ds = *t.qryRows;
+    ASSERT_EQ(ds.recordCount(), 2);
+
+    t.NyRække();
+    EXPECT_TRUE(typeCell(t, 0, "2300,00"));
+    EXPECT_TRUE(typeCell(t, 1, "01-07-2027"));
+    EXPECT_TRUE(typeCell(t, 2, "31-12-2027"));
+    EXPECT_EQ(ds.state(), db::DataSet::State::Insert) << "an overlapping row is not posted";
+    EXPECT_EQ(economytest::messageOf([&] { t.GemRække(); }),
+              "Perioden overlapper en anden ugepris.");
+    EXPECT_TRUE(typeCell(t, 1, "01-08-2027"));
+    EXPECT_EQ(ds.state(), db::DataSet::State::Browse);
+    t.NyRække();
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError("Datoen skal skrives som dd-mm-åååå.");
+        EXPECT_FALSE(typeCell(t, 1, "32-13-2028"));
+    }
+    EXPECT_TRUE(typeCell(t, 2, "01-02-2028"));
+    EXPECT_TRUE(typeCell(t, 1, "01-03-2028"));
+    EXPECT_EQ(economytest::messageOf([&] { t.GemRække(); }), "Til dato skal være efter Fra dato.");
+    t.SletRække(); // gives the new row up
+
+    // The voucher number never goes back.
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError("Nummeret kan ikke sættes lavere end det aktuelle nummer.");
+        window->edtPeriodiseringBilagsnr->setValue(6999);
+        emit window->edtPeriodiseringBilagsnr->editingFinished();
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+    }
+    EXPECT_EQ(window->edtPeriodiseringBilagsnr->value(), 7000);
+    window->edtPeriodiseringBilagsnr->setValue(7100);
+    emit window->edtPeriodiseringBilagsnr->editingFinished();
+    choose(window->cbStatsstoetteKonto, 87101);
+    window->Gem();
+    EXPECT_EQ(sql("SELECT UGE_PRIS || ':' || TIL_DATO FROM TUVOFI_SKLPENGE_UGEPRIS WHERE "
+                  "FRA_DATO = '2027-08-01' AND REGNSKABS_ID = 1"),
+              "2300.00:2027-12-31");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM TUVOFI_SKLPENGE_UGEPRIS WHERE DELETED = 0"), "3");
+    EXPECT_EQ(sql("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87010"), "7100");
+    EXPECT_EQ(setting("PERIOD_TILSKUD_KONTO_ID").toInt(), 87101);
+
+    // Every writer is held to it.
+    const auto insert = [this](int books, const char *fra, const char *til) {
+        return economytest::messageOf([&] {
+            school.exec(QStringLiteral("INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (REGNSKABS_ID, "
+                                       "FRA_DATO, TIL_DATO, UGE_PRIS) VALUES (%1, '%2', '%3', 100)")
+                            .arg(books)
+                            .arg(QString::fromLatin1(fra), QString::fromLatin1(til)));
+        });
+    };
+    EXPECT_TRUE(
+        insert(1, "2026-12-01", "2027-01-31").contains("Perioden overlapper en anden ugepris."));
+    EXPECT_TRUE(
+        insert(1, "2031-02-01", "2031-01-01").contains("Til dato skal være efter Fra dato."));
+    EXPECT_EQ(insert(2, "2026-12-01", "2027-01-31"), "(no error)") << "another set of books";
+    // The client's own login meets the same refusals.
+    for (const auto &[statement, refusal] :
+         {std::pair{"INSERT INTO TUVOFI_SKLPENGE_UGEPRIS (REGNSKABS_ID, FRA_DATO, TIL_DATO, "
+                    "UGE_PRIS) VALUES (1, '2026-12-01', '2027-01-31', 100)",
+                    "Perioden overlapper en anden ugepris."},
+          std::pair{"UPDATE TUVOFI_DEPOSITUMKONTO SET DELETED = 1 WHERE ID = 91670",
+                    "Kontoen har posteringer og kan ikke ændres."}}) {
+        db::Transaction tr(&OkonomiSystem()->Database());
+        tr.start();
+        EXPECT_TRUE(economytest::messageOf([&] {
+                        db::Query q(OkonomiSystem()->Database(), tr, QString::fromUtf8(statement));
+                        q.execQuery();
+                    }).contains(QString::fromUtf8(refusal)))
+            << statement;
+        tr.rollback();
+    }
+}
+
+TEST_F(IndstillingerTest, ADepositAccountWithPostingsIsNeitherChangedNorDeleted)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Depositum/Depositum"));
+    TIndstillingerTabel &t = tabel("Depositum/Depositum");
+    db::DataSet &ds = *t.qryRows;
+    ASSERT_EQ(ds.recordCount(), 2);
+    ASSERT_TRUE(ds.locate("ID", 91670));
+    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Bank");
+    EXPECT_EQ(ds.fieldByName("DEPOSITUM_AKTIV").asInteger(), 1);
+    EXPECT_EQ(t.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(t.btnSlet->isEnabled());
+    EXPECT_EQ(economytest::messageOf([&] { t.SletRække(); }),
+              "Kontoen har posteringer og kan ikke ændres.");
+
+    ASSERT_TRUE(ds.locate("ID", 91671));
+    EXPECT_NE(t.grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_TRUE(t.btnSlet->isEnabled());
+    EXPECT_TRUE(typeCell(t, 0, 91006));
+    EXPECT_EQ(ds.fieldByName("NAVN").asString(), "Bankkonto");
+    t.NyRække();
+    EXPECT_TRUE(typeCell(t, 0, 91005));
+    window->Gem();
+    EXPECT_EQ(sql("SELECT LIST(KONTO_ID, ',') FROM (SELECT KONTO_ID FROM TUVOFI_DEPOSITUMKONTO "
+                  "WHERE DELETED = 0 AND REGNSKABS_ID = 1 ORDER BY KONTO_ID)"),
+              "87104,91005,91006");
+    EXPECT_NE(economytest::messageOf([this] {
+                  school.exec("UPDATE TUVOFI_DEPOSITUMKONTO SET DELETED = 1 WHERE ID = 91670");
+              }),
+              "(no error)")
+        << "the database keeps an account with postings too";
+}
+
+TEST_F(IndstillingerTest, PocketMoneyAccountsOutAccountsAndTypesAreSaved)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Lommepenge/Lommepenge"));
+    EXPECT_EQ(window->cbLommeSamlekonto->currentData().toInt(), 91006);
+    EXPECT_EQ(window->cbLommeIndkontoKasse->currentData().toInt(), 91005);
+    EXPECT_EQ(window->cbLommeSamlekonto->findData(87101), -1) << "status accounts only";
+    EXPECT_TRUE(window->edtLommeStartBilagsnr->isEnabled());
+    TIndstillingerTabel &ud = tabel("Lommepenge/Lommepenge");
+    EXPECT_EQ(ud.qryRows->recordCount(), 2);
+    ud.NyRække();
+    EXPECT_TRUE(typeCell(ud, 0, 91007));
+    EXPECT_TRUE(typeCell(ud, 1, "Rejsekasse"));
+    choose(window->cbLommeIndkontoBank, 91007);
+    window->edtLommeStartBilagsnr->setValue(500);
+    emit window->edtLommeStartBilagsnr->editingFinished();
+
+    ASSERT_TRUE(window->ShowPage("Lommepenge/Lommepengetyper"));
+    TIndstillingerTabel &typer = tabel("Lommepenge/Lommepengetyper");
+    ASSERT_EQ(typer.qryRows->recordCount(), 2);
+    ASSERT_TRUE(typer.qryRows->locate("ID", 91691));
+    typer.SletRække();
+    typer.NyRække();
+    EXPECT_TRUE(typeCell(typer, 0, "Tøjpenge"));
+    window->Gem();
+    EXPECT_EQ(sql("SELECT KONTO_ID || ':' || IND_UD || ':' || REGNSKABS_ID FROM "
+                  "TUVOFI_LOMMEPNG_KONTO WHERE NAVN = 'Rejsekasse'"),
+              "91007:U:1");
+    EXPECT_EQ(setting("LOMMEPENGE_INDKONTO_BANK_ID").toInt(), 91007);
+    EXPECT_EQ(sql("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87008"), "500");
+    EXPECT_EQ(sql("SELECT LIST(NAVN, ', ') FROM (SELECT NAVN FROM TUVOPA_LOMMEPENGE_TYPE WHERE "
+                  "DELETED = 0 ORDER BY NAVN)"),
+              "Tøjpenge, Ugepenge");
+}
+
+TEST_F(IndstillingerTest, TheStateSupportPageComputesTermAmountsFromTheCalendarAndCopiesTheAccount)
+{
+    // The same name and account a year earlier is a row of its own.
+    school.exec("INSERT INTO TUVO_TILSKUDSTYPER (ID, NAVN, KONTO_ID, \"ER_SU-TILSKUD\", AKTIV_AAR, "
+                "TERMINS_BELOB, UGETILSKUD, REGNSKABS_ID, DELETED) VALUES (3305, 'Statslig "
+                "elevstøtte, sats 1', 87162, 1, 2025, 0, 1210.00, 1, 0)");
+    show(3);
+    ASSERT_TRUE(window->ShowPage("Tilskud/Elevstøtte"));
+    window->seSkoleaar->setValue(2025);
+    window->seSkoleaar->setValue(2026);
+    EXPECT_EQ(window->lblSkoleUger->text(),
+              "Antal skole uger på 1 år hentet fra kalenderen 40 uger.");
+    EXPECT_EQ(window->edtAntalTerminer->value(), 4);
+    TIndstillingerTabel &t = tabel("Tilskud/Elevstøtte");
+    db::DataSet &ds = *t.qryRows;
+    const auto rowsOf = [this](int year) {
+        return school
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM TUVO_TILSKUDSTYPER WHERE "
+                                   "\"ER_SU-TILSKUD\" = 1 AND AKTIV_AAR = %1 AND REGNSKABS_ID = 1 "
+                                   "AND DELETED = 0")
+                        .arg(year))
+            .toInt();
+    };
+    ASSERT_EQ(ds.recordCount(), rowsOf(2026));
+    EXPECT_EQ(ds.value(0, ds.fieldIndex("ID")).toInt(), 3302) << "the higher weekly support first";
+
+    {
+        tests::ScriptedDialogs none;
+        window->btnBeregnTerminsBelob->click();
+        EXPECT_TRUE(none.shown().empty());
+    }
+    ds.setRecNo(0);
+    EXPECT_TRUE(typeCell(t, 3, 87101));
+    window->actKopierKontonr->trigger();
+    EXPECT_EQ(ds.recNo(), 0) << "the cursor returns to its row";
+    window->Gem();
+    EXPECT_EQ(sql("SELECT LIST(ID || ':' || TERMINS_BELOB || ':' || KONTO_ID, ', ') FROM (SELECT "
+                  "ID, TERMINS_BELOB, KONTO_ID FROM TUVO_TILSKUDSTYPER WHERE ID IN (3301, 3302, "
+                  "3305) ORDER BY ID)"),
+              "3301:12500.00:87101, 3302:14755.00:87101, 3305:0.00:87162");
+
+    window->seSkoleaar->setValue(2025);
+    EXPECT_EQ(window->lblSkoleUger->text(),
+              "Antal skole uger på 1 år hentet fra kalenderen 0 uger.");
+    EXPECT_EQ(ds.recordCount(), rowsOf(2025));
+    EXPECT_EQ(economytest::messageOf([&] { window->BeregnTerminsBelob(); }),
+              "Det er fejl i Zop kalenderen, ved hente af antal uger i skoleåret.");
+    window->seSkoleaar->setValue(2026);
+    window->edtAntalTerminer->setValue(0);
+    EXPECT_EQ(economytest::messageOf([&] { window->BeregnTerminsBelob(); }),
+              "Du skal først angive antal terminer på 1 år");
+
+    window->actRegulereSatser->trigger();
+    auto *regulering = window->findChild<TfrmLoenRegulereSatser *>();
+    ASSERT_TRUE(regulering);
+    EXPECT_TRUE(regulering->isVisible());
+    delete regulering;
+}
+
+TEST_F(IndstillingerTest, FoldersDateTablesAndTheOcrLookUpOpenFromTheWindow)
+{
+    show();
+    ASSERT_TRUE(window->ShowPage("Generelt/Mapper"));
+    TIndstillingerTabel &mapper = tabel("Generelt/Mapper");
+    EXPECT_EQ(mapper.qryRows->recordCount(), 2);
+    EXPECT_TRUE(mapper.btnNy->isHidden());
+    EXPECT_TRUE(mapper.btnSlet->isHidden());
+    ASSERT_TRUE(mapper.qryRows->locate("ID", 91500));
+    const auto colour = [&] {
+        grid::GridModel *shown = mapper.grid->gridModel();
+        return shown
+            ->data(shown->mapFromSource(mapper.model->index(mapper.qryRows->recNo(), 1)),
+                   Qt::ForegroundRole)
+            .value<QColor>();
+    };
+    EXPECT_TRUE(typeCell(mapper, 1, "/ingen/saadan/mappe"));
+    EXPECT_EQ(colour(), QColor(Qt::red)) << "a folder that does not exist is accepted, in red";
+    EXPECT_TRUE(typeCell(mapper, 1, QDir::tempPath()));
+    EXPECT_NE(colour(), QColor(Qt::red));
+    window->Gem();
+    EXPECT_EQ(sql("SELECT PATH FROM TUVOSYS_PATH WHERE ID = 91500"), QDir::tempPath());
+
+    ASSERT_TRUE(window->ShowPage("Generelt/Dato tabeller"));
+    TIndstillingerTabel &tabeller = tabel("Generelt/Dato tabeller");
+    ASSERT_TRUE(tabeller.qryRows->locate("ID", 93701));
+    window->IndtastDatoer();
+    auto *datoer = window->findChild<TfrmDatoTabel *>();
+    ASSERT_TRUE(datoer);
+    EXPECT_EQ(datoer->lblNavn->text(), "Helligdage");
+    EXPECT_EQ(datoer->Entries().recordCount(),
+              school
+                  .scalar("SELECT COUNT(*) FROM TUVOSYS_DATO_TABEL WHERE DATO_ID = 93701 AND "
+                          "DELETED = 0")
+                  .toInt());
+    delete datoer;
+    // A new table is saved first, as the date-table window reads in a transaction of its own.
+    tabeller.NyRække();
+    EXPECT_TRUE(typeCell(tabeller, 0, "Ferie"));
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        window->IndtastDatoer();
+        EXPECT_EQ(dialogs.shown().size(), 1u);
+    }
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM TUVOSYS_DATO_TABEL_HOVED WHERE NAVN = 'Ferie'"), "1");
+    datoer = window->findChild<TfrmDatoTabel *>();
+    ASSERT_TRUE(datoer);
+    EXPECT_EQ(datoer->lblNavn->text(), "Ferie");
+    EXPECT_EQ(datoer->Entries().recordCount(), 1) << "its first entry, stored under the new table";
+    delete datoer;
+
+    tests::ScriptedModals modals;
+    modals.expect("frmOCROpslag", [this](QDialog &d) {
+        EXPECT_EQ(d.parentWidget(), window.data()) << "owned by the settings window";
+        d.reject();
+    });
+    window->actOcr->trigger();
+    EXPECT_EQ(modals.windowsShown(), 1);
 }

@@ -246,12 +246,14 @@ TEST_F(JournalLinesTest, AKeyOrIdThatNamesNothingUsableIsRefusedAndNothingIsWrit
     };
     school.exec("INSERT INTO TUVOFI_POSTKLADDELINJE (ID, POSTKLADDE_ID, REGNSKABS_ID, DELETED) "
                 "VALUES (96205, 87202, 2, 0)");
+    const auto lines = [this] {
+        return clientScalar("SELECT COUNT(*) FROM TUVOFI_POSTKLADDELINJE WHERE REGNSKABS_ID = 1")
+            .toInt();
+    };
+    const int demoLines = lines();
     for (const auto &c : cases) {
         EXPECT_EQ(write(c.line), QString::fromUtf8(c.message)) << c.message;
-        EXPECT_EQ(clientScalar("SELECT COUNT(*) FROM TUVOFI_POSTKLADDELINJE WHERE REGNSKABS_ID = 1")
-                      .toInt(),
-                  0)
-            << c.message;
+        EXPECT_EQ(lines(), demoLines) << c.message;
     }
     EXPECT_EQ(
         clientScalar("SELECT POSTKLADDE_ID FROM TUVOFI_POSTKLADDELINJE WHERE ID = 96205").toInt(),
@@ -324,7 +326,8 @@ TEST_F(JournalLinesTest, APostedNumberIsNeverCountedBackAndOtherSeriesDoNotCount
         {BilagImport, 501, "501", 1, false}, {BilagImport, 501, "I5010", 1, true},
         {Bilag, 901, "901", 2, true},
     };
-    school.exec("INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (2, 'Andet', 0)");
+    school.exec("UPDATE OR INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (2, 'Andet', 0) "
+                "MATCHING (ID)");
     int posting = 99800;
     for (const auto &c : cases) {
         school.exec("DELETE FROM TUVOFI_POSTERING WHERE ID >= 99800");

@@ -140,6 +140,10 @@ TEST_F(OkonomiSystemTest, TheMenuOfABookWithJournalsAndNets)
         "  K&ladder",
         "    Indbetalinger [2/87200]",
         "    Diverse [2/87201]",
+        "    Kassekladde [2/87210]",
+        "    Husleje hver måned [2/87211]",
+        "    Lønimport (låst) [2/87212]",
+        "    Kreditorbetalinger [2/87213]",
         "    K&ladder [2/0]",
         "  &Kontoplan [1/0] -",
         "  &Saldobalance [51/0] -",
@@ -168,7 +172,7 @@ TEST_F(OkonomiSystemTest, TheMenuOfABookWithJournalsAndNets)
         "&Indstillinger [9/0]",
     };
     EXPECT_EQ(lines.mid(lines.size() - expectedEnd.size()), expectedEnd);
-    EXPECT_EQ(lines.filter("[").size(), 69) << "the two journals and every other item of the tree";
+    EXPECT_EQ(lines.filter("[").size(), 73) << "the six journals and every other item of the tree";
     EXPECT_TRUE(find(menu, "&Udskrifter|&Design|&Løn|&Nets løn betalinger"));
     EXPECT_TRUE(find(menu, "&Udskrifter|&Design|&Nets Tilmeldte"));
     EXPECT_EQ(find(menu, "&Finans|K&ladder|Diverse")->data().toInt(), 2 * 100 + 87201);
@@ -201,7 +205,7 @@ TEST_F(OkonomiSystemTest, ASecondBuildReplacesTheFirstWithTheJournalsOfTheMoment
     OkonomiSystem()->BuildMenu(&menu, &mainForm);
     const int first = tree(menu).size();
     QPointer<QMenu> finans = find(menu, "&Finans")->menu();
-    school.exec("INSERT INTO TUVOFI_POSTKLADDE (ID, REGNSKABS_ID, TEKST, DELETED) VALUES (87210, "
+    school.exec("INSERT INTO TUVOFI_POSTKLADDE (ID, REGNSKABS_ID, TEKST, DELETED) VALUES (87299, "
                 "1, 'Ny kladde', 0)");
     OkonomiSystem()->BuildMenu(&menu, &mainForm);
     EXPECT_TRUE(finans.isNull()) << "the old sub-menus are freed";

@@ -258,7 +258,9 @@ protected:
     {
         EconomyTest::SetUp();
         open();
-        school.exec("INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (2, 'Andet', 0)");
+        school.exec(
+            "UPDATE OR INSERT INTO TUVOFI_REGNSKAB (ID, NAVN, DELETED) VALUES (2, 'Andet', 0) "
+            "MATCHING (ID)");
         // Postings of one customer on the collective debtor account, unless said otherwise.
         const char *rows[] = {
             "(99101, 1, 87101, 86111, 100.00, NULL, 0)", "(99102, 1, 87101, 86111, -100.00, 0, 0)",

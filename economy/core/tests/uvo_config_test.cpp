@@ -36,7 +36,8 @@ TEST_F(UvoConfigTest, LoadReadsTheRowOfTheBooksAndTheAccountingYear)
     EXPECT_EQ(c.FI_KREDITOR_IDENT, "87654321");
     EXPECT_EQ(c.PBSGEBYR_BELOEB, db::Decimal(450, 2));
     EXPECT_EQ(c.EANNR, "");
-    EXPECT_EQ(c.KREDITOR_KLADDE_ID, 0) << "null reads as 0";
+    EXPECT_EQ(c.KREDITOR_KLADDE_ID, 87213);
+    EXPECT_EQ(c.PROLOEN_KLADDE_ID, 0) << "null reads as 0";
     EXPECT_EQ(c.START_REGNSKABSAAR, QDate(2026, 1, 1));
     EXPECT_EQ(c.SLUT_REGNSKABSAAR, QDate(2026, 12, 31));
     EXPECT_EQ(c.FORRIGE_SLUT_REGNSKABSAAR, QDate(2025, 12, 31));

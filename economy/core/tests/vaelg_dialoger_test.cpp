@@ -340,7 +340,10 @@ TEST_F(VaelgDialogerTest, TextPickerListsEachLiveTextOnceAndCancelGivesNone)
         QStringList texts;
     };
     for (const Case &c :
-         {Case{0, {"Avis", "Husleje"}}, Case{91005, {"Husleje"}}, Case{91007, {}}}) {
+         {Case{0,
+               {"Avis", "Betaling af faktura 4711", "Husleje", "Husleje lejrskole",
+                "Importerede lønninger", "Kontingenter indbetalt", "Lejrskole", "Papir og toner"}},
+          Case{91005, {"Husleje"}}, Case{91007, {}}}) {
         modals.expect("frmVaelgTekstDlg", [&c](QDialog &d) {
             auto &w = dynamic_cast<TfrmVaelgTekstDlg &>(d);
             EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Vælg tekst"));

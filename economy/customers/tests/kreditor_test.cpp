@@ -257,7 +257,7 @@ TEST_F(KreditorWindowTest, TheListShowsTheCreditorsWithTheirBalanceAndTheModesTh
     EXPECT_EQ(column(w, "PARTNERNR"), (QStringList{"40001", "40002", "40003"}));
     ASSERT_TRUE(w.List().locate("PARTNER_ID", 87320));
     EXPECT_EQ(w.List().fieldByName("SALDO").asDecimal(), db::Decimal(-95000, 2));
-    ASSERT_TRUE(w.List().locate("PARTNER_ID", 87321));
+    ASSERT_TRUE(w.List().locate("PARTNER_ID", 87322));
     EXPECT_TRUE(w.List().fieldByName("SALDO").isNull()) << "no postings: empty";
     EXPECT_EQ(w.Mode(), TfrmUvoKreditorOversigt::Liste);
     EXPECT_FALSE(w.pnlDetaljer->isVisibleTo(&w));

@@ -116,7 +116,7 @@ TEST_F(PayCodeTest, ANumberMayBeTakenAgainOnlyFromADeletedCode)
     EXPECT_EQ(EditLoenKode(nullptr, transaction(), 0), 9002);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE LOENKODE = 9002 AND "
                         "DELETED = 0 AND NAVN = 'Dublet' AND OPDATERINGS_ID = -ID AND "
-                        "OPRETTET_AF_VINDROP = 0 AND GRUPPE_ID = 93031"),
+                        "OPRETTET_AF_VINDROP = 0 AND GRUPPE_ID = 1"),
               1);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE LOENKODE = 9001"), 1);
 }
@@ -161,16 +161,16 @@ TEST_F(PayCodeTest, TagsHangOnTheUpdateIdAndAreDeletedForGood)
         w.Load();
         EXPECT_EQ(w.windowTitle(), "Tags");
         ASSERT_EQ(w.Tags().recordCount(), 2);
-        ASSERT_TRUE(w.Tags().locate("TAG_ID", 93022));
-        EXPECT_EQ(w.Tags().fieldByName("EINDKOMST").asString(), "14");
-        EXPECT_EQ(w.lcbTag->currentData().toInt(), 93021);
-        w.SetFirstPriorityTag(93022);
-        w.Tags().locate("TAG_ID", 93021);
+        ASSERT_TRUE(w.Tags().locate("TAG_ID", 14));
+        EXPECT_EQ(w.Tags().fieldByName("EINDKOMST").asString(), "60010014");
+        EXPECT_EQ(w.lcbTag->currentData().toInt(), 2);
+        w.SetFirstPriorityTag(14);
+        w.Tags().locate("TAG_ID", 2);
         w.DeleteCurrentTag();
         w.reject(); // the window's X
     }
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODE_TAG WHERE ID = 93051"), 0);
-    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93041"), 93022);
+    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93041"), 14);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODE_TAG WHERE ID = 93053"), 1)
         << "another update id keeps its tags";
 
@@ -178,7 +178,7 @@ TEST_F(PayCodeTest, TagsHangOnTheUpdateIdAndAreDeletedForGood)
         TfrmLoenLoenkodeTags w(nullptr, -93045);
         w.Load();
         ASSERT_EQ(w.Tags().recordCount(), 1);
-        w.AddTag(93023);
+        w.AddTag(30);
         w.reject();
     }
     ShowLoenkodeTags(nullptr, -93045);
@@ -189,7 +189,7 @@ TEST_F(PayCodeTest, TagsHangOnTheUpdateIdAndAreDeletedForGood)
             open << static_cast<TfrmLoenLoenkodeTags *>(t);
     ASSERT_EQ(open.size(), 1);
     EXPECT_EQ(open[0]->Tags().recordCount(), 2);
-    EXPECT_TRUE(open[0]->Tags().locate("TAG_ID", 93023));
+    EXPECT_TRUE(open[0]->Tags().locate("TAG_ID", 30));
     open[0]->close();
 }
 
@@ -200,7 +200,7 @@ TEST_F(PayCodeTest, AccountsPerEmploymentTypeAreMadeThroughTheProcedure)
         TfrmLoenLoenkodeKontonr w(nullptr, 93043);
         w.Load();
         EXPECT_EQ(w.windowTitle(), "Lønkode kontonumre");
-        ASSERT_EQ(w.Rows().recordCount(), 3) << "the live types of the books, by name";
+        ASSERT_EQ(w.Rows().recordCount(), 11) << "the fixed types, not the deleted one of the books";
         EXPECT_EQ(w.Accounts().recordCount(),
                   committed("SELECT COUNT(*) FROM TUVOFI_KONTO WHERE REGNSKABS_ID = 1 AND "
                             "DELETED = 0 AND SPAERRET = 0 AND KONTOTYPE_ID = 2"))
@@ -214,7 +214,7 @@ TEST_F(PayCodeTest, AccountsPerEmploymentTypeAreMadeThroughTheProcedure)
         w.btnOkClick();
     }
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODE_KONTONR WHERE LOENKODE_ID = 93043 "
-                        "AND ANSAET_TYPE_ID = 93012 AND BAGUD_KONTO_ID = 87101 AND DELETED = 0 "
+                        "AND ANSAET_TYPE_ID = 7 AND BAGUD_KONTO_ID = 87101 AND DELETED = 0 "
                         "AND REGNSKABS_ID = 1"),
               1);
     {
@@ -245,7 +245,7 @@ namespace {
 
 const char *const insertKode =
     "INSERT INTO TUVOLO_LOENKODER (ID, REGNSKABS_ID, LOENKODE, NAVN, GRUPPE_ID, DELETED) VALUES "
-    "(%1, %2, %3, 'Kode %1', 93031, %4)";
+    "(%1, %2, %3, 'Kode %1', 1, %4)";
 
 QString kode(int Id, int Regnskab, int Nummer, int Deleted = 0)
 {
@@ -313,7 +313,7 @@ TEST_F(PayCodeTest, TheEditorTakesOnlyNumbersOfTheGroupsInterval)
         tests::clickButton(d, "btnAnnuller");
     });
     EXPECT_EQ(EditLoenKode(nullptr, transaction(), 93043), 0);
-    EXPECT_EQ(committed("SELECT GRUPPE_ID FROM TUVOLO_LOENKODER WHERE ID = 93043"), 93031);
+    EXPECT_EQ(committed("SELECT GRUPPE_ID FROM TUVOLO_LOENKODER WHERE ID = 93043"), 1);
 }
 
 TEST_F(PayCodeTest, TheDatabasesRefusalOfATakenNumberIsToldAndTheCodeMayBeCorrected)
@@ -357,8 +357,8 @@ TEST_F(PayCodeTest, TwoSchoolCodesKeepTheirTagsApart)
                         .arg(loenkodeId))
             .toString();
     };
-    EXPECT_EQ(calcTags(93043), "93023");
-    EXPECT_EQ(calcTags(93045), "93022");
+    EXPECT_EQ(calcTags(93043), "30");
+    EXPECT_EQ(calcTags(93045), "14");
 
     modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
         auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);
@@ -367,19 +367,19 @@ TEST_F(PayCodeTest, TwoSchoolCodesKeepTheirTagsApart)
         auto *tags = d.findChild<TfrmLoenLoenkodeTags *>();
         ASSERT_NE(tags, nullptr);
         ASSERT_EQ(tags->Tags().recordCount(), 1) << "the tags of 93043 alone";
-        EXPECT_EQ(tags->Tags().fieldByName("TAG_ID").asInteger(), 93023);
+        EXPECT_EQ(tags->Tags().fieldByName("TAG_ID").asInteger(), 30);
         EXPECT_EQ(tags->lcbTag->currentIndex(), -1) << "93043 has no first-priority tag";
-        tags->SetFirstPriorityTag(93021);
-        tags->AddTag(93021);
+        tags->SetFirstPriorityTag(2);
+        tags->AddTag(2);
         tags->close();
         tests::clickButton(d, "btnAnnuller");
     });
     EditLoenKode(nullptr, transaction(), 93043);
 
-    EXPECT_EQ(calcTags(93043), "93021,93023");
-    EXPECT_EQ(calcTags(93045), "93022") << "the other school code keeps its tags";
-    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93043"), 93021);
-    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93045"), 93022);
+    EXPECT_EQ(calcTags(93043), "2,30");
+    EXPECT_EQ(calcTags(93045), "14") << "the other school code keeps its tags";
+    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93043"), 2);
+    EXPECT_EQ(committed("SELECT TAG FROM TUVOLO_LOENKODER WHERE ID = 93045"), 14);
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODE_TAG WHERE "
                         "LOENKODE_OPDATERINGS_ID >= 0 AND LOENKODE_OPDATERINGS_ID < 93000"),
               0);
@@ -402,7 +402,7 @@ TEST_F(PayCodeTest, TheMigrationGivesEverySchoolCodeItsOwnCopyOfTheSharedTags)
     school.exec(kode(95023, 2, 9021));
     school.exec(kode(95024, 1, 9024, 1));
     school.exec("UPDATE TUVOLO_LOENKODER SET OPDATERINGS_ID = 0 WHERE ID BETWEEN 95021 AND 95024");
-    for (const char *tag : {"(95031, 0, 93021, 1)", "(95032, 0, 93022, 1)", "(95033, 0, 93023, 2)"})
+    for (const char *tag : {"(95031, 0, 2, 1)", "(95032, 0, 14, 1)", "(95033, 0, 30, 2)"})
         school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENKODE_TAG (ID, LOENKODE_OPDATERINGS_ID, "
                                    "TAG_ID, REGNSKABS_ID) VALUES ") +
                     QString::fromLatin1(tag));
@@ -420,14 +420,14 @@ TEST_F(PayCodeTest, TheMigrationGivesEverySchoolCodeItsOwnCopyOfTheSharedTags)
     EXPECT_EQ(committed("SELECT COUNT(*) FROM TUVOLO_LOENKODER WHERE ID BETWEEN 95021 AND 95023 "
                         "AND OPDATERINGS_ID = -ID"),
               3);
-    EXPECT_EQ(tagsOf(-95021), "93021,93022");
-    EXPECT_EQ(tagsOf(-95022), "93021,93022");
-    EXPECT_EQ(tagsOf(-95023), "93023") << "the tags of its own set of books";
+    EXPECT_EQ(tagsOf(-95021), "2,14");
+    EXPECT_EQ(tagsOf(-95022), "2,14");
+    EXPECT_EQ(tagsOf(-95023), "30") << "the tags of its own set of books";
     EXPECT_EQ(tagsOf(0), "") << "the shared set is gone";
     EXPECT_EQ(committed("SELECT OPDATERINGS_ID FROM TUVOLO_LOENKODER WHERE ID = 95024"), 0)
         << "a deleted code is left";
-    EXPECT_EQ(tagsOf(-93043), "93023") << "codes with their own tags keep them";
-    EXPECT_EQ(tagsOf(93501), "93021,93022");
+    EXPECT_EQ(tagsOf(-93043), "30") << "codes with their own tags keep them";
+    EXPECT_EQ(tagsOf(93501), "2,14");
 
     // Before the key is made, numbers taken twice are named.
     school.exec("ALTER INDEX UX_TUVOLO_LOENKODER_NR INACTIVE");

@@ -112,7 +112,7 @@ TEST_F(PayrollSetupTest, MaintenanceModeInsertsBasicPayAndAsksOnClose)
         QTest::mouseClick(w->btnIndsaet, Qt::LeftButton);
         db::DataSet &ds = *w->DataSetOf(TLoenSatsSide::Basisloen);
         ds.setFieldValue("OVERENSKOMST_ID", 93001);
-        ds.setFieldValue("ANSAET_TYPE_ID", 93011);
+        ds.setFieldValue("ANSAET_TYPE_ID", 1);
         ds.setFieldValue("BASIS_LOEN_TRIN", 7);
         ds.setFieldValue("BELOEB", QVariant::fromValue(db::Decimal(123456, 2)));
         dialogs.expectQuestion("Der er ændringer vil du gemme?",

@@ -1,0 +1,165 @@
+#pragma once
+
+// The journal window "Kladder": the posting journals of the current set of books and their lines,
+// typed with their two sides, voucher numbers drawn from the journal's series, deleted with the
+// lines made from the same voucher, and journals made active again. Its writes run in a
+// transaction of its own, committed after every posted line and on "Gem".
+
+#include "economy/core/kladde_rules.h"
+#include "economy/core/uvo_base_form.h"
+
+#include <memory>
+#include <optional>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QWidget;
+namespace db {
+class DataSet;
+class Transaction;
+} // namespace db
+namespace grid {
+class GridView;
+}
+class TKladdeLinjeModel;
+
+class TfrmPosteringsKladde : public TBaseFormUvo
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmPosteringsKladde(QWidget *Owner = nullptr);
+    ~TfrmPosteringsKladde() override;
+
+    // One entry of the account picker: finance accounts ("K" + id) and debtors and creditors
+    // ("P" + id), with their number, name and register type (KONTOTYPE).
+    struct TVaelgerPost
+    {
+        QString UnikId;
+        qint64 Nummer = 0;
+        QString Tekst;
+        QString Kontotype;
+    };
+
+    QComboBox *cbKladde;
+    QCheckBox *cbSkjulBalancerende, *cbForfaldenDagsdato;
+    QLabel *lblStatus, *lblFejl;
+    grid::GridView *cxgLinjer;
+    // The lower half (the posting balance and the reconciliation) under the splitter.
+    QWidget *pnlBund;
+    QAction *actLuk, *actGem, *actOpret, *actSlet, *actBogforAlle, *actBogforValgte,
+        *actSimulerBogforing, *actImporterIndbetaling, *actImporterCSV, *actProloen,
+        *actProloenAuto, *actSletAlle, *actVisKontodetaljer, *actDanBetalingsfil, *actAktiverKladde,
+        *actUdskrivKladde, *actUdskrivPosteringsbalance, *actUdskrivAfstemning, *actVisSlettede,
+        *actVisForfaldsdato, *actEksporterAlle, *actEksporterValgte, *actKopierTilHoejre,
+        *actKopierNed, *actKopierLinie, *actVaelgKonto, *actIndsaetVedMarkoer, *actSlaaOCR,
+        *actNedtaelSerienr, *actVisKundekontokort;
+    QMenu *pmLinjer, *pmPosteringer;
+
+    db::DataSet &Linjer() const { return *dsLinjer; }
+    db::DataSet &Kladder() const { return *dsKladder; }
+    db::Transaction &Transaction() const { return *trKladde; }
+    int KladdeId() const { return kladdeId; }
+    int Kladdetype() const { return kladdetype; }
+    bool SlettetVisning() const { return slettetVisning; }
+    bool ToBeSaved() const { return toBeSaved; }
+
+    // Selects the journal (its pending edits saved first); false when it is not a journal of the
+    // list.
+    bool VaelgKladde(int Id);
+    // (Re)reads the lines of a journal.
+    void LoadJournal(int Id);
+
+    // The line commands.
+    void Opret();
+    void IndsaetVedMarkoer();
+    void Gem();
+    void Slet();
+    void SletAlle();
+    void KopierLinie();
+    // F8 (Right) and Shift+F8 (down).
+    void KopierOvenstaaende(bool Right);
+    void VaelgKonto();
+    void NedtaelSerienr();
+    void AktiverKladde();
+    void VisKontodetaljer();
+    void SetSlettetVisning(bool On);
+    void SaveOrder();
+    // Posts an edit and commits when the window is marked to be saved.
+    void SavePending();
+    void UpdateActions();
+    void ApplyFilter();
+    // "Moms" with VAT in use, "Forfald" while "Vis forfaldsdato" is ticked, "Sendt til bank" for
+    // the creditor-payments journal.
+    void ApplyColumns();
+
+    // The picker's entries of the register type, as the drop-down of a key cell lists them.
+    QList<TVaelgerPost> VaelgerPoster(const QString &RegisterType) const;
+    const TVaelgerPost *VaelgerPost(const QString &UnikId) const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    friend class TKladdeLinjeModel;
+    void OpenLookups();
+    void KladdeChosen();
+    // A new row at Position (the end when -1) with the new-line defaults, then Values.
+    void NewLine(int Position, const QHash<QString, QVariant> &Values = {});
+    // A grid edit of the row's field with the line rules, posted at once; false when refused.
+    bool EditCell(int Row, const QString &Field, const QVariant &Value);
+    // Deletes the lines and those made from the same vouchers; the ids deleted.
+    QList<int> DeleteLines(const QList<int> &Ids);
+    KladdeTilstand currentState() const;
+    int NummerserieId() const;
+    QString NextBilagsnr();
+    QList<KladdeBilagsLinje> BilagsLinjer() const;
+    // The line writes its edit through the line procedure; false (with the message shown) when
+    // the database refuses it, and the row is as before.
+    bool PostLine();
+    void LinePosted();
+    void SetKontotypeFromKey(const QString &Key);
+    bool KontoSideFocused() const;
+    void RestoreRow(int Id);
+    int CurrentLineId() const;
+    bool Editable() const;
+    // Hands the voucher number back to the journal's series; false (with the message shown) when
+    // the series refuses.
+    bool CountBack(int Bilagsnr);
+    // What the posting balance (the selection or the journal changed) and the reconciliation (a
+    // line was posted or deleted) under the splitter are told; they rebuild from these marks.
+    void MarkPostingViewStale();
+    void ReconciliationChanged();
+
+    std::unique_ptr<db::Transaction> trKladde;
+    std::unique_ptr<db::DataSet> dsKladder, dsLinjer, dsVaelger, dsMomstyper, dsKonti, dsPartnere;
+    std::unique_ptr<TKladdeLinjeModel> model;
+    QList<TVaelgerPost> vaelger;
+    QHash<QString, int> vaelgerIndex;
+    QHash<int, int> kontotypeAfKonto; // account id -> KONTOTYPE_ID
+    QSet<int> markerede;              // ids "Skjul balancerende linier" hides
+    int kladdeId = 0;
+    int kladdetype = 0;
+    int nummerserieId = 0;
+    bool kladdeInaktiv = false, kladdeLaast = false;
+    bool redigerbar = false; // the rules' answer of the last UpdateActions
+    bool slettetVisning = false;
+    bool toBeSaved = false;
+    bool postingViewStale = true;
+    bool reconciliationStale = true;
+    bool loading = false;
+    std::optional<bool> sendtTilBank;
+};
+
+// Opens the journal window once (an open one is brought forward instead) and selects the journal
+// KladdeId when it is above 0 and exists.
+TfrmPosteringsKladde *ShowPosteringsKladde(QWidget *Owner, int KladdeId);
