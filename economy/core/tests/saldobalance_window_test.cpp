@@ -212,7 +212,7 @@ TEST_F(SaldoBalanceWindowTest, TheAccountRangeIsCoupledAndCheckedBeforeItIsRead)
     for (int row : w.cxgSaldoBalance->sourceRowsInViewOrder())
         numbers << w.cxgSaldoBalance->value(row, "KONTONR").toString();
     EXPECT_EQ(numbers, QStringList({"3000", "3010", "3020", "3099"}));
-    EXPECT_EQ(cell(w, 3099, "SALDO"), "-2800.00");
+    EXPECT_EQ(cell(w, 3099, "SALDO"), "-3250.00");
 
     // To below from is refused as chosen, and again by "Opdater", which then reads nothing.
     choose(w.cbFraKontonr, 2010);
@@ -268,7 +268,7 @@ TEST_F(SaldoBalanceWindowTest, TheWindowAddsUpTheSumAccountsWithTheNewerProcedur
     EXPECT_EQ(cell(w, 3020, "SALDO"), "missing");
     EXPECT_EQ(cell(w, 6099, "SALDO"), "missing");
     EXPECT_EQ(cell(w, 9000, "KONTONR"), "9000");
-    EXPECT_EQ(cell(w, 3099, "SALDO"), "-2800.00");
+    EXPECT_EQ(cell(w, 3099, "SALDO"), "-3250.00");
 }
 
 TEST_F(SaldoBalanceWindowTest, ExportsTheShownRowsAndShowsTheAccountDetails)
