@@ -28,8 +28,8 @@ VALUES (1, 88, NULL, 'Saldobalance', '{
   ]
  },
  "objects": [
-  {"type": "table", "name": "Rækker", "width": 180,
-   "header": [{"borderBottom": true, "font": {"bold": true}, "cells": [{"width": 16, "value": "''Konto''"}, {"width": 50, "value": "''Navn''"}, {"width": 24, "value": "''Saldo''", "align": "right"}, {"width": 24, "value": "''Sidste \\u00e5r''", "align": "right"}, {"width": 24, "value": "''\\u00c5r til dato''", "align": "right"}, {"width": 21, "value": "''Budget''", "align": "right"}, {"width": 21, "value": "''Budget 2''", "align": "right"}]}],
+  {"type": "table", "name": "Konti", "width": 180,
+   "header": [{"borderBottom": true, "font": {"bold": true}, "cells": [{"width": 16, "value": "''Konto''"}, {"width": 50, "value": "''Navn''"}, {"width": 24, "value": "''Saldo''", "align": "right"}, {"width": 24, "value": "''Sidste \u00e5r''", "align": "right"}, {"width": 24, "value": "''\u00c5r til dato''", "align": "right"}, {"width": 21, "value": "''Budget''", "align": "right"}, {"width": 21, "value": "''Budget 2''", "align": "right"}]}],
    "data": [{"visible": "KontoFra <> ''0''", "font": {"bold": true}, "cells": [{"width": 16, "value": "Kontonr"}, {"width": 50, "value": "kontonavn"}, {"width": 24, "value": "Saldo", "align": "right"}, {"width": 24, "value": "SidsteAarSaldo", "align": "right"}, {"width": 24, "value": "Aartildato", "align": "right"}, {"width": 21, "value": "BudgetPeriodeSum", "align": "right"}, {"width": 21, "value": "BudgetPeriodeSum2", "align": "right"}]}, {"visible": "KontoFra = ''0''", "cells": [{"width": 16, "value": "Kontonr"}, {"width": 50, "value": "kontonavn"}, {"width": 24, "value": "Saldo", "align": "right"}, {"width": 24, "value": "SidsteAarSaldo", "align": "right"}, {"width": 24, "value": "Aartildato", "align": "right"}, {"width": 21, "value": "BudgetPeriodeSum", "align": "right"}, {"width": 21, "value": "BudgetPeriodeSum2", "align": "right"}]}]}
  ]
 }', 0, NULL) MATCHING (UDSKRIFT_ID, EJER_TYPE_ID, NAVN);
@@ -57,9 +57,9 @@ VALUES (1, 101, NULL, 'Kontospecifikation', '{
   ]
  },
  "objects": [
-  {"type": "table", "name": "Rækker", "width": 180,
-   "header": [{"borderBottom": true, "font": {"bold": true}, "cells": [{"width": 16, "value": "''Konto''"}, {"width": 40, "value": "''Navn''"}, {"width": 20, "value": "''Dato''"}, {"width": 18, "value": "''Bilag''"}, {"width": 56, "value": "''Tekst''"}, {"width": 30, "value": "''Bel\\u00f8b''", "align": "right"}]}],
-   "data": [{"cells": [{"width": 16, "value": "Kontonr"}, {"width": 40, "value": "kontonavn"}, {"width": 20, "value": "Dato"}, {"width": 18, "value": "Bilagsnr"}, {"width": 56, "value": "Tekst"}, {"width": 30, "value": "Bel\\u00f8b", "align": "right"}]}]}
+  {"type": "table", "name": "Konti", "width": 180,
+   "header": [{"borderBottom": true, "font": {"bold": true}, "cells": [{"width": 16, "value": "''Konto''"}, {"width": 40, "value": "''Navn''"}, {"width": 20, "value": "''Dato''"}, {"width": 18, "value": "''Bilag''"}, {"width": 56, "value": "''Tekst''"}, {"width": 30, "value": "''Bel\u00f8b''", "align": "right"}]}],
+   "data": [{"cells": [{"width": 16, "value": "Kontonr"}, {"width": 40, "value": "kontonavn"}, {"width": 20, "value": "Dato"}, {"width": 18, "value": "Bilagsnr"}, {"width": 56, "value": "Tekst"}, {"width": 30, "value": "Bel\u00f8b", "align": "right"}]}]}
  ]
 }', 0, NULL) MATCHING (UDSKRIFT_ID, EJER_TYPE_ID, NAVN);
 
@@ -86,7 +86,7 @@ VALUES (1, 102, NULL, 'Kontoplan', '{
   ]
  },
  "objects": [
-  {"type": "table", "name": "Rækker", "width": 180,
+  {"type": "table", "name": "Konti", "width": 180,
    "header": [{"borderBottom": true, "font": {"bold": true}, "cells": [{"width": 20, "value": "''Konto''"}, {"width": 80, "value": "''Navn''"}, {"width": 30, "value": "''Type''"}, {"width": 25, "value": "''Fra''", "align": "right"}, {"width": 25, "value": "''Til''", "align": "right"}]}],
    "data": [{"visible": "KontoFra <> ''0''", "font": {"bold": true}, "cells": [{"width": 20, "value": "Kontonr"}, {"width": 80, "value": "kontonavn"}, {"width": 30, "value": "Kontotype"}, {"width": 25, "value": "KontoFra", "align": "right"}, {"width": 25, "value": "KontoTil", "align": "right"}]}, {"visible": "KontoFra = ''0''", "cells": [{"width": 20, "value": "Kontonr"}, {"width": 80, "value": "kontonavn"}, {"width": 30, "value": "Kontotype"}, {"width": 25, "value": "KontoFra", "align": "right"}, {"width": 25, "value": "KontoTil", "align": "right"}]}]}
  ]
