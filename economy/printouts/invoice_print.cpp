@@ -50,7 +50,10 @@ QString invoiceHeadSql(bool nets, const QString &ids)
                           "INNER JOIN TUVOPA_PARTNER PA ON PA.ID = B.PARTNER_ID AND PA.DELETED = 0 "
                           "WHERE B.REGNSKABS_ID = :REGNSKABS_ID AND B.DELETED = 0 AND ") +
            UvoBuildInClause(QStringLiteral("B.ID"), ids, 1000) +
-           QStringLiteral(" ORDER BY CAST(B.NUMMER AS INTEGER), B.FORFALDSDATO");
+           // A number of the invoice series ("F000101") is no integer: such numbers go by
+           // their text instead of failing the cast.
+           QStringLiteral(" ORDER BY CASE WHEN B.NUMMER SIMILAR TO '[0-9]{1,18}' THEN "
+                          "CAST(B.NUMMER AS BIGINT) END, B.NUMMER, B.FORFALDSDATO");
     return sql;
 }
 
