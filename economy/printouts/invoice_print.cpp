@@ -155,7 +155,12 @@ void printInvoiceJob(TUdskriftController &controller, const QString &Ids,
     const QString historyText = pdf ? PdfFile : chosenTemplateName(controller);
 
     int printed = 0;
+    const int count = heads.recordCount();
+    int position = 0;
     for (heads.first(); !heads.eof(); heads.next()) {
+        job.Progress(++position, count);
+        if (job.Cancelled())
+            break;
         const int bilagsId = heads.fieldByName(QStringLiteral("ID")).asInteger();
         if (heads.fieldByName(QStringLiteral("TOTALBELOB")).asDecimal().wholeUnits() == 0) {
             if (!state.printZeroInvoices)
@@ -170,8 +175,8 @@ void printInvoiceJob(TUdskriftController &controller, const QString &Ids,
         lines.setParam(QStringLiteral("REGNSKABS_ID"), regnskabsId);
         lines.setParam(QStringLiteral("BILAGS_ID"), bilagsId);
         lines.open();
-        const int count = lines.recordCount();
-        const int pages = count == 0 ? 0 : (count + *perPage - 1) / *perPage;
+        const int lineCount = lines.recordCount();
+        const int pages = lineCount == 0 ? 0 : (lineCount + *perPage - 1) / *perPage;
 
         job.BeginDocument([&](report::Engine &L) {
             DefineHeadVariables(L, InvoiceHeadKind, heads);
