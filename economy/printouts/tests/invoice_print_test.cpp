@@ -54,6 +54,9 @@ protected:
         dm.pFIBTransactionRead.startIfNeeded();
         TVindropOkonomiSystem::Initialize(7, dm.pFIBDatabase, 2, 1);
         OkonomiSystem()->Config().SetTemplateFolder(dir.file("skabeloner"));
+        OkonomiSystem()->Config().SetSender(QStringLiteral("Fjordby Skole"),
+                                            {QStringLiteral("Skolevej 1")}, QStringLiteral("8830"),
+                                            QStringLiteral("Fjordby"));
         TDataDefinition &postnr = OkonomiSystem()->GetPartnerModul().Lookups().Add();
         postnr.SystemId = QStringLiteral("POSTNR");
         postnr.SetSelectSQL(QStringLiteral("SELECT PN.POSTNR, PN.BYNAVN FROM TPOSTBY PN"));
@@ -154,8 +157,8 @@ TEST_F(InvoicePrintTest, OnePdfPerInvoiceLandsInTheFolderChosenOnceAndShowsItsIn
     const QStringList hansen = pages(dir.file(kHansenPdf));
     ASSERT_EQ(hansen.size(), 3);
     EXPECT_TRUE(hansen[0].contains("Jens Hansen"));
-    const QString sender = OkonomiSystem()->Config().SenderLine(1);
-    EXPECT_TRUE(!sender.isEmpty() && hansen[0].contains(sender)) << sender.toStdString();
+    EXPECT_TRUE(hansen[0].contains("Fjordby Skole"));
+    EXPECT_TRUE(hansen[0].contains("Skolevej 1"));
     EXPECT_TRUE(hansen[0].contains("Arbejdshæfte, Dansk"));
     EXPECT_TRUE(hansen[0].contains("Side 1 af 3"));
     EXPECT_TRUE(hansen[2].contains("Frugtordning december"));
