@@ -23,11 +23,11 @@ using testing::ElementsAre;
 
 namespace {
 
-// The demo invoices of the invoice printout: Jens Hansen's 31 lines, Lone Berg's credit note and
-// Havnens Købmand's invoice that comes to 0.
-constexpr int Hansen = 94601, Berg = 94602, Kobmand = 94603;
-const QString kHansenPdf = QStringLiteral("Kundenr 86011 Fakturanr F900001.pdf");
-const QString kBergPdf = QStringLiteral("Kundenr 86012 Fakturanr F900002.pdf");
+// The demo invoices of the invoice printout: Hanne Bach's 31 lines, and Havnens Købmand's credit
+// note and invoice that comes to 0.
+constexpr int Bach = 94601, Credit = 94602, Kobmand = 94603;
+const QString kBachPdf = QStringLiteral("Kundenr 86900 Fakturanr F900001.pdf");
+const QString kCreditPdf = QStringLiteral("Kundenr 20011 Fakturanr F900002.pdf");
 const QString kKobmandPdf = QStringLiteral("Kundenr 20011 Fakturanr F900003.pdf");
 const QString kZeroQuestion = QStringLiteral("Der er fundet nul-fakturaer.\nVil du udskrive dem?");
 
@@ -141,49 +141,49 @@ private:
 
 TEST_F(InvoicePrintTest, OnePdfPerInvoiceLandsInTheFolderChosenOnceAndShowsItsInvoice)
 {
-    saveDialogs.choose(dir.file(kHansenPdf), 1);
+    saveDialogs.choose(dir.file(kBachPdf), 1);
     dialogs.expectQuestion(kZeroQuestion, shell::Answer::Yes);
-    PrintInvoices(nullptr, QStringLiteral("%1,%2,%3").arg(Hansen).arg(Berg).arg(Kobmand), nullptr,
+    PrintInvoices(nullptr, QStringLiteral("%1,%2,%3").arg(Bach).arg(Credit).arg(Kobmand), nullptr,
                   true);
 
     // Only the first file was asked for, proposed by its own name.
     ASSERT_EQ(saveDialogs.requests().size(), 1u);
-    EXPECT_EQ(QFileInfo(saveDialogs.requests()[0].fileName).fileName(), kHansenPdf);
+    EXPECT_EQ(QFileInfo(saveDialogs.requests()[0].fileName).fileName(), kBachPdf);
     for (const QString &line : printDialogs.shown())
         EXPECT_FALSE(line.startsWith("options")) << line.toStdString();
     EXPECT_THAT(QDir(dir.file("")).entryList({"*.pdf"}, QDir::Files, QDir::Name),
-                ElementsAre(kKobmandPdf, kHansenPdf, kBergPdf));
+                ElementsAre(kCreditPdf, kKobmandPdf, kBachPdf));
 
-    const QStringList hansen = pages(dir.file(kHansenPdf));
-    ASSERT_EQ(hansen.size(), 3);
-    EXPECT_TRUE(hansen[0].contains("Jens Hansen"));
-    EXPECT_TRUE(hansen[0].contains("Fjordby Skole"));
-    EXPECT_TRUE(hansen[0].contains("Skolevej 1"));
-    EXPECT_TRUE(hansen[0].contains("Arbejdshæfte, Dansk"));
-    EXPECT_TRUE(hansen[0].contains("Side 1 af 3"));
-    EXPECT_TRUE(hansen[2].contains("Frugtordning december"));
-    EXPECT_TRUE(hansen[2].contains("Side 3 af 3"));
-    EXPECT_TRUE(hansen[2].contains("9.025,00"));
-    EXPECT_TRUE(hansen[2].contains("Betalingslinje: +71<"));
-    EXPECT_FALSE(hansen[0].contains("Betalingslinje"));
+    const QStringList bach = pages(dir.file(kBachPdf));
+    ASSERT_EQ(bach.size(), 3);
+    EXPECT_TRUE(bach[0].contains("Hanne Bach"));
+    EXPECT_TRUE(bach[0].contains("Fjordby Skole"));
+    EXPECT_TRUE(bach[0].contains("Skolevej 1"));
+    EXPECT_TRUE(bach[0].contains("Arbejdshæfte, Dansk"));
+    EXPECT_TRUE(bach[0].contains("Side 1 af 3"));
+    EXPECT_TRUE(bach[2].contains("Frugtordning december"));
+    EXPECT_TRUE(bach[2].contains("Side 3 af 3"));
+    EXPECT_TRUE(bach[2].contains("9.025,00"));
+    EXPECT_TRUE(bach[2].contains("Betalingslinje: +71<"));
+    EXPECT_FALSE(bach[0].contains("Betalingslinje"));
 
-    const QStringList berg = pages(dir.file(kBergPdf));
-    ASSERT_EQ(berg.size(), 1);
-    EXPECT_TRUE(berg[0].contains("Lone Berg"));
-    EXPECT_TRUE(berg[0].contains("st. tv."));
-    EXPECT_TRUE(berg[0].contains("8830 Fjordby"));
-    EXPECT_TRUE(berg[0].contains("Kreditnota"));
-    EXPECT_TRUE(berg[0].contains("Skolepenge, for meget opkrævet"));
-    EXPECT_TRUE(berg[0].contains("-750,00"));
-    EXPECT_TRUE(berg[0].contains("Betalingslinje: +71<"));
+    const QStringList credit = pages(dir.file(kCreditPdf));
+    ASSERT_EQ(credit.size(), 1);
+    EXPECT_TRUE(credit[0].contains("Havnens Købmand"));
+    EXPECT_TRUE(credit[0].contains("Att. bogholderiet"));
+    EXPECT_TRUE(credit[0].contains("8830 Fjordby"));
+    EXPECT_TRUE(credit[0].contains("Kreditnota"));
+    EXPECT_TRUE(credit[0].contains("Skolepenge, for meget opkrævet"));
+    EXPECT_TRUE(credit[0].contains("-750,00"));
+    EXPECT_TRUE(credit[0].contains("Betalingslinje: +71<"));
 
     const QStringList kobmand = pages(dir.file(kKobmandPdf));
     ASSERT_EQ(kobmand.size(), 1);
     EXPECT_TRUE(kobmand[0].contains("Havnens Købmand"));
     EXPECT_TRUE(kobmand[0].contains("Rabat, leje af gymnastiksal"));
 
-    EXPECT_THAT(printedEntries(Hansen), ElementsAre(kHansenPdf));
-    EXPECT_THAT(printedEntries(Berg), ElementsAre(kBergPdf));
+    EXPECT_THAT(printedEntries(Bach), ElementsAre(kBachPdf));
+    EXPECT_THAT(printedEntries(Credit), ElementsAre(kCreditPdf));
     EXPECT_THAT(printedEntries(Kobmand), ElementsAre(kKobmandPdf));
 }
 
@@ -193,7 +193,7 @@ TEST_F(InvoicePrintTest, OneJobHoldsEveryInvoiceEachStartingOnItsOwnFirstPage)
     printDialogs.answerOptions(1, pdf);
     dialogs.expectQuestion(kZeroQuestion, shell::Answer::Yes);
     // 99999 is no voucher of the books: it is left out.
-    PrintInvoices(nullptr, QStringLiteral("%1, %2,99999,%3").arg(Kobmand).arg(Hansen).arg(Berg),
+    PrintInvoices(nullptr, QStringLiteral("%1, %2,99999,%3").arg(Kobmand).arg(Bach).arg(Credit),
                   nullptr, false);
 
     const QStringList text = pages(pdf);
@@ -201,20 +201,20 @@ TEST_F(InvoicePrintTest, OneJobHoldsEveryInvoiceEachStartingOnItsOwnFirstPage)
     // In number order.
     const struct
     {
-        const char *customer;
+        const char *shows;
         const char *side;
-    } expected[] = {{"Jens Hansen", "Side 1 af 3"},
-                    {"Jens Hansen", "Side 2 af 3"},
-                    {"Jens Hansen", "Side 3 af 3"},
-                    {"Lone Berg", "Side 1 af 1"},
-                    {"Havnens Købmand", "Side 1 af 1"}};
+    } expected[] = {{"Hanne Bach", "Side 1 af 3"},
+                    {"Hanne Bach", "Side 2 af 3"},
+                    {"Hanne Bach", "Side 3 af 3"},
+                    {"Kreditnota", "Side 1 af 1"},
+                    {"Rabat, leje af gymnastiksal", "Side 1 af 1"}};
     for (int i = 0; i < text.size(); ++i) {
-        EXPECT_TRUE(text[i].contains(QString::fromUtf8(expected[i].customer))) << i;
+        EXPECT_TRUE(text[i].contains(QString::fromUtf8(expected[i].shows))) << i;
         EXPECT_TRUE(text[i].contains(expected[i].side)) << i;
     }
     EXPECT_TRUE(saveDialogs.requests().empty());
     const QString templateName = QStringLiteral("Faktura (Nets)");
-    EXPECT_THAT(printedEntries(Hansen), ElementsAre(templateName));
+    EXPECT_THAT(printedEntries(Bach), ElementsAre(templateName));
     EXPECT_THAT(printedEntries(Kobmand), ElementsAre(templateName));
 }
 
@@ -226,7 +226,7 @@ TEST_F(InvoicePrintTest,
     engines.settings().userVariables.insert("@ANTALLINJERPRSIDE", "15");
     addEmptyInvoice(94690, "F900090");
     dialogs.expectQuestion(kZeroQuestion, shell::Answer::No);
-    PrintInvoices(nullptr, QStringLiteral("%1,94690,%2,%3").arg(Kobmand).arg(Hansen).arg(Berg),
+    PrintInvoices(nullptr, QStringLiteral("%1,94690,%2,%3").arg(Kobmand).arg(Bach).arg(Credit),
                   nullptr, true);
 
     ASSERT_EQ(engines.recordings().size(), 1);
@@ -234,26 +234,24 @@ TEST_F(InvoicePrintTest,
     // Both zero invoices are skipped after the one question; the others print as one document
     // each, with their page counts and totals.
     EXPECT_EQ(dialogs.questionTexts().size(), 1);
-    EXPECT_THAT(printed(rec, "Partner.Nummer"), ElementsAre("86011", "86012"));
+    EXPECT_THAT(printed(rec, "Partner.Nummer"), ElementsAre("86900", "20011"));
     EXPECT_THAT(printed(rec, "AntalSider"), ElementsAre("3", "1"));
     EXPECT_THAT(printed(rec, "Bund.TotalBeløb.Øre"), ElementsAre("902500", "-75000"));
-    // The books deliver to Nets: the customer's CPR number comes from the partner procedure.
-    EXPECT_THAT(printed(rec, "Partner.Cprnr"), ElementsAre("0505851048", "0606831005"));
     EXPECT_EQ(rec.rows().size(), 33);
 
     // One run per voucher, in list order; quiet once a file has been written.
     EXPECT_THAT(rec.lines("x parameter"),
                 ElementsAre("x parameter Export.File = " + kKobmandPdf,
                             "x parameter Export.File = Kundenr 86011 Fakturanr F900090.pdf",
-                            "x parameter Export.File = " + kHansenPdf,
-                            "x parameter Export.File = " + kBergPdf,
+                            "x parameter Export.File = " + kBachPdf,
+                            "x parameter Export.File = " + kCreditPdf,
                             "x parameter Export.Quiet = 1"));
     EXPECT_EQ(rec.lines("print option string").size(), 4);
     EXPECT_EQ(rec.lines("print option string 2 = PDF").size(), 4);
     EXPECT_EQ(rec.lines("start ").size(), 4);
     EXPECT_TRUE(rec.lines("options dialog").isEmpty());
 
-    EXPECT_THAT(printedEntries(Hansen), ElementsAre(kHansenPdf));
+    EXPECT_THAT(printedEntries(Bach), ElementsAre(kBachPdf));
     EXPECT_TRUE(printedEntries(Kobmand).isEmpty());
     EXPECT_TRUE(printedEntries(94690).isEmpty());
 }
@@ -272,10 +270,10 @@ TEST_F(InvoicePrintTest, ATemplateWithoutAUsableLinesPerPagePrintsNothing)
             engines.settings().userVariables.insert("@ANTALLINJERPRSIDE", *c.value);
         printDialogs.answerOptions(2);
         dialogs.expectError(QStringLiteral("Fejl i brugervariablen ANTALLINJERPRSIDE"));
-        PrintInvoices(nullptr, QString::number(Hansen), nullptr, false);
+        PrintInvoices(nullptr, QString::number(Bach), nullptr, false);
         dialogs.verifyAndClear();
         EXPECT_TRUE(engines.last().lines("print ->").isEmpty());
-        EXPECT_TRUE(printedEntries(Hansen).isEmpty());
+        EXPECT_TRUE(printedEntries(Bach).isEmpty());
     }
 }
 
@@ -285,11 +283,11 @@ TEST_F(InvoicePrintTest, ACancelInThePrintBoxEndsTheCallAndKeepsTheEntriesOfWhat
     engines.settings().userVariables.insert("@ANTALLINJERPRSIDE", "15");
     printDialogs.answerOptions(2);
     printDialogs.cancelPrintingAfter(2);
-    PrintInvoices(nullptr, QStringLiteral("%1,%2").arg(Hansen).arg(Berg), nullptr, false);
+    PrintInvoices(nullptr, QStringLiteral("%1,%2").arg(Bach).arg(Credit), nullptr, false);
 
-    EXPECT_THAT(printed(engines.last(), "Partner.Nummer"), ElementsAre("86011"));
-    EXPECT_EQ(printedEntries(Hansen).size(), 1);
-    EXPECT_TRUE(printedEntries(Berg).isEmpty());
+    EXPECT_THAT(printed(engines.last(), "Partner.Nummer"), ElementsAre("86900"));
+    EXPECT_EQ(printedEntries(Bach).size(), 1);
+    EXPECT_TRUE(printedEntries(Credit).isEmpty());
 }
 
 TEST_F(InvoicePrintTest, AListOfMoreThanAThousandIdsIsReadInChunks)
@@ -299,22 +297,34 @@ TEST_F(InvoicePrintTest, AListOfMoreThanAThousandIdsIsReadInChunks)
     QStringList ids;
     for (int id = 1; id <= 2500; ++id)
         ids << QString::number(id);
-    ids << QString::number(Berg) << QString::number(Hansen);
+    ids << QString::number(Credit) << QString::number(Bach);
     printDialogs.answerOptions(2);
     PrintInvoices(nullptr, ids.join(','), nullptr, false);
-    EXPECT_THAT(printed(engines.last(), "Partner.Nummer"), ElementsAre("86011", "86012"));
+    EXPECT_THAT(printed(engines.last(), "Partner.Nummer"), ElementsAre("86900", "20011"));
 }
 
-TEST_F(InvoicePrintTest, WithoutNetsTheInvoiceKindAndItsHeadLeaveTheCprNumberOut)
+TEST_F(InvoicePrintTest, OnlyBooksThatDeliverToNetsPrintTheCustomersCprNumberOnTheirOwnKind)
 {
-    OkonomiSystem()->Config().PBS_BRUGER = false;
-    tests::RecordingEngines engines;
-    engines.settings().userVariables.insert("@ANTALLINJERPRSIDE", "15");
-    printDialogs.answerOptions(2);
-    PrintInvoices(nullptr, QString::number(Hansen), nullptr, false);
-    EXPECT_THAT(printed(engines.last(), "Partner.Cprnr"), ElementsAre(""));
-    EXPECT_THAT(printed(engines.last(), "PBSNummer"), ElementsAre("0"));
-    EXPECT_THAT(printedEntries(Hansen), ElementsAre("Faktura"));
+    // Jens Hansen, a payer of the school: his CPR number comes from the partner procedure.
+    addEmptyInvoice(94692, "F900092");
+    school.exec("INSERT INTO TUVOPA_BILAGSLINJE (ID, BILAGS_ID, TEKST, ANTAL, STKPRIS, MOMSBELOB, "
+                "DELETED, REGNSKABS_ID) VALUES (94693, 94692, 'Skolepenge', 1, 100.00, 0, 0, 1)");
+    const struct
+    {
+        bool nets;
+        const char *cpr, *pbsNummer, *template_;
+    } cases[] = {{true, "0505851048", "00012345", "Faktura (Nets)"}, {false, "", "0", "Faktura"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.nets);
+        OkonomiSystem()->Config().PBS_BRUGER = c.nets;
+        tests::RecordingEngines engines;
+        engines.settings().userVariables.insert("@ANTALLINJERPRSIDE", "15");
+        printDialogs.answerOptions(2);
+        PrintInvoices(nullptr, "94692", nullptr, false);
+        EXPECT_THAT(printed(engines.last(), "Partner.Cprnr"), ElementsAre(c.cpr));
+        EXPECT_THAT(printed(engines.last(), "PBSNummer"), ElementsAre(c.pbsNummer));
+        EXPECT_EQ(printedEntries(94692).value(c.nets ? 0 : 1), c.template_);
+    }
 }
 
 TEST_F(InvoicePrintTest, TheExportNameHoldsOnlyCharactersAFileNameCanHold)
@@ -322,7 +332,7 @@ TEST_F(InvoicePrintTest, TheExportNameHoldsOnlyCharactersAFileNameCanHold)
     school.exec("INSERT INTO TUVOPA_BILAG (ID, REGNSKABS_ID, PARTNER_ID, BILAGSTYPE, NUMMER, "
                 "PARTNERNR, DELSYSTEM, DELETED) VALUES (94691, 1, 86111, 'F', '12/3:4', 'A\\B*', "
                 "'D', 0)");
-    EXPECT_EQ(PdfExportFileName(Hansen, nullptr), kHansenPdf);
+    EXPECT_EQ(PdfExportFileName(Bach, nullptr), kBachPdf);
     EXPECT_EQ(PdfExportFileName(94691, nullptr), "Kundenr A-B- Fakturanr 12-3-4.pdf");
 
     const QLocale saved;
