@@ -40,8 +40,10 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
+#include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
+#include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
@@ -841,6 +843,8 @@ void RegisterEconomyCommands()
     RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
     RegisterBudgetCommands();
+    RegisterSaldoBalanceCommands();
+    RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });

@@ -1466,9 +1466,10 @@ void TfrIndstillingerRabatTypeDef::checkBeforePost()
 void TfrIndstillingerRabatTypeDef::checkBeforeDelete()
 {
     const int id = qryRows->fieldByName(QStringLiteral("ID")).asInteger();
-    // The customers' discounts (TUVOPA_PARTNER_RABAT, "Sql fejl ved opslag i Partner tabel.")
-    // join this check when their table comes with the customer window's discounts.
-    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_VARE_RABAT WHERE RABATTYPE_ID = :ID AND "
+    if (inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_PARTNER_RABAT WHERE RABATTYPE_ID = :ID "
+                             "AND RABATTYPE_ID <> 0"),
+              id, "Sql fejl ved opslag i Partner tabel.") ||
+        inUse(QStringLiteral("SELECT FIRST 1 1 FROM TUVOPA_VARE_RABAT WHERE RABATTYPE_ID = :ID AND "
                              "RABATTYPE_ID <> 0"),
               id, "Sql fejl ved opslag i Vare tabel."))
         throw std::runtime_error("Rabattypen kan ikke slettes da den er benyttet andet sted.");

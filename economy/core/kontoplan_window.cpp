@@ -73,13 +73,6 @@ const QString alternativIU = QStringLiteral(
     ":KONTOTYPE_ID, :KONTONR, :BESKRIVELSE, :MEDTAG_IKKE, :FRA_KONTONR, :TIL_KONTONR, "
     ":REGNSKABS_ID)");
 
-const QList<std::pair<QVariant, QString>> tilhoerKoder = {
-    {QStringLiteral("-"), QStringLiteral("Ingen")},
-    {QStringLiteral("F"), QStringLiteral("Finans")},
-    {QStringLiteral("P"), QStringLiteral("Kasse ")},
-    {QStringLiteral("B"), QStringLiteral("Bank")},
-};
-
 } // namespace
 
 // The accounts as the grid edits them: every edit passes the window's field checks first, and a
@@ -285,7 +278,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
         return items;
     };
     grid::Column tilhoer(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("Tilhører"));
-    tilhoer.lookup = [] { return tilhoerKoder; };
+    tilhoer.lookup = [] { return KontoTilhoerKoder(); };
     grid::Column beskrivelse(QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse"));
     beskrivelse.editable = true;
     beskrivelse.maxLength = 100;

@@ -4,7 +4,9 @@
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
+#include "core/db/value.h"
 #include "core/dialogs/dialog_service.h"
+#include "economy/core/indstillinger_rules.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/customers/flet_kunder.h"
 #include "economy/customers/partner_modul.h"
@@ -25,10 +27,13 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSet>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -48,12 +53,71 @@ QAction *menuItem(QMenu *Menu, const char *Name, const char *Caption)
     return item;
 }
 
+// The discounts of the focused customer: a value typed or chosen in the grid goes to the frame,
+// which checks it; a refusal is shown and leaves the row as it was.
+class TRabatModel : public db::DataSetModel
+{
+public:
+    using Handler = std::function<void(int Row, const QString &Field, const QVariant &Value)>;
+    TRabatModel(db::DataSet *DataSet, Handler OnEdited)
+        : db::DataSetModel(DataSet)
+        , onEdited(std::move(OnEdited))
+    {}
+    bool setData(const QModelIndex &Index, const QVariant &Value, int Role) override
+    {
+        if (Role != Qt::EditRole || !Index.isValid() || !dataSet() ||
+            Index.row() >= dataSet()->recordCount())
+            return false;
+        const QString field = dataSet()->fieldName(fieldIndexOfColumn(Index.column()));
+        bool done = false;
+        dialogs::showErrorsOf([&] {
+            onEdited(Index.row(), field, Value);
+            done = true;
+        });
+        return done;
+    }
+
+private:
+    Handler onEdited;
+};
+
+// The editor of an amount cell: the amount as typed, without thousands separators; a text left
+// as it was writes nothing.
+class TBelobCelle : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *Parent, const QStyleOptionViewItem &,
+                          const QModelIndex &) const override
+    {
+        auto *edit = new QLineEdit(Parent);
+        edit->setObjectName(QStringLiteral("belobCelleEditor"));
+        edit->setAlignment(Qt::AlignRight);
+        return edit;
+    }
+    void setEditorData(QWidget *Editor, const QModelIndex &Index) const override
+    {
+        const QString text = db::DataSetModel::displayText(Index.data(Qt::EditRole));
+        Editor->setProperty("zopFoer", text);
+        static_cast<QLineEdit *>(Editor)->setText(text);
+    }
+    void setModelData(QWidget *Editor, QAbstractItemModel *Model,
+                      const QModelIndex &Index) const override
+    {
+        const QString text = static_cast<QLineEdit *>(Editor)->text();
+        if (text != Editor->property("zopFoer").toString())
+            Model->setData(Index, text, Qt::EditRole);
+    }
+};
+
 } // namespace
 
 TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
     : TBaseFrameUvo(Owner)
     , dsList(std::make_unique<db::DataSet>())
     , dsNotes(std::make_unique<db::DataSet>())
+    , dsRabat(std::make_unique<db::DataSet>())
+    , dsRabattyper(std::make_unique<db::DataSet>())
 {
     setObjectName(QStringLiteral("frPartnerKatalog"));
     dsList->setObjectName(QStringLiteral("dsPartner"));
@@ -256,8 +320,67 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
                           "procent bruges."),
         pnlRabat);
     rabatText->setWordWrap(true);
+    dsRabat->setObjectName(QStringLiteral("dsRabat"));
+    dsRabat->setSelectSQL(QStringLiteral(
+        "SELECT PR.ID, PR.RABATTYPE_ID, PR.PARTNER_ID, PR.GRADUERING, PR.ALT_RABATBELOB, "
+        "PR.DELETED, PR.REGNSKABS_ID, CAST(PR.RABATTYPE_ID || '_' || PR.GRADUERING AS "
+        "VARCHAR(30)) AS KEYFIELD FROM TUVOPA_PARTNER_RABAT PR WHERE PR.PARTNER_ID = :PARTNER_ID "
+        "AND PR.REGNSKABS_ID = :REGNSKABS_ID AND PR.DELETED = 0 ORDER BY PR.ID"));
+    dsRabat->setInsertSQL(QStringLiteral(
+        "INSERT INTO TUVOPA_PARTNER_RABAT (ID, RABATTYPE_ID, PARTNER_ID, GRADUERING, "
+        "ALT_RABATBELOB, DELETED, REGNSKABS_ID) VALUES (:ID, :RABATTYPE_ID, :PARTNER_ID, "
+        ":GRADUERING, :ALT_RABATBELOB, 0, :REGNSKABS_ID)"));
+    dsRabat->setUpdateSQL(QStringLiteral(
+        "UPDATE TUVOPA_PARTNER_RABAT SET RABATTYPE_ID = :RABATTYPE_ID, GRADUERING = :GRADUERING, "
+        "ALT_RABATBELOB = :ALT_RABATBELOB WHERE ID = :OLD_ID AND REGNSKABS_ID = "
+        ":OLD_REGNSKABS_ID"));
+    dsRabat->setDeleteSQL(QStringLiteral("UPDATE TUVOPA_PARTNER_RABAT SET DELETED = 1 WHERE ID = "
+                                         ":OLD_ID AND REGNSKABS_ID = :OLD_REGNSKABS_ID"));
+    dsRabat->setGenerator(QStringLiteral("ID"), QStringLiteral("GEN_TUVOPA_PARTNER_RABAT_ID"));
+    dsRabattyper->setObjectName(QStringLiteral("dsRabattyper"));
+    dsRabattyper->setSelectSQL(QStringLiteral(
+        "SELECT CAST(RT.ID || '_' || RTD.VAERDI AS VARCHAR(30)) AS KEYFIELD, RT.NAVN || ' - (' || "
+        "RTD.VAERDI || ') ' || COALESCE(RTD.BETEGNELSE, '') AS VISNING, RTD.RABAT_BELOB, "
+        "RTD.RABAT_PROCENT FROM TUVO_RABATTYPE RT INNER JOIN TUVO_RABATTYPE_DEF RTD ON "
+        "RTD.RABATTYPE_ID = RT.ID AND RTD.DELETED = 0 WHERE RT.AKTIV = 1 AND RT.DELETED = 0 AND "
+        "RT.REGNSKABS_ID = :REGNSKABS_ID AND RTD.VAERDI IS NOT NULL ORDER BY RT.NAVN, RTD.VAERDI"));
+    rabatModel = std::make_unique<TRabatModel>(
+        dsRabat.get(), [this](int Row, const QString &Field, const QVariant &Value) {
+            RabatEdited(Row, Field, Value);
+        });
+    cxgRabat = new grid::GridView(pnlRabat);
+    cxgRabat->setObjectName(QStringLiteral("cxgRabat"));
+    cxgRabat->setSourceModel(rabatModel.get());
+    grid::Column rabattype(QStringLiteral("KEYFIELD"), QStringLiteral("Rabattype"), {}, true, 260);
+    rabattype.lookup = [this] {
+        QList<std::pair<QVariant, QString>> items;
+        if (!dsRabattyper->active())
+            return items;
+        const int key = dsRabattyper->fieldIndex(QStringLiteral("KEYFIELD"));
+        const int shown = dsRabattyper->fieldIndex(QStringLiteral("VISNING"));
+        for (int r = 0; r < dsRabattyper->recordCount(); ++r)
+            items.append({dsRabattyper->value(r, key), dsRabattyper->value(r, shown).toString()});
+        return items;
+    };
+    grid::Column altBelob(QStringLiteral("ALT_RABATBELOB"), QString::fromUtf8("Alt. rabatbeløb"),
+                          QStringLiteral("#,##0.00"));
+    altBelob.editable = true;
+    altBelob.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    altBelob.editor = [](QObject *Parent) { return new TBelobCelle(Parent); };
+    cxgRabat->setColumns({rabattype, altBelob});
+    cxgRabat->setKeyField(QStringLiteral("ID"));
+    btnNyRabat = new QPushButton(QStringLiteral("Ny"), pnlRabat);
+    btnNyRabat->setObjectName(QStringLiteral("btnNyRabat"));
+    btnSletRabat = new QPushButton(QStringLiteral("Slet"), pnlRabat);
+    btnSletRabat->setObjectName(QStringLiteral("btnSletRabat"));
+    auto *rabatKnapper = new QHBoxLayout;
+    rabatKnapper->addWidget(btnNyRabat);
+    rabatKnapper->addWidget(btnSletRabat);
+    rabatKnapper->addStretch(1);
     auto *rabatLayout = new QVBoxLayout(pnlRabat);
     rabatLayout->addWidget(rabatText);
+    rabatLayout->addWidget(cxgRabat, 1);
+    rabatLayout->addLayout(rabatKnapper);
     auto *deb = new QFormLayout;
     deb->addRow(QStringLiteral("Betalingsbet."), cbBetalingsbet);
     deb->addRow(QStringLiteral("Kundegruppe"), cbKundegruppe);
@@ -290,6 +413,20 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
             handler(&TfrPartnerKatalog::btnNoteTidligereClick));
     connect(btnOphaevSpaerring, &QPushButton::clicked, this,
             handler(&TfrPartnerKatalog::btnOphaevSpaerringClick));
+    connect(btnNyRabat, &QPushButton::clicked, this, handler(&TfrPartnerKatalog::NyRabat));
+    connect(btnSletRabat, &QPushButton::clicked, this, handler(&TfrPartnerKatalog::SletRabat));
+    // Another discount row focused: the pending one is posted first, as a new row without a type
+    // would otherwise stay open under the focus.
+    connect(cxgRabat, &grid::GridView::currentSourceRowChanged, this, [this](int Row) {
+        if (loading || !dsRabat->active() || Row == dsRabat->recNo())
+            return;
+        dialogs::showErrorsOf([this, Row] {
+            endDiscountEdit();
+            if (Row >= 0 && Row < dsRabat->recordCount())
+                dsRabat->setRecNo(Row);
+            updateDiscountButtons();
+        });
+    });
     connect(cbVisKunAktive, &QCheckBox::clicked, this, handler(&TfrPartnerKatalog::Reload));
     connect(memNote, &QPlainTextEdit::textChanged, this, [this] {
         if (loading || !memNote->isEnabled() || !dsNotes->active() || dsNotes->isEmpty())
@@ -314,6 +451,7 @@ TfrPartnerKatalog::TfrPartnerKatalog(QWidget *Owner)
 TfrPartnerKatalog::~TfrPartnerKatalog()
 {
     cxgPartner->setSourceModel(nullptr);
+    cxgRabat->setSourceModel(nullptr);
 }
 
 void TfrPartnerKatalog::buildMenu()
@@ -433,7 +571,7 @@ void TfrPartnerKatalog::Connect(TKundeKatalog &Definition, db::Transaction &Tran
     if (catalogKey.isEmpty())
         catalogKey = Definition.SystemId;
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    for (db::DataSet *ds : {dsList.get(), dsNotes.get()}) {
+    for (db::DataSet *ds : {dsList.get(), dsNotes.get(), dsRabat.get(), dsRabattyper.get()}) {
         ds->close();
         ds->setDatabase(&system.Database());
         ds->setTransaction(&Transaction);
@@ -515,8 +653,20 @@ void TfrPartnerKatalog::Reload()
     if (!definition)
         return;
     const bool wasLoading = loading;
-    loading = true;
-    const auto restore = qScopeGuard([this, wasLoading] { loading = wasLoading; });
+    {
+        loading = true;
+        const auto restore = qScopeGuard([this, wasLoading] { loading = wasLoading; });
+        reloadList();
+    }
+    // The list's focus moved while loading: the detail tabs follow it.
+    if (!wasLoading) {
+        showRow();
+        LoadDetails();
+    }
+}
+
+void TfrPartnerKatalog::reloadList()
+{
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
     dsList->close();
     // The creditors' own catalogue lists its creditors; every other catalogue its debtors.
@@ -627,6 +777,7 @@ void TfrPartnerKatalog::showRow()
     selectData(cbKundegruppe, text(QStringLiteral("PARTNER_GRP_ID")));
     loading = wasLoading;
     updateNetsControls();
+    updateDiscountButtons();
 }
 
 void TfrPartnerKatalog::updateNetsControls()
@@ -684,7 +835,9 @@ void TfrPartnerKatalog::LoadDetails()
 {
     if (loading)
         return;
+    openDiscountTypes();
     reopenNotes();
+    reopenDiscounts();
     if (accountCard && dsList->active() && !dsList->isEmpty()) {
         try {
             accountCard(dsList->fieldByName(QStringLiteral("PARTNER_ID")).asInteger(),
@@ -795,6 +948,146 @@ void TfrPartnerKatalog::btnOphaevSpaerringClick()
     dsList->setFieldValue(QStringLiteral("PBS_STATUS"), QVariant());
     SetModified(true);
     showRow();
+}
+
+void TfrPartnerKatalog::openDiscountTypes()
+{
+    if (dsRabattyper->active())
+        return;
+    dsRabattyper->setParam(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
+    tr().startIfNeeded();
+    dsRabattyper->open();
+}
+
+void TfrPartnerKatalog::reopenDiscounts()
+{
+    endDiscountEdit();
+    const bool row = dsList->active() && !dsList->isEmpty();
+    const db::Value partner = row ? dsList->fieldByName(QStringLiteral("PARTNER_ID")) : db::Value();
+    const bool wasLoading = loading;
+    loading = true;
+    const auto restore = qScopeGuard([this, wasLoading] { loading = wasLoading; });
+    dsRabat->close();
+    dsRabat->setParam(QStringLiteral("PARTNER_ID"),
+                      partner.isNull() ? QVariant(-1) : QVariant(partner.asInteger()));
+    dsRabat->setParam(QStringLiteral("REGNSKABS_ID"), RequireOkonomiSystem().Config().RegnskabsId);
+    tr().startIfNeeded();
+    dsRabat->open();
+    updateDiscountButtons();
+}
+
+void TfrPartnerKatalog::endDiscountEdit()
+{
+    if (!dsRabat->active() || dsRabat->state() == db::DataSet::State::Browse)
+        return;
+    if (dsRabat->state() == db::DataSet::State::Insert &&
+        dsRabat->fieldByName(QStringLiteral("RABATTYPE_ID")).isNull()) {
+        dsRabat->cancel();
+        updateDiscountButtons();
+        return;
+    }
+    dsRabat->post();
+    SetModified(true);
+}
+
+void TfrPartnerKatalog::updateDiscountButtons()
+{
+    const bool partner = dsList->active() && !dsList->isEmpty() &&
+                         !dsList->fieldByName(QStringLiteral("PARTNER_ID")).isNull();
+    btnNyRabat->setEnabled(partner && dsRabat->active());
+    btnSletRabat->setEnabled(partner && dsRabat->active() && !dsRabat->isEmpty());
+}
+
+void TfrPartnerKatalog::NyRabat()
+{
+    if (!dsRabat->active() || !dsList->active() || dsList->isEmpty() ||
+        dsList->fieldByName(QStringLiteral("PARTNER_ID")).isNull())
+        return;
+    endDiscountEdit();
+    dsRabat->append();
+    dsRabat->setFieldValue(QStringLiteral("REGNSKABS_ID"),
+                           RequireOkonomiSystem().Config().RegnskabsId);
+    dsRabat->setFieldValue(QStringLiteral("PARTNER_ID"),
+                           dsList->fieldByName(QStringLiteral("PARTNER_ID")).asInteger());
+    dsRabat->setFieldValue(QStringLiteral("GRADUERING"), 1);
+    SetModified(true);
+    updateDiscountButtons();
+    const bool wasLoading = loading;
+    loading = true;
+    cxgRabat->setCurrentSourceRow(dsRabat->recNo());
+    loading = wasLoading;
+    if (cxgRabat->isVisible()) {
+        const QModelIndex source =
+            rabatModel->index(dsRabat->recNo(), dsRabat->fieldIndex(QStringLiteral("KEYFIELD")));
+        cxgRabat->setFocus();
+        cxgRabat->edit(cxgRabat->gridModel()->mapFromSource(source));
+    }
+}
+
+void TfrPartnerKatalog::SletRabat()
+{
+    if (!dsRabat->active() || dsRabat->isEmpty())
+        return;
+    const int row = cxgRabat->currentSourceRow();
+    if (dsRabat->state() == db::DataSet::State::Insert && (row < 0 || row == dsRabat->recNo())) {
+        dsRabat->cancel();
+        updateDiscountButtons();
+        return;
+    }
+    if (dsRabat->state() == db::DataSet::State::Edit)
+        dsRabat->cancel();
+    else
+        endDiscountEdit();
+    if (row >= 0 && row < dsRabat->recordCount())
+        dsRabat->setRecNo(row);
+    dsRabat->deleteRecord();
+    SetModified(true);
+    updateDiscountButtons();
+}
+
+void TfrPartnerKatalog::RabatEdited(int Row, const QString &Field, const QVariant &Value)
+{
+    if (!dsRabat->active() || Row < 0 || Row >= dsRabat->recordCount())
+        return;
+    if (Row != dsRabat->recNo()) {
+        endDiscountEdit();
+        if (Row >= dsRabat->recordCount())
+            return;
+        dsRabat->setRecNo(Row);
+    }
+    if (Field.compare(QStringLiteral("KEYFIELD"), Qt::CaseInsensitive) == 0) {
+        // Only a key of the look-up reaches the row.
+        const QString key = Value.toString();
+        bool listed = false;
+        const int keys = dsRabattyper->fieldIndex(QStringLiteral("KEYFIELD"));
+        for (int r = 0; dsRabattyper->active() && r < dsRabattyper->recordCount() && !listed; ++r)
+            listed = !key.isEmpty() && dsRabattyper->value(r, keys).toString() == key;
+        const std::optional<TRabatNoegle> split = listed ? SplitRabatKey(key) : std::nullopt;
+        if (!split)
+            return;
+        if (dsRabat->state() == db::DataSet::State::Browse)
+            dsRabat->edit();
+        dsRabat->setFieldValue(QStringLiteral("KEYFIELD"), key);
+        dsRabat->setFieldValue(QStringLiteral("RABATTYPE_ID"), split->RabattypeId);
+        dsRabat->setFieldValue(QStringLiteral("GRADUERING"), split->Graduering);
+    } else if (Field.compare(QStringLiteral("ALT_RABATBELOB"), Qt::CaseInsensitive) == 0) {
+        // Empty is no alternative amount; 0,00 is one of its own.
+        QVariant amount = Value;
+        if (!db::isDecimalVariant(Value) && !db::isNullVariant(Value)) {
+            const std::optional<db::Decimal> typed = LaesBelob(Value.toString());
+            amount = typed ? QVariant::fromValue(*typed) : QVariant();
+        }
+        if (dsRabat->state() == db::DataSet::State::Browse)
+            dsRabat->edit();
+        dsRabat->setFieldValue(QStringLiteral("ALT_RABATBELOB"), amount);
+    } else {
+        return;
+    }
+    SetModified(true);
+    if (!dsRabat->fieldByName(QStringLiteral("RABATTYPE_ID")).isNull())
+        dsRabat->post();
+    updateDiscountButtons();
 }
 
 void TfrPartnerKatalog::LocatePartner(int OutsideId)
@@ -924,6 +1217,7 @@ void TfrPartnerKatalog::CheckBrowseModeAll()
         dsNotes->post();
         SetModified(true);
     }
+    endDiscountEdit();
 }
 
 QString TfrPartnerKatalog::PartnerCaption() const

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 class QAction;
 class QCheckBox;
@@ -45,9 +46,10 @@ public:
 
     // Binds the frame to the catalogue and the host's transaction and opens the list.
     void Connect(TKundeKatalog &Definition, db::Transaction &Transaction);
-    // Rebuilds the list's SQL and reopens it; partners without a number get one now.
+    // Rebuilds the list's SQL and reopens it; partners without a number get one now. Outside
+    // Connect the detail tabs then show the newly focused row.
     void Reload();
-    // Notes of the focused customer; tells a registered account card the customer.
+    // Notes and discounts of the focused customer; tells a registered account card the customer.
     void LoadDetails();
     // Focuses the outside id; raises "Kunden blev ikke fundet" when it is not listed.
     void LocatePartner(int OutsideId);
@@ -96,9 +98,18 @@ public:
     void btnNoteNyesteClick();
     void btnNoteTidligereClick();
     void btnOphaevSpaerringClick();
+    // A new discount of the focused customer, its type chosen in the grid; the focused discount
+    // soft-deleted.
+    void NyRabat();
+    void SletRabat();
+    // A typed or chosen value of a discount row: the type from the look-up's key, the
+    // alternative amount with at most two decimals. A complete row is posted at once.
+    void RabatEdited(int Row, const QString &Field, const QVariant &Value);
 
     db::DataSet &List() const { return *dsList; }
     db::DataSet &Notes() const { return *dsNotes; }
+    db::DataSet &Rabatter() const { return *dsRabat; }
+    db::DataSet &Rabattyper() const { return *dsRabattyper; }
     TKundeKatalog *Definition() const { return definition; }
 
     QCheckBox *cbVisKunAktive;
@@ -137,6 +148,9 @@ public:
     QGroupBox *pnlTlf;
     QLineEdit *edEKS_TLFNR;
     QGroupBox *pnlRabat;
+    grid::GridView *cxgRabat;
+    QPushButton *btnNyRabat;
+    QPushButton *btnSletRabat;
 
     QMenu *pmPartner;
     QAction *miSendEmail;
@@ -158,6 +172,7 @@ public:
 
 private:
     void buildMenu();
+    void reloadList();
     void openLookups();
     void applyDefinitionFlags();
     void assignMissingNumbers();
@@ -168,6 +183,11 @@ private:
     void ensureEdit();
     void postList();
     void reopenNotes();
+    void openDiscountTypes();
+    void reopenDiscounts();
+    // Posts a pending discount; a new one without a type holds nothing and is dropped.
+    void endDiscountEdit();
+    void updateDiscountButtons();
     bool hasRegistration() const;
     QString text(const QString &Field) const;
     bool economyOwned() const;
@@ -186,6 +206,9 @@ private:
     std::unique_ptr<db::DataSet> dsList;
     std::unique_ptr<db::DataSetModel> listModel;
     std::unique_ptr<db::DataSet> dsNotes;
+    std::unique_ptr<db::DataSet> dsRabat;
+    std::unique_ptr<db::DataSet> dsRabattyper;
+    std::unique_ptr<db::DataSetModel> rabatModel;
     QHash<int, QString> towns;
     QList<QPair<QLineEdit *, QString>> boundEdits;
 };

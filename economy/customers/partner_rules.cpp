@@ -111,6 +111,19 @@ QString CustomerWindowCaption(int Kind)
     return Kind == 1 ? QStringLiteral("Kreditor") : QStringLiteral("Debitor");
 }
 
+std::optional<TRabatNoegle> SplitRabatKey(const QString &Key)
+{
+    const qsizetype at = Key.indexOf(u'_');
+    if (at < 0)
+        return std::nullopt;
+    const auto whole = [](const QString &Text) {
+        bool ok = false;
+        const int value = Text.toInt(&ok);
+        return ok ? value : 0;
+    };
+    return TRabatNoegle{whole(Key.left(at)), whole(Key.mid(at + 1))};
+}
+
 QString CatalogListSQL(const TDataDefinition &Definition, const QString &PartnerFilter,
                        bool OnlyActive, QChar Kundetype)
 {

@@ -6,6 +6,7 @@
 
 #include "core/db/decimal.h"
 
+#include <optional>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -40,6 +41,17 @@ bool CanLiftNetsBlock(bool HasRegistration, const QString &PbsStatus);
 QString PartnerCaption(const QString &PartnerNr, const QString &Fornavn, const QString &Efternavn);
 // "Kreditor" for kind 1, "Debitor" otherwise.
 QString CustomerWindowCaption(int Kind);
+
+// A customer discount's key, the discount type's id and its level joined by "_".
+struct TRabatNoegle
+{
+    int RabattypeId = 0;
+    int Graduering = 0;
+    bool operator==(const TRabatNoegle &) const = default;
+};
+// The key split at its first "_", each side read as an integer (0 when it is none); nothing for a
+// key without "_".
+std::optional<TRabatNoegle> SplitRabatKey(const QString &Key);
 
 // The catalogue list: the definition's view joined with its partners and their registration,
 // restricted to the kind (Kundetype 'K' creditors, else debtors), the partner filter (a comma

@@ -1014,10 +1014,17 @@ TEST_F(IndstillingerTest, DiscountTypesAndTheirDefinitionsAreCheckedAndSaved)
     EXPECT_EQ(typer.fieldByName("KONTO").asString(), "1010 Skolepenge");
     EXPECT_EQ(def.recordCount(), 2);
     ASSERT_TRUE(typer.locate("ID", 89602));
-    EXPECT_EQ(def.recordCount(), 0) << "the definitions follow the discount type";
+    EXPECT_EQ(def.recordCount(), 1) << "the definitions follow the discount type";
     EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
               "Rabattypen kan ikke slettes da den er benyttet andet sted.")
         << "a product's discount uses it";
+    // A type on a customer's discount only, even a discount deleted since, stays too.
+    school.exec("UPDATE TUVOPA_PARTNER_RABAT SET DELETED = 1 WHERE RABATTYPE_ID = 89601");
+    ASSERT_TRUE(typer.locate("ID", 89601));
+    EXPECT_EQ(economytest::messageOf([&] { frame->SletRække(); }),
+              "Rabattypen kan ikke slettes da den er benyttet andet sted.")
+        << "a customer's discount uses it";
+    EXPECT_EQ(sql("SELECT DELETED FROM TUVO_RABATTYPE WHERE ID = 89601"), "0");
 
     ASSERT_TRUE(typer.locate("ID", 89601));
     frame->frDefinitioner->NyRække();

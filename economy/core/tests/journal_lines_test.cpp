@@ -356,10 +356,10 @@ TEST_F(JournalLinesTest, TheAccountPickerListsTheOpenAccountsOfTheKindsAskedFor)
             .toString();
     };
     // Not the blocked 87102, the deleted 87105, the sum and heading accounts, nor another set
-    // of books' 91009. 87161 to 87163 are the periodisation's accounts.
+    // of books' 91009. 87161 to 87163 are the periodisation's accounts, 90014 the year-end one.
     EXPECT_EQ(ids(1, 1), "87101 90013 91002 91003 87161 87162 87104 87163 91005 91006 91007 90010 "
-                         "90011 90012");
-    EXPECT_EQ(ids(1, 0), "87104 87163 91005 91006 91007 90010 90011 90012");
+                         "90011 90012 90014");
+    EXPECT_EQ(ids(1, 0), "87104 87163 91005 91006 91007 90010 90011 90012 90014");
     EXPECT_EQ(ids(0, 1), "87101 90013 91002 91003 87161 87162");
 }
 

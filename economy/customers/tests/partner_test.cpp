@@ -9,15 +9,18 @@
 #include "economy/customers/partner_rules.h"
 #include "economy/customers/partner_window.h"
 #include "economy/customers/uvo_integration.h"
+#include "shell/grid/grid_model.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_modals.h"
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -86,6 +89,26 @@ TEST(PartnerRules, AccountNumbersNetsFieldsAndCaptions)
     EXPECT_EQ(CustomerWindowCaption(1), "Kreditor");
     EXPECT_EQ(CustomerWindowCaption(0), "Debitor");
     EXPECT_EQ(CustomerWindowCaption(2), "Debitor");
+}
+
+TEST(PartnerRules, ADiscountKeyIsSplitAtItsFirstUnderscore)
+{
+    const struct
+    {
+        const char *key;
+        std::optional<TRabatNoegle> split;
+    } cases[] = {
+        {"89601_2", TRabatNoegle{89601, 2}},
+        {"5_-1", TRabatNoegle{5, -1}},
+        {"12_3_4", TRabatNoegle{12, 0}},
+        {"_7", TRabatNoegle{0, 7}},
+        {"abc_2", TRabatNoegle{0, 2}},
+        {"4_", TRabatNoegle{4, 0}},
+        {"17", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SplitRabatKey(c.key), c.split) << c.key;
 }
 
 TEST(PartnerRules, TheListKeepsToDebtorsTheFilterAndTheBooks)
@@ -207,6 +230,29 @@ protected:
         });
     }
     QVariant value(const QString &sql) { return school.scalar(sql); }
+    // A value typed or chosen in a cell of the discount grid, as its editor hands it on.
+    static bool setRabatCell(TfrPartnerKatalog &Frame, int Row, const char *Field,
+                             const QVariant &Value)
+    {
+        grid::GridModel *proxy = Frame.cxgRabat->gridModel();
+        const QModelIndex source =
+            proxy->sourceModel()->index(Row, Frame.Rabatter().fieldIndex(Field));
+        return proxy->setData(proxy->mapFromSource(source), Value, Qt::EditRole);
+    }
+    static QString rabatText(TfrPartnerKatalog &Frame, int Row, const char *Field)
+    {
+        return Frame.cxgRabat->displayText(Row, Frame.Rabatter().fieldIndex(Field));
+    }
+    // The customer's live discounts as "type_level:amount", as another attachment sees them.
+    QString savedDiscounts(int PartnerId)
+    {
+        return value(QStringLiteral("SELECT LIST(RABATTYPE_ID || '_' || GRADUERING || ':' || "
+                                    "COALESCE(ALT_RABATBELOB, -1), ' ') FROM (SELECT * FROM "
+                                    "TUVOPA_PARTNER_RABAT WHERE PARTNER_ID = %1 AND DELETED = 0 "
+                                    "ORDER BY RABATTYPE_ID, GRADUERING)")
+                         .arg(PartnerId))
+            .toString();
+    }
 
     tests::TestDatabase school{local::SchemaKind::School, true};
     TDM dm;
@@ -905,4 +951,159 @@ TEST_F(PartnerTest, EnterInACustomersFieldMakesNoNote)
     EXPECT_EQ(notes(), before);
     EXPECT_FALSE(w->Modified());
     w->close();
+}
+
+TEST_F(PartnerTest, ThePayersDiscountPanelShowsTheFocusedCustomersDiscounts)
+{
+    // Neither an inactive type nor one of other books is offered.
+    school.exec("INSERT INTO TUVO_RABATTYPE (ID, REGNSKABS_ID, NAVN, AKTIV, KONTO_ID, DELETED) "
+                "VALUES (97001, 1, 'Gammel rabat', 0, 87101, 0)");
+    school.exec("INSERT INTO TUVO_RABATTYPE (ID, REGNSKABS_ID, NAVN, AKTIV, KONTO_ID, DELETED) "
+                "VALUES (97002, 2, 'Andre bøger', 1, NULL, 0)");
+    school.exec("INSERT INTO TUVO_RABATTYPE_DEF (ID, RABATTYPE_ID, VAERDI, RABAT_BELOB, "
+                "REGNSKABS_ID, DELETED) VALUES (97011, 97001, 1, 100, 1, 0)");
+    school.exec("INSERT INTO TUVO_RABATTYPE_DEF (ID, RABATTYPE_ID, VAERDI, RABAT_BELOB, "
+                "REGNSKABS_ID, DELETED) VALUES (97012, 97002, 1, 100, 2, 0)");
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    TfrPartnerKatalog &betalere = *w->Frames()[0];
+    TfrPartnerKatalog &debitor = *w->Frames()[1];
+    EXPECT_FALSE(betalere.pnlRabat->isHidden());
+    EXPECT_TRUE(debitor.pnlRabat->isHidden()) << "the books' own debtors have no discounts";
+
+    betalere.LocatePartner(86011);
+    ASSERT_EQ(betalere.Rabatter().recordCount(), 1);
+    EXPECT_EQ(rabatText(betalere, 0, "KEYFIELD"), "Søskenderabat - (2) 2. barn");
+    EXPECT_EQ(rabatText(betalere, 0, "ALT_RABATBELOB"), "250,00");
+    QStringList offered;
+    for (int r = 0; r < betalere.Rabattyper().recordCount(); ++r)
+        offered << betalere.Rabattyper().value(r, 0).toString();
+    EXPECT_EQ(offered, (QStringList{"89602_1", "89601_2", "89601_3"}));
+
+    betalere.LocatePartner(86012);
+    EXPECT_EQ(betalere.Rabatter().recordCount(), 0) << "Jens has none";
+    betalere.LocatePartner(86011);
+    EXPECT_EQ(betalere.Rabatter().recordCount(), 1);
+    EXPECT_FALSE(w->Modified()) << "looking is no change";
+}
+
+TEST_F(PartnerTest, DiscountsAreWrittenInTheWindowsTransactionAndCancelledOrSavedWithIt)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
+    const auto inWindow = [&](const QString &Sql) {
+        db::Query q(dm.pFIBDatabase, w->Transaction(), Sql);
+        q.execQuery();
+        return q.eof() ? QString("(none)") : q.field(0).asString();
+    };
+    const auto edit = [&] {
+        // Jens gets the free place at 0 kr.; Lene's sibling discount goes to the third child and
+        // loses its alternative amount.
+        frame.LocatePartner(86012);
+        frame.NyRabat();
+        EXPECT_EQ(frame.Rabatter().fieldByName("GRADUERING").asInteger(), 1);
+        EXPECT_TRUE(setRabatCell(frame, 0, "ALT_RABATBELOB", "0"));
+        EXPECT_EQ(frame.Rabatter().state(), db::DataSet::State::Insert) << "no type yet";
+        EXPECT_TRUE(setRabatCell(frame, 0, "KEYFIELD", "89602_1"));
+        EXPECT_EQ(frame.Rabatter().state(), db::DataSet::State::Browse) << "posted once complete";
+        frame.LocatePartner(86011);
+        EXPECT_TRUE(setRabatCell(frame, 0, "KEYFIELD", "89601_3"));
+        EXPECT_TRUE(setRabatCell(frame, 0, "ALT_RABATBELOB", ""));
+        EXPECT_TRUE(w->actGem->isEnabled());
+    };
+    edit();
+    EXPECT_EQ(inWindow("SELECT RABATTYPE_ID || '_' || GRADUERING || ':' || ALT_RABATBELOB FROM "
+                       "TUVOPA_PARTNER_RABAT WHERE PARTNER_ID = 86112 AND DELETED = 0"),
+              "89602_1:0.00")
+        << "0 kr. is an amount of its own";
+    EXPECT_EQ(savedDiscounts(86112), "") << "written in the window's transaction only";
+    w->actAnnullerExecute();
+    EXPECT_EQ(frame.Rabatter().param("PARTNER_ID"),
+              frame.List().fieldByName("PARTNER_ID").variant())
+        << "the discounts shown are those of the customer the reloaded list focuses";
+    EXPECT_EQ(savedDiscounts(86112), "");
+    EXPECT_EQ(savedDiscounts(86111), "89601_2:250.00");
+    frame.LocatePartner(86011);
+    EXPECT_EQ(rabatText(frame, 0, "ALT_RABATBELOB"), "250,00");
+
+    edit();
+    w->actGemExecute();
+    EXPECT_FALSE(w->Modified());
+    EXPECT_EQ(savedDiscounts(86112), "89602_1:0.00");
+    EXPECT_EQ(savedDiscounts(86111), "89601_3:-1.00");
+
+    // Deleting is a soft delete, saved with the window too.
+    frame.cxgRabat->setCurrentSourceRow(0);
+    frame.SletRabat();
+    EXPECT_EQ(frame.Rabatter().recordCount(), 0);
+    EXPECT_TRUE(w->Modified());
+    EXPECT_EQ(savedDiscounts(86111), "89601_3:-1.00");
+    w->actGemExecute();
+    EXPECT_EQ(savedDiscounts(86111), "");
+    EXPECT_EQ(value("SELECT DELETED FROM TUVOPA_PARTNER_RABAT WHERE ID = 91655").toInt(), 1);
+}
+
+TEST_F(PartnerTest, ADiscountTakesOnlyAListedTypeAndAnAmountWithTwoDecimalsAtMost)
+{
+    TfrmUvoPartner *w = TfrmUvoPartner::Open(nullptr, 0);
+    TfrPartnerKatalog &frame = *w->Frames()[0];
+    frame.LocatePartner(86011);
+    const struct
+    {
+        const char *typed;
+        const char *refusal;
+    } amounts[] = {
+        {"12,345", "Beløbet skal være et tal med højst to decimaler."},
+        {"tolv", "Beløbet skal være et tal med højst to decimaler."},
+        {"1e3", "Beløbet skal være et tal med højst to decimaler."},
+    };
+    for (const auto &a : amounts) {
+        dialogs.expectError(QString::fromUtf8(a.refusal));
+        EXPECT_FALSE(setRabatCell(frame, 0, "ALT_RABATBELOB", a.typed)) << a.typed;
+        EXPECT_EQ(rabatText(frame, 0, "ALT_RABATBELOB"), "250,00") << a.typed;
+    }
+    EXPECT_TRUE(setRabatCell(frame, 0, "ALT_RABATBELOB", "99,5"));
+    EXPECT_EQ(rabatText(frame, 0, "ALT_RABATBELOB"), "99,50");
+    // A key that the look-up does not offer (a level that does not exist, free text) changes
+    // nothing.
+    for (const char *key : {"89601_9", "89601", "Søskenderabat"})
+        setRabatCell(frame, 0, "KEYFIELD", key);
+    EXPECT_EQ(frame.Rabatter().fieldByName("KEYFIELD").asString(), "89601_2");
+    EXPECT_EQ(frame.Rabatter().fieldByName("GRADUERING").asInteger(), 2);
+
+    // A new row left without a type holds nothing: moving on drops it.
+    frame.NyRabat();
+    EXPECT_TRUE(setRabatCell(frame, 1, "ALT_RABATBELOB", "10"));
+    frame.LocatePartner(86012);
+    frame.LocatePartner(86011);
+    EXPECT_EQ(frame.Rabatter().recordCount(), 1);
+    w->actGemExecute();
+    EXPECT_EQ(savedDiscounts(86111), "89601_2:99.50");
+}
+
+TEST_F(PartnerTest, AMergeMovesTheDiscountsAndGivesNoneTwice)
+{
+    school.exec("UPDATE TABONNEMENT SET SLUTDATO = CURRENT_DATE WHERE ID = 86402");
+    // Jens has Lene's sibling discount too, the free place, and a deleted discount.
+    school.exec("INSERT INTO TUVOPA_PARTNER_RABAT (ID, RABATTYPE_ID, PARTNER_ID, GRADUERING, "
+                "ALT_RABATBELOB, REGNSKABS_ID) VALUES (97020, 89601, 86112, 2, 100.00, 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER_RABAT (ID, RABATTYPE_ID, PARTNER_ID, GRADUERING, "
+                "ALT_RABATBELOB, REGNSKABS_ID) VALUES (97021, 89602, 86112, 1, 0.00, 1)");
+    school.exec("INSERT INTO TUVOPA_PARTNER_RABAT (ID, RABATTYPE_ID, PARTNER_ID, GRADUERING, "
+                "REGNSKABS_ID, DELETED) VALUES (97022, 89601, 86112, 3, 1, 1)");
+    db::Transaction tr(&dm.pFIBDatabase);
+    tr.start();
+    MergePartners(tr, 86112, 86111, 1);
+    tr.commit();
+    EXPECT_EQ(savedDiscounts(86111), "89601_2:250.00 89602_1:0.00")
+        << "the kept customer's own discount of the same type and level stays as it was";
+    EXPECT_EQ(savedDiscounts(86112), "");
+    EXPECT_EQ(value("SELECT PARTNER_ID || ':' || DELETED FROM TUVOPA_PARTNER_RABAT WHERE ID = "
+                    "97020")
+                  .toString(),
+              "86112:1");
+    EXPECT_EQ(value("SELECT PARTNER_ID || ':' || DELETED FROM TUVOPA_PARTNER_RABAT WHERE ID = "
+                    "97022")
+                  .toString(),
+              "86112:1")
+        << "a deleted discount stays where it was";
 }

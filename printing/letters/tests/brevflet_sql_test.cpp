@@ -81,6 +81,60 @@ TEST_F(BrevfletSqlTest, GenericExtractGivesTheNamesThenAPupilPerLine)
                                 "th\";;8830;"));
 }
 
+// The municipality's extract is one statement for all its pupils: each line is the one the
+// single pupil's procedure gives, also for a second mother, a father relation to a deleted person,
+// two fathers and no mother, and a value that must be quoted.
+TEST_F(BrevfletSqlTest, GenericExtractOfTheMunicipalityGivesEachPupilsOwnLine)
+{
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, DELETED) VALUES "
+                "(99001, 'Anden', 'Mor', 0)");
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, DELETED) VALUES "
+                "(99002, 'Slettet', 'Far', 1)");
+    // After the pupil's own mother by relation, before its father: only the deleted one is
+    // first of its kind.
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, UNIC_TYPE) "
+                "VALUES (99001, 2002, 99001, 1)");
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, UNIC_TYPE) "
+                "VALUES (-1, 2002, 99002, 2)");
+    // William's mother gone; of two fathers the later entered is the first by relation.
+    school.exec("UPDATE TPERSONRELATION SET DELETED = 1 WHERE HOVEDPERSONID = 2009 AND "
+                "UNIC_TYPE = 1");
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, DELETED) VALUES "
+                "(99003, 'Senere', 'Far', 0)");
+    school.exec("INSERT INTO TPERSON (ID, FORNAVN, EFTERNAVN, DELETED) VALUES "
+                "(99004, 'Foerste', 'Far', 0)");
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, UNIC_TYPE) "
+                "VALUES (99010, 2009, 99003, 2)");
+    school.exec("INSERT INTO TPERSONRELATION (ID, HOVEDPERSONID, AFLEDTPERSONID, UNIC_TYPE) "
+                "VALUES (99005, 2009, 99004, 2)");
+    school.exec("UPDATE TPERSON SET ADRESSE1 = 'Havnegade 7; 2. th' WHERE ID = 2006");
+    const QString kommune = school.scalar("SELECT KOMMUNEID FROM TSKOLE WHERE ID = 1").toString();
+    const QStringList lines = rows("SELECT OUTLINE, CPRNUMRE_TIL_LOGNING FROM EKSTRAKT_GENERIC(" +
+                                   kommune + ", null, null, '2026-12-01')");
+    ASSERT_GT(lines.size(), 3);
+    QStringList cprs;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QString cpr = lines[i].section('|', 1);
+        cprs << cpr;
+        const QString id =
+            school.scalar("SELECT ID FROM TPERSON WHERE CPRNR = '" + cpr + "' AND DELETED = 0")
+                .toString();
+        EXPECT_EQ(rows("SELECT OUTLINE, CPRNUMRE_TIL_LOGNING FROM "
+                       "EKSTRAKT_GENERIC_HENT_OUTLINE(" +
+                       id + ", '2026-12-01', 1)"),
+                  QStringList{lines[i]});
+    }
+    const qsizetype oliver = cprs.indexOf("0206174021"), alexander = cprs.indexOf("1212164077"),
+                    william = cprs.indexOf("0106174148");
+    ASSERT_GE(oliver, 0);
+    EXPECT_TRUE(lines[oliver + 1].endsWith(";Mette;Hansen;Lars;Hansen|0206174021"));
+    ASSERT_GE(alexander, 0);
+    EXPECT_TRUE(lines[alexander + 1].contains(";\"Havnegade 7; 2. th\";"));
+    ASSERT_GE(william, 0);
+    EXPECT_TRUE(lines[william + 1].endsWith(";;;Foerste;Far|0106174148"));
+    EXPECT_EQ(cprs.removeDuplicates(), 0);
+}
+
 TEST_F(BrevfletSqlTest, RelationsWhoReceivePost)
 {
     const auto relations = [&](const QString &args) {

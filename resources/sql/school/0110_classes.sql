@@ -79,8 +79,9 @@ CREATE TABLE TELEVTILHOLD (
 );
 
 CREATE INDEX IX_TELEVTILHOLD_ELEV ON TELEVTILHOLD (ELEVID);
-CREATE INDEX IX_TELEVTILHOLD_HOLD ON TELEVTILHOLD (HOLDID);
--- Of ten years of lines the current ones are the open ones and those ending after the date.
+-- Of ten years of lines the current ones are the open ones and those ending after the date: by
+-- class, a class's current lines are one range, so a walk over classes reads no old lines.
+CREATE INDEX IX_TELEVTILHOLD_HOLD ON TELEVTILHOLD (HOLDID, TIL_DATO);
 CREATE INDEX IX_TELEVTILHOLD_TIL_DATO ON TELEVTILHOLD (TIL_DATO);
 
 CREATE GENERATOR GEN_TELEVTILHOLD_ID;

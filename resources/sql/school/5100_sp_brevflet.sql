@@ -8,11 +8,16 @@
 
 SET TERM ^ ;
 
--- One pupil's line of the generic extract with its CPR number; no row for an unknown or deleted
--- person. CITER = 1 quotes the values that would split the line.
-CREATE PROCEDURE EKSTRAKT_GENERIC_HENT_OUTLINE (ELEV_ID INTEGER, WORKDATE DATE = NULL,
-    CITER SMALLINT = 1)
-RETURNS (OUTLINE VARCHAR(16000), CPRNUMRE_TIL_LOGNING VARCHAR(11))
+-- The generic extract's line of one pupil's values. CITER = 1 quotes the values that would split
+-- the line; only when a value holds a separator, a quote or a line break (more ";" than the 18
+-- between the values) are the values quoted one by one.
+CREATE FUNCTION EKSTRAKT_GENERIC_LINJE (CPR VARCHAR(11), FORNAVN VARCHAR(100),
+    EFTERNAVN VARCHAR(100), KALDENAVN VARCHAR(100), ADRESSE1 VARCHAR(100), ADRESSE2 VARCHAR(100),
+    POSTNR INTEGER, BYNAVN VARCHAR(100), FOEDDTO DATE, TLF_HJEM VARCHAR(30),
+    TLF_MOBIL VARCHAR(30), EMAIL VARCHAR(255), KLASSE VARCHAR(100), KLASSETRIN INTEGER,
+    SKOLENAVN VARCHAR(100), MOR_FORNAVN VARCHAR(100), MOR_EFTERNAVN VARCHAR(100),
+    FAR_FORNAVN VARCHAR(100), FAR_EFTERNAVN VARCHAR(100), CITER SMALLINT)
+RETURNS VARCHAR(16000)
 AS
 DECLARE FUNCTION V (T VARCHAR(1000), Q SMALLINT) RETURNS VARCHAR(2010)
 AS
@@ -23,6 +28,44 @@ BEGIN
         RETURN '"' || REPLACE(T, '"', '""') || '"';
     RETURN T;
 END
+DECLARE LINJE VARCHAR(16000);
+BEGIN
+    CITER = COALESCE(CITER, 1);
+    LINJE = COALESCE(CPR, '') || ';' || COALESCE(FORNAVN, '') || ';' || COALESCE(EFTERNAVN, '')
+        || ';' || COALESCE(KALDENAVN, '') || ';' || COALESCE(ADRESSE1, '') || ';'
+        || COALESCE(ADRESSE2, '') || ';' || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';'
+        || COALESCE(BYNAVN, '') || ';'
+        || COALESCE(LPAD(CAST(EXTRACT(DAY FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
+            || LPAD(CAST(EXTRACT(MONTH FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
+            || CAST(EXTRACT(YEAR FROM FOEDDTO) AS VARCHAR(4)), '')
+        || ';' || COALESCE(TLF_HJEM, '') || ';' || COALESCE(TLF_MOBIL, '') || ';'
+        || COALESCE(EMAIL, '') || ';' || COALESCE(KLASSE, '') || ';'
+        || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '') || ';' || COALESCE(SKOLENAVN, '') || ';'
+        || COALESCE(MOR_FORNAVN, '') || ';' || COALESCE(MOR_EFTERNAVN, '') || ';'
+        || COALESCE(FAR_FORNAVN, '') || ';' || COALESCE(FAR_EFTERNAVN, '');
+    IF (CITER <> 1 OR (POSITION('"' IN LINJE) = 0
+        AND POSITION(ASCII_CHAR(10) IN LINJE) = 0 AND POSITION(ASCII_CHAR(13) IN LINJE) = 0
+        AND CHAR_LENGTH(LINJE) - CHAR_LENGTH(REPLACE(LINJE, ';', '')) = 18)) THEN
+        RETURN LINJE;
+    RETURN V(CPR, CITER) || ';' || V(FORNAVN, CITER) || ';' || V(EFTERNAVN, CITER) || ';'
+            || V(KALDENAVN, CITER) || ';' || V(ADRESSE1, CITER) || ';' || V(ADRESSE2, CITER) || ';'
+            || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';' || V(BYNAVN, CITER) || ';'
+            || COALESCE(LPAD(CAST(EXTRACT(DAY FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
+                || LPAD(CAST(EXTRACT(MONTH FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
+                || CAST(EXTRACT(YEAR FROM FOEDDTO) AS VARCHAR(4)), '')
+            || ';' || V(TLF_HJEM, CITER) || ';' || V(TLF_MOBIL, CITER) || ';' || V(EMAIL, CITER)
+            || ';' || V(KLASSE, CITER) || ';' || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '')
+            || ';'
+            || V(SKOLENAVN, CITER) || ';' || V(MOR_FORNAVN, CITER) || ';' || V(MOR_EFTERNAVN, CITER)
+            || ';' || V(FAR_FORNAVN, CITER) || ';' || V(FAR_EFTERNAVN, CITER);
+END^
+
+-- One pupil's line of the generic extract with its CPR number; no row for an unknown or deleted
+-- person. CITER = 1 quotes the values that would split the line.
+CREATE PROCEDURE EKSTRAKT_GENERIC_HENT_OUTLINE (ELEV_ID INTEGER, WORKDATE DATE = NULL,
+    CITER SMALLINT = 1)
+RETURNS (OUTLINE VARCHAR(16000), CPRNUMRE_TIL_LOGNING VARCHAR(11))
+AS
 DECLARE CPR VARCHAR(11);
 DECLARE FORNAVN VARCHAR(100);
 DECLARE EFTERNAVN VARCHAR(100);
@@ -42,7 +85,6 @@ DECLARE MOR_FORNAVN VARCHAR(100);
 DECLARE MOR_EFTERNAVN VARCHAR(100);
 DECLARE FAR_FORNAVN VARCHAR(100);
 DECLARE FAR_EFTERNAVN VARCHAR(100);
-DECLARE LINJE VARCHAR(16000);
 BEGIN
     WORKDATE = COALESCE(WORKDATE, CURRENT_DATE);
     CITER = COALESCE(CITER, 1);
@@ -80,36 +122,9 @@ BEGIN
     INTO :FAR_FORNAVN, :FAR_EFTERNAVN;
 
     CPRNUMRE_TIL_LOGNING = CPR;
-    -- The line as it stands; only when a value holds a separator, a quote or a line break (more
-    -- ";" than the 18 between the values) are the values quoted one by one.
-    LINJE = COALESCE(CPR, '') || ';' || COALESCE(FORNAVN, '') || ';' || COALESCE(EFTERNAVN, '')
-        || ';' || COALESCE(KALDENAVN, '') || ';' || COALESCE(ADRESSE1, '') || ';'
-        || COALESCE(ADRESSE2, '') || ';' || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';'
-        || COALESCE(BYNAVN, '') || ';'
-        || COALESCE(LPAD(CAST(EXTRACT(DAY FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
-            || LPAD(CAST(EXTRACT(MONTH FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
-            || CAST(EXTRACT(YEAR FROM FOEDDTO) AS VARCHAR(4)), '')
-        || ';' || COALESCE(TLF_HJEM, '') || ';' || COALESCE(TLF_MOBIL, '') || ';'
-        || COALESCE(EMAIL, '') || ';' || COALESCE(KLASSE, '') || ';'
-        || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '') || ';' || COALESCE(SKOLENAVN, '') || ';'
-        || COALESCE(MOR_FORNAVN, '') || ';' || COALESCE(MOR_EFTERNAVN, '') || ';'
-        || COALESCE(FAR_FORNAVN, '') || ';' || COALESCE(FAR_EFTERNAVN, '');
-    IF (COALESCE(CITER, 1) <> 1 OR (POSITION('"' IN LINJE) = 0
-        AND POSITION(ASCII_CHAR(10) IN LINJE) = 0 AND POSITION(ASCII_CHAR(13) IN LINJE) = 0
-        AND CHAR_LENGTH(LINJE) - CHAR_LENGTH(REPLACE(LINJE, ';', '')) = 18)) THEN
-        OUTLINE = LINJE;
-    ELSE
-        OUTLINE = V(CPR, CITER) || ';' || V(FORNAVN, CITER) || ';' || V(EFTERNAVN, CITER) || ';'
-            || V(KALDENAVN, CITER) || ';' || V(ADRESSE1, CITER) || ';' || V(ADRESSE2, CITER) || ';'
-            || COALESCE(CAST(POSTNR AS VARCHAR(11)), '') || ';' || V(BYNAVN, CITER) || ';'
-            || COALESCE(LPAD(CAST(EXTRACT(DAY FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
-                || LPAD(CAST(EXTRACT(MONTH FROM FOEDDTO) AS VARCHAR(2)), 2, '0') || '-'
-                || CAST(EXTRACT(YEAR FROM FOEDDTO) AS VARCHAR(4)), '')
-            || ';' || V(TLF_HJEM, CITER) || ';' || V(TLF_MOBIL, CITER) || ';' || V(EMAIL, CITER)
-            || ';' || V(KLASSE, CITER) || ';' || COALESCE(CAST(KLASSETRIN AS VARCHAR(11)), '')
-            || ';'
-            || V(SKOLENAVN, CITER) || ';' || V(MOR_FORNAVN, CITER) || ';' || V(MOR_EFTERNAVN, CITER)
-            || ';' || V(FAR_FORNAVN, CITER) || ';' || V(FAR_EFTERNAVN, CITER);
+    OUTLINE = EKSTRAKT_GENERIC_LINJE(CPR, FORNAVN, EFTERNAVN, KALDENAVN, ADRESSE1, ADRESSE2,
+        POSTNR, BYNAVN, FOEDDTO, TLF_HJEM, TLF_MOBIL, EMAIL, KLASSE, KLASSETRIN, SKOLENAVN,
+        MOR_FORNAVN, MOR_EFTERNAVN, FAR_FORNAVN, FAR_EFTERNAVN, CITER);
     SUSPEND;
 END^
 
@@ -125,8 +140,14 @@ CREATE PROCEDURE EKSTRAKT_GENERIC (KOMMUNEID INTEGER, ALDER_FRA INTEGER, ALDER_T
 RETURNS (OUTLINE VARCHAR(16000), CPRNUMRE_TIL_LOGNING VARCHAR(11))
 AS
 DECLARE ID INTEGER;
-DECLARE ALDER INTEGER;
-DECLARE FOEDT DATE;
+DECLARE LINJE_ID INTEGER;
+DECLARE FORRIGE_ID INTEGER;
+DECLARE MOR_ID INTEGER;
+DECLARE FAR_ID INTEGER;
+DECLARE R_CPR VARCHAR(11);
+DECLARE R_MOR_ID INTEGER;
+DECLARE R_FAR_ID INTEGER;
+DECLARE R_LINJE VARCHAR(16000);
 BEGIN
     WORKDATE = COALESCE(WORKDATE, CURRENT_DATE);
     CPRNUMRE_TIL_LOGNING = NULL;
@@ -155,32 +176,66 @@ BEGIN
                 SUSPEND;
         EXIT;
     END
-    FOR SELECT P.ID, P.FOEDDTO
-        FROM TELEVTILHOLD ETH
-        INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND H.STAMKLASSE = 1
-        INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
-        INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
-        INNER JOIN TPERSON P ON P.ID = ETH.ELEVID AND P.DELETED = 0
-        WHERE ETH.FRA_DATO <= :WORKDATE AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= :WORKDATE)
-          AND (:KOMMUNEID IS NULL OR S.KOMMUNEID = :KOMMUNEID)
-        ORDER BY H.BETEGNELSE, P.EFTERNAVN, P.FORNAVN, P.ID
-        INTO :ID, :FOEDT DO
+    -- One statement for all the pupils (a pupil has one base class on a day, the line's class):
+    -- the drive is sorted on its own, narrow, and the wide rows are joined to it after, all by
+    -- outer joins, which keep its order. The rows of a pupil with more mothers or fathers come
+    -- together, one for each pair: the line of the first mother and father by relation is kept,
+    -- as EKSTRAKT_GENERIC_HENT_OUTLINE takes them.
+    FOR SELECT D.ETH_ID, P.CPRNR, RM.ID, RF.ID,
+               EKSTRAKT_GENERIC_LINJE(P.CPRNR, P.FORNAVN, P.EFTERNAVN, P.KALDENAVN, P.ADRESSE1,
+                   P.ADRESSE2, P.POSTNR, PB.BYNAVN, P.FOEDDTO, P.TLF_HJEM, P.TLF_MOBIL, P.EMAIL,
+                   D.BETEGNELSE, D.KLASSETRIN, D.SKOLENAVN, M.FORNAVN, M.EFTERNAVN, F.FORNAVN,
+                   F.EFTERNAVN, 1)
+        FROM (SELECT ETH.ID AS ETH_ID, P.ID, H.BETEGNELSE,
+                     COALESCE(ETH.ELEVKLASSETRIN, H.KLASSETRIN) AS KLASSETRIN, S.SKOLENAVN
+              FROM TELEVTILHOLD ETH
+              INNER JOIN THOLD H ON H.ID = ETH.HOLDID AND H.STAMKLASSE = 1
+              INNER JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID
+              INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID
+              INNER JOIN TPERSON P ON P.ID = ETH.ELEVID AND P.DELETED = 0
+              WHERE ETH.FRA_DATO <= :WORKDATE
+                AND (ETH.TIL_DATO IS NULL OR ETH.TIL_DATO >= :WORKDATE)
+                AND (:KOMMUNEID IS NULL OR S.KOMMUNEID = :KOMMUNEID)
+                -- The age at the work date, null without a birth date.
+                AND (:ALDER_FRA IS NULL OR EXTRACT(YEAR FROM :WORKDATE) - EXTRACT(YEAR FROM P.FOEDDTO)
+                         - IIF(EXTRACT(MONTH FROM :WORKDATE) * 100 + EXTRACT(DAY FROM :WORKDATE)
+                               < EXTRACT(MONTH FROM P.FOEDDTO) * 100 + EXTRACT(DAY FROM P.FOEDDTO),
+                               1, 0) >= :ALDER_FRA)
+                AND (:ALDER_TIL IS NULL OR EXTRACT(YEAR FROM :WORKDATE) - EXTRACT(YEAR FROM P.FOEDDTO)
+                         - IIF(EXTRACT(MONTH FROM :WORKDATE) * 100 + EXTRACT(DAY FROM :WORKDATE)
+                               < EXTRACT(MONTH FROM P.FOEDDTO) * 100 + EXTRACT(DAY FROM P.FOEDDTO),
+                               1, 0) <= :ALDER_TIL)
+              ORDER BY H.BETEGNELSE, P.EFTERNAVN, P.FORNAVN, P.ID, ETH.ID) D
+        LEFT JOIN TPERSON P ON P.ID = D.ID
+        LEFT JOIN TPOSTBY PB ON PB.POSTNR = P.POSTNR
+        LEFT JOIN (TPERSONRELATION RM
+                   INNER JOIN TPERSON M ON M.ID = RM.AFLEDTPERSONID AND M.DELETED = 0)
+            ON RM.HOVEDPERSONID = D.ID AND RM.UNIC_TYPE = 1 AND RM.DELETED = 0
+        LEFT JOIN (TPERSONRELATION RF
+                   INNER JOIN TPERSON F ON F.ID = RF.AFLEDTPERSONID AND F.DELETED = 0)
+            ON RF.HOVEDPERSONID = D.ID AND RF.UNIC_TYPE = 2 AND RF.DELETED = 0
+        INTO :LINJE_ID, :R_CPR, :R_MOR_ID, :R_FAR_ID, :R_LINJE DO
     BEGIN
-        ALDER = NULL;
-        IF (FOEDT IS NOT NULL) THEN
+        IF (LINJE_ID IS DISTINCT FROM FORRIGE_ID) THEN
         BEGIN
-            ALDER = EXTRACT(YEAR FROM WORKDATE) - EXTRACT(YEAR FROM FOEDT);
-            IF (EXTRACT(MONTH FROM WORKDATE) * 100 + EXTRACT(DAY FROM WORKDATE)
-                < EXTRACT(MONTH FROM FOEDT) * 100 + EXTRACT(DAY FROM FOEDT)) THEN
-                ALDER = ALDER - 1;
-        END
-        IF ((ALDER_FRA IS NULL OR ALDER >= ALDER_FRA) AND (ALDER_TIL IS NULL OR ALDER <= ALDER_TIL))
-        THEN
-            FOR SELECT OUTLINE, CPRNUMRE_TIL_LOGNING
-                FROM EKSTRAKT_GENERIC_HENT_OUTLINE(:ID, :WORKDATE, 1)
-                INTO :OUTLINE, :CPRNUMRE_TIL_LOGNING DO
+            IF (FORRIGE_ID IS NOT NULL) THEN
                 SUSPEND;
+            FORRIGE_ID = LINJE_ID;
+            CPRNUMRE_TIL_LOGNING = R_CPR;
+            OUTLINE = R_LINJE;
+            MOR_ID = R_MOR_ID;
+            FAR_ID = R_FAR_ID;
+        END
+        ELSE IF (R_MOR_ID < MOR_ID
+                 OR (R_MOR_ID IS NOT DISTINCT FROM MOR_ID AND R_FAR_ID < FAR_ID)) THEN
+        BEGIN
+            OUTLINE = R_LINJE;
+            MOR_ID = R_MOR_ID;
+            FAR_ID = R_FAR_ID;
+        END
     END
+    IF (FORRIGE_ID IS NOT NULL) THEN
+        SUSPEND;
 END^
 
 -- The relations who receive post of each pupil of ELEV_IDS (a comma list), in the list's order,
