@@ -6548,7 +6548,10 @@ BEGIN
         IF (DATO IS NOT NULL) THEN
             AAR_FRAVAER = EXTRACT(YEAR FROM DATO) - IIF(EXTRACT(MONTH FROM DATO) < 9, 1, 0);
         AAR_OPTJ = AAR_FRAVAER;
-        FERIE_GRUPPE_NAVN = IIF(FERIE_TYPE = 2, 'Ferie fridage', 'Ferie dage');
+        IF (FERIE_TYPE = 2) THEN
+            FERIE_GRUPPE_NAVN = 'Ferie fridage';
+        ELSE
+            FERIE_GRUPPE_NAVN = 'Ferie dage';
         SUSPEND;
     END
 END
