@@ -1116,7 +1116,8 @@ void TfrLoenLoenstatistik::Connect(db::Database &Database, db::Transaction &Tran
     dsStat->setSelectSQL(QStringLiteral(
         "SELECT LS.FELT_TYPE, LS.FELT_VAERDI, LS.ID, LS.REGNSKABS_ID, LS.LOENSTAT_ID, "
         "LS.PERSON_ID, LS.GYLDIG_FRA, LS.GYLDIG_TIL, LS.FELT_NAVN FROM "
-        "SP_UVOLO_LOENSTAT_PERS(:PERSON_ID, :DEFAULT_GYLDIG_FRA) LS"));
+        "SP_UVOLO_LOENSTAT_PERS(:PERSON_ID, :DEFAULT_GYLDIG_FRA) LS ORDER BY LS.FELT_TYPE, "
+        "LS.GYLDIG_FRA"));
     const QString iu =
         QStringLiteral("EXECUTE PROCEDURE SP_UVOLO_LOENSTAT_PERS_IU(:ID, :PERSON_ID, :LOENSTAT_ID, "
                        ":FELT_VAERDI, :REGNSKABS_ID, :GYLDIG_FRA, :GYLDIG_TIL)");
