@@ -1,10 +1,25 @@
 #include "core/db/database.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "economy/core/indstillinger_window.h"
+#include "economy/core/regnskabsaar_frame.h"
+#include "economy/core/regnskabsaar_rules.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "economy/core/uvo_std_dialogs.h"
+#include "shell/date_edit.h"
+#include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QStringList>
+#include <QTest>
 #include <QVariant>
 
 // The year-end closing procedure, run as the client login on the demo's books. Up to 30 June of
@@ -178,6 +193,311 @@ TEST_F(AarsopgoerelseTest, TwoConnectionsClosingAtOnceGiveOneClosing)
     EXPECT_EQ(tests::errorOfStatements(other, {call(Egenkapital, "2026-06-30")}, &grp), "");
     EXPECT_EQ(grp.toInt(), 0) << "nothing left to close";
     EXPECT_EQ(closingRows() - before, 4);
+}
+
+namespace {
+
+TfrmIndstillinger *openWindow()
+{
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *f = qobject_cast<TfrmIndstillinger *>(w); f && f->isVisible())
+            return f;
+    return nullptr;
+}
+
+// The page "Aktuelt regnskabsår" of the settings window on the demo's books.
+class RegnskabsaarPageTest : public AarsopgoerelseTest
+{
+protected:
+    void TearDown() override
+    {
+        if (window)
+            delete window.data();
+        AarsopgoerelseTest::TearDown();
+    }
+
+    TfrIndstillingerStartRegnskab &show()
+    {
+        ShowIndstillinger(&owner);
+        window = openWindow();
+        EXPECT_TRUE(window);
+        EXPECT_TRUE(window->ShowPage(QStringLiteral("Finans/Aktuelt regnskabsår")));
+        auto *frame = qobject_cast<TfrIndstillingerStartRegnskab *>(
+            window->Frame(QStringLiteral("Finans/Aktuelt regnskabsår")));
+        EXPECT_TRUE(frame);
+        EXPECT_TRUE(frame->isEnabled());
+        return *frame;
+    }
+    void closeWindow()
+    {
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QString regnskab()
+    {
+        return text("SELECT START_REGNSKABSAAR || ' ' || SLUT_REGNSKABSAAR || ' ' || "
+                    "POSTERINGSDATO || ' ' || FORRIGE_SLUT_REGNSKABSAAR || ' ' || "
+                    "COALESCE(AKT_REGNSKABSAR_ID, 0) FROM TUVOFI_REGNSKAB WHERE ID = 1");
+    }
+    int years() { return number("SELECT COUNT(*) FROM TUVOFI_REGNSKABSAR"); }
+    // The demo year's dates as stored.
+    TRegnskabsaarDatoer demoYear()
+    {
+        return {
+            school.scalar("SELECT START_REGNSKABSAAR FROM TUVOFI_REGNSKAB WHERE ID = 1").toDate(),
+            school.scalar("SELECT POSTERINGSDATO FROM TUVOFI_REGNSKAB WHERE ID = 1").toDate(),
+            school.scalar("SELECT SLUT_REGNSKABSAAR FROM TUVOFI_REGNSKAB WHERE ID = 1").toDate()};
+    }
+    // Presses "Nyt Regnskab" and accepts the proposed dates.
+    void nytRegnskab(tests::ScriptedDialogs &dialogs, TfrIndstillingerStartRegnskab &frame)
+    {
+        if (AdvarVedNytRegnskabsaar(demoYear(), QDate::currentDate()))
+            dialogs.expectQuestion(NytRegnskabsaarAdvarsel, shell::Answer::Ok);
+        tests::ScriptedModals modals;
+        modals.expect("frmIndtastNytRegnskabsAar",
+                      [](QDialog &d) { tests::clickButton(d, "btnOk"); });
+        QTest::mouseClick(frame.btnNytRegnskab, Qt::LeftButton);
+        EXPECT_EQ(modals.windowsShown(), 1);
+    }
+
+    QWidget owner;
+    QPointer<TfrmIndstillinger> window;
+};
+
+} // namespace
+
+TEST_F(RegnskabsaarPageTest, TheDatesAreLockedAfterOpeningAndTheDemoYearIsShown)
+{
+    TfrIndstillingerStartRegnskab &frame = show();
+    const TRegnskabsaarDatoer year = demoYear();
+    EXPECT_EQ(frame.edStartDato->value(), year.Start);
+    EXPECT_EQ(frame.edSlutDato->value(), year.Slut);
+    EXPECT_EQ(frame.edPosteringsDato->value(), year.Tidligst);
+    EXPECT_EQ(frame.cbAarsopgKonto->currentData().toInt(), Egenkapital);
+    EXPECT_TRUE(frame.chkDatoLaast->isChecked());
+    EXPECT_FALSE(frame.edStartDato->isEnabled());
+    EXPECT_EQ(frame.qryRegnskabsAar->recordCount(), 1);
+    EXPECT_FALSE(window->Modified()) << "opening reports no change";
+
+    frame.chkDatoLaast->click();
+    EXPECT_TRUE(frame.edSlutDato->isEnabled());
+    EXPECT_FALSE(window->Modified()) << "the lock is not stored";
+    frame.edSlutDato->setValue(year.Slut.addDays(-1));
+    EXPECT_TRUE(window->Modified());
+    window->Gem();
+    EXPECT_EQ(school.scalar("SELECT SLUT_REGNSKABSAAR FROM TUVOFI_REGNSKAB WHERE ID = 1").toDate(),
+              year.Slut.addDays(-1));
+}
+
+TEST_F(RegnskabsaarPageTest, NytRegnskabCommitsTheNewYearWithItsClosing)
+{
+    // The blocked operating account holds postings of the demo year; open it so the year closes.
+    school.exec("UPDATE TUVOFI_KONTO SET SPAERRET = 0 WHERE ID = 87102");
+    const TRegnskabsaarDatoer year = demoYear();
+    TfrIndstillingerStartRegnskab &frame = show();
+    const int before = closingRows();
+    {
+        tests::ScriptedDialogs dialogs;
+        nytRegnskab(dialogs, frame);
+        const QStringList shown = dialogs.messageTexts();
+        ASSERT_EQ(shown.size(), 1) << shown.join('|').toStdString();
+        EXPECT_TRUE(shown.first().startsWith("Årsafslutning foretaget. Drift poster indsat på "
+                                             "journalnr. "));
+    }
+    const QString end = year.Slut.toString(Qt::ISODate);
+    EXPECT_EQ(openOperatingAccounts(end.toLatin1().constData()), "");
+    EXPECT_GT(closingRows(), before);
+    const QString nyt = QStringLiteral("%1 %2 %3 %4 ")
+                            .arg(year.Start.addYears(1).toString(Qt::ISODate),
+                                 year.Slut.addYears(1).toString(Qt::ISODate),
+                                 year.Tidligst.addMonths(12).toString(Qt::ISODate), end);
+    EXPECT_TRUE(regnskab().startsWith(nyt)) << regnskab().toStdString();
+    EXPECT_EQ(years(), 2);
+    EXPECT_EQ(number("SELECT COUNT(*) FROM TUVOFI_REGNSKAB R JOIN TUVOFI_REGNSKABSAR A ON A.ID = "
+                     "R.AKT_REGNSKABSAR_ID WHERE R.ID = 1 AND A.STARTDATO = R.START_REGNSKABSAAR "
+                     "AND A.SLUTDATO = R.SLUT_REGNSKABSAAR"),
+              1);
+    EXPECT_EQ(frame.edStartDato->value(), year.Start.addYears(1)) << "the row is read again";
+    EXPECT_FALSE(window->Modified());
+
+    // Closing without "&Gem" keeps it all.
+    const QString stored = regnskab();
+    tests::ScriptedDialogs none;
+    closeWindow();
+    EXPECT_TRUE(none.shown().empty());
+    EXPECT_EQ(regnskab(), stored);
+    EXPECT_EQ(years(), 2);
+}
+
+TEST_F(RegnskabsaarPageTest, AFailingClosingLeavesTheYearAsItWas)
+{
+    // The blocked operating account's postings cannot be closed: the run fails whole.
+    const QString stored = regnskab();
+    TfrIndstillingerStartRegnskab &frame = show();
+    const int before = closingRows();
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError("Fejl ved årsafslutningskørsel.");
+        nytRegnskab(dialogs, frame);
+    }
+    EXPECT_EQ(regnskab(), stored);
+    EXPECT_EQ(years(), 1);
+    EXPECT_EQ(closingRows(), before);
+    EXPECT_EQ(bilagSeries(), 0);
+    EXPECT_EQ(frame.edStartDato->value(), demoYear().Start);
+    EXPECT_FALSE(window->Modified());
+}
+
+TEST_F(RegnskabsaarPageTest, ARunAsksToSaveFirstAndStopsOnNo)
+{
+    TfrIndstillingerStartRegnskab &frame = show();
+    const QString stored =
+        "SELECT COALESCE(STANDARD_BUDGET_ID, 0) FROM TUVOSYS_INDSTILLINGER WHERE "
+        "ID = 87000";
+    const int before = number(stored);
+    const int index = frame.cbBudget->currentIndex() == 0 ? 1 : 0;
+    ASSERT_LT(index, frame.cbBudget->count());
+    const int budget = frame.cbBudget->itemData(index).toInt();
+    frame.cbBudget->setCurrentIndex(index);
+    emit frame.cbBudget->activated(index);
+    ASSERT_TRUE(window->Modified());
+    {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::No);
+        QTest::mouseClick(frame.btnGenberegn, Qt::LeftButton);
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty()) << "nothing run";
+    }
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(number(stored), before);
+    {
+        // Saved on Yes; right after the demo's own closing there is nothing more to close.
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectQuestion("Der er ændringer vil du gemme?", shell::Answer::Yes);
+        dialogs.expectMessage("Intet at opdatere.", shell::MessageKind::Information);
+        QTest::mouseClick(frame.btnGenberegn, Qt::LeftButton);
+    }
+    EXPECT_EQ(number(stored), budget);
+    EXPECT_FALSE(window->Modified());
+}
+
+TEST_F(RegnskabsaarPageTest, APreconditionMissingRunsNothing)
+{
+    const struct
+    {
+        const char *setup;
+        const char *message;
+    } cases[] = {
+        {"UPDATE TUVOFI_REGNSKAB SET FORRIGE_SLUT_REGNSKABSAAR = NULL WHERE ID = 1",
+         "Systemet kan ikke finde forrige regnskabsår til regnskabs afslutningen!"},
+        {"UPDATE TUVOSYS_INDSTILLINGER SET AARSOPG_KONTO_ID = NULL WHERE ID = 87000",
+         "Årsopgørelses kontoen skal udfyldes inden der kan køres årsafslutning!"},
+    };
+    for (const auto &c : cases) {
+        school.exec(QLatin1String(c.setup));
+        TfrIndstillingerStartRegnskab &frame = show();
+        const int before = closingRows();
+        {
+            tests::ScriptedDialogs dialogs;
+            dialogs.expectError(QString::fromUtf8(c.message));
+            QTest::mouseClick(frame.btnGenberegn, Qt::LeftButton);
+            EXPECT_EQ(dialogs.shown().size(), 1u) << c.message;
+        }
+        EXPECT_EQ(closingRows(), before);
+        tests::ScriptedDialogs none;
+        closeWindow();
+    }
+}
+
+TEST_F(RegnskabsaarPageTest, TheNewYearDialogRefusesDatesThatMakeNoYear)
+{
+    const struct
+    {
+        QDate start, tidligst, slut;
+        const char *message;
+    } cases[] = {
+        {{2027, 1, 1}, {2027, 1, 1}, {2026, 12, 31}, "Slutdato skal være efter startdato."},
+        {{2027, 1, 1},
+         {2028, 1, 1},
+         {2027, 12, 31},
+         "Tidligst posteringsdato skal ligge før slutdato."},
+    };
+    for (const auto &c : cases) {
+        tests::ScriptedDialogs dialogs;
+        dialogs.expectError(QString::fromUtf8(c.message));
+        tests::ScriptedModals modals;
+        bool stayedOpen = false;
+        modals.expect("frmIndtastNytRegnskabsAar", [&](QDialog &d) {
+            tests::clickButton(d, "btnOk");
+            stayedOpen = d.result() != QDialog::Accepted && !d.isHidden();
+            tests::clickButton(d, "btnAnnuller");
+        });
+        QDate start = c.start, tidligst = c.tidligst, slut = c.slut;
+        EXPECT_FALSE(TfrmIndtastNytRegnskabsAar::Execute(nullptr, start, tidligst, slut));
+        EXPECT_TRUE(stayedOpen) << c.message;
+    }
+}
+
+TEST(RegnskabsaarRules, TheProposalsAreTwelveCalendarMonthsOn)
+{
+    const struct
+    {
+        QDate start, tidligst, slut, nyStart, nyTidligst, nySlut;
+    } cases[] = {
+        {{2023, 8, 1}, {2023, 8, 1}, {2024, 7, 31}, {2024, 8, 1}, {2024, 8, 1}, {2025, 7, 31}},
+        {{2023, 3, 1}, {2023, 3, 15}, {2024, 2, 29}, {2024, 3, 1}, {2024, 3, 15}, {2025, 2, 28}},
+        {{2026, 1, 1}, {}, {2026, 12, 31}, {2027, 1, 1}, {}, {2027, 12, 31}},
+    };
+    for (const auto &c : cases) {
+        const TRegnskabsaarDatoer nyt = ForeslaaNytRegnskabsaar({c.start, c.tidligst, c.slut});
+        EXPECT_EQ(nyt.Start, c.nyStart);
+        EXPECT_EQ(nyt.Tidligst, c.nyTidligst);
+        EXPECT_EQ(nyt.Slut, c.nySlut) << c.slut.toString(Qt::ISODate).toStdString();
+    }
+}
+
+TEST(RegnskabsaarRules, TheWarningIsAskedOnlyWithinTheCurrentYear)
+{
+    const TRegnskabsaarDatoer year{{2026, 1, 1}, {2026, 1, 1}, {2026, 12, 31}};
+    const struct
+    {
+        QDate idag;
+        bool asked;
+    } cases[] = {
+        {{2026, 3, 15}, true},  {{2026, 1, 1}, true},    {{2026, 12, 31}, true},
+        {{2027, 1, 10}, false}, {{2025, 12, 31}, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AdvarVedNytRegnskabsaar(year, c.idag), c.asked)
+            << c.idag.toString(Qt::ISODate).toStdString();
+    EXPECT_FALSE(AdvarVedNytRegnskabsaar({}, {2026, 3, 15})) << "no year recorded";
+}
+
+TEST(RegnskabsaarRules, TheDialogsChecksAndTheResultMessage)
+{
+    EXPECT_EQ(NytRegnskabsaarFejl({{2027, 1, 1}, {2027, 1, 1}, {2027, 12, 31}}), "");
+    EXPECT_EQ(NytRegnskabsaarFejl({{2027, 1, 1}, {2026, 12, 1}, {2027, 12, 31}}), "")
+        << "an earliest date before the start is allowed";
+    EXPECT_EQ(NytRegnskabsaarFejl({{2027, 1, 1}, {2027, 1, 1}, {2026, 12, 31}}),
+              "Slutdato skal være efter startdato.");
+    EXPECT_EQ(NytRegnskabsaarFejl({{2027, 1, 1}, {2028, 1, 1}, {2027, 12, 31}}),
+              "Tidligst posteringsdato skal ligge før slutdato.");
+
+    EXPECT_TRUE(NytRegnskabsaarFoelgerEfter({2026, 12, 31}, {2027, 1, 1}));
+    EXPECT_FALSE(NytRegnskabsaarFoelgerEfter({2026, 12, 31}, {2027, 2, 1}));
+    EXPECT_FALSE(NytRegnskabsaarFoelgerEfter({2026, 12, 31}, {2026, 12, 31}));
+
+    const struct
+    {
+        QVariant grp;
+        const char *message;
+    } cases[] = {
+        {QVariant(), "Intet at opdatere."},
+        {0, "Intet at opdatere."},
+        {-1, "Intet at opdatere."},
+        {90012, "Årsafslutning foretaget. Drift poster indsat på journalnr. 90012"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(AarsafslutningResultat(c.grp), QString::fromUtf8(c.message));
 }
 
 } // namespace economytest
