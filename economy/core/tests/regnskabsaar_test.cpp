@@ -336,6 +336,22 @@ TEST_F(RegnskabsaarPageTest, AFailingClosingLeavesTheYearAsItWas)
     TfrIndstillingerStartRegnskab &frame = show();
     const int before = closingRows();
     {
+        // A new year that leaves a gap is asked about; No starts nothing.
+        tests::ScriptedDialogs dialogs;
+        if (AdvarVedNytRegnskabsaar(demoYear(), QDate::currentDate()))
+            dialogs.expectQuestion(NytRegnskabsaarAdvarsel, shell::Answer::Ok);
+        dialogs.expectQuestion(NytRegnskabsaarSpring, shell::Answer::No);
+        tests::ScriptedModals modals;
+        modals.expect("frmIndtastNytRegnskabsAar", [](QDialog &d) {
+            auto &w = static_cast<TfrmIndtastNytRegnskabsAar &>(d);
+            w.edStartDato->setValue(w.edStartDato->value().addMonths(1));
+            tests::clickButton(d, "btnOk");
+        });
+        QTest::mouseClick(frame.btnNytRegnskab, Qt::LeftButton);
+        EXPECT_TRUE(dialogs.messageTexts().isEmpty());
+    }
+    EXPECT_EQ(regnskab(), stored);
+    {
         tests::ScriptedDialogs dialogs;
         dialogs.expectError("Fejl ved årsafslutningskørsel.");
         nytRegnskab(dialogs, frame);
