@@ -6,6 +6,7 @@
 #include "economy/core/kladde_posting_dialogs.h"
 #include "economy/core/kladde_posting_link.h"
 #include "economy/core/kladde_window.h"
+#include "economy/core/kontospec_window.h"
 #include "economy/core/saldobalance_window.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "shell/grid/grid_view.h"
@@ -19,6 +20,7 @@
 #include <QFile>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -213,6 +215,7 @@ TEST_F(KladdePostingTest, ASimulationShowsThePostingsInTheTrialBalanceAndCommits
     modals.expect("frmPostKladdeSimulering", [](QDialog &d) {
         EXPECT_EQ(d.windowTitle(), "Kladde simulering");
         tests::clickButton(d, "btnSaldobalance");
+        tests::clickButton(d, "btnKontospecifikation");
         tests::clickButton(d, "btnLuk");
     });
     modals.expect("frmSaldoBalance", [&](QDialog &d) {
@@ -221,8 +224,22 @@ TEST_F(KladdePostingTest, ASimulationShowsThePostingsInTheTrialBalanceAndCommits
         simulated = bank(b);
         d.reject();
     });
+    QString journalnr;
+    int specRows = 0;
+    modals.expect("frmKontospecifikation", [&](QDialog &d) {
+        auto &k = static_cast<TfrmKontospecifikation &>(d);
+        EXPECT_EQ(k.windowTitle(), "Kontospecifikation simulering");
+        journalnr = k.edJournalnr->text();
+        k.actHent->trigger();
+        specRows = int(k.cxgPosteringer->sourceRowsInViewOrder().size());
+        d.reject();
+    });
     w.actSimulerBogforing->trigger();
     EXPECT_EQ(simulated - before, 150000) << "the bank line of voucher 1001";
+    EXPECT_EQ(journalnr,
+              school.scalar("SELECT GEN_ID(GEN_BOGFORGRUPPE, 0) FROM RDB$DATABASE").toString())
+        << "the simulated posting group";
+    EXPECT_EQ(specRows, 7) << "the simulated postings of that group";
     EXPECT_EQ(postings(), postingsBefore);
     EXPECT_EQ(liveLines(Kassekladde), 6);
     EXPECT_EQ(w.Linjer().recordCount(), 6);
