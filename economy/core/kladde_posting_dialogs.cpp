@@ -5,6 +5,7 @@
 #include "shell/dialog_service.h"
 #include "shell/modal_runner.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -32,7 +33,6 @@ TfrmKladdeUdskrivDlg::TfrmKladdeUdskrivDlg(QWidget *Owner)
 {
     setObjectName(QStringLiteral("frmKladdeUdskrivDlg"));
     setWindowTitle(QStringLiteral("Kladde udskrift "));
-    setFixedSize(203, 220);
     const auto box = [this](const QString &caption, const char *name) {
         auto *cb = new QCheckBox(caption, this);
         cb->setObjectName(QString::fromLatin1(name));
@@ -79,6 +79,8 @@ TfrmKladdeUdskrivDlg::TfrmKladdeUdskrivDlg(QWidget *Owner)
     });
     connect(btnVidere, &QPushButton::clicked, this, &QDialog::accept);
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
+    // 203 x 220, wider where the platform's font needs it.
+    setFixedSize(std::max(203, layout->sizeHint().width()), 220);
 }
 
 void TfrmKladdeUdskrivDlg::SetPrintAvailable(bool Available)
