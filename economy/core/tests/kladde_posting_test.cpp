@@ -170,6 +170,24 @@ TEST_F(KladdePostingTest, PostingTheSelectedRowsPostsOnlyThoseAndLeavesTheRest)
     EXPECT_EQ(w.Linjer().recordCount(), 4);
 }
 
+TEST_F(KladdePostingTest, ALineChangedByAnotherUserPostsAsTheDatabaseHoldsIt)
+{
+    TfrmPosteringsKladde w;
+    ASSERT_TRUE(w.VaelgKladde(Kassekladde));
+    modals.expect("frmKladdeUdskrivDlg", [this](QDialog &d) {
+        // Another user makes the camp school 900 while the dialog is open.
+        school.exec("UPDATE TUVOFI_POSTKLADDELINJE SET BELOB = 900 WHERE ID IN (87252, 87253)");
+        tests::clickButton(d, "btnVidere");
+    });
+    dialogs.expectQuestion("Vil du stadig bogføre?", Answer::Yes);
+    w.actBogforAlle->trigger();
+    EXPECT_EQ(count(QString("SELECT CAST(SUM(BELOB) * 100 AS INTEGER) FROM TUVOFI_POSTERING "
+                            "WHERE BOGF_GRP = %1 AND KONTO_ID = 91003")
+                        .arg(groupOf(87253))),
+              -90000);
+    EXPECT_EQ(liveLines(Kassekladde), 0);
+}
+
 TEST_F(KladdePostingTest, CancelAndNoPostNothing)
 {
     TfrmPosteringsKladde w;
