@@ -7,7 +7,7 @@
 #include "core/dm/dm.h"
 #include "core/memtable/memtable.h"
 #include "core/user/bruger.h"
-#include "enrolment/grundkalender_service.h"
+#include "core/calendar/grundkalender_service.h"
 #include "printing/base/print_loop.h"
 #include "printing/engine/engine.h"
 #include "printing/engine/value.h"

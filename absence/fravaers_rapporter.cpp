@@ -9,7 +9,7 @@
 #include "core/memtable/memtable.h"
 #include "core/printdata/mem_data.h"
 #include "core/user/bruger.h"
-#include "enrolment/grundkalender_service.h"
+#include "core/calendar/grundkalender_service.h"
 #include "printing/base/print_loop.h"
 #include "printing/controller/udskrift_controller.h"
 #include "printing/controller/udskrift_sortering.h"

@@ -1,7 +1,7 @@
 #include "enrolment/grundkalender_rules.h"
 
-#include "enrolment/calendar_days.h"
-#include "enrolment/field_kalender.h"
+#include "core/calendar/calendar_days.h"
+#include "core/calendar/field_kalender.h"
 
 namespace grundkalender {
 

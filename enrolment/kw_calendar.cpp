@@ -1,6 +1,6 @@
 #include "enrolment/kw_calendar.h"
 
-#include "enrolment/calendar_days.h"
+#include "core/calendar/calendar_days.h"
 
 #include <QKeyEvent>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "enrolment/vq3100_kalender.h"
 
-#include "enrolment/calendar_days.h"
-#include "enrolment/field_kalender.h"
+#include "core/calendar/calendar_days.h"
+#include "core/calendar/field_kalender.h"
 #include "shell/dialog_service.h"
 
 #include <QComboBox>

@@ -1,9 +1,9 @@
 #include "core/dataobjects/skole_objects.h"
 #include "core/memtable/memtable.h"
 #include "core/net/country_settings.h"
-#include "enrolment/calendar_days.h"
-#include "enrolment/field_kalender.h"
-#include "enrolment/grundkalender_service.h"
+#include "core/calendar/calendar_days.h"
+#include "core/calendar/field_kalender.h"
+#include "core/calendar/grundkalender_service.h"
 
 #include <gtest/gtest.h>
 

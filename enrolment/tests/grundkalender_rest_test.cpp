@@ -1,7 +1,7 @@
 #include "core/db/db_helper.h"
 #include "core/memtable/memtable.h"
-#include "enrolment/field_kalender.h"
-#include "enrolment/grundkalender_service.h"
+#include "core/calendar/field_kalender.h"
+#include "core/calendar/grundkalender_service.h"
 #include "localserver/grundkalender_store.h"
 #include "tests/support/cpr_sms_server.h"
 

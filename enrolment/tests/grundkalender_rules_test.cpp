@@ -1,5 +1,5 @@
 #include "core/memtable/memtable.h"
-#include "enrolment/field_kalender.h"
+#include "core/calendar/field_kalender.h"
 #include "enrolment/grundkalender_rules.h"
 #include "enrolment/kw_calendar.h"
 

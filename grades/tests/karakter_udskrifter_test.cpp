@@ -5,7 +5,7 @@
 #include "core/memtable/memtable.h"
 #include "core/net/country_settings.h"
 #include "core/user/bruger.h"
-#include "enrolment/grundkalender_service.h"
+#include "core/calendar/grundkalender_service.h"
 #include "grades/afgangsbevis_bilag_dialog.h"
 #include "grades/afgangsbevis_windows.h"
 #include "grades/karakter.h"

@@ -1,4 +1,4 @@
-#include "enrolment/calendar_days.h"
+#include "core/calendar/calendar_days.h"
 
 namespace kwcal {
 

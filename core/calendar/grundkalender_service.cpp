@@ -1,4 +1,4 @@
-#include "enrolment/grundkalender_service.h"
+#include "core/calendar/grundkalender_service.h"
 
 #include "core/dataobjects/skole_objects.h"
 #include "core/db/db_helper.h"
@@ -9,8 +9,8 @@
 #include "core/net/https_client.h"
 #include "core/net/rest_factory.h"
 #include "core/user/bruger.h"
-#include "enrolment/calendar_days.h"
-#include "enrolment/field_kalender.h"
+#include "core/calendar/calendar_days.h"
+#include "core/calendar/field_kalender.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "enrolment/field_kalender.h"
+#include "core/calendar/field_kalender.h"
 
 #include "core/memtable/memtable.h"
 
