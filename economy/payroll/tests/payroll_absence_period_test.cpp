@@ -41,6 +41,15 @@ protected:
     {
         economytest::EconomyTest::SetUp();
         open();
+        // The demo absence lies in the current month; these cases choose their own days.
+        demoRows = school
+                       .scalar(QStringLiteral(
+                           "SELECT LIST(AARSAG_ID || ':' || REGNSKABS_ID || ':' || "
+                           "EXTRACT(WEEKDAY FROM DATO), ',') FROM (SELECT * FROM TUVOLO_FRAVAER "
+                           "WHERE EXTRACT(MONTH FROM DATO) = EXTRACT(MONTH FROM CURRENT_DATE) "
+                           "ORDER BY ID)"))
+                       .toString();
+        school.exec(QStringLiteral("DELETE FROM TUVOLO_FRAVAER"));
         maja = person(94101);
         lars = person(94102);
     }
@@ -78,7 +87,14 @@ protected:
 
     tests::ScriptedDialogs dialogs;
     int maja = 0, lars = 0;
+    QString demoRows;
 };
+
+TEST_F(AbsencePeriodTest, TheDemoHasAMonthOfAbsenceOnWeekdays)
+{
+    // Cause:set of books:weekday (1 Monday).
+    EXPECT_EQ(demoRows, "1:1:1,4:1:3,2:1:4,2:1:5,1:1:2,94701:2:1");
+}
 
 TEST_F(AbsencePeriodTest, WritesTheWorkingDaysForEveryPersonAndSkipsHolidays)
 {
