@@ -286,7 +286,10 @@ void ClassListsOfASchoolToPdf(benchmark::State &state)
     const QStringList classes = Municipality::classIdsOf(listSchool);
     for (auto _ : state) {
         db::CountedRoundTrips counted;
-        dialogs.answerOptions(1, dir.filePath("klasselister.pdf"));
+        // ZOP_BENCH_PDF keeps the file, to compare the pages of two builds.
+        dialogs.answerOptions(1, qEnvironmentVariableIsSet("ZOP_BENCH_PDF")
+                                     ? qEnvironmentVariable("ZOP_BENCH_PDF")
+                                     : dir.filePath("klasselister.pdf"));
         PrintKlasselister(nullptr, "KLASSELISTE", classes, 0, 0, 1);
         bench::reportRoundTrips(state, counted.stop());
     }
