@@ -548,7 +548,12 @@ void Plans(benchmark::State &state)
          "SELECT L.FORNAVN FROM THOLDTILLARER HL INNER JOIN LARERX X ON X.ID = HL.LARERID LEFT "
          "JOIN TPERSON L ON L.ID = X.PERSON_ID WHERE HL.HOLDID = :H ORDER BY COALESCE(HL.PRIMAER, "
          "0) DESC, L.FORNAVN, L.EFTERNAVN"},
-        {"class list print rows", wide},
+        {"class list print rows, before (one DISTINCT, a subselect per row)",
+         WidePupilSelectPerRow(
+             QStringLiteral("P1"), true, Municipality::kommuneId,
+             wide.mid(wide.lastIndexOf(QStringLiteral(" WHERE ")) + 7,
+                      wide.lastIndexOf(u')') - wide.lastIndexOf(QStringLiteral(" WHERE ")) - 7))},
+        {"class list print rows, after (the distinct rows, then their persons and teachers)", wide},
         {"parents' address protection",
          "SELECT CPRNR, NVNADRBESKHAENSTART, NVNADRBESK_LISTER FROM TPERSON WHERE CPRNR IN (:C1, "
          ":C2, :C3) ORDER BY ID + 0"},
