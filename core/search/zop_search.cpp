@@ -7,6 +7,7 @@
 #include "core/user/bruger.h"
 
 #include <functional>
+#include <QHash>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -65,6 +66,44 @@ QString packedRelation(const QString &pupil, const QString &kindCondition, const
                           "RR.HOVEDPERSONID = %1 AND RR.DELETED = 0 AND (RP.STATUS IS NULL OR "
                           "RP.STATUS IN (0, 1, 3, 5, 7)) AND %2 ORDER BY RR.ID)")
                .arg(pupil, kindCondition);
+}
+
+// The date the pupil's bus card of the school was given.
+QString busCardColumn(const QString &pid, const QString &school)
+{
+    return QStringLiteral("(SELECT FIRST 1 BK.TILDELT_DATO FROM BUSKORT BK WHERE BK.ELEVID = %1 "
+                          "AND BK.SKOLEID = %2 AND (BK.FRA_DATO IS NULL OR BK.FRA_DATO <= "
+                          ":WORKDATE) AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :WORKDATE) "
+                          "ORDER BY BK.TILDELT_DATO DESC) AS BUSKORT_TILDELT_DATO")
+        .arg(pid, school);
+}
+
+QString payingMunicipalityColumn(const QString &pid)
+{
+    return QStringLiteral("(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN TKOMMUNE K "
+                          "ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1 AND BK.FRA_DATO "
+                          "<= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :WORKDATE) "
+                          "ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS BETALINGS_KOMMUNE")
+        .arg(pid);
+}
+
+QString municipalRelationColumn(const QString &pid)
+{
+    return QStringLiteral(
+               "(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE K ON "
+               "K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1 AND KF.FRA_DATO <= "
+               ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) ORDER "
+               "BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
+        .arg(pid);
+}
+
+// The name a select-list entry gives its column.
+QString columnName(const QString &entry)
+{
+    const qsizetype as = entry.lastIndexOf(QStringLiteral(" AS "));
+    if (as >= 0)
+        return entry.mid(as + 4).trimmed();
+    return entry.mid(entry.lastIndexOf(u'.') + 1).trimmed();
 }
 
 struct Aliases
@@ -169,10 +208,7 @@ QStringList pupilColumns(const Aliases &a)
         p + ".KOMMENTAR",
         "EO.MAELKEINFO",
         "EO.FOTOTILLADELSE",
-        "(SELECT FIRST 1 BK.TILDELT_DATO FROM BUSKORT BK WHERE BK.ELEVID = " + p +
-            ".ID AND BK.SKOLEID = S.ID AND (BK.FRA_DATO IS NULL OR BK.FRA_DATO <= :WORKDATE) AND "
-            "(BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :WORKDATE) ORDER BY BK.TILDELT_DATO DESC) AS "
-            "BUSKORT_TILDELT_DATO",
+        busCardColumn(p + ".ID", "S.ID"),
         p + ".KON",
         "KST.BETEGNELSE AS ELEVBETEGNELSE",
     };
@@ -495,29 +531,19 @@ WideParts wideParts(const QString &P, bool PrintForm, int KommuneId)
                                     .arg(KommuneId);
     WideParts parts;
     parts.columns = pupilColumns(aliases);
-    parts.columns
-        << QStringLiteral(
-               "(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN "
-               "TKOMMUNE K ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1.ID AND "
-               "BK.FRA_DATO <= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= "
-               ":WORKDATE) ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS "
-               "BETALINGS_KOMMUNE")
-               .arg(P)
-        << QStringLiteral("(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE "
-                          "K ON K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1.ID AND KF.FRA_DATO <= "
-                          ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) "
-                          "ORDER BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
-               .arg(P)
-        << QStringLiteral("LG.BETEGNELSE AS LAEGE_BETEGNELSE")
-        << QStringLiteral("LG.ADRESSE AS LAEGE_ADRESSE")
-        << QStringLiteral("LG.POSTNR AS LAEGE_POSTNR")
-        << QStringLiteral("LG.POSTDIST AS LAEGE_POSTBY")
-        << QStringLiteral("LG.TELEFON AS LAEGE_TELEFON") << QStringLiteral("LG.WWW AS LAEGE_WWW")
-        << QStringLiteral("EH.FRA_DATO AS HIST_FRA_DATO")
-        << QStringLiteral("EH.TIL_DATO AS HIST_TIL_DATO")
-        << QStringLiteral("HS.SKOLEKODE AS HVDSKOLE_SKOLEKODE")
-        << QStringLiteral("HS.SKOLENAVN AS HVDSKOLE_SKOLENAVN") << QStringLiteral("EO.UNI_LOGIN")
-        << QStringLiteral("EO.UNI_LOGIN_IS_FIXED");
+    parts.columns << payingMunicipalityColumn(P + QStringLiteral(".ID"))
+                  << municipalRelationColumn(P + QStringLiteral(".ID"))
+                  << QStringLiteral("LG.BETEGNELSE AS LAEGE_BETEGNELSE")
+                  << QStringLiteral("LG.ADRESSE AS LAEGE_ADRESSE")
+                  << QStringLiteral("LG.POSTNR AS LAEGE_POSTNR")
+                  << QStringLiteral("LG.POSTDIST AS LAEGE_POSTBY")
+                  << QStringLiteral("LG.TELEFON AS LAEGE_TELEFON")
+                  << QStringLiteral("LG.WWW AS LAEGE_WWW")
+                  << QStringLiteral("EH.FRA_DATO AS HIST_FRA_DATO")
+                  << QStringLiteral("EH.TIL_DATO AS HIST_TIL_DATO")
+                  << QStringLiteral("HS.SKOLEKODE AS HVDSKOLE_SKOLEKODE")
+                  << QStringLiteral("HS.SKOLENAVN AS HVDSKOLE_SKOLENAVN")
+                  << QStringLiteral("EO.UNI_LOGIN") << QStringLiteral("EO.UNI_LOGIN_IS_FIXED");
 
     parts.trailing = [PrintForm](const QString &pid, const QString &hold, const QString &year,
                                  bool guarded) {
@@ -618,15 +644,29 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId, const Q
     // pupil and the class, so they change neither which rows there are nor their order, and the
     // engine neither computes them for rows it drops nor sorts their long texts. The order is
     // the distinct rows' own, so that rows alike in it keep the order they had.
-    return QStringLiteral("SELECT D.*, ") +
-           parts
-               .trailing(QStringLiteral("D.PID"), QStringLiteral("D.HOLDID"),
-                         QStringLiteral("DSA.ID"), true)
-               .join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM (SELECT DISTINCT ") + parts.columns.join(QStringLiteral(", ")) +
+    // The bus card and the municipalities follow from the pupil and the class's school too, and
+    // come after the pupil's id in the row, so they go out of the distinct rows as well.
+    const QString pid = QStringLiteral("D.PID");
+    const QHash<QString, QString> late = {
+        {QStringLiteral("BUSKORT_TILDELT_DATO"), busCardColumn(pid, QStringLiteral("DS.ID"))},
+        {QStringLiteral("BETALINGS_KOMMUNE"), payingMunicipalityColumn(pid)},
+        {QStringLiteral("KOMMUNAL_FORHOLD"), municipalRelationColumn(pid)}};
+    QStringList inner, outer;
+    for (const QString &column : parts.columns) {
+        const QString name = columnName(column);
+        if (late.contains(name)) {
+            outer << late.value(name);
+        } else {
+            inner << column;
+            outer << QStringLiteral("D.") + name;
+        }
+    }
+    outer << parts.trailing(pid, QStringLiteral("D.HOLDID"), QStringLiteral("DSA.ID"), true);
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (SELECT DISTINCT ") + inner.join(QStringLiteral(", ")) +
            parts.from + QStringLiteral(" WHERE ") + Where + OrderBy +
            QStringLiteral(") D LEFT JOIN THOLD DH ON DH.ID = D.HOLDID LEFT JOIN TSKOLEAR DSA ON "
-                          "DSA.ID = DH.SKOLEARID");
+                          "DSA.ID = DH.SKOLEARID LEFT JOIN TSKOLE DS ON DS.ID = DSA.SKOLEID");
 }
 
 QString WidePupilSelectPerRow(const QString &P, bool PrintForm, int KommuneId, const QString &Where)
