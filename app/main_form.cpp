@@ -40,14 +40,17 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
+#include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
+#include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/lommepenge_window.h"
 #include "economy/payroll/personale_oversigt.h"
 #include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
@@ -837,10 +840,13 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterLoenPersonaleCommands();
+    RegisterLommepengeCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });
     RegisterBudgetCommands();
+    RegisterSaldoBalanceCommands();
+    RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });

@@ -73,6 +73,11 @@ public:
 // The counts of one run of a road as the benchmark's counters.
 void reportRoundTrips(benchmark::State &state, const db::RoundTrips &counted);
 
+// The enrolment overview's rows by one plain select: the children born :FRA..:TIL living in the
+// municipality with their enrolment of school year :AAR, its accepted school, its first two
+// wishes and the district school, by birth date and name.
+extern const char *const plainEnrolmentSql;
+
 // The plan the engine chooses for a statement, on the fixture, as the owner.
 QString planOf(const QString &sql);
 

@@ -216,6 +216,18 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
         ":STANDARDKLASSE, :KLASSETRIN, :KLASSESPOR, :KLASSETYPEID, :SAMORDNET_INDSKOLING, "
         ":BEMARKNING, :FAGBESKRIVELSE, :VALGFAG)"));
 
+    const QString skoleaarSelect = QStringLiteral(
+        "SELECT X.FUNDET, X.SKOLEAR, X.HOVEDSKOLE, X.FORVALTNING, X.SKOLETYPEID%1 FROM "
+        "RDB$DATABASE LEFT JOIN (SELECT 1 AS FUNDET, SA.SKOLEAR, S.HOVEDSKOLE, S.FORVALTNING, "
+        "S.SKOLETYPEID FROM TSKOLEAR SA INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE SA.ID = "
+        ":ID) X ON 1 = 1");
+    qSkoleaar = std::make_unique<db::Query>(DM().pFIBDatabase, DM().pFIBTransactionRead,
+                                            skoleaarSelect.arg(QString()));
+    qSkoleaarOgEgneSkoletyper = std::make_unique<db::Query>(
+        DM().pFIBDatabase, DM().pFIBTransactionRead,
+        skoleaarSelect.arg(QStringLiteral(", (SELECT LIST(E.ID) FROM (SELECT ID FROM TEGNESKOLER "
+                                          "ORDER BY ID) E) AS EGNESKOLER")));
+
     klasserModel = std::make_unique<db::DataSetModel>(dsKlasser.get());
     afdelingerModel = std::make_unique<db::DataSetModel>(dsAfdelinger.get());
     laerereModel = std::make_unique<db::DataSetModel>(dsLaererTilHold.get());
@@ -235,14 +247,8 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
         SkoleaarId = Bruger().GetSkoleaarId();
     }
     this->SkoleId = SkoleId;
-    readSkoleaar(SkoleaarId);
+    readSkoleaar(SkoleaarId, true);
     HoldService = std::make_unique<THoldService>(&DM().pFIBDatabase);
-    {
-        db::Query q(DM().pFIBDatabase, DM().pFIBTransactionRead,
-                    QStringLiteral("SELECT ID FROM TEGNESKOLER ORDER BY ID"));
-        for (q.execQuery(); !q.eof(); q.next())
-            EgneSkoletyper << q.fieldByName(QStringLiteral("ID")).asInteger();
-    }
 
     connect(dsKlasser.get(), &db::DataSet::currentChanged, this,
             [this] { shell::showErrorsOf([this] { klasserCurrentChanged(); }); });
@@ -276,6 +282,7 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     loadPloviHold();
     OpsaetVisning();
     showKlasse();
+    aabner = false;
     UpdateActions();
     // Enter belongs to the text boxes and grids: no button takes it as the default.
     for (QPushButton *b : findChildren<QPushButton *>())
@@ -288,21 +295,27 @@ TfrmKlasser::~TfrmKlasser()
         TDMCommon::Instance()->StatusBar = nullptr;
 }
 
-void TfrmKlasser::readSkoleaar(int Id)
+void TfrmKlasser::readSkoleaar(int Id, bool MedEgneSkoletyper)
 {
-    db::Query q(DM().pFIBDatabase, DM().pFIBTransactionRead,
-                QStringLiteral("SELECT SA.SKOLEAR, S.HOVEDSKOLE, S.FORVALTNING, S.SKOLETYPEID "
-                               "FROM TSKOLEAR SA INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID "
-                               "WHERE SA.ID = :ID"));
+    // One statement, kept prepared while the window lives, with the own school types on the
+    // first read; the school year's columns are NULL when there is no such school year.
+    db::Query &q = MedEgneSkoletyper ? *qSkoleaarOgEgneSkoletyper : *qSkoleaar;
+    q.close();
     q.setParam(QStringLiteral("ID"), Id);
     q.execQuery();
     SkoleaarId = Id;
-    if (q.eof())
-        return;
-    Skoleaar = q.fieldByName(QStringLiteral("SKOLEAR")).asInteger();
-    ErHovedskole = q.fieldByName(QStringLiteral("HOVEDSKOLE")).asInteger() == 1;
-    ErForvaltning = q.fieldByName(QStringLiteral("FORVALTNING")).asInteger() == 1;
-    SkoletypeId = q.fieldByName(QStringLiteral("SKOLETYPEID")).asInteger();
+    if (MedEgneSkoletyper)
+        for (const QString &id :
+             q.fieldByName(QStringLiteral("EGNESKOLER")).asString().split(u',', Qt::SkipEmptyParts))
+            EgneSkoletyper << id.toInt();
+    const bool fundet = !q.eof() && q.fieldByName(QStringLiteral("FUNDET")).asInteger() == 1;
+    if (fundet) {
+        Skoleaar = q.fieldByName(QStringLiteral("SKOLEAR")).asInteger();
+        ErHovedskole = q.fieldByName(QStringLiteral("HOVEDSKOLE")).asInteger() == 1;
+        ErForvaltning = q.fieldByName(QStringLiteral("FORVALTNING")).asInteger() == 1;
+        SkoletypeId = q.fieldByName(QStringLiteral("SKOLETYPEID")).asInteger();
+    }
+    q.close();
 }
 
 void TfrmKlasser::buildWindow()
@@ -696,7 +709,9 @@ void TfrmKlasser::LoadKlasser(int Skole, int Skoleaarid)
 {
     laererNavne = LoadTeacherNames(Skole);
     dsKlasser->close();
-    readSkoleaar(Skoleaarid);
+    // While the window opens its own school year was read a moment ago.
+    if (!aabner || Skoleaarid != SkoleaarId)
+        readSkoleaar(Skoleaarid);
     SkoleId = Skole;
     dsKlasser->setParam(QStringLiteral("SKOLEID"), Skole);
     dsKlasser->setParam(QStringLiteral("SKOLEAR"), Skoleaar);
@@ -989,15 +1004,30 @@ void TfrmKlasser::showKlasse()
     UpdateActions();
 }
 
+void TfrmKlasser::reopenLookup(db::DataSet &Lookup,
+                               const QList<std::pair<QString, QVariant>> &Params)
+{
+    // While the window opens the first class is shown more than once: the same parameters give
+    // the same rows then. Later each showing asks again, as edits elsewhere may change the lists.
+    bool same = aabner && Lookup.active();
+    for (const auto &[name, value] : Params)
+        same = same && Lookup.param(name).isNull() == value.isNull() &&
+               (value.isNull() || Lookup.param(name) == value);
+    if (same)
+        return;
+    Lookup.close();
+    for (const auto &[name, value] : Params)
+        Lookup.setParam(name, value);
+    Lookup.open();
+}
+
 void TfrmKlasser::openKategorier()
 {
-    dsluKlassekategori->close();
-    dsluKlassekategori->setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
-    dsluKlassekategori->setParam(QStringLiteral("KOMMUNE_ID"),
-                                 currentSchool() ? currentSchool()->AdminKommune : 0);
-    dsluKlassekategori->setParam(QStringLiteral("UNDERVISNINGSTYPE_ID"),
-                                 klasseValue(QStringLiteral("UNDERVISNINGSTYPE_ID")));
-    dsluKlassekategori->open();
+    reopenLookup(*dsluKlassekategori, {{QStringLiteral("SKOLEAR"), Bruger().Skoleaar},
+                                       {QStringLiteral("KOMMUNE_ID"),
+                                        currentSchool() ? currentSchool()->AdminKommune : 0},
+                                       {QStringLiteral("UNDERVISNINGSTYPE_ID"),
+                                        klasseValue(QStringLiteral("UNDERVISNINGSTYPE_ID"))}});
     fillCombo(cxdblucbKlassekategori, *dsluKlassekategori, QStringLiteral("ID"),
               QStringLiteral("BETEGNELSE"), true);
     selectComboValue(cxdblucbKlassekategori, klasseValue(QStringLiteral("KLASSEKATEGORI_ID")));
@@ -1006,11 +1036,9 @@ void TfrmKlasser::openKategorier()
 
 void TfrmKlasser::openTilbudstyper()
 {
-    dsluTilbudstype->close();
-    dsluTilbudstype->setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
-    dsluTilbudstype->setParam(QStringLiteral("KLASSEKATEGORI_ID"),
-                              klasseValue(QStringLiteral("KLASSEKATEGORI_ID")));
-    dsluTilbudstype->open();
+    reopenLookup(*dsluTilbudstype, {{QStringLiteral("SKOLEAR"), Bruger().Skoleaar},
+                                    {QStringLiteral("KLASSEKATEGORI_ID"),
+                                     klasseValue(QStringLiteral("KLASSEKATEGORI_ID"))}});
     fillCombo(cxdblucbTilbudstype, *dsluTilbudstype, QStringLiteral("ID"),
               QStringLiteral("BETEGNELSE"), true);
     selectComboValue(cxdblucbTilbudstype, klasseValue(QStringLiteral("TILBUDSTYPE_ID")));

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <utility>
 
 class QAction;
 class QButtonGroup;
@@ -32,6 +33,7 @@ class TKarakterUdskrifter;
 
 namespace db {
 class DataSet;
+class Query;
 class Transaction;
 class DataSetModel;
 } // namespace db
@@ -229,7 +231,8 @@ private:
     void printKarakterUdskrift(
         const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print);
     void buildWindow();
-    void readSkoleaar(int SkoleaarId);
+    void readSkoleaar(int SkoleaarId, bool MedEgneSkoletyper = false);
+    void reopenLookup(db::DataSet &Lookup, const QList<std::pair<QString, QVariant>> &Params);
     void klasserCurrentChanged();
     // Before another class is shown or made: the edits of the shown class are saved or thrown
     // away, as the user answers; false when saving failed and the shown class stays.
@@ -266,6 +269,9 @@ private:
     std::unique_ptr<db::DataSet> dsluTilbudstype;
     std::unique_ptr<db::DataSet> dsLaererTilHold;
     std::unique_ptr<db::DataSet> dskopierHold;
+    std::unique_ptr<db::Query> qSkoleaar;
+    std::unique_ptr<db::Query> qSkoleaarOgEgneSkoletyper;
+    bool aabner = true;              // until the constructor has shown the first class
     QHash<int, QString> laererNavne; // the teacher lookup's LAERER by id
     std::unique_ptr<memtable::MemTable> dsPloviHold;
     std::unique_ptr<db::DataSetModel> klasserModel;

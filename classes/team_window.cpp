@@ -111,11 +111,13 @@ const QStringList holdDataKolonner = {QStringLiteral("BETEGNELSE"),
                                       QStringLiteral("VIS_IKKE_I_FRAVAER"),
                                       QStringLiteral("SKIP_UNIC_EKSPORT")};
 
+// The team's teacher is reached from the team's row (the left join keeps the engine from reading
+// every teacher for each team).
 const QString holdKolonner = QStringLiteral(
     "H.ID, H.FAGBESKRIVELSE, H.BETEGNELSE, H.FRA_KLASSETRIN, H.TIL_KLASSETRIN, H.FAGID, "
     "(SELECT FIRST 1 L.FORNAVN || ' ' || L.EFTERNAVN || ' (' || L.INITIALER || ')' FROM "
-    "THOLDTILLARER HL INNER JOIN TLARER L ON L.ID = HL.LARERID WHERE HL.HOLDID = H.ID AND "
-    "HL.PRIMAER = 1 ORDER BY HL.ID) AS LAERERNAVN, "
+    "THOLDTILLARER HL LEFT JOIN TLARER L ON L.ID = HL.LARERID WHERE HL.HOLDID = H.ID AND "
+    "HL.PRIMAER = 1 AND L.ID IS NOT NULL ORDER BY HL.ID) AS LAERERNAVN, "
     "F.LANG_BETEGNELSE || ' (' || F.KORT_BETEGNELSE || ')' AS FAGTEKST, F.KORT_BETEGNELSE, "
     "H.VALGFAG, H.MEDPAAKARAKTERBLAD, "
     "(SELECT COUNT(*) FROM TELEVTILHOLD E INNER JOIN TPERSON P ON P.ID = E.ELEVID WHERE "

@@ -36,6 +36,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -561,11 +562,14 @@ void TfrmSkoleIndskrivning::readUserSettings()
     const TFoedselsinterval standard = StandardFoedselsinterval(workDate);
     TDM &dm = DM();
     try {
-        const QDate fra = IndskrivningDatoFraTekst(dm.GetUserSetting("IndskrivningStartDato"));
-        const QDate til = IndskrivningDatoFraTekst(dm.GetUserSetting("IndskrivningSlutDato"));
-        const bool vis = dm.GetUserSetting("chkVisPrognose", QStringLiteral("-1")) != "0";
+        const QHash<QString, QString> settings = dm.GetUserSettings(
+            {QStringLiteral("IndskrivningStartDato"), QStringLiteral("IndskrivningSlutDato"),
+             QStringLiteral("chkVisPrognose"), QStringLiteral("pnlSkolleGridMedLabel")});
+        const QDate fra = IndskrivningDatoFraTekst(settings.value("IndskrivningStartDato"));
+        const QDate til = IndskrivningDatoFraTekst(settings.value("IndskrivningSlutDato"));
+        const bool vis = settings.value("chkVisPrognose", QStringLiteral("-1")) != "0";
         bool ok = false;
-        int hoejde = dm.GetUserSetting("pnlSkolleGridMedLabel").toInt(&ok);
+        int hoejde = settings.value("pnlSkolleGridMedLabel").toInt(&ok);
         if (!ok)
             throw std::runtime_error("Forkert højde");
         deFra->setValue(fra);
@@ -588,15 +592,14 @@ void TfrmSkoleIndskrivning::saveUserSettings()
     if (!deFra || !deFra->value().isValid() || !deTil->value().isValid())
         return;
     try {
-        TDM &dm = DM();
-        dm.SetUserSetting("IndskrivningStartDato", IndskrivningDatoTilTekst(deFra->value()));
-        dm.SetUserSetting("IndskrivningSlutDato", IndskrivningDatoTilTekst(deTil->value()));
-        dm.SetUserSetting("chkVisPrognose",
-                          chkVisPrognose->isChecked() ? QStringLiteral("-1") : QStringLiteral("0"));
-        dm.SetUserSetting("pnlSkolleGridMedLabel",
-                          QString::number(pnlSkolleGridMedLabel->isVisible()
-                                              ? pnlSkolleGridMedLabel->height()
-                                              : prognoseHoejde));
+        DM().SetUserSettings(
+            {{QStringLiteral("IndskrivningStartDato"), IndskrivningDatoTilTekst(deFra->value())},
+             {QStringLiteral("IndskrivningSlutDato"), IndskrivningDatoTilTekst(deTil->value())},
+             {QStringLiteral("chkVisPrognose"),
+              chkVisPrognose->isChecked() ? QStringLiteral("-1") : QStringLiteral("0")},
+             {QStringLiteral("pnlSkolleGridMedLabel"),
+              QString::number(pnlSkolleGridMedLabel->isVisible() ? pnlSkolleGridMedLabel->height()
+                                                                 : prognoseHoejde)}});
     } catch (const std::exception &) {
         // A window that closes keeps no settings it cannot store.
     }

@@ -314,13 +314,13 @@ TEST(MainWindow, EveryEconomyCommandOfTheMenuHasItsOpenerOrShowsDisabled)
         int code;
         bool built;
     } commands[] = {
-        {1, true},   {2, true},   {3, false},  {4, false},  {5, true},   {6, true},   {7, true},
+        {1, true},   {2, true},   {3, true},   {4, false},  {5, true},   {6, true},   {7, true},
         {8, false},  {9, true},   {10, true},  {11, true},  {12, true},  {13, true},  {14, true},
         {15, false}, {16, true},  {17, false}, {19, false}, {20, true},  {22, true},  {24, true},
         {25, true},  {26, true},  {27, true},  {28, true},  {30, false}, {31, false}, {32, true},
         {33, false}, {34, false}, {35, false}, {36, false}, {37, false}, {38, false}, {39, false},
-        {40, true},  {41, true},  {42, true},  {43, false}, {44, false}, {45, false}, {46, false},
-        {47, false}, {48, false}, {49, true},  {50, false}, {51, false}, {52, true},  {53, false},
+        {40, true},  {41, true},  {42, true},  {43, false}, {44, false}, {45, true},  {46, false},
+        {47, false}, {48, false}, {49, true},  {50, false}, {51, true},  {52, true},  {53, false},
         {54, true},  {55, false}, {56, false}, {57, false}, {58, true},  {59, false}, {61, false},
         {62, false}, {63, true},  {64, false}, {65, false}, {66, true},  {67, false}, {69, true},
         {70, true},  {71, true},  {72, false}, {73, true},  {74, true},

@@ -96,6 +96,7 @@ TDM::TDM()
 TDM::~TDM()
 {
     PupilPrintDataInstance.reset(); // its statements before the connections they run on
+    settingQueries.clear();
     db::setErrorHook(previousHook);
     if (current == this)
         current = nullptr;

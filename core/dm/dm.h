@@ -2,18 +2,23 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/db/query.h"
 #include "core/dm/form_settings.h"
 #include "core/net/authentication_ticket.h"
 #include "core/printdata/mem_data.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <QColor>
 #include <QDate>
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <utility>
 
 class TAuthenticationBase;
 class TPupilPrintData;
@@ -126,7 +131,11 @@ public:
     // decimal, dates "yyyymmdd". Each store runs in a short write transaction of its own, so a
     // setting never commits what a window has pending in pFIBTransactionWrite.
     QString GetUserSetting(const QString &keyName, const QString &defaultValue = {});
+    // Several of the user's settings by one statement: the stored ones by key name.
+    QHash<QString, QString> GetUserSettings(const QStringList &keyNames);
     void SetUserSetting(const QString &keyName, const QString &value);
+    // Several of the user's settings in one short write transaction, by one prepared statement.
+    void SetUserSettings(const QList<std::pair<QString, QString>> &settings);
     QDate GetUserSettingDate(const QString &keyName);
     void SetUserSettingDate(const QString &keyName, const QDate &date);
     // The date of a "yyyymmdd" text; defaultValue for a text of another length. Raises a Danish
@@ -175,6 +184,12 @@ private:
     void lostConnection(int which);
     QString loadSetting(const char *table, const char *ownerColumn, int owner,
                         const QString &keyName, const QString &defaultValue);
+    QHash<QString, QString> loadSettings(const char *table, const char *ownerColumn, int owner,
+                                         const QStringList &keyNames);
+    // The settings' look-ups, prepared once for the module's life: each later one is a single
+    // round trip on a school's line.
+    db::Query &settingQuery(const char *table, const char *ownerColumn, int keys);
+    std::map<QString, std::unique_ptr<db::Query>> settingQueries;
     void storeSetting(const char *table, const char *ownerColumn, int owner, const QString &keyName,
                       const QString &value);
 

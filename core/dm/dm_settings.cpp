@@ -5,6 +5,7 @@
 #include "core/user/bruger.h"
 #include "util/registry.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 [[noreturn]] void SettingConversionError(const QString &text, const char *what)
@@ -31,16 +32,58 @@ QString dateText(const QDate &date)
 
 } // namespace
 
+db::Query &TDM::settingQuery(const char *table, const char *ownerColumn, int keys)
+{
+    // keys 0: the value of one key; more: the names and values of that many keys.
+    const QString key = QStringLiteral("%1/%2").arg(QLatin1String(table)).arg(keys);
+    std::unique_ptr<db::Query> &q = settingQueries[key];
+    if (!q) {
+        QStringList markers;
+        for (int i = 0; i < std::max(keys, 1); ++i)
+            markers << QStringLiteral(":KEYNAME%1").arg(i);
+        q = std::make_unique<db::Query>(
+            &pFIBDatabase, &pFIBTransactionRead,
+            keys == 0 ? QStringLiteral("SELECT KEYVALUE FROM %1 WHERE %2 = :OWNER AND KEYNAME = "
+                                       ":KEYNAME0")
+                            .arg(QLatin1String(table), QLatin1String(ownerColumn))
+                      : QStringLiteral("SELECT KEYNAME, KEYVALUE FROM %1 WHERE %2 = :OWNER AND "
+                                       "KEYNAME IN (%3)")
+                            .arg(QLatin1String(table), QLatin1String(ownerColumn),
+                                 markers.join(QStringLiteral(", "))));
+    }
+    q->close();
+    return *q;
+}
+
 QString TDM::loadSetting(const char *table, const char *ownerColumn, int owner,
                          const QString &keyName, const QString &defaultValue)
 {
-    db::Query q(&pFIBDatabase, &pFIBTransactionRead,
-                QStringLiteral("SELECT KEYVALUE FROM %1 WHERE %2 = :OWNER AND KEYNAME = :KEYNAME")
-                    .arg(QLatin1String(table), QLatin1String(ownerColumn)));
+    db::Query &q = settingQuery(table, ownerColumn, 0);
     q.setParam("OWNER", owner);
-    q.setParam("KEYNAME", keyName);
+    q.setParam("KEYNAME0", keyName);
     q.execQuery();
-    return q.eof() ? defaultValue : q.fieldByName("KEYVALUE").asString();
+    const QString value = q.eof() ? defaultValue : q.fieldByName("KEYVALUE").asString();
+    q.close();
+    return value;
+}
+
+QHash<QString, QString> TDM::loadSettings(const char *table, const char *ownerColumn, int owner,
+                                          const QStringList &keyNames)
+{
+    QHash<QString, QString> values;
+    if (keyNames.isEmpty())
+        return values;
+    db::Query &q = settingQuery(table, ownerColumn, int(keyNames.size()));
+    q.setParam("OWNER", owner);
+    for (int i = 0; i < keyNames.size(); ++i)
+        q.setParam(QStringLiteral("KEYNAME%1").arg(i), keyNames[i]);
+    for (q.execQuery(); !q.eof(); q.next()) {
+        const QString name = q.fieldByName("KEYNAME").asString();
+        if (!values.contains(name))
+            values.insert(name, q.fieldByName("KEYVALUE").asString());
+    }
+    q.close();
+    return values;
 }
 
 void TDM::storeSetting(const char *table, const char *ownerColumn, int owner,
@@ -77,6 +120,31 @@ void TDM::storeSetting(const char *table, const char *ownerColumn, int owner,
 QString TDM::GetUserSetting(const QString &keyName, const QString &defaultValue)
 {
     return loadSetting("TUSERSETTINGS", "USERID", Bruger().BrugerId, keyName, defaultValue);
+}
+
+void TDM::SetUserSettings(const QList<std::pair<QString, QString>> &settings)
+{
+    if (settings.isEmpty())
+        return;
+    db::Transaction tr(&pFIBDatabase, db::Transaction::writeParams);
+    tr.start();
+    db::TransactionGuard guard(tr);
+    db::Query store(
+        &pFIBDatabase, &tr,
+        QStringLiteral("UPDATE OR INSERT INTO TUSERSETTINGS (USERID, KEYNAME, KEYVALUE) "
+                       "VALUES (:OWNER, :KEYNAME, :KEYVALUE) MATCHING (USERID, KEYNAME)"));
+    for (const auto &[keyName, value] : settings) {
+        store.setParam("OWNER", Bruger().BrugerId);
+        store.setParam("KEYNAME", keyName);
+        store.setParam("KEYVALUE", value);
+        store.execQuery();
+    }
+    guard.commit();
+}
+
+QHash<QString, QString> TDM::GetUserSettings(const QStringList &keyNames)
+{
+    return loadSettings("TUSERSETTINGS", "USERID", Bruger().BrugerId, keyNames);
 }
 
 void TDM::SetUserSetting(const QString &keyName, const QString &value)

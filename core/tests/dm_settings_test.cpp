@@ -5,6 +5,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QHash>
 
 namespace {
 
@@ -47,6 +48,36 @@ TEST_F(SettingsTest, ASettingWrittenTwiceLeavesOneRowWithTheLastValue)
     EXPECT_EQ(dm.GetSchoolSettingOf("FRAVAERSTYPE", Bruger().GetAktuelSkoleId()), "4");
     EXPECT_EQ(dm.GetSchoolSettingOf("FRAVAERSTYPE", Bruger().GetAktuelSkoleId() + 1), "");
     EXPECT_EQ(school.scalar("SELECT COUNT(*) FROM TSCHOOLSETTINGS").toInt(), 1);
+}
+
+TEST_F(SettingsTest, SettingsStoredAndReadTogetherAreThoseOfTheUserAlone)
+{
+    dm.SetUserSetting("chkVisPrognose", "0");
+    Bruger().BrugerId = 8;
+    dm.SetUserSetting("IndskrivningSlutDato", "20221231");
+    Bruger().BrugerId = 7;
+
+    dm.SetUserSettings({{"chkVisPrognose", "-1"}, {"IndskrivningStartDato", "20200101"}});
+    EXPECT_EQ(rows("USERID = 7"), 2);
+    const QHash<QString, QString> read =
+        dm.GetUserSettings({"chkVisPrognose", "IndskrivningStartDato", "IndskrivningSlutDato"});
+    const QHash<QString, QString> expected = {{"chkVisPrognose", "-1"},
+                                              {"IndskrivningStartDato", "20200101"}};
+    EXPECT_EQ(read, expected);
+    EXPECT_TRUE(dm.GetUserSettings({}).isEmpty());
+}
+
+TEST_F(SettingsTest, ASettingIsReadAfterTheDatabaseWasAttachedAgain)
+{
+    // The look-up stays prepared between reads; a new attachment prepares it again.
+    dm.SetUserSetting("UdskriftDestination", "1");
+    EXPECT_EQ(dm.GetUserSetting("UdskriftDestination"), "1");
+    EXPECT_EQ(dm.GetUserSettings({"UdskriftDestination"}).value("UdskriftDestination"), "1");
+    dm.pFIBDatabase.disconnect();
+    school.attach(dm.pFIBDatabase);
+    dm.SetUserSetting("UdskriftDestination", "2");
+    EXPECT_EQ(dm.GetUserSetting("UdskriftDestination"), "2");
+    EXPECT_EQ(dm.GetUserSettings({"UdskriftDestination"}).value("UdskriftDestination"), "2");
 }
 
 TEST_F(SettingsTest, SettingDatesAreEightDigitsAndOtherLengthsReadAsTheDefault)

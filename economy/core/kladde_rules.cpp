@@ -1,22 +1,32 @@
 #include "economy/core/kladde_rules.h"
 
+#include "core/memtable/memtable.h"
+#include "economy/core/bogforing.h"
+
 #include <algorithm>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStringList>
+#include <stdexcept>
 
 KladdeNoegle KladdeParseNoegle(const QString &Key)
 {
-    static const QRegularExpression form(QStringLiteral("^([KP])([0-9]{1,9})$"),
-                                         QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch m = form.match(Key.trimmed());
+    // "K" or "P" (either case) and 1 to 9 digits, blanks around; read by hand, as the posting
+    // balance reads two keys of every line of a journal.
     KladdeNoegle n;
-    if (!m.hasMatch())
+    const QStringView key = QStringView(Key).trimmed();
+    if (key.size() < 2 || key.size() > 10)
         return n;
-    const int id = m.captured(2).toInt();
-    if (m.captured(1).compare(QStringLiteral("K"), Qt::CaseInsensitive) == 0)
-        n.KontoId = id;
-    else
-        n.PartnerId = id;
+    const QChar kind = key.front().toUpper();
+    if (kind != u'K' && kind != u'P')
+        return n;
+    int id = 0;
+    for (const QChar c : key.mid(1)) {
+        if (c < u'0' || c > u'9')
+            return n;
+        id = id * 10 + (c.unicode() - u'0');
+    }
+    (kind == u'K' ? n.KontoId : n.PartnerId) = id;
     return n;
 }
 
@@ -241,4 +251,73 @@ KladdeHandlinger KladdeHandlingerFor(const KladdeTilstand &s)
     h.AktiverKladde.Visible = s.KladdeValgt && !redigerbar;
     h.AktiverKladde.Enabled = h.AktiverKladde.Visible;
     return h;
+}
+
+QString KladdeFyldLinjetabel(const QList<KladdePosteringsLinje> &Lines, bool AllLines,
+                             memtable::MemTable &LineTable)
+{
+    LineTable.open();
+    LineTable.emptyTable();
+    // Fields by number: a journal has thousands of lines.
+    const auto field = [&](const char *name) {
+        return LineTable.fieldIndex(QString::fromLatin1(name));
+    };
+    const int fId = field("ID"), fDato = field("DATO"), fTekst = field("TEKST"),
+              fKonto = field("KONTO_ID"), fPartner = field("PARTNER_ID"),
+              fMoms = field("MOMSTYPE_ID"), fBelob = field("BELOB"),
+              fModKonto = field("MOD_KONTO_ID"), fModPartner = field("MOD_PARTNER_ID"),
+              fLbnr = field("LBNR"), fBilagsnr = field("BILAGSNR"), fKontotype = field("KONTOTYPE"),
+              fModKontotype = field("MOD_KONTOTYPE"), fForfald = field("FORFALDSDATO");
+    QStringList ids;
+    for (const KladdePosteringsLinje &l : Lines) {
+        if (!AllLines && !l.Valgt)
+            continue;
+        KladdeNoegle side = KladdeParseNoegle(l.ModNoegle);
+        KladdeNoegle mod = KladdeParseNoegle(l.Noegle);
+        if (side.PartnerId == 0 && mod.PartnerId > 0 && side.KontoId > 0)
+            side.PartnerId = mod.PartnerId;
+        else if (mod.PartnerId == 0 && side.PartnerId > 0 && mod.KontoId > 0)
+            mod.PartnerId = side.PartnerId;
+        LineTable.append();
+        LineTable.setFieldValue(fId, l.Id);
+        if (l.Dato.isValid())
+            LineTable.setFieldValue(fDato, l.Dato);
+        LineTable.setFieldValue(fTekst, l.Tekst);
+        // Ids are written as numbers, 0 included: a line with one side still posts that side.
+        LineTable.setFieldValue(fKonto, side.KontoId);
+        LineTable.setFieldValue(fPartner, side.PartnerId);
+        LineTable.setFieldValue(fMoms, l.MomstypeId);
+        LineTable.setFieldValue(fBelob, QVariant::fromValue(l.Belob));
+        LineTable.setFieldValue(fModKonto, mod.KontoId);
+        LineTable.setFieldValue(fModPartner, mod.PartnerId);
+        if (l.Bilagsnr) {
+            LineTable.setFieldValue(fLbnr, *l.Bilagsnr);
+            LineTable.setFieldValue(fBilagsnr, QString::number(*l.Bilagsnr));
+        } else {
+            LineTable.setFieldValue(fBilagsnr, QString());
+        }
+        LineTable.setFieldValue(fKontotype, l.ModType);
+        LineTable.setFieldValue(fModKontotype, l.Type);
+        if (l.Forfaldsdato.isValid())
+            LineTable.setFieldValue(fForfald, l.Forfaldsdato);
+        LineTable.post();
+        ids << QString::number(l.Id);
+    }
+    return ids.join(u',');
+}
+
+QString KladdeBygPosteringer(memtable::MemTable &LineTable, memtable::MemTable &Postings,
+                             memtable::MemTable *LineDims, memtable::MemTable *PostingDims)
+{
+    try {
+        BuildPostings(LineTable, Postings, LineDims, PostingDims, false);
+    } catch (const std::exception &e) {
+        return QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+QString KladdePosteringKonto(const QString &Kontonr, int PartnerId, const QString &Partnernr)
+{
+    return PartnerId > 0 ? Kontonr + QStringLiteral("/P ") + Partnernr : Kontonr;
 }

@@ -124,3 +124,40 @@ struct KladdeHandlinger
     bool SendtTilBankKolonne = false;
 };
 KladdeHandlinger KladdeHandlingerFor(const KladdeTilstand &State);
+
+namespace memtable {
+class MemTable;
+}
+
+// One journal line as the posting balance reads it, in the grid's order. Noegle and Type are the
+// "Konto" side (MOD_KONTO_PARTNER_ID, MOD_KONTOTYPE_TILHOER), ModNoegle and ModType the "Mod
+// konto" side (KONTO_PARTNER_ID, KONTOTYPE_TILHOER).
+struct KladdePosteringsLinje
+{
+    int Id = 0;
+    QDate Dato;
+    QString Tekst;
+    QString Noegle, Type, ModNoegle, ModType;
+    int MomstypeId = 0;
+    db::Decimal Belob{0, 2};
+    std::optional<int> Bilagsnr;
+    QDate Forfaldsdato;
+    bool Valgt = false; // the row is selected
+};
+
+// Empties the line table (the engine's fields with KONTOTYPE and MOD_KONTOTYPE) and appends
+// every line (AllLines) or every selected one, in order: the engine's account side is the "Mod
+// konto" key, its counter side the "Konto" key; a side with an account and no partner takes the
+// other side's partner. Returns the ids of the lines taken, separated by ",".
+QString KladdeFyldLinjetabel(const QList<KladdePosteringsLinje> &Lines, bool AllLines,
+                             memtable::MemTable &LineTable);
+
+// Runs the posting engine from the line table into the posting table with the two dimension
+// tables; the engine's message, or an empty text when every voucher balances. The rows made
+// before a failure stay.
+QString KladdeBygPosteringer(memtable::MemTable &LineTable, memtable::MemTable &Postings,
+                             memtable::MemTable *LineDims, memtable::MemTable *PostingDims);
+
+// The posting grid's "Konto" of a posting: the account number, with "/P " and the partner number
+// when the posting has a partner.
+QString KladdePosteringKonto(const QString &Kontonr, int PartnerId, const QString &Partnernr);

@@ -5,6 +5,8 @@
 #include "core/db/dataset_model.h"
 #include "core/db/db_error.h"
 #include "core/db/query.h"
+#include "core/memtable/memtable.h"
+#include "economy/core/bogforing.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/ocr_opslag_window.h"
 #include "economy/core/okonomi_system.h"
@@ -15,12 +17,15 @@
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_model.h"
 #include "shell/grid/grid_view.h"
+#include "shell/grid/memtable_model.h"
 
 #include <functional>
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -31,6 +36,7 @@
 #include <QShortcut>
 #include <QSplitter>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <stdexcept>
@@ -258,6 +264,111 @@ private:
     TfrmPosteringsKladde *window;
 };
 
+// The posting table as the posting grid shows it: "Konto" (the account number, with the partner's
+// number when the posting has a partner), "Navn" (the partner's full name or the account's name),
+// "Beløb", and the hidden partner and error text. The engine fills the table between
+// beginRebuild and endRebuild, so the grid is told once per rebuild.
+class TPosteringsModel : public QAbstractTableModel
+{
+public:
+    enum Kolonne { Konto, Navn, Belob, PartnerId, FejlTekst, KontoId, Kolonner };
+
+    TPosteringsModel(memtable::MemTable *table, const TfrmPosteringsKladde *window)
+        : table(table)
+        , window(window)
+        , fKonto(table->fieldIndex(QStringLiteral("KONTO_ID")))
+        , fPartner(table->fieldIndex(QStringLiteral("PARTNER_ID")))
+        , fBelob(table->fieldIndex(QStringLiteral("BELOB")))
+        , fFejl(table->fieldIndex(QStringLiteral("FEJL_TEKST")))
+    {}
+
+    void beginRebuild()
+    {
+        beginResetModel();
+        rebuilding = true;
+    }
+    void endRebuild()
+    {
+        rebuilding = false;
+        endResetModel();
+    }
+
+    int rowCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() || rebuilding || !table->active() ? 0 : table->recordCount();
+    }
+    int columnCount(const QModelIndex &parent = {}) const override
+    {
+        return parent.isValid() ? 0 : Kolonner;
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        static const char *const names[] = {"KONTO",      "NAVN",       "BELOB",
+                                            "PARTNER_ID", "FEJL_TEKST", "KONTO_ID"};
+        if (orientation != Qt::Horizontal || section < 0 || section >= Kolonner ||
+            (role != Qt::DisplayRole && role != grid::FieldNameRole))
+            return QAbstractTableModel::headerData(section, orientation, role);
+        return QString::fromLatin1(names[section]);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+    QVariant data(const QModelIndex &index, int role) const override;
+
+    int partnerOf(int row) const { return row >= 0 && row < rowCount() ? idOf(row, fPartner) : 0; }
+    QString fejlOf(int row) const
+    {
+        return row >= 0 && row < rowCount() ? table->value(row, fFejl).toString() : QString();
+    }
+
+private:
+    int idOf(int row, int field) const
+    {
+        const QVariant v = table->value(row, field);
+        return db::isNullVariant(v) ? 0 : v.toInt();
+    }
+
+    memtable::MemTable *table;
+    const TfrmPosteringsKladde *window;
+    const int fKonto, fPartner, fBelob, fFejl;
+    bool rebuilding = false;
+};
+
+QVariant TPosteringsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() ||
+        (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const int row = index.row();
+    const int konto = idOf(row, fKonto);
+    const int partner = idOf(row, fPartner);
+    switch (index.column()) {
+    case Konto: {
+        const auto p = window->partnerOpslag.value(partner);
+        return KladdePosteringKonto(window->KontoNr(konto), partner, p.first);
+    }
+    case Navn:
+        return partner > 0 ? window->partnerOpslag.value(partner).second : window->KontoNavn(konto);
+    case Belob: {
+        const QVariant v = table->value(row, fBelob);
+        const db::Decimal d =
+            db::isNullVariant(v) ? db::Decimal(0, 2) : v.value<db::Decimal>().rescaled(2);
+        return role == Qt::EditRole
+                   ? QVariant::fromValue(d)
+                   : QVariant(db::DataSetModel::displayText(QVariant::fromValue(d)));
+    }
+    case PartnerId:
+        return partner;
+    case FejlTekst:
+        return fejlOf(row);
+    case KontoId:
+        return konto;
+    default:
+        return {};
+    }
+}
+
 TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     : TBaseFormUvo(Owner)
     , trKladde(std::make_unique<db::Transaction>(&RequireOkonomiSystem().Database()))
@@ -267,6 +378,11 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     , dsMomstyper(std::make_unique<db::DataSet>())
     , dsKonti(std::make_unique<db::DataSet>())
     , dsPartnere(std::make_unique<db::DataSet>())
+    , mtLinjer(std::make_unique<memtable::MemTable>(true))
+    , mtPosteringer(std::make_unique<memtable::MemTable>(true))
+    , mtLinjeDims(std::make_unique<memtable::MemTable>(true))
+    , mtPostDims(std::make_unique<memtable::MemTable>(true))
+    , mtAfstemning(std::make_unique<memtable::MemTable>())
 {
     setObjectName(QStringLiteral("frmPosteringsKladde"));
     setWindowTitle(QStringLiteral("Kladder"));
@@ -308,9 +424,20 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
                        "SP_UVO_PARTNER_SAMLET(:REGNSKABS_ID) P WHERE P.PARTNER_ID IS NOT NULL"));
 
     model = std::make_unique<TKladdeLinjeModel>(dsLinjer.get(), this);
+    BogforingAddLineFields(*mtLinjer, true, 250);
+    BogforingAddPostingFields(*mtPosteringer);
+    BogforingAddDimensionFields(*mtLinjeDims);
+    BogforingAddDimensionFields(*mtPostDims);
+    TSumAfPosteringer::AddReconciliationFields(*mtAfstemning);
+    for (memtable::MemTable *t : {mtLinjer.get(), mtPosteringer.get(), mtLinjeDims.get(),
+                                  mtPostDims.get(), mtAfstemning.get()})
+        t->open();
+    posteringsModel = std::make_unique<TPosteringsModel>(mtPosteringer.get(), this);
+    afstemningsModel = std::make_unique<memtable::MemTableModel>(mtAfstemning.get());
 
-    // Commands. Posting, simulation, the imports, printing, the bank file and the customer card
-    // are opened by their own windows once those are built in; until then they stay off.
+    // Commands. Posting, simulation, the imports, printing and the bank file are opened by their
+    // own windows once those are built in; until then they stay off. The customer card follows
+    // its opener (kontokort_link.h).
     actLuk = newAction(this, QStringLiteral("Luk"), "actLuk");
     actGem = newAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
     actOpret = newAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
@@ -358,7 +485,7 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     for (QAction *later :
          {actBogforAlle, actBogforValgte, actSimulerBogforing, actImporterIndbetaling,
           actImporterCSV, actProloen, actProloenAuto, actDanBetalingsfil, actUdskrivKladde,
-          actUdskrivPosteringsbalance, actUdskrivAfstemning, actVisKundekontokort})
+          actUdskrivPosteringsbalance, actUdskrivAfstemning})
         later->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
@@ -584,10 +711,82 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     pmPosteringer->setObjectName(QStringLiteral("pmPosteringer"));
     pmPosteringer->addAction(actVisKundekontokort);
 
+    cxgPosteringer = new grid::GridView(this);
+    cxgPosteringer->setObjectName(QStringLiteral("cxgPosteringer"));
+    cxgPosteringer->setSourceModel(posteringsModel.get());
+    cxgPosteringer->setIncrementalSearch(false);
+    cxgPosteringer->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgPosteringer->setAutoColumnWidth(true);
+    {
+        grid::Column belob(QStringLiteral("BELOB"), QStringLiteral("Beløb"), QStringLiteral("0.00"),
+                           true, 0, grid::Summary::Sum);
+        belob.alignment = Qt::AlignRight;
+        cxgPosteringer->setColumns({grid::Column(QStringLiteral("KONTO"), QStringLiteral("Konto")),
+                                    grid::Column(QStringLiteral("NAVN"), QStringLiteral("Navn")),
+                                    belob});
+    }
+    cxgPosteringer->setFooterVisible(true);
+    cxgPosteringer->gridModel()->setCellStyleHook([this](int row, const QString &) {
+        grid::CellStyle style;
+        if (!posteringsModel->fejlOf(row).isEmpty())
+            style.foreground = Qt::red;
+        else if (!cbAktiv->isChecked())
+            style.foreground = palette().color(QPalette::Disabled, QPalette::Text);
+        return style;
+    });
+    cxgPosteringer->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxgPosteringer, &QWidget::customContextMenuRequested, this, [this](const QPoint &p) {
+        pmPosteringer->popup(cxgPosteringer->viewport()->mapToGlobal(p));
+    });
+    cbAktiv = new QCheckBox(QStringLiteral("Aktiv"), this);
+    cbAktiv->setObjectName(QStringLiteral("cbAktiv"));
+    cbAktiv->setChecked(true);
+
+    cxgAfstemning = new grid::GridView(this);
+    cxgAfstemning->setObjectName(QStringLiteral("cxgAfstemning"));
+    cxgAfstemning->setSourceModel(afstemningsModel.get());
+    cxgAfstemning->setIncrementalSearch(false);
+    cxgAfstemning->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    cxgAfstemning->setAutoColumnWidth(true);
+    {
+        const QString beloeb = QStringLiteral(",0.00;-,0.00");
+        QList<grid::Column> columns = {
+            grid::Column(QStringLiteral("KONTONR"), QStringLiteral("Konto")),
+            grid::Column(QStringLiteral("KONTONAVN"), QStringLiteral("Navn")),
+            grid::Column(QStringLiteral("NUVSALDO"), QStringLiteral("Nuv. saldo"), beloeb),
+            grid::Column(QStringLiteral("BEVAEGELSE"), QStringLiteral("Bevægelse"), beloeb),
+            grid::Column(QStringLiteral("NYSALDO"), QStringLiteral("Ny saldo"), beloeb)};
+        for (int c = 2; c < columns.size(); ++c)
+            columns[c].alignment = Qt::AlignRight;
+        cxgAfstemning->setColumns(columns);
+    }
+
+    tmrPosteringer = new QTimer(this);
+    tmrPosteringer->setObjectName(QStringLiteral("tmrPosteringer"));
+    tmrPosteringer->setSingleShot(true);
+    tmrPosteringer->setInterval(500);
+    tmrAfstemning = new QTimer(this);
+    tmrAfstemning->setObjectName(QStringLiteral("tmrAfstemning"));
+    tmrAfstemning->setSingleShot(true);
+    tmrAfstemning->setInterval(2000);
+
     pnlBund = new QWidget(this);
     pnlBund->setObjectName(QStringLiteral("pnlBund"));
     auto *bund = new QVBoxLayout(pnlBund);
     bund->setContentsMargins(0, 0, 0, 0);
+    auto *gitre = new QHBoxLayout;
+    auto *gbPosteringer = new QGroupBox(QStringLiteral("Posteringsbalance"), pnlBund);
+    gbPosteringer->setObjectName(QStringLiteral("gbPosteringsbalance"));
+    auto *posteringer = new QVBoxLayout(gbPosteringer);
+    posteringer->addWidget(cbAktiv);
+    posteringer->addWidget(cxgPosteringer, 1);
+    auto *gbAfstemning = new QGroupBox(QStringLiteral("Afstemning"), pnlBund);
+    gbAfstemning->setObjectName(QStringLiteral("gbAfstemning"));
+    auto *afstemning = new QVBoxLayout(gbAfstemning);
+    afstemning->addWidget(cxgAfstemning, 1);
+    gitre->addWidget(gbPosteringer, 1);
+    gitre->addWidget(gbAfstemning, 1);
+    bund->addLayout(gitre, 1);
     bund->addWidget(lblFejl);
     auto *splitter = new QSplitter(Qt::Vertical, this);
     splitter->addWidget(cxgLinjer);
@@ -646,11 +845,24 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
             shell::showErrorsOf([this] { KladdeChosen(); });
     });
     connect(cxgLinjer, &grid::GridView::currentSourceRowChanged, this, [this] {
-        MarkPostingViewStale();
+        RestartPostingViewTimer();
         UpdateActions();
     });
-    connect(cxgLinjer->selectionModel(), &QItemSelectionModel::selectionChanged, this,
-            [this] { UpdateActions(); });
+    connect(cxgLinjer->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        RestartPostingViewTimer();
+        UpdateActions();
+    });
+    connect(tmrPosteringer, &QTimer::timeout, this,
+            [this] { shell::showErrorsOf([this] { PostingTimerFired(); }); });
+    connect(tmrAfstemning, &QTimer::timeout, this,
+            [this] { shell::showErrorsOf([this] { RefreshReconciliation(); }); });
+    connect(cbAktiv, &QCheckBox::toggled, this, [this](bool on) { SetAktiv(on); });
+    connect(actVisKundekontokort, &QAction::triggered, this,
+            guarded(&TfrmPosteringsKladde::VisKundekontokort));
+    connect(cxgPosteringer, &QAbstractItemView::doubleClicked, this,
+            [this] { shell::showErrorsOf([this] { VisKundekontokort(); }); });
+    connect(cxgPosteringer, &grid::GridView::currentSourceRowChanged, this,
+            [this] { PostingRowChanged(); });
 
     OpenLookups();
     UpdateActions();
@@ -659,6 +871,8 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
 TfrmPosteringsKladde::~TfrmPosteringsKladde()
 {
     cxgLinjer->setSourceModel(nullptr);
+    cxgPosteringer->setSourceModel(nullptr);
+    cxgAfstemning->setSourceModel(nullptr);
     if (trKladde->active())
         trKladde->rollback();
 }
@@ -689,11 +903,23 @@ void TfrmPosteringsKladde::OpenLookups()
     dsMomstyper->open();
     dsKonti->open();
     kontotypeAfKonto.clear();
-    for (int r = 0; r < dsKonti->recordCount(); ++r)
+    kontoOpslag.clear();
+    for (int r = 0; r < dsKonti->recordCount(); ++r) {
+        const int id = dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("ID"))).toInt();
         kontotypeAfKonto.insert(
-            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("ID"))).toInt(),
-            dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTOTYPE_ID"))).toInt());
+            id, dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTOTYPE_ID"))).toInt());
+        kontoOpslag.insert(
+            id, {textOf(dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("KONTONR")))),
+                 textOf(dsKonti->value(r, dsKonti->fieldIndex(QStringLiteral("BESKRIVELSE"))))});
+    }
     dsPartnere->open();
+    partnerOpslag.clear();
+    for (int r = 0; r < dsPartnere->recordCount(); ++r)
+        partnerOpslag.insert(
+            dsPartnere->value(r, dsPartnere->fieldIndex(QStringLiteral("PARTNER_ID"))).toInt(),
+            {textOf(dsPartnere->value(r, dsPartnere->fieldIndex(QStringLiteral("PARTNERNR"))))
+                 .trimmed(),
+             textOf(dsPartnere->value(r, dsPartnere->fieldIndex(QStringLiteral("FULDENAVN"))))});
 
     loading = true;
     const auto done = qScopeGuard([this] { loading = false; });
@@ -782,11 +1008,18 @@ void TfrmPosteringsKladde::KladdeChosen()
     if (!cbForfaldenDagsdato->isVisible())
         cbForfaldenDagsdato->setChecked(false);
     actVisForfaldsdato->setChecked(visForfald);
-    ReconciliationChanged();
+    tmrAfstemning->stop();
+    mtAfstemning->emptyTable();
     if (kladdeId > 0)
         LoadJournal(kladdeId);
     else
         dsLinjer->close();
+    if (kladdeId <= 0) {
+        posteringsModel->beginRebuild();
+        mtPosteringer->emptyTable();
+        posteringsModel->endRebuild();
+        lblFejl->clear();
+    }
     if (slettetVisning)
         lblStatus->setText(QStringLiteral("Slettet kladde visning !!!"));
     else if (inaktiv)
@@ -795,7 +1028,7 @@ void TfrmPosteringsKladde::KladdeChosen()
     else
         lblStatus->clear();
     lblStatus->setVisible(!lblStatus->text().isEmpty());
-    MarkPostingViewStale();
+    RestartPostingViewTimer();
     UpdateActions();
 }
 
@@ -822,8 +1055,12 @@ void TfrmPosteringsKladde::LoadJournal(int Id)
     ApplyFilter();
     if (current > 0)
         RestoreRow(current);
-    ReconciliationChanged();
+    RefreshReconciliation();
     MarkPostingViewStale();
+    if (cbAktiv->isChecked()) {
+        QString ids;
+        BuildPostingLines(true, false, ids);
+    }
     UpdateActions();
 }
 
@@ -1388,6 +1625,7 @@ void TfrmPosteringsKladde::UpdateActions()
     actImporterIndbetaling->setVisible(h.ImporterIndbetaling.Visible);
     actDanBetalingsfil->setVisible(h.DanBetalingsfil.Visible);
     pnlBund->setEnabled(h.NedreGitre);
+    actVisKundekontokort->setEnabled(HasShowAccountCard() && CurrentPostingPartner() > 0);
     const bool lines = dsLinjer->active() && !dsLinjer->isEmpty();
     actEksporterAlle->setEnabled(lines);
     actEksporterValgte->setEnabled(lines && s.RaekkerValgt);
@@ -1397,11 +1635,176 @@ void TfrmPosteringsKladde::UpdateActions()
 void TfrmPosteringsKladde::MarkPostingViewStale()
 {
     postingViewStale = true;
+    RestartPostingViewTimer();
+}
+
+void TfrmPosteringsKladde::RestartPostingViewTimer()
+{
+    if (cbAktiv->isChecked())
+        UvoRestartTimer(*tmrPosteringer);
 }
 
 void TfrmPosteringsKladde::ReconciliationChanged()
 {
     reconciliationStale = true;
+    UvoRestartTimer(*tmrAfstemning);
+}
+
+void TfrmPosteringsKladde::PostingTimerFired()
+{
+    tmrPosteringer->stop();
+    if (!cbAktiv->isChecked() || !postingViewStale)
+        return;
+    QString ids;
+    BuildPostingLines(true, false, ids);
+}
+
+QList<KladdePosteringsLinje> TfrmPosteringsKladde::PosteringsLinjer() const
+{
+    QList<KladdePosteringsLinje> lines;
+    if (!dsLinjer->active())
+        return lines;
+    // The grid's order; rows a filter hides follow in the data set's order.
+    QList<int> order = cxgLinjer->sourceRowsInViewOrder();
+    const QSet<int> shown(order.cbegin(), order.cend());
+    for (int r = 0; r < dsLinjer->recordCount(); ++r)
+        if (!shown.contains(r))
+            order.append(r);
+    const QList<int> selectedRows = cxgLinjer->selectedSourceRows();
+    const QSet<int> selected(selectedRows.cbegin(), selectedRows.cend());
+    const int id = dsLinjer->fieldIndex(QStringLiteral("ID")), dato = dsLinjer->fieldIndex(F_DATO),
+              tekst = dsLinjer->fieldIndex(F_TEKST), noegle = dsLinjer->fieldIndex(F_NOEGLE),
+              type = dsLinjer->fieldIndex(F_TYPE), modNoegle = dsLinjer->fieldIndex(F_MODNOEGLE),
+              modType = dsLinjer->fieldIndex(F_MODTYPE), moms = dsLinjer->fieldIndex(F_MOMS),
+              belob = dsLinjer->fieldIndex(F_BELOB), nr = dsLinjer->fieldIndex(F_BILAGSNR),
+              forfald = dsLinjer->fieldIndex(F_FORFALD);
+    for (int r : order) {
+        if (r >= dsLinjer->recordCount())
+            continue;
+        KladdePosteringsLinje l;
+        l.Id = dsLinjer->value(r, id).toInt();
+        l.Dato = dsLinjer->value(r, dato).toDate();
+        l.Tekst = textOf(dsLinjer->value(r, tekst));
+        l.Noegle = textOf(dsLinjer->value(r, noegle));
+        l.Type = textOf(dsLinjer->value(r, type));
+        l.ModNoegle = textOf(dsLinjer->value(r, modNoegle));
+        l.ModType = textOf(dsLinjer->value(r, modType));
+        l.MomstypeId =
+            db::isNullVariant(dsLinjer->value(r, moms)) ? 0 : dsLinjer->value(r, moms).toInt();
+        l.Belob = decimalOf(dsLinjer->value(r, belob));
+        const QVariant n = dsLinjer->value(r, nr);
+        if (!db::isNullVariant(n))
+            l.Bilagsnr = n.toInt();
+        l.Forfaldsdato = dsLinjer->value(r, forfald).toDate();
+        l.Valgt = selected.contains(r);
+        lines.append(l);
+    }
+    return lines;
+}
+
+void TfrmPosteringsKladde::BuildPostingLines(bool AllLines, bool Force, QString &LineIds)
+{
+    if (!Force) {
+        const QWidget *focus = QApplication::focusWidget();
+        const bool cellEditor = focus && focus != cxgLinjer && cxgLinjer->isAncestorOf(focus);
+        if (cellEditor || (dsLinjer->active() && dsLinjer->state() != db::DataSet::State::Browse))
+            return;
+    }
+    LineIds = KladdeFyldLinjetabel(PosteringsLinjer(), AllLines, *mtLinjer);
+    lblFejl->clear();
+    mtLinjeDims->emptyTable();
+    const int focused = cxgPosteringer->currentSourceRow();
+    posteringsModel->beginRebuild();
+    const QString fejl =
+        KladdeBygPosteringer(*mtLinjer, *mtPosteringer, mtLinjeDims.get(), mtPostDims.get());
+    posteringsModel->endRebuild();
+    lblFejl->setText(fejl);
+    postingViewStale = false;
+    if (focused >= 0 && focused < posteringsModel->rowCount())
+        cxgPosteringer->setCurrentSourceRow(focused);
+    UpdateActions();
+}
+
+void TfrmPosteringsKladde::RefreshReconciliation()
+{
+    tmrAfstemning->stop();
+    reconciliationStale = false;
+    if (kladdeId <= 0) {
+        mtAfstemning->emptyTable();
+        return;
+    }
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    db::Query q(system.Database(), *trKladde,
+                QStringLiteral("SELECT K.KONTO_ID, K.BEVAEGELSE, K.KONTONR, K.KONTONAVN, "
+                               "K.NUV_SALDO, K.NY_SALDO FROM "
+                               "SP_UVOFI_KLADDEBEVAEG_STATIKONT(:KLADDE_ID, :REGNSKABS_ID) K"));
+    q.setParam(QStringLiteral("KLADDE_ID"), kladdeId);
+    q.setParam(QStringLiteral("REGNSKABS_ID"), system.Config().RegnskabsId);
+    sumAfPosteringer.ResetMovements();
+    for (q.execQuery(); !q.eof(); q.next())
+        sumAfPosteringer.Add(q.field(0).asInteger(), q.field(3).asString(), q.field(1).asDecimal(2),
+                             q.field(2).asInteger());
+    sumAfPosteringer.FillTable(*mtAfstemning);
+}
+
+void TfrmPosteringsKladde::SetAktiv(bool On)
+{
+    if (cbAktiv->isChecked() != On) {
+        cbAktiv->setChecked(On); // comes back here through toggled
+        return;
+    }
+    ApplyAktivStyle();
+    if (On) {
+        MarkPostingViewStale();
+    } else {
+        tmrPosteringer->stop();
+    }
+}
+
+void TfrmPosteringsKladde::ApplyAktivStyle()
+{
+    cxgPosteringer->setProperty("inaktiv", !cbAktiv->isChecked());
+    cxgPosteringer->viewport()->update();
+}
+
+int TfrmPosteringsKladde::CurrentPostingPartner() const
+{
+    return posteringsModel->partnerOf(cxgPosteringer->currentSourceRow());
+}
+
+void TfrmPosteringsKladde::VisKundekontokort()
+{
+    const int partner = CurrentPostingPartner();
+    if (partner <= 0 || !HasShowAccountCard())
+        return;
+    kontokort = {};
+    ShowAccountCard(this, partner, partnerOpslag.value(partner).second, kontokort);
+}
+
+void TfrmPosteringsKladde::PostingRowChanged()
+{
+    UpdateActions();
+    if (!kontokort)
+        return;
+    const int partner = CurrentPostingPartner();
+    if (partner <= 0)
+        return;
+    try {
+        kontokort(partner);
+    } catch (...) {
+        // The card is gone.
+        kontokort = {};
+    }
+}
+
+QString TfrmPosteringsKladde::KontoNr(int KontoId) const
+{
+    return kontoOpslag.value(KontoId).first;
+}
+
+QString TfrmPosteringsKladde::KontoNavn(int KontoId) const
+{
+    return kontoOpslag.value(KontoId).second;
 }
 
 void TfrmPosteringsKladde::closeEvent(QCloseEvent *event)

@@ -2,10 +2,13 @@
 
 // The journal window "Kladder": the posting journals of the current set of books and their lines,
 // typed with their two sides, voucher numbers drawn from the journal's series, deleted with the
-// lines made from the same voucher, and journals made active again. Its writes run in a
+// lines made from the same voucher, and journals made active again. Under the lines, live, the
+// postings the journal would make and its movement on the status accounts. Its writes run in a
 // transaction of its own, committed after every posted line and on "Gem".
 
 #include "economy/core/kladde_rules.h"
+#include "economy/core/kladde_sum.h"
+#include "economy/core/kontokort_link.h"
 #include "economy/core/uvo_base_form.h"
 
 #include <memory>
@@ -21,6 +24,7 @@ class QComboBox;
 class QLabel;
 class QMenu;
 class QSplitter;
+class QTimer;
 class QWidget;
 namespace db {
 class DataSet;
@@ -29,7 +33,12 @@ class Transaction;
 namespace grid {
 class GridView;
 }
+namespace memtable {
+class MemTable;
+class MemTableModel;
+} // namespace memtable
 class TKladdeLinjeModel;
+class TPosteringsModel;
 
 class TfrmPosteringsKladde : public TBaseFormUvo
 {
@@ -55,6 +64,12 @@ public:
     grid::GridView *cxgLinjer;
     // The lower half (the posting balance and the reconciliation) under the splitter.
     QWidget *pnlBund;
+    // "Posteringsbalance": the postings the journal would make; "Afstemning": the movement on the
+    // status accounts. "Aktiv" keeps the posting balance refreshed.
+    grid::GridView *cxgPosteringer, *cxgAfstemning;
+    QCheckBox *cbAktiv;
+    // The posting view's 500 ms and the reconciliation's 2000 ms single-shot timers.
+    QTimer *tmrPosteringer, *tmrAfstemning;
     QAction *actLuk, *actGem, *actOpret, *actSlet, *actBogforAlle, *actBogforValgte,
         *actSimulerBogforing, *actImporterIndbetaling, *actImporterCSV, *actProloen,
         *actProloenAuto, *actSletAlle, *actVisKontodetaljer, *actDanBetalingsfil, *actAktiverKladde,
@@ -77,6 +92,26 @@ public:
     bool VaelgKladde(int Id);
     // (Re)reads the lines of a journal.
     void LoadJournal(int Id);
+
+    // Fills the line table from every line (AllLines) or the selected rows, in the grid's order,
+    // and runs the posting engine into the posting table; the engine's message stands in the
+    // error label. Unless forced, nothing happens while a line is being edited. LineIds gets the
+    // ids of the lines taken, separated by ",".
+    void BuildPostingLines(bool AllLines, bool Force, QString &LineIds);
+    // Reads the journal's movement on the status accounts into the reconciliation table.
+    void RefreshReconciliation();
+    // Ticks or clears "Aktiv".
+    void SetAktiv(bool On);
+    // "Vis Kunde kontokort": the account card of the focused posting's partner.
+    void VisKundekontokort();
+    bool PostingViewStale() const { return postingViewStale; }
+
+    memtable::MemTable &LinjeTabel() const { return *mtLinjer; }
+    memtable::MemTable &PosteringsTabel() const { return *mtPosteringer; }
+    memtable::MemTable &LinjeDimensioner() const { return *mtLinjeDims; }
+    memtable::MemTable &PosteringsDimensioner() const { return *mtPostDims; }
+    memtable::MemTable &AfstemningsTabel() const { return *mtAfstemning; }
+    TSumAfPosteringer &SumAfPosteringer() { return sumAfPosteringer; }
 
     // The line commands.
     void Opret();
@@ -111,6 +146,7 @@ protected:
 
 private:
     friend class TKladdeLinjeModel;
+    friend class TPosteringsModel;
     void OpenLookups();
     void KladdeChosen();
     // A new row at Position (the end when -1) with the new-line defaults, then Values.
@@ -135,14 +171,33 @@ private:
     // Hands the voucher number back to the journal's series; false (with the message shown) when
     // the series refuses.
     bool CountBack(int Bilagsnr);
-    // What the posting balance (the selection or the journal changed) and the reconciliation (a
-    // line was posted or deleted) under the splitter are told; they rebuild from these marks.
+    // A line changed: the posting balance is stale and its timer starts afresh; the
+    // reconciliation's timer starts afresh.
     void MarkPostingViewStale();
     void ReconciliationChanged();
+    // The posting view's timer starts afresh (on a change of selection, a journal chosen); it
+    // rebuilds only a stale view.
+    void RestartPostingViewTimer();
+    void PostingTimerFired();
+    void ApplyAktivStyle();
+    // The partner of the focused posting row, 0 for none.
+    int CurrentPostingPartner() const;
+    void PostingRowChanged();
+    QList<KladdePosteringsLinje> PosteringsLinjer() const;
+    QString KontoNr(int KontoId) const;
+    QString KontoNavn(int KontoId) const;
 
     std::unique_ptr<db::Transaction> trKladde;
     std::unique_ptr<db::DataSet> dsKladder, dsLinjer, dsVaelger, dsMomstyper, dsKonti, dsPartnere;
     std::unique_ptr<TKladdeLinjeModel> model;
+    std::unique_ptr<memtable::MemTable> mtLinjer, mtPosteringer, mtLinjeDims, mtPostDims,
+        mtAfstemning;
+    std::unique_ptr<TPosteringsModel> posteringsModel;
+    std::unique_ptr<memtable::MemTableModel> afstemningsModel;
+    TSumAfPosteringer sumAfPosteringer;
+    TKontokortFoelger kontokort;                           // the open customer card's callback
+    QHash<int, std::pair<QString, QString>> partnerOpslag; // partner id -> number, full name
+    QHash<int, std::pair<QString, QString>> kontoOpslag;   // account id -> number, name
     QList<TVaelgerPost> vaelger;
     QHash<QString, int> vaelgerIndex;
     QHash<int, int> kontotypeAfKonto; // account id -> KONTOTYPE_ID

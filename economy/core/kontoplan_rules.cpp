@@ -2,6 +2,16 @@
 
 #include "util/text.h"
 
+QList<std::pair<QVariant, QString>> KontoTilhoerKoder()
+{
+    return {
+        {QStringLiteral("-"), QStringLiteral("Ingen")},
+        {QStringLiteral("F"), QStringLiteral("Finans")},
+        {QStringLiteral("P"), QStringLiteral("Kasse ")},
+        {QStringLiteral("B"), QStringLiteral("Bank")},
+    };
+}
+
 QString KontonrPrompt()
 {
     return QStringLiteral("Indtast kontonr") + util::crlf +

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+#include <utility>
 
 // Account types by id.
 enum TKontotype {
@@ -16,6 +18,9 @@ enum TKontotype {
     KontotypeSum = 3,
     KontotypeOverskrift = 4
 };
+
+// The codes of KONTOTYPE_TILHOER with the names the grids show for them.
+QList<std::pair<QVariant, QString>> KontoTilhoerKoder();
 
 // The prompt of the account-number input box.
 QString KontonrPrompt();

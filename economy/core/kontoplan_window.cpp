@@ -11,6 +11,7 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/core/vaelg_dialoger.h"
+#include "economy/printouts/ledger_print.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -72,13 +73,6 @@ const QString alternativIU = QStringLiteral(
     "EXECUTE PROCEDURE SP_UVO_KONTO_ALT_IU(:KONTO_ALT_ID, :ALTERNATIV_PLAN_ID, :ID, "
     ":KONTOTYPE_ID, :KONTONR, :BESKRIVELSE, :MEDTAG_IKKE, :FRA_KONTONR, :TIL_KONTONR, "
     ":REGNSKABS_ID)");
-
-const QList<std::pair<QVariant, QString>> tilhoerKoder = {
-    {QStringLiteral("-"), QStringLiteral("Ingen")},
-    {QStringLiteral("F"), QStringLiteral("Finans")},
-    {QStringLiteral("P"), QStringLiteral("Kasse ")},
-    {QStringLiteral("B"), QStringLiteral("Bank")},
-};
 
 } // namespace
 
@@ -247,8 +241,6 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     actFjernFlueben = newAction(this, QStringLiteral("Fjern flueben på valgte"), "actFjernFlueben",
                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
-    // The chart printout is not part of this build; its command stays visible and off.
-    actUdskriv->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));
@@ -285,7 +277,7 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
         return items;
     };
     grid::Column tilhoer(QStringLiteral("KONTOTYPE_TILHOER"), QStringLiteral("Tilhører"));
-    tilhoer.lookup = [] { return tilhoerKoder; };
+    tilhoer.lookup = [] { return KontoTilhoerKoder(); };
     grid::Column beskrivelse(QStringLiteral("BESKRIVELSE"), QStringLiteral("Beskrivelse"));
     beskrivelse.editable = true;
     beskrivelse.maxLength = 100;
@@ -390,6 +382,8 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     };
     connect(actGem, &QAction::triggered, this, [this] { shell::showErrorsOf([this] { Save(); }); });
     connect(actLuk, &QAction::triggered, this, &QWidget::close);
+    connect(actUdskriv, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { PrintChartOfAccounts(this); }); });
     connect(actOpret, &QAction::triggered, this, guarded(&TfrmKontoplan::Opret));
     connect(actSlet, &QAction::triggered, this, guarded(&TfrmKontoplan::Slet));
     connect(actKopierLinie, &QAction::triggered, this, guarded(&TfrmKontoplan::KopierLinie));

@@ -9,6 +9,7 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_functions.h"
+#include "economy/payroll/ansaettelser_page.h"
 #include "economy/payroll/personale_rules.h"
 #include "shell/date_edit.h"
 #include "shell/dialog_service.h"
@@ -124,10 +125,11 @@ TfrmLoenPersonaleOversigt::TfrmLoenPersonaleOversigt(QWidget *Owner)
     actVisPersonId = newAction(this, QString(), "actVisPersonId",
                                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     // Their windows are not part of this build yet; the commands stay visible and off.
-    for (QAction *a :
-         {actLoenkoersler, actLoenkladdeMasseaendring, actBestilSkattekort, actVisLoensedler,
-          actIndsaetKopieretLoenkoder, actRegistrererFravaer, actVisLoenkodeoversigt})
+    for (QAction *a : {actLoenkoersler, actLoenkladdeMasseaendring, actBestilSkattekort,
+                       actVisLoensedler, actRegistrererFravaer, actVisLoenkodeoversigt})
         a->setEnabled(false);
+    // The employments page enables it while its clipboard holds lines.
+    actIndsaetKopieretLoenkoder->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));
@@ -165,10 +167,6 @@ TfrmLoenPersonaleOversigt::TfrmLoenPersonaleOversigt(QWidget *Owner)
         return w;
     };
     tsAnsaettelser = page(QStringLiteral("Ansættelser"), "tsAnsaettelser");
-    pcAnsaettelse = named(new QTabWidget(tsAnsaettelser), "pcAnsaettelse");
-    pcAnsaettelse->addTab(named(new QWidget(pcAnsaettelse), "tsAnsaettelse"),
-                          QStringLiteral("Ansættelse"));
-    tsAnsaettelser->layout()->addWidget(pcAnsaettelse);
     tsStamdata = named(MakeStamdata(), "tsStamdata");
     pcMain->addTab(tsStamdata, QStringLiteral("Stamdata"));
     tsSkattekort = page(QStringLiteral("Skattekort"), "tsSkattekort");
@@ -178,7 +176,7 @@ TfrmLoenPersonaleOversigt::TfrmLoenPersonaleOversigt(QWidget *Owner)
     tsLoenstatistik = page(QStringLiteral("Lønstatistik"), "tsLoenstatistik");
 
     const std::map<TLoenPersonaleSide, QWidget *> hosts{
-        {TLoenPersonaleSide::Ansaettelser, pcAnsaettelse->widget(0)},
+        {TLoenPersonaleSide::Ansaettelser, tsAnsaettelser},
         {TLoenPersonaleSide::Skattekort, tsSkattekort},
         {TLoenPersonaleSide::Pension, tsPension},
         {TLoenPersonaleSide::FerieRegnskab, tsFerieRegnskab},
@@ -234,6 +232,10 @@ TfrmLoenPersonaleOversigt::~TfrmLoenPersonaleOversigt()
         quiet = true;
         trWrite->rollback();
     }
+    // The pages' data sets use the transaction, which goes before the widgets do.
+    for (auto &[side, frame] : sides)
+        delete frame;
+    sides.clear();
 }
 
 QWidget *TfrmLoenPersonaleOversigt::MakeStamdata()
@@ -304,7 +306,6 @@ void TfrmLoenPersonaleOversigt::Load()
     TVindropOkonomiSystem &s = RequireOkonomiSystem();
     lblFejlTekst->clear();
     pcMain->setCurrentWidget(tsAnsaettelser);
-    pcAnsaettelse->setCurrentIndex(0);
     trWrite = std::make_unique<db::Transaction>(&s.Database(), db::Transaction::writeParams);
     trWrite->start();
     for (const auto &[side, frame] : sides)
@@ -463,6 +464,19 @@ void TfrmLoenPersonaleOversigt::SetPending(const QString &Field, const QVariant 
         PostPersonale();
     pendingPersonId = personId;
     pending.insert(Field, Value);
+}
+
+void TfrmLoenPersonaleOversigt::SetHovedAnsaetType(int TypeId)
+{
+    if (CurrentPersonId() <= 0)
+        return;
+    SetPending(QStringLiteral("HOVED_ANSAET_TYPE_ID"), TypeId);
+    PostPersonale();
+}
+
+QStringList TfrmLoenPersonaleOversigt::ValgtePersonIds() const
+{
+    return cxgPersonale->selectedIds();
 }
 
 void TfrmLoenPersonaleOversigt::PostPersonale()
@@ -802,6 +816,7 @@ void TfrmLoenPersonaleOversigt::Open(QWidget *Owner)
 
 void RegisterLoenPersonaleCommands()
 {
+    RegisterLoenAnsaettelserSide();
     RegisterUvoCommand(58, [](QWidget *Owner, int) {
         shell::showErrorsOf([Owner] { TfrmLoenPersonaleOversigt::Open(Owner); });
     });

@@ -11,6 +11,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <QStringList>
 #include <QVariantMap>
 
 class QAction;
@@ -101,13 +102,16 @@ public:
     QVariant FieldValue(const QString &Field) const;
     bool HasPendingEdits() const { return !pending.isEmpty(); }
     db::Transaction &Transaction() const { return *trWrite; }
+    // Makes the type the current person's main employment type, posted with the staff row.
+    void SetHovedAnsaetType(int TypeId);
+    // The person ids of the rows selected in the staff list, in the order selected.
+    QStringList ValgtePersonIds() const;
     // The frame hosted on a page, or nullptr.
     TfrLoenPersonaleSideFrame *Side(TLoenPersonaleSide Side) const;
 
     grid::GridView *cxgPersonale;
     QLabel *lblFejlTekst;
     QTabWidget *pcMain;
-    QTabWidget *pcAnsaettelse;
     QWidget *tsAnsaettelser, *tsStamdata, *tsSkattekort, *tsPension, *tsFerieRegnskab,
         *tsPrimosaldi, *tsLoenstatistik;
     QLineEdit *edCprnr, *edNavn, *edAdresse1, *edAdresse2, *edPostnr, *edPostby, *edEmail,

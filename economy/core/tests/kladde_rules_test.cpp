@@ -1,5 +1,8 @@
 #include "economy/core/kladde_rules.h"
 
+#include "core/memtable/memtable.h"
+#include "economy/core/bogforing.h"
+
 #include <gtest/gtest.h>
 
 // A namespace of their own: the test programs build in unity batches.
@@ -302,6 +305,114 @@ TEST(KladdeRules, TheStateOfEveryCommand)
         EXPECT_EQ(h.AktiverKladde, c.aktiver) << c.name;
         EXPECT_EQ(h.Redigerbar, c.redigerbar) << c.name;
     }
+}
+
+// The line table as the engine reads it: "id konto/partner > modkonto/modpartner types lbnr".
+QStringList tableRows(memtable::MemTable &t)
+{
+    QStringList rows;
+    for (t.first(); !t.eof(); t.next()) {
+        const auto v = [&](const char *f) { return t.fieldValue(QString::fromLatin1(f)); };
+        rows << QStringLiteral("%1 %2/%3 > %4/%5 %6%7 %8")
+                    .arg(v("ID").toInt())
+                    .arg(v("KONTO_ID").toInt())
+                    .arg(v("PARTNER_ID").toInt())
+                    .arg(v("MOD_KONTO_ID").toInt())
+                    .arg(v("MOD_PARTNER_ID").toInt())
+                    .arg(v("KONTOTYPE").toString(), v("MOD_KONTOTYPE").toString(),
+                         v("LBNR").isNull() ? QStringLiteral("-") : v("LBNR").toString());
+    }
+    return rows;
+}
+
+TEST(KladdeRules, ThePostingLinesTakeTheSidesTheirPartnersAndTheChosenRowsInGridOrder)
+{
+    // Konto (the engine's counter side), Mod konto (its account side).
+    const auto line = [](int id, const char *type, const char *noegle, const char *modType,
+                         const char *modNoegle, bool valgt = false) {
+        KladdePosteringsLinje l;
+        l.Id = id;
+        l.Dato = QDate(2026, 3, 1);
+        l.Type = QString::fromLatin1(type);
+        l.Noegle = QString::fromLatin1(noegle);
+        l.ModType = QString::fromLatin1(modType);
+        l.ModNoegle = QString::fromLatin1(modNoegle);
+        l.Belob = kr("100");
+        l.Bilagsnr = 7;
+        l.Valgt = valgt;
+        return l;
+    };
+    const struct
+    {
+        const char *what;
+        QList<KladdePosteringsLinje> lines;
+        bool all;
+        QStringList rows;
+        QString ids;
+    } cases[] = {
+        {"Mod konto is the account side, Konto the counter side",
+         {line(1, "B", "K91006", "F", "K91003")},
+         true,
+         {"1 91003/0 > 91006/0 FB 7"},
+         "1"},
+        {"a debtor on Konto gives the finance Mod konto its partner",
+         {line(2, "D", "P88131", "F", "K91003")},
+         true,
+         {"2 91003/88131 > 0/88131 FD 7"},
+         "2"},
+        {"a creditor on Mod konto gives the finance Konto its partner",
+         {line(3, "F", "K90013", "K", "P87321")},
+         true,
+         {"3 0/87321 > 90013/87321 KF 7"},
+         "3"},
+        {"two partners keep their own, one side alone stays alone",
+         {line(4, "D", "P88131", "K", "P87321"), line(5, "B", "K91006", "", ""),
+          line(6, "", "", "D", "P88131")},
+         true,
+         {"4 0/87321 > 0/88131 KD 7", "5 0/0 > 91006/0 B 7", "6 0/88131 > 0/0 D 7"},
+         "4,5,6"},
+        {"selected rows only, in the order given (the grid's)",
+         {line(9, "B", "K91006", "F", "K91003", true), line(8, "B", "K91006", "F", "K91003"),
+          line(7, "B", "K91006", "F", "K91002", true)},
+         false,
+         {"9 91003/0 > 91006/0 FB 7", "7 91002/0 > 91006/0 FB 7"},
+         "9,7"},
+        {"nothing selected", {line(1, "B", "K91006", "F", "K91003")}, false, {}, ""},
+    };
+    for (const auto &c : cases) {
+        memtable::MemTable table(true);
+        BogforingAddLineFields(table, true, 250);
+        table.open();
+        table.append();
+        table.setFieldValue(QStringLiteral("ID"), 99); // an earlier build's row goes
+        table.post();
+        EXPECT_EQ(KladdeFyldLinjetabel(c.lines, c.all, table), c.ids) << c.what;
+        EXPECT_EQ(tableRows(table), c.rows) << c.what;
+    }
+
+    // The rest of a line as the engine takes it.
+    KladdePosteringsLinje l = line(1, "B", "K91006", "F", "K91002");
+    l.Tekst = QStringLiteral("Kontingent");
+    l.MomstypeId = 91100;
+    l.Belob = kr("-99.95");
+    l.Bilagsnr.reset();
+    l.Forfaldsdato = QDate(2026, 4, 1);
+    memtable::MemTable table(true);
+    BogforingAddLineFields(table, true, 250);
+    table.open();
+    KladdeFyldLinjetabel({l}, true, table);
+    table.first();
+    EXPECT_EQ(table.fieldValue(QStringLiteral("TEKST")).toString(), "Kontingent");
+    EXPECT_EQ(table.fieldValue(QStringLiteral("MOMSTYPE_ID")).toInt(), 91100);
+    EXPECT_EQ(table.fieldValue(QStringLiteral("BELOB")).value<db::Decimal>().rescaled(2),
+              kr("-99.95"));
+    EXPECT_EQ(table.fieldValue(QStringLiteral("DATO")).toDate(), QDate(2026, 3, 1));
+    EXPECT_EQ(table.fieldValue(QStringLiteral("FORFALDSDATO")).toDate(), QDate(2026, 4, 1));
+    EXPECT_TRUE(table.fieldValue(QStringLiteral("LBNR")).isNull()) << "no voucher number";
+    EXPECT_EQ(table.fieldValue(QStringLiteral("BILAGSNR")).toString(), "");
+
+    EXPECT_EQ(KladdePosteringKonto("6010", 0, "40002"), "6010");
+    EXPECT_EQ(KladdePosteringKonto("6300", 87321, "40002"), "6300/P 40002");
 }
 
 } // namespace

@@ -100,10 +100,11 @@ TEST_F(KontoplanWindowTest, ListsTheLiveAccountsOfTheBooksWithBlockedOnesOnReque
 {
     TfrmKontoplan w;
     // 1020 is blocked, 1030 deleted, the other 3010 belongs to another set of books; 2010 and
-    // 6100 to 6300 are the demo postings' accounts, 4040, 4050 and 5100 the periodisation's.
+    // 6100 to 6300 are the demo postings' accounts, 4040, 4050 and 5100 the periodisation's,
+    // 6400 the year-end account.
     EXPECT_EQ(shownNumbers(w), QStringList({"1000", "1010", "1099", "2010", "3000", "3010", "3020",
                                             "3099", "4040", "4050", "5000", "5100", "6000", "6010",
-                                            "6020", "6099", "6100", "6200", "6300"}));
+                                            "6020", "6099", "6100", "6200", "6300", "6400"}));
     EXPECT_TRUE(w.cbKontoplanLaast->isChecked());
     EXPECT_FALSE(w.actOpret->isEnabled());
     w.actVisSpaerret->setChecked(true);

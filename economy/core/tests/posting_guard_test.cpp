@@ -60,7 +60,7 @@ db::Decimal dec(const char *text, int scale)
 }
 
 constexpr int Bank = 87104, Skolepenge = 87101, Kantine = 87102, IndtaegterIAlt = 87103,
-              GammelKonto = 87105;
+              Indtaegter = 87100, GammelKonto = 87105;
 
 } // namespace
 
@@ -120,6 +120,9 @@ TEST_F(PostingGuardTest, ThePostingProcedureWritesOnlyABalancedVoucherOnOpenAcco
          "Kontoen findes ikke eller er spærret."},
         {"a sum account",
          {staged(1, 7001, Bank, "10", "8"), staged(2, 7001, IndtaegterIAlt, "-10", "8")},
+         "Kontoen findes ikke eller er spærret."},
+        {"a heading account",
+         {staged(1, 7001, Bank, "10", "8"), staged(2, 7001, Indtaegter, "-10", "8")},
          "Kontoen findes ikke eller er spærret."},
         {"another set of books' account",
          {staged(1, 7001, Bank, "10", "8"), staged(2, 7001, 91009, "-10", "8")},

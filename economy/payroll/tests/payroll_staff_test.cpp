@@ -222,6 +222,8 @@ TEST_F(PayrollStaffTest, AStaffMemberWithPayslipsOfARunOrStandingLinesMayNotBeDe
                         .arg(person(lars)))
             .toString();
     };
+    // Without the demo's standing lines of the SFO worker.
+    school.exec("UPDATE TUVOLO_LOENKLADDE SET DELETED = 1 WHERE ID IN (94222, 94223)");
     EXPECT_EQ(reasons(), "");
     school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENPOSTER_HOVED (ID, PERSON_ID, REGNSKABS_ID, "
                                "LOENKOERSEL_ID) VALUES (1, %1, 1, 0)")
@@ -406,6 +408,8 @@ TEST_F(PayrollStaffTest, NemKontoAndPaidInAdvancePostAtOnce)
 TEST_F(PayrollStaffTest, DeletingIsRefusedByTheCheckAndOtherwiseAsked)
 {
     openSchool();
+    // Without the demo's standing lines of the SFO worker and the substitute.
+    school.exec("UPDATE TUVOLO_LOENKLADDE SET DELETED = 1 WHERE ID IN (94222, 94223, 94224)");
     school.exec(QStringLiteral("INSERT INTO TUVOLO_LOENPOSTER_HOVED (ID, PERSON_ID, REGNSKABS_ID, "
                                "LOENKOERSEL_ID) VALUES (1, %1, 1, 3)")
                     .arg(person(lars)));
