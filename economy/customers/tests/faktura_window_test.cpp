@@ -2,6 +2,8 @@
 #include "core/db/decimal.h"
 #include "core/db/query.h"
 #include "economy/core/tests/economy_fixture.h"
+#include "economy/core/vedhaeftede_dimension.h"
+#include "economy/customers/dimensioner_window.h"
 #include "economy/customers/faktura_window.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
@@ -10,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -33,7 +36,7 @@ protected:
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmFaktura *>(w))
+            if (qobject_cast<TfrmFaktura *>(w) || qobject_cast<TfrmVedhaeftedeDimensioner *>(w))
                 delete w;
         EconomyTest::TearDown();
     }
@@ -222,6 +225,47 @@ TEST_F(FakturaWindowTest, InsideACallersTransactionItNeitherSavesNorAsksNorEndsI
     EXPECT_EQ(value("SELECT TEKST FROM TUVOPA_BILAGSLINJE WHERE ID = 94221"),
               QString::fromUtf8("Skoleåret 2026/27"));
     caller.rollback();
+}
+
+TEST_F(FakturaWindowTest, CtrlDShowsTheAttachedDimensionsOfTheFocusedLineAndOfTheHead)
+{
+    school.exec("EXECUTE PROCEDURE SP_UVODI_VEDH_DIMVAERDI_ID('TUVOPA_BILAGSLINJE', 94222, 90030, "
+                "'L2', 1)");
+    TfrmVedhaeftedeDimensioner::Install();
+    TfrmFaktura *w = TfrmFaktura::OpenVoucher(nullptr, 94201, {});
+    const auto shownFor = [](const QString &Caption) -> TfrmVedhaeftedeDimensioner * {
+        for (QWidget *t : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<TfrmVedhaeftedeDimensioner *>(t))
+                if (d->isVisible() && d->windowTitle() == Caption)
+                    return d;
+        return nullptr;
+    };
+    w->ShowLineDimensions(0); // the text line 94221 has none
+    TfrmVedhaeftedeDimensioner *none =
+        shownFor(QString::fromUtf8("Vedhæftede dimensioner for TUVOPA_BILAGSLINJE/94221"));
+    ASSERT_NE(none, nullptr);
+    EXPECT_EQ(none->Dimensioner().recordCount(), 0);
+    EXPECT_EQ(none->cxgDimensioner->columns().size(), 3);
+
+    w->cxgLinjer->setCurrentSourceRow(1);
+    QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, "d");
+    QApplication::sendEvent(w->cxgLinjer, &ctrlD);
+    TfrmVedhaeftedeDimensioner *line =
+        shownFor(QString::fromUtf8("Vedhæftede dimensioner for TUVOPA_BILAGSLINJE/94222"));
+    ASSERT_NE(line, nullptr);
+    ASSERT_EQ(line->Dimensioner().recordCount(), 1);
+    EXPECT_EQ(line->Dimensioner().fieldByName("VAERDI").asString(), "L2");
+    EXPECT_EQ(line->Dimensioner().fieldByName("DIMENSIONS_SYSTEM_ID").asInteger(), 90030);
+
+    // The grids of other economy windows reach the same window through the shortcut.
+    EXPECT_TRUE(TfrmVisVedhaeftedeDimension::HandleShortcut(Qt::Key_D, Qt::ControlModifier, nullptr,
+                                                            "TUVOPA_BILAG", 94201,
+                                                            w->ActiveTransaction(), "F1"));
+    EXPECT_NE(shownFor(QString::fromUtf8("Vedhæftede dimensioner for F1")), nullptr);
+    EXPECT_FALSE(TfrmVisVedhaeftedeDimension::HandleShortcut(
+        Qt::Key_D, Qt::NoModifier, nullptr, "TUVOPA_BILAG", 94201, w->ActiveTransaction(), ""));
+    TfrmVisVedhaeftedeDimension::SetVisning({});
+    closeAndFree(w);
 }
 
 } // namespace economytest
