@@ -268,4 +268,38 @@ TEST_F(FakturaWindowTest, CtrlDShowsTheAttachedDimensionsOfTheFocusedLineAndOfTh
     closeAndFree(w);
 }
 
+TEST_F(FakturaWindowTest, WhatTheDatabaseRefusesOnSaveIsShownAndNothingIsCommitted)
+{
+    TfrmFaktura *w = TfrmFaktura::OpenVoucher(nullptr, 94201, {});
+    w->SetInvoiceDate(QDate(2030, 1, 2));
+    // Posted under the window.
+    school.exec("UPDATE TUVOPA_BILAG SET NUMMER = 'F000999', BOGFORINGSDATO = '2026-12-05' "
+                "WHERE ID = 94201");
+    w->actGem->trigger();
+    ASSERT_EQ(dialogs.messageTexts().size(), 1);
+    EXPECT_TRUE(dialogs.messageTexts().first().contains(
+        QString::fromUtf8("Bogført bilag kan ikke ændres: F000999")))
+        << dialogs.messageTexts().first().toStdString();
+    EXPECT_TRUE(w->Changed());
+    EXPECT_EQ(w->Hoved().Fakturadato, QDate(2030, 1, 2)) << "the typed data stays";
+    EXPECT_NE(value("SELECT FAKTURADATO FROM TUVOPA_BILAG WHERE ID = 94201"), "2030-01-02");
+    dialogs.verifyAndClear();
+
+    // A product deleted since it was put on a line stops the save with the line's message.
+    dialogs.expectQuestion({}, shell::Answer::No);
+    closeAndFree(w);
+
+    w = TfrmFaktura::OpenVoucher(nullptr, 94205, {});
+    EXPECT_TRUE(w->SetCell(0, "TEKST", "Rettet"));
+    school.exec("UPDATE TUVOPA_VARE SET DELETED = 1 WHERE ID = 89403");
+    const QString needsItem =
+        QString::fromUtf8("Hvis der er beløb på linjen, skal der vælges en vare");
+    dialogs.expectError(needsItem);
+    w->actGem->trigger();
+    EXPECT_EQ(w->cxgLinjer->currentSourceRow(), 2) << "the line of the deleted product";
+    EXPECT_TRUE(w->Changed());
+    dialogs.expectQuestion({}, shell::Answer::No);
+    closeAndFree(w);
+}
+
 } // namespace economytest
