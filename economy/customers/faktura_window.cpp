@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -91,8 +92,10 @@ public:
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
-        if (o == Qt::Horizontal && (role == grid::FieldNameRole || role == Qt::DisplayRole))
+        if (o == Qt::Horizontal && role == grid::FieldNameRole)
             return fields().value(section);
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return fields().value(section) == ksVare ? QString() : fields().value(section);
         return {};
     }
     QVariant data(const QModelIndex &index, int role) const override
@@ -102,7 +105,7 @@ public:
         const TFakturaEditorLinje &l = rows.at(index.row());
         const QString &f = fields().at(index.column());
         if (f == ksVare)
-            return role == Qt::DisplayRole ? QStringLiteral("...") : QVariant();
+            return QVariant();
         if (f == ksVarenr)
             return l.Varenr;
         if (f == ksTekst)
@@ -307,7 +310,7 @@ TfrmFaktura::TfrmFaktura(QWidget *Owner, db::Transaction *CallerTransaction)
     layout->addLayout(top);
     layout->addWidget(cxgLinjer, 1);
     layout->addLayout(knapper);
-    resize(900, 600);
+    resize(1100, 620);
 
     const auto run = [this](QAction *Item, std::function<void()> Command) {
         connect(Item, &QAction::triggered, this, [Command] { dialogs::showErrorsOf(Command); });
@@ -582,8 +585,12 @@ void TfrmFaktura::load(int BilagsId, int Kind)
     for (const auto &m : std::as_const(momstyper)) {
         const QVariantList pair = m.first.toList();
         const bool ikkeMoms = pair.value(1).toInt() == 1;
-        if ((filter == TMomstypeFilter::UdenBogforIkkeMoms && ikkeMoms) ||
-            (filter == TMomstypeFilter::KunBogforIkkeMoms && !ikkeMoms))
+        // A type a stored line carries stays shown, though no longer offered by the filter.
+        const bool used = std::any_of(lines.cbegin(), lines.cend(), [&pair](const auto &l) {
+            return l.MomstypeId == pair.value(0).toInt();
+        });
+        if (!used && ((filter == TMomstypeFilter::UdenBogforIkkeMoms && ikkeMoms) ||
+                      (filter == TMomstypeFilter::KunBogforIkkeMoms && !ikkeMoms)))
             continue;
         offered.append({pair.value(0), m.second});
     }
@@ -713,7 +720,7 @@ void TfrmFaktura::applyLayout()
     vare.offered = false;
     cols << vare;
     cols << grid::Column(ksVarenr, QStringLiteral("Varenr."));
-    grid::Column tekst(ksTekst, l.TekstKolonne, QString(), true, 220);
+    grid::Column tekst(ksTekst, l.TekstKolonne, QString(), true, 200);
     tekst.editable = l.RedigerLinjer;
     tekst.maxLength = FakturaTekstMaks;
     cols << tekst;
