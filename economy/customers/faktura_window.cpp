@@ -1073,7 +1073,7 @@ bool TfrmFaktura::askToSave()
 
 void TfrmFaktura::closeEvent(QCloseEvent *event)
 {
-    if (iKalder && !bogfoert) {
+    if (iKalder && !bogfoert && changed) {
         try {
             postPending();
         } catch (const std::exception &e) {
@@ -1081,7 +1081,7 @@ void TfrmFaktura::closeEvent(QCloseEvent *event)
             event->ignore();
             return;
         }
-    } else if (!askToSave()) {
+    } else if (!iKalder && !askToSave()) {
         event->ignore();
         return;
     }

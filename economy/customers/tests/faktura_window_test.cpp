@@ -7,11 +7,13 @@
 #include "economy/customers/faktura_window.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
+#include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -298,6 +300,39 @@ TEST_F(FakturaWindowTest, WhatTheDatabaseRefusesOnSaveIsShownAndNothingIsCommitt
     w->actGem->trigger();
     EXPECT_EQ(w->cxgLinjer->currentSourceRow(), 2) << "the line of the deleted product";
     EXPECT_TRUE(w->Changed());
+    dialogs.expectQuestion({}, shell::Answer::No);
+    closeAndFree(w);
+}
+
+TEST_F(FakturaWindowTest, F8CopiesTheFieldAboveAndNewInvoiceStartsAgainInTheSameWindow)
+{
+    TfrmFaktura *w = TfrmFaktura::NewVoucher(nullptr, 2, {}, 86111);
+    const int id = w->Hoved().Id;
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Faktura(SysId %1)").arg(id));
+    EXPECT_TRUE(w->SetCell(0, "TEKST", "Retur"));
+    EXPECT_TRUE(w->SetCell(0, "ANTAL", "-3"));
+    w->AppendLine();
+    ASSERT_EQ(w->Linjer().size(), 2);
+    w->cxgLinjer->setCurrentCell(1, "TEKST");
+    w->actKopierOvenfor->trigger();
+    w->cxgLinjer->setCurrentCell(1, "ANTAL");
+    w->actKopierOvenfor->trigger();
+    EXPECT_EQ(w->Linjer().at(1).Tekst, "Retur");
+    EXPECT_EQ(w->Linjer().at(1).Antal, -3);
+    w->actGem->trigger();
+    EXPECT_EQ(value(QStringLiteral("SELECT COUNT(*) FROM TUVOPA_BILAGSLINJE WHERE BILAGS_ID = %1 "
+                                   "AND ANTAL = -3")
+                        .arg(id)),
+              "2");
+
+    // "Ny faktura" asks nothing after a save, starts a new head and line in the same window and
+    // runs "Vælg kunde", here cancelled; the caption stays.
+    tests::ScriptedModals modals;
+    modals.expect({}, [](QDialog &d) { d.reject(); });
+    w->actNyFaktura->trigger();
+    EXPECT_NE(w->Hoved().Id, id);
+    EXPECT_EQ(w->Linjer().size(), 1);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Faktura(SysId %1)").arg(id));
     dialogs.expectQuestion({}, shell::Answer::No);
     closeAndFree(w);
 }
