@@ -30,6 +30,9 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -60,6 +63,23 @@ std::optional<int> intOf(const db::Value &v)
 {
     return v.isNull() ? std::nullopt : std::optional<int>(v.asInteger());
 }
+
+// The text cell's editor: typing stops at the limit, and a paste that would pass it is refused
+// whole by the validator instead of being cut as a maximum length would cut it.
+class TTekstDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override
+    {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor))
+            line->setValidator(new QRegularExpressionValidator(
+                QRegularExpression(QStringLiteral("(?s)^.{0,%1}$").arg(FakturaTekstMaks)), line));
+        return editor;
+    }
+};
 
 TVindropOkonomiSystem &sys()
 {
@@ -722,7 +742,7 @@ void TfrmFaktura::applyLayout()
     cols << grid::Column(ksVarenr, QStringLiteral("Varenr."));
     grid::Column tekst(ksTekst, l.TekstKolonne, QString(), true, 200);
     tekst.editable = l.RedigerLinjer;
-    tekst.maxLength = FakturaTekstMaks;
+    tekst.editor = [](QObject *parent) { return new TTekstDelegate(parent); };
     cols << tekst;
     grid::Column antal(ksAntal, QStringLiteral("Antal"), QString(), l.AntalOgNetto);
     antal.editable = l.RedigerLinjer;

@@ -10,6 +10,7 @@
 #include "tests/support/scripted_modals.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <QAction>
 #include <QApplication>
 #include <QDateEdit>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QString>
+#include <QStyleOptionViewItem>
 
 // The invoice editor on the demo vouchers: 94201 an unposted invoice of customer 86111 (Jens
 // Hansen, term N8), 94204 its posted invoice F000301; product 89403 "Frugtordning" (100.00, VAT
@@ -155,6 +157,21 @@ TEST_F(FakturaWindowTest, ALineWithAPriceNeedsAnItemAndCellsRefuseBadInput)
     EXPECT_FALSE(w->SetCell(0, "ANTAL", "1,5"));
     EXPECT_FALSE(w->SetCell(0, "STKPRIS", "99999999999999,00"));
     EXPECT_FALSE(w->SetCell(0, "TEKST", QString(51, u'x')));
+    {
+        // The cell editor takes 50 characters typed, and refuses a longer paste whole.
+        w->cxgLinjer->setCurrentCell(0, "TEKST");
+        const QModelIndex cell = w->cxgLinjer->currentIndex();
+        QStyleOptionViewItem option;
+        std::unique_ptr<QWidget> editor(
+            w->cxgLinjer->itemDelegateForIndex(cell)->createEditor(nullptr, option, cell));
+        auto *line = qobject_cast<QLineEdit *>(editor.get());
+        ASSERT_NE(line, nullptr);
+        line->setText(QString(49, u'a'));
+        line->insert(QStringLiteral("bc"));
+        EXPECT_EQ(line->text(), QString(49, u'a')) << "a paste past 50 is refused, not cut";
+        line->insert(QStringLiteral("b"));
+        EXPECT_EQ(line->text().size(), 50);
+    }
     EXPECT_EQ(w->Linjer().at(0).Stkpris, amount("1234.50"));
     EXPECT_EQ(w->Linjer().at(0).Antal, 1);
     EXPECT_EQ(w->Linjer().at(0).Tekst, QString::fromUtf8("Tekstlinje"));
