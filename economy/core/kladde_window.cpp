@@ -7,6 +7,8 @@
 #include "core/db/query.h"
 #include "core/memtable/memtable.h"
 #include "economy/core/bogforing.h"
+#include "economy/core/kladde_import.h"
+#include "economy/core/kladde_import_rules.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/ocr_opslag_window.h"
 #include "economy/core/okonomi_system.h"
@@ -51,11 +53,7 @@ const QString linjeSelect = QStringLiteral(
     "L.BILAGS_LINJENR, L.MARKED FROM SP_UVOPOSTKLADDELINJE_S(:REGNSKABS_ID, :KLADDE_ID, "
     ":SLETTEDE) L");
 // The grid's form: the four ids are 0, so the procedure works from the two keys.
-const QString linjeIU = QStringLiteral(
-    "EXECUTE PROCEDURE SP_UVOPOSTKLADDELINJE_IU(:ID, :POSTKLADDE_ID, :DATO, :BILAGSNR, 0, 0, "
-    ":KONTO_PARTNER_ID, :TEKST, :BELOB, 0, 0, :MOD_KONTO_PARTNER_ID, :MOMSTYPE_ID, :DELETED, "
-    ":REGNSKABS_ID, NULL, :FORFALDSDATO, :BEMAERKNING, :REFERENCE, :PBS_STATUS_KODE, "
-    ":BILAGS_LINJENR)");
+const QString linjeIU = KladdeLinjeStatement(TKladdeLinjeForm::Grid);
 const QString linjeSlet = QStringLiteral(
     "UPDATE TUVOFI_POSTKLADDELINJE SET DELETED = 1 WHERE ID = :OLD_ID AND REGNSKABS_ID = "
     ":REGNSKABS_ID");
@@ -482,10 +480,8 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     actNedtaelSerienr = newAction(this, QStringLiteral("Nedtæl serienr"), "actNedtaelSerienr");
     actVisKundekontokort =
         newAction(this, QStringLiteral("Vis Kunde kontokort"), "actVisKundekontokort");
-    for (QAction *later :
-         {actBogforAlle, actBogforValgte, actSimulerBogforing, actImporterIndbetaling,
-          actImporterCSV, actProloen, actProloenAuto, actDanBetalingsfil, actUdskrivKladde,
-          actUdskrivPosteringsbalance, actUdskrivAfstemning})
+    for (QAction *later : {actBogforAlle, actBogforValgte, actSimulerBogforing, actDanBetalingsfil,
+                           actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
         later->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
@@ -843,6 +839,22 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     connect(cbKladde, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading)
             shell::showErrorsOf([this] { KladdeChosen(); });
+    });
+    connect(cbKladde, &QComboBox::activated, this,
+            [this] { shell::showErrorsOf([this] { KladdeValgtAfBrugeren(*this); }); });
+    connect(actImporterIndbetaling, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { KladdeImporterIndbetaling(*this); }); });
+    connect(actImporterCSV, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { KladdeImporterCsv(*this); }); });
+    connect(actProloen, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { KladdeImporterProloen(*this); }); });
+    connect(actProloenAuto, &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            if (ProloenIndlaesningerAabner()) {
+                ProloenIndlaesningerAabner()(this);
+                LoadJournal(kladdeId);
+            }
+        });
     });
     connect(cxgLinjer, &grid::GridView::currentSourceRowChanged, this, [this] {
         RestartPostingViewTimer();
@@ -1622,7 +1634,14 @@ void TfrmPosteringsKladde::UpdateActions()
     cbSkjulBalancerende->setEnabled(h.SkjulBalancerende.Enabled);
     // The later windows' commands keep their place and follow the rules of where they show.
     actBogforValgte->setVisible(h.BogforValgte.Visible);
-    actImporterIndbetaling->setVisible(h.ImporterIndbetaling.Visible);
+    apply(actImporterIndbetaling, h.ImporterIndbetaling);
+    apply(actImporterCSV, h.ImporterCSV);
+    // The payroll commands belong to the external payroll journal only.
+    KladdeHandling proloen = h.Proloen;
+    proloen.Visible = kladdeId > 0 && kladdeId == RequireOkonomiSystem().Config().PROLOEN_KLADDE_ID;
+    apply(actProloen, proloen);
+    proloen.Enabled = proloen.Enabled && bool(ProloenIndlaesningerAabner());
+    apply(actProloenAuto, proloen);
     actDanBetalingsfil->setVisible(h.DanBetalingsfil.Visible);
     pnlBund->setEnabled(h.NedreGitre);
     actVisKundekontokort->setEnabled(HasShowAccountCard() && CurrentPostingPartner() > 0);
