@@ -205,9 +205,12 @@ TIndbetalingsImportResultat SkrivIndbetalinger(db::Database &Database, db::Trans
         total += item.Amount.rescaled(2).units;
         if (item.Fee.units != 0) {
             const QString number = item.GetInvoiceNumberText(Opslag);
+            // A record without a fee code (a card payment's) still names what the line is.
+            const QString tekst = !number.isEmpty() ? QStringLiteral("Gebyr på FakNr.: ") + number
+                                  : !item.FeeText.trimmed().isEmpty() ? item.FeeText
+                                                                      : QStringLiteral("Gebyr");
             skriver.write({
-                {QStringLiteral("TEKST"),
-                 number.isEmpty() ? item.FeeText : QStringLiteral("Gebyr på FakNr.: ") + number},
+                {QStringLiteral("TEKST"), tekst},
                 {QStringLiteral("BELOB"), item.Fee.rescaled(2).toString()},
                 {QStringLiteral("PARTNER_ID"), kendt ? QVariant(partner) : QVariant()},
                 {QStringLiteral("DATO"), running},
