@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <stdexcept>
@@ -74,17 +75,15 @@ protected:
                      "TUVOPA_BILAG_INDB_STATUS WHERE DELETED = 0") +
                "|" + value("SELECT COUNT(*) FROM TUVOFI_INDBETALINGSFIL");
     }
-    // The (voucher, date) pairs whose sides do not cancel; a line without any side goes to the
-    // debtors' collective account, as posting does.
+    // The (voucher, date) pairs whose two sides do not cancel, as "voucher/date:difference".
     QString unbalanced()
     {
         return value(
-            "SELECT LIST(BILAGSNR || '/' || DATO) FROM (SELECT BILAGSNR, DATO, "
-            "SUM(IIF(MOD_KONTO_ID "
-            "IS NOT NULL OR MOD_PARTNER_ID IS NOT NULL, BELOB, 0)) - SUM(IIF(KONTO_ID IS NOT NULL "
-            "OR PARTNER_ID IS NOT NULL OR (MOD_KONTO_ID IS NULL AND MOD_PARTNER_ID IS NULL), "
-            "BELOB, 0)) AS S FROM TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = 87200 AND DELETED "
-            "= 0 GROUP BY BILAGSNR, DATO) WHERE S <> 0");
+            "SELECT LIST(BILAGSNR || '/' || DATO || ':' || S) FROM (SELECT BILAGSNR, DATO, "
+            "SUM(IIF(MOD_KONTO_ID IS NOT NULL OR MOD_PARTNER_ID IS NOT NULL, BELOB, 0)) - "
+            "SUM(IIF(KONTO_ID IS NOT NULL OR PARTNER_ID IS NOT NULL, BELOB, 0)) AS S FROM "
+            "TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = 87200 AND DELETED = 0 GROUP BY "
+            "BILAGSNR, DATO) WHERE S <> 0");
     }
     int nummer()
     {
@@ -137,7 +136,17 @@ TEST_F(KladdeImportTest, TheDemoBetalingsserviceFileLandsAsOneVoucherBalancedPer
               QString("Indbetalinger i alt:1250.00:%1 Saldo overførsel:-1250.00:%1 Indbetalinger "
                       "i alt:925.00:%2 Saldo overførsel:-925.00:%2")
                   .arg(day.toString(Qt::ISODate), day.addDays(1).toString(Qt::ISODate)));
+    // Until the user names the unknown payer, only that payer's day is out by its amount; then
+    // the engine's postings balance per voucher number and date.
+    EXPECT_EQ(unbalanced(),
+              QString("%1/%2:125.00").arg(serie + 1).arg(day.addDays(1).toString(Qt::ISODate)));
+    run("UPDATE TUVOFI_POSTKLADDELINJE SET PARTNER_ID = 88131 WHERE POSTKLADDE_ID = 87200 AND "
+        "BELOB = 125");
     EXPECT_EQ(unbalanced(), "");
+    w.LoadJournal(Indbetalinger);
+    QString ids;
+    w.BuildPostingLines(true, true, ids);
+    EXPECT_TRUE(w.lblFejl->text().isEmpty()) << w.lblFejl->text().toStdString();
     EXPECT_EQ(count("POSTKLADDE_ID = 87200 AND REFERENCE = 94204"), 0);
     EXPECT_EQ(value("SELECT INDB_STATUS FROM TUVOPA_BILAG_INDB_STATUS WHERE BILAG_ID = 94204 AND "
                     "DELETED = 0"),
@@ -153,6 +162,7 @@ TEST_F(KladdeImportTest, TheDemoBetalingsserviceFileLandsAsOneVoucherBalancedPer
 
 TEST_F(KladdeImportTest, TheSameBytesAreRefusedUnderAnyNameAndAKnownNameAsks)
 {
+    const int serie = nummer();
     const QString bytesCopy = dir.file("Indbetalinger/kopi.txt");
     copyTo(files.Betalingsservice, bytesCopy);
     TfrmPosteringsKladde &w = window(Indbetalinger);
@@ -183,7 +193,9 @@ TEST_F(KladdeImportTest, TheSameBytesAreRefusedUnderAnyNameAndAKnownNameAsks)
     EXPECT_EQ(value("SELECT COUNT(DISTINCT BILAGSNR) FROM TUVOFI_POSTKLADDELINJE WHERE "
                     "POSTKLADDE_ID = 87200"),
               "2");
-    EXPECT_EQ(unbalanced(), "");
+    // The card file's day balances; the first file's unknown payer is still open.
+    EXPECT_EQ(unbalanced(),
+              QString("%1/%2:125.00").arg(serie + 1).arg(day.addDays(1).toString(Qt::ISODate)));
 }
 
 TEST_F(KladdeImportTest, AFailureAtTheThirdPaymentLeavesNothingAndTheFileGoesThroughAfterwards)
