@@ -50,6 +50,7 @@
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
 #include "economy/payroll/loensatser_window.h"
+#include "economy/payroll/lommepenge_window.h"
 #include "economy/payroll/personale_oversigt.h"
 #include "economy/printouts/uvo_udskrift_commands.h"
 #include "enrolment/election/election_window.h"
@@ -839,6 +840,7 @@ void RegisterEconomyCommands()
     RegisterKontoplanCommands();
     RegisterLoenOpsaetningCommands();
     RegisterLoenPersonaleCommands();
+    RegisterLommepengeCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });

@@ -52,6 +52,8 @@ public:
         contents = *it;
         return 0;
     }
+    int LlXSetParameter(const QString &, const QString &) override { return 0; }
+    int LlPrintSetOptionString(int, const QString &) override { return 0; }
     int LlPrintEnd(int) override { return 0; }
     int LlPreviewDisplay(const QString &, const QString &, QWidget *) override { return 0; }
     int LlPreviewDeleteFiles(const QString &, const QString &) override { return 0; }

@@ -11,6 +11,7 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/core/vaelg_dialoger.h"
+#include "economy/printouts/ledger_print.h"
 #include "shell/busy_cursor.h"
 #include "shell/dialog_service.h"
 #include "shell/grid/grid_view.h"
@@ -240,8 +241,6 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
     actFjernFlueben = newAction(this, QStringLiteral("Fjern flueben på valgte"), "actFjernFlueben",
                                 QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
-    // The chart printout is not part of this build; its command stays visible and off.
-    actUdskriv->setEnabled(false);
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));
@@ -383,6 +382,8 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     };
     connect(actGem, &QAction::triggered, this, [this] { shell::showErrorsOf([this] { Save(); }); });
     connect(actLuk, &QAction::triggered, this, &QWidget::close);
+    connect(actUdskriv, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { PrintChartOfAccounts(this); }); });
     connect(actOpret, &QAction::triggered, this, guarded(&TfrmKontoplan::Opret));
     connect(actSlet, &QAction::triggered, this, guarded(&TfrmKontoplan::Slet));
     connect(actKopierLinie, &QAction::triggered, this, guarded(&TfrmKontoplan::KopierLinie));

@@ -11,6 +11,7 @@
 #include "economy/core/uvo_functions.h"
 #include "economy/payroll/ansaettelser_page.h"
 #include "economy/payroll/personale_rules.h"
+#include "economy/payroll/personale_sider.h"
 #include "shell/date_edit.h"
 #include "shell/dialog_service.h"
 #include "shell/form_settings.h"
@@ -817,6 +818,7 @@ void TfrmLoenPersonaleOversigt::Open(QWidget *Owner)
 void RegisterLoenPersonaleCommands()
 {
     RegisterLoenAnsaettelserSide();
+    RegisterLoenPersonaleSider();
     RegisterUvoCommand(58, [](QWidget *Owner, int) {
         shell::showErrorsOf([Owner] { TfrmLoenPersonaleOversigt::Open(Owner); });
     });

@@ -29,3 +29,35 @@ QString PersonaleAnsaetStartFejl(bool Tom)
 {
     return Tom ? QStringLiteral("Ansættelses start dato skal udfyldes.") : QString();
 }
+
+namespace {
+
+qint64 oere(const db::Decimal &Value)
+{
+    return Value.rescaled(2).wholeUnits();
+}
+
+} // namespace
+
+std::optional<db::Decimal> SkattekortAMaxIndkRest(const std::optional<db::Decimal> &Graense,
+                                                  const db::Decimal &Brugt)
+{
+    if (!Graense || oere(*Graense) <= 0)
+        return std::nullopt;
+    return db::Decimal(oere(*Graense) - oere(Brugt), 2);
+}
+
+QString PersonaleProcentFejl(const db::Decimal &Procent)
+{
+    if (Procent.wholeUnits() < 0)
+        return QStringLiteral("Procenten må ikke være negativ.");
+    if (db::Decimal(100, 0) < Procent)
+        return QStringLiteral("Procenten må højst være 100.");
+    return {};
+}
+
+QString PersonaleFradragFejl(const db::Decimal &Fradrag)
+{
+    return Fradrag.wholeUnits() < 0 ? QStringLiteral("Fradraget må ikke være negativt.")
+                                    : QString();
+}

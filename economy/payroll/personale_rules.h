@@ -3,6 +3,9 @@
 // The field rules of the staff register's master data: the bank registration and account
 // numbers, and the texts of their refusals.
 
+#include "core/db/decimal.h"
+
+#include <optional>
 #include <QString>
 
 enum class TPersonaleBankFelt { Regnr, Kontonr };
@@ -20,3 +23,14 @@ QString PersonaleBankFeltTekst(TPersonaleBankFelt Felt, const QString &Tekst);
 
 // "Ansættelses start dato skal udfyldes." when the start date is empty; empty otherwise.
 QString PersonaleAnsaetStartFejl(bool Tom);
+
+// "AMaxIndk rest" of a tax card: the free-card limit less the person's used free-card amounts,
+// in øre, when the limit is above 0; no value otherwise.
+std::optional<db::Decimal> SkattekortAMaxIndkRest(const std::optional<db::Decimal> &Graense,
+                                                  const db::Decimal &Brugt);
+
+// The refusal of a percentage typed into a cell: negative or above 100; empty when taken.
+QString PersonaleProcentFejl(const db::Decimal &Procent);
+
+// The refusal of a negative deduction; empty when taken.
+QString PersonaleFradragFejl(const db::Decimal &Fradrag);

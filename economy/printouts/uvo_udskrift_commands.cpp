@@ -1,6 +1,9 @@
 #include "economy/printouts/uvo_udskrift_commands.h"
 
+#include "economy/core/kontospec_params.h"
+#include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/printouts/ledger_print.h"
 #include "economy/printouts/uvo_print_designers.h"
 
 #include <QString>
@@ -13,10 +16,10 @@ constexpr const char *Design = "&Design";
 // A printout issue that builds a printout puts its operation in its rows.
 const TUvoUdskriftCommand kCommands[] = {
     {39, "&Liste over forfaldne købsfakturaer", Udskrifter, nullptr, nullptr},
-    {33, "&Kontospecifikation", Udskrifter, nullptr, nullptr},
+    {33, "&Kontospecifikation", Udskrifter, nullptr, PrintAccountSpecificationFromMenu},
     {53, "&Posteringsbalance", Udskrifter, nullptr, nullptr},
     {37, "&Rykkerliste", Udskrifter, nullptr, nullptr},
-    {50, "&Saldobalance", Udskrifter, nullptr, nullptr},
+    {50, "&Saldobalance", Udskrifter, nullptr, PrintTrialBalanceFromMenu},
     {31, "&Samlede deposita", Udskrifter, nullptr, nullptr},
     {34, "&Budget", Design, nullptr, nullptr},
     {10, "&Faktura", Design, nullptr, DesignInvoice},
@@ -65,6 +68,10 @@ std::span<const TUvoUdskriftCommand> UvoUdskriftCommands()
 
 void RegisterUvoUdskriftCommands()
 {
+    TfrmKontospecifikation::SetUdskriver(
+        [](QWidget *Parent, memtable::MemTable &Postings, TKontospecParams &Params) {
+            PrintAccountSpecification(Parent, Postings, Params);
+        });
     for (const TUvoUdskriftCommand &command : kCommands)
         if (command.Operation)
             RegisterUvoCommand(command.Code, [operation = command.Operation](QWidget *Owner, int) {

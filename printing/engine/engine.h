@@ -70,6 +70,11 @@ public:
     // "@" and the name of a user variable of the template: its value as text, or
     // LL_ERR_UNKNOWNVARIABLE when the template has none of that name.
     virtual int LlGetUserVariableContents(const QString &name, QString &contents) = 0;
+    // A parameter of the job's export (ExportParameter*); it holds for the job's later runs too.
+    virtual int LlXSetParameter(const QString &name, const QString &value) = 0;
+    // A text option of the run; PrintOptionStringExport "PDF" sends the run to a PDF file (the
+    // export parameters) instead of its destination.
+    virtual int LlPrintSetOptionString(int option, const QString &value) = 0;
     // Ends the run and sends the pages to the chosen destination.
     virtual int LlPrintEnd(int flags) = 0;
 

@@ -453,7 +453,7 @@ int PageBuilder::printFields()
         state.onPage ? QList<LaidLine>() : layLines(table.header, &unknown);
     const QList<LaidLine> data = layLines(table.data, &unknown);
     const double top = state.onPage ? state.y : tableTop(table);
-    const double bottom = tableBottom(table, top);
+    const double bottom = tableBottom(table, state.onPage ? state.top : top);
     if (top + heightOf(header) + heightOf(data) > bottom + kSlack && pageRows > 0) {
         closePage();
         return LL_WRN_REPEAT_DATA;
@@ -462,6 +462,7 @@ int PageBuilder::printFields()
     if (!state.onPage) {
         y = drawLines(table, header, y, bottom);
         state.onPage = true;
+        state.top = top;
     }
     y = drawLines(table, data, y, bottom);
     state.y = y;
@@ -491,7 +492,7 @@ int PageBuilder::printFieldsEnd()
         !state.onPage && !state.hadRows ? layLines(table.header, &unknown) : QList<LaidLine>();
     const QList<LaidLine> footer = layLines(table.footer, &unknown);
     const double top = state.onPage ? state.y : tableTop(table);
-    const double bottom = tableBottom(table, top);
+    const double bottom = tableBottom(table, state.onPage ? state.top : top);
     const double needed = heightOf(header) + heightOf(footer);
     if (needed > 0 && top + needed > bottom + kSlack && pageRows > 0) {
         closePage();

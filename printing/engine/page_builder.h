@@ -52,6 +52,7 @@ private:
     {
         bool onPage = false; // its header is on the current page
         double y = 0;        // where its next line goes
+        double top = 0;      // where it began on the current page; its height counts from there
         bool hadRows = false;
         bool ended = false;
     };

@@ -4,6 +4,7 @@
 #include "printing/engine/page_builder.h"
 #include "printing/print_dialogs.h"
 #include "shell/dialog_service.h"
+#include "shell/save_dialog.h"
 
 #include <exception>
 #include <QDir>
@@ -94,6 +95,8 @@ void QtEngine::LlJobClose()
 {
     endRun();
     preview.reset();
+    xParameters.clear();
+    exportFolder.clear();
     jobOpen = false;
 }
 
@@ -267,6 +270,9 @@ int QtEngine::LlPrint()
         cancelled = true;
         return Cancelled;
     }
+    // The file is asked for before the first page, so that a cancel leaves nothing printed.
+    if (exporting() && resolveExportFile() != Ok)
+        return Cancelled;
     return builder->print();
 }
 
@@ -379,12 +385,73 @@ int QtEngine::LlGetUserVariableContents(const QString &name, QString &contents)
     return Ok;
 }
 
+int QtEngine::LlXSetParameter(const QString &name, const QString &value)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    if (name.trimmed().isEmpty())
+        return LL_ERR_PARAMETER;
+    xParameters.insert(name.trimmed().toLower(), value);
+    return Ok;
+}
+
+int QtEngine::LlPrintSetOptionString(int option, const QString &value)
+{
+    if (const int state = runState(); state != Ok)
+        return state;
+    if (option == PrintOptionStringExport) {
+        exportTarget = value.trimmed();
+        exportFile.clear();
+    }
+    return Ok;
+}
+
+bool QtEngine::exporting() const
+{
+    return exportTarget.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0;
+}
+
+int QtEngine::resolveExportFile()
+{
+    if (!exportFile.isEmpty())
+        return Ok;
+    QString name = xParameters.value(QString::fromLatin1(ExportParameterFile).toLower()).trimmed();
+    if (name.isEmpty())
+        name = QFileInfo(defaultPdfName()).fileName();
+    const bool quiet =
+        xParameters.value(QString::fromLatin1(ExportParameterQuiet).toLower()).trimmed() ==
+        QLatin1String("1");
+    const QString folder =
+        !exportFolder.isEmpty() ? exportFolder : shell::FileDialogFolder(QString());
+    const QString proposed = QFileInfo(name).isAbsolute() ? name : QDir(folder).filePath(name);
+    if (quiet) {
+        exportFile = proposed;
+        return Ok;
+    }
+    shell::SaveDialogRequest request;
+    request.title = QStringLiteral("Gem som PDF");
+    request.filter = QStringLiteral("PDF-filer|*.pdf");
+    request.fileName = proposed;
+    request.defaultExt = QStringLiteral("pdf");
+    const auto choice = SaveDialogs().askSaveFileName(request);
+    if (!choice || choice->fileName.trimmed().isEmpty()) {
+        cancelled = true;
+        return Cancelled;
+    }
+    exportFile = choice->fileName;
+    exportFolder = QFileInfo(exportFile).absolutePath();
+    shell::RememberFileDialogFolder(exportFile);
+    return Ok;
+}
+
 void QtEngine::endRun()
 {
     builder.reset();
     progress.reset();
     usedNames.clear();
     cancelled = false;
+    exportTarget.clear();
+    exportFile.clear();
 }
 
 int QtEngine::LlPrintEnd(int flags)
@@ -392,12 +459,25 @@ int QtEngine::LlPrintEnd(int flags)
     if (const int state = runState(); state != Ok)
         return state;
     Document document = builder->finish();
-    const bool wasCancelled = cancelled || (progress && progress->cancelled());
-    const QString runFile = projectFile, runTitle = title;
+    bool wasCancelled = cancelled || (progress && progress->cancelled());
+    const bool toPdf = exporting();
+    // A run that printed no page exports no file.
+    if (toPdf && !wasCancelled && document.pageCount() > 0 && resolveExportFile() != Ok)
+        wasCancelled = true;
+    const QString runFile = projectFile, runTitle = title, exportTo = exportFile;
     endRun();
     if (wasCancelled)
         return Cancelled;
     QString error;
+    if (toPdf) {
+        if (document.pageCount() == 0)
+            return Ok;
+        if (!document.writePdf(exportTo, runTitle, &error)) {
+            Dialogs().error(error);
+            return LL_ERR_PRINTING;
+        }
+        return Ok;
+    }
     switch (LlPrintGetOption(PrintOptionDestination)) {
     case DestinationPreview:
         preview = Preview{runFile, runTitle, std::move(document)};

@@ -59,6 +59,8 @@ public:
     int LlPrintIsVariableUsed(const QString &name) override;
     int LlPrintIsFieldUsed(const QString &name) override;
     int LlGetUserVariableContents(const QString &name, QString &contents) override;
+    int LlXSetParameter(const QString &name, const QString &value) override;
+    int LlPrintSetOptionString(int option, const QString &value) override;
     int LlPrintEnd(int flags) override;
 
     int LlPreviewDisplay(const QString &projectFile, const QString &tempPath,
@@ -88,6 +90,8 @@ private:
     int runState() const; // 0 while a run is going, else the code to answer
     void endRun();
     QString defaultPdfName() const;
+    bool exporting() const;
+    int resolveExportFile();
 
     bool jobOpen = false;
     QString tempPath;
@@ -110,6 +114,12 @@ private:
     QString printerName;
     QString pdfFileName;
     int copies = 1;
+    // Export: the job's parameters (names in lower case) and the folder of its last export; the
+    // run's target and file.
+    QHash<QString, QString> xParameters;
+    QString exportFolder;
+    QString exportTarget;
+    QString exportFile;
 
     struct Preview
     {

@@ -501,6 +501,22 @@ int RecordingEngine::LlGetUserVariableContents(const QString &name, QString &con
     return LL_ERR_UNKNOWNVARIABLE;
 }
 
+int RecordingEngine::LlXSetParameter(const QString &name, const QString &value)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    record(QStringLiteral("x parameter %1 = %2").arg(name, value));
+    return Ok;
+}
+
+int RecordingEngine::LlPrintSetOptionString(int option, const QString &value)
+{
+    if (!jobOpen)
+        return LL_ERR_BAD_JOBHANDLE;
+    record(QStringLiteral("print option string %1 = %2").arg(option).arg(value));
+    return Ok;
+}
+
 int RecordingEngine::LlPrintEnd(int flags)
 {
     if (!jobOpen)

@@ -93,6 +93,8 @@ public:
     int LlPrintIsVariableUsed(const QString &name) override;
     int LlPrintIsFieldUsed(const QString &name) override;
     int LlGetUserVariableContents(const QString &name, QString &contents) override;
+    int LlXSetParameter(const QString &name, const QString &value) override;
+    int LlPrintSetOptionString(int option, const QString &value) override;
     int LlPrintEnd(int flags) override;
 
     int LlPreviewDisplay(const QString &projectFile, const QString &tempPath,

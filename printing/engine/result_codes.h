@@ -40,6 +40,13 @@ inline constexpr int PrintOptionCopies = 0;
 inline constexpr int OptionPageBreaks = 10;
 inline constexpr int PrintOptionDestination = 13;
 
+// Text options of LlPrintSetOptionString: the export target of the run ("PDF").
+inline constexpr int PrintOptionStringExport = 2;
+// Export parameters of LlXSetParameter: the export file ("Export.File"; a name without a folder
+// lands in the folder of the job's last export) and, with "1", no dialog ("Export.Quiet").
+inline constexpr const char *ExportParameterFile = "Export.File";
+inline constexpr const char *ExportParameterQuiet = "Export.Quiet";
+
 // Destinations (print option 13).
 inline constexpr int DestinationPrinter = 0;
 inline constexpr int DestinationFile = 1; // a PDF file

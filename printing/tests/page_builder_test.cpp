@@ -76,6 +76,26 @@ TEST(PageBuilder, RowThatDoesNotFitIsRefusedAndTakenOnTheNextPage)
     EXPECT_EQ(d.pages[1].text(), "Klasse 3A side 2\nNavn\nElev 5\nI alt 5");
 }
 
+TEST(PageBuilder, ATablesHeightCountsFromWhereItBeganOnThePage)
+{
+    Names names;
+    // 25 mm from its top: the header and two rows; the page would hold four.
+    const char *limited = R"json({"type": "list", "page": {"width": 100, "height": 60,
+        "margins": 5}, "objects": [{"type": "table", "y": 5, "width": 90, "height": 25,
+        "header": [{"height": 5, "cells": [{"value": "'Navn'"}]}],
+        "data": [{"height": 10, "cells": [{"value": "Navn"}]}]}]})json";
+    PageBuilder b = builder(limited, names);
+    EXPECT_EQ(b.print(), 0);
+    EXPECT_EQ(printRow(b, names, "Elev 1"), 0);
+    EXPECT_EQ(printRow(b, names, "Elev 2"), 0);
+    EXPECT_EQ(printRow(b, names, "Elev 3"), LL_WRN_REPEAT_DATA);
+    EXPECT_EQ(b.print(), 0);
+    EXPECT_EQ(printRow(b, names, "Elev 3"), 0);
+    const Document d = b.finish();
+    ASSERT_EQ(d.pageCount(), 2);
+    EXPECT_EQ(d.pages[0].text(), "Navn\nElev 1\nElev 2");
+}
+
 TEST(PageBuilder, NeverRefusesTheSameRowTwiceOnAnEmptyPage)
 {
     Names names;

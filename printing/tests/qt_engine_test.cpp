@@ -5,10 +5,13 @@
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/scripted_save_dialogs.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPrinter>
 
@@ -132,6 +135,54 @@ TEST_F(QtEngineTest, ListOverSeveralPagesToPdfReadsBack)
     EXPECT_TRUE(pages.back().contains("Antal: 120"));
     EXPECT_EQ(printDialogs.shown(),
               (QStringList{"progress Klasseliste", "options Opsætning af Klasseliste"}));
+}
+
+TEST_F(QtEngineTest, AnExportRunAsksForItsPdfOnceAndQuietRunsLandInTheSameFolder)
+{
+    defineClassList();
+    const QString file = writeFile(dir.file("skabelon1.lst"), "");
+    tests::ScriptedSaveDialogs saveDialogs;
+    QDir(dir.file("")).mkdir("ud");
+    const auto run = [&](const QString &name, bool quiet, int rows) {
+        engine.LlXSetParameter(ExportParameterFile, name);
+        if (quiet)
+            engine.LlXSetParameter(ExportParameterQuiet, "1");
+        EXPECT_EQ(engine.LlPrintWithBoxStart(ListProject, file, 0x800, 2, nullptr, "Klasseliste"),
+                  0);
+        // The destination the user chose last is no matter: the run goes to its file.
+        engine.LlPrintSetOption(PrintOptionDestination, DestinationPrinter);
+        engine.LlPrintSetOptionString(PrintOptionStringExport, "PDF");
+        if (rows > 0)
+            printtest::printItems(engine, true, pupils(rows));
+        return engine.LlPrintEnd(0);
+    };
+
+    // The first run's dialog proposes its name; the user picks another folder and name.
+    saveDialogs.choose(dir.file("ud/første.pdf"), 1);
+    EXPECT_EQ(run("3A.pdf", false, 2), 0);
+    ASSERT_EQ(saveDialogs.requests().size(), 1u);
+    EXPECT_EQ(QFileInfo(saveDialogs.requests()[0].fileName).fileName(), "3A.pdf");
+    EXPECT_TRUE(printtest::pdfText(dir.file("ud/første.pdf")).contains("Søren2"));
+    // Quiet runs ask nothing and land beside it; a run without a page writes no file.
+    EXPECT_EQ(run("3B.pdf", true, 3), 0);
+    EXPECT_EQ(run("3C.pdf", true, 0), 0);
+    EXPECT_EQ(saveDialogs.requests().size(), 1u);
+    EXPECT_TRUE(printtest::pdfText(dir.file("ud/3B.pdf")).contains("Søren3"));
+    EXPECT_FALSE(QFileInfo::exists(dir.file("ud/3C.pdf")));
+    EXPECT_EQ(engine.previewDocument(), nullptr);
+
+    // Cancelling the dialog cancels the run before its first page: nothing is written.
+    QtEngine other;
+    other.LlJobOpen();
+    other.LlDefineVariableStart();
+    other.LlDefineVariableExt("Sidehoved.Klasse", "3A", TypeText);
+    saveDialogs.cancelNext();
+    other.LlXSetParameter(ExportParameterFile, "3D.pdf");
+    ASSERT_EQ(other.LlPrintWithBoxStart(ListProject, file, 0x800, 2, nullptr, "Klasseliste"), 0);
+    other.LlPrintSetOptionString(PrintOptionStringExport, "PDF");
+    EXPECT_EQ(other.LlPrint(), Cancelled);
+    EXPECT_EQ(other.LlPrintEnd(0), Cancelled);
+    EXPECT_TRUE(QDir(dir.file("ud")).entryList({"3D*"}).isEmpty());
 }
 
 TEST_F(QtEngineTest, LabelsStartAtTheChosenPositionAndLettersGetAPageEach)

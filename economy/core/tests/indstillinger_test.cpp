@@ -1244,7 +1244,7 @@ TEST_F(IndstillingerTest, PocketMoneyAccountsOutAccountsAndTypesAreSaved)
     EXPECT_EQ(sql("SELECT NUMMER FROM TUVOSYS_SERIENUMMER WHERE ID = 87008"), "500");
     EXPECT_EQ(sql("SELECT LIST(NAVN, ', ') FROM (SELECT NAVN FROM TUVOPA_LOMMEPENGE_TYPE WHERE "
                   "DELETED = 0 ORDER BY NAVN)"),
-              "Tøjpenge, Ugepenge");
+              "Kiosk, Tøjpenge");
 }
 
 TEST_F(IndstillingerTest, TheStateSupportPageComputesTermAmountsFromTheCalendarAndCopiesTheAccount)

@@ -388,11 +388,14 @@ TEST_F(JournalLinesTest, ThePartnerListHasEveryCatalogueWithItsColumns)
     school.exec("UPDATE TUVOPA_PARTNER SET KUNDETYPE = 'D' WHERE ID = 87322");
     client.commit();
     client.start();
+    // Without the pocket-money pupils' customers, whose numbers carry the school year; Emma
+    // Hansen stands for the pupils' catalogue.
     db::Query q(dm.pFIBDatabase, client,
                 "SELECT PARTNER_ID, SYSTEM_ID, EKSTERNT_ID, FULDENAVN, FORNAVN, EFTERNAVN, "
                 "ADRESSE1, ADRESSE2, POSTNR, PARTNERNR, PARTNERNR_INT, KREDITOR, DEBITOR, "
                 "KUNDETYPE, CPR, REGNR, KONTONR, PBS_AFTALENR, PBS_DEB_GRP_NR, TILMELD_PBS FROM "
-                "SP_UVO_PARTNER_SAMLET(1) ORDER BY PARTNER_ID");
+                "SP_UVO_PARTNER_SAMLET(1) WHERE PARTNER_ID NOT BETWEEN 74801 AND 74899 "
+                "ORDER BY PARTNER_ID");
     QStringList rows;
     for (q.execQuery(); !q.eof(); q.next()) {
         QStringList cells;
