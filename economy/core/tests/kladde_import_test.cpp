@@ -14,6 +14,7 @@
 #include "tests/support/test_database.h"
 
 #include <gtest/gtest.h>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QDialog>
@@ -216,6 +217,22 @@ TEST_F(KladdeImportTest, AFailureAtTheThirdPaymentLeavesNothingAndTheFileGoesThr
     KladdeImporterIndbetaling(w, files.Betalingsservice);
     EXPECT_EQ(count("POSTKLADDE_ID = 87200"), 7);
     EXPECT_FALSE(QFileInfo::exists(files.Betalingsservice));
+}
+
+TEST_F(KladdeImportTest, ChoosingTheEmptyPaymentsJournalStartsTheImport)
+{
+    tests::ScriptedSaveDialogs saves;
+    TfrmPosteringsKladde &w = window(Kassekladde);
+    saves.choose(files.Betalingsservice, 1);
+    const int at = w.cbKladde->findData(Indbetalinger);
+    w.cbKladde->setCurrentIndex(at);
+    emit w.cbKladde->activated(at);
+    EXPECT_EQ(count("POSTKLADDE_ID = 87200"), 7);
+    // Chosen again with lines, it only shows them.
+    w.cbKladde->setCurrentIndex(w.cbKladde->findData(Kassekladde));
+    w.cbKladde->setCurrentIndex(at);
+    emit w.cbKladde->activated(at);
+    EXPECT_EQ(count("POSTKLADDE_ID = 87200"), 7);
 }
 
 TEST_F(KladdeImportTest, APaymentFileOfNoPaymentsOrUnreadableWritesNothing)
