@@ -313,6 +313,12 @@ void KladdeImporterIndbetaling(TfrmPosteringsKladde &Window, const QString &File
     TIndbetalingsImportResultat result;
     try {
         list = ReadPaymentFile(file, IndbetalingsfilGenkend);
+        if (list->Count() == 0) {
+            // Nothing to book: the file is neither registered nor archived.
+            Dialogs().information(
+                QStringLiteral("Filen indeholder ingen indbetalinger at indlæse."));
+            return;
+        }
         TIndbetalingOpslagDb opslag;
         opslag.Prefetch(*list);
         TIndbetalingsImportParametre p;
@@ -355,7 +361,7 @@ void KladdeImporterIndbetaling(TfrmPosteringsKladde &Window, const QString &File
     }
     system.HideProgress();
     Window.LoadJournal(Window.KladdeId());
-    if (list->Count() == 0 || result.Betalinger == 0)
+    if (result.Betalinger == 0)
         Dialogs().information(QStringLiteral("Filen indeholder ingen indbetalinger at indlæse."));
     list->ReportRejected();
     try {

@@ -238,6 +238,7 @@ TEST_F(KladdeImportTest, ChoosingTheEmptyPaymentsJournalStartsTheImport)
 TEST_F(KladdeImportTest, APaymentFileOfNoPaymentsOrUnreadableWritesNothing)
 {
     TfrmPosteringsKladde &w = window(Indbetalinger);
+    const QString before = books();
     const QString empty = dir.file("Indbetalinger/tom.txt");
     {
         QFile f(empty);
@@ -247,7 +248,8 @@ TEST_F(KladdeImportTest, APaymentFileOfNoPaymentsOrUnreadableWritesNothing)
     KladdeImporterIndbetaling(w, empty);
     EXPECT_TRUE(dialogs.messageTexts().contains("Filen indeholder ingen indbetalinger at indlæse."))
         << dialogs.messageTexts().join('\n').toStdString();
-    EXPECT_EQ(count("POSTKLADDE_ID = 87200"), 0);
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(QFileInfo::exists(empty));
 
     const QString garbage = dir.file("Indbetalinger/skrald.txt");
     {
@@ -258,7 +260,7 @@ TEST_F(KladdeImportTest, APaymentFileOfNoPaymentsOrUnreadableWritesNothing)
     KladdeImporterIndbetaling(w, garbage);
     EXPECT_TRUE(dialogs.messageTexts().contains("Den indlæste fil genkendes ikke!"))
         << dialogs.messageTexts().join('\n').toStdString();
-    EXPECT_EQ(books().section('|', 0, 0), "0");
+    EXPECT_EQ(books(), before);
     EXPECT_TRUE(QFileInfo::exists(garbage));
 }
 
