@@ -48,16 +48,16 @@ void SetKlasselaerere(report::Engine &LL, const TKlasselaerere &Laerere, bool Wi
 QString AlleKlasselaerereSql()
 {
     return QStringLiteral("SELECT L.FORNAVN || ' ' || L.EFTERNAVN AS NAVN, L.INITIALER, "
-                          "HTL.PRIMAER FROM THOLDTILLARER HTL INNER JOIN TLARER L ON L.ID = "
-                          "HTL.LARERID WHERE HTL.HOLDID = :HOLDID ORDER BY HTL.PRIMAER DESC, "
-                          "HTL.ID");
+                          "HTL.PRIMAER FROM THOLDTILLARER HTL LEFT JOIN TLARER L ON L.ID = "
+                          "HTL.LARERID WHERE HTL.HOLDID = :HOLDID AND L.ID IS NOT NULL ORDER BY "
+                          "HTL.PRIMAER DESC, HTL.ID");
 }
 
 QString PrimaereKlasselaerereSql()
 {
     return QStringLiteral("SELECT L.FORNAVN || ' ' || L.EFTERNAVN AS NAVN FROM THOLDTILLARER HTL "
-                          "INNER JOIN TLARER L ON L.ID = HTL.LARERID AND HTL.PRIMAER = 1 WHERE "
-                          "HTL.HOLDID = :HOLDID ORDER BY HTL.ID");
+                          "LEFT JOIN TLARER L ON L.ID = HTL.LARERID WHERE HTL.HOLDID = :HOLDID AND "
+                          "HTL.PRIMAER = 1 AND L.ID IS NOT NULL ORDER BY HTL.ID");
 }
 
 QString ElevIKlassenSql()

@@ -216,18 +216,13 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
         ":STANDARDKLASSE, :KLASSETRIN, :KLASSESPOR, :KLASSETYPEID, :SAMORDNET_INDSKOLING, "
         ":BEMARKNING, :FAGBESKRIVELSE, :VALGFAG)"));
 
-    const QString skoleaarSelect = QStringLiteral(
-        "SELECT X.FUNDET, X.SKOLEAR, X.HOVEDSKOLE, X.FORVALTNING, X.SKOLETYPEID%1 FROM "
-        "RDB$DATABASE LEFT JOIN (SELECT 1 AS FUNDET, SA.SKOLEAR, S.HOVEDSKOLE, S.FORVALTNING, "
-        "S.SKOLETYPEID FROM TSKOLEAR SA INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE SA.ID = "
-        ":ID) X ON 1 = 1");
-    qSkoleaar = std::make_unique<db::Query>(DM().pFIBDatabase, DM().pFIBTransactionRead,
-                                            skoleaarSelect.arg(QString()));
-    qSkoleaarOgEgneSkoletyper = std::make_unique<db::Query>(
+    qSkoleaar = std::make_unique<db::Query>(
         DM().pFIBDatabase, DM().pFIBTransactionRead,
-        skoleaarSelect.arg(QStringLiteral(", (SELECT LIST(E.ID) FROM (SELECT ID FROM TEGNESKOLER "
-                                          "ORDER BY ID) E) AS EGNESKOLER")));
-
+        QStringLiteral(
+            "SELECT X.FUNDET, X.SKOLEAR, X.HOVEDSKOLE, X.FORVALTNING, X.SKOLETYPEID FROM "
+            "RDB$DATABASE LEFT JOIN (SELECT 1 AS FUNDET, SA.SKOLEAR, S.HOVEDSKOLE, S.FORVALTNING, "
+            "S.SKOLETYPEID FROM TSKOLEAR SA INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE SA.ID = "
+            ":ID) X ON 1 = 1"));
     klasserModel = std::make_unique<db::DataSetModel>(dsKlasser.get());
     afdelingerModel = std::make_unique<db::DataSetModel>(dsAfdelinger.get());
     laerereModel = std::make_unique<db::DataSetModel>(dsLaererTilHold.get());
@@ -247,7 +242,7 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
         SkoleaarId = Bruger().GetSkoleaarId();
     }
     this->SkoleId = SkoleId;
-    readSkoleaar(SkoleaarId, true);
+    readAabningsOpslag(SkoleaarId);
     HoldService = std::make_unique<THoldService>(&DM().pFIBDatabase);
 
     connect(dsKlasser.get(), &db::DataSet::currentChanged, this,
@@ -261,9 +256,7 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
     {
         ~Wait() { HideWait(); }
     } wait;
-    dsluUndervisningstype->open();
-    fillCombo(cxdblucbUndervisningstype, *dsluUndervisningstype, QStringLiteral("ID"),
-              QStringLiteral("BETEGNELSE"), true);
+    fillOpslag(cxdblucbUndervisningstype, aabningsOpslag.value(opUndervisningstype), false, {});
     if (ErHovedskole) {
         pAfdelinger->show();
         dsAfdelinger->setParam(QStringLiteral("HOVEDSKOLE_ID"), this->SkoleId);
@@ -274,10 +267,14 @@ TfrmKlasser::TfrmKlasser(QWidget *Owner, int SkoleId, int SkoleaarId)
         pAfdelinger->hide();
         LoadKlasser(this->SkoleId, this->SkoleaarId);
     }
-    dsluKlasseType->setParam(QStringLiteral("SKOLEAR"), Skoleaar);
-    dsluKlasseType->open();
-    fillCombo(cxdblucbKlasseType, *dsluKlasseType, QStringLiteral("ID"),
-              QStringLiteral("BETEGNELSE"), true);
+    if (Skoleaar == aabningsSkoleaar) {
+        fillOpslag(cxdblucbKlasseType, aabningsOpslag.value(opKlasseType), false, {});
+    } else {
+        dsluKlasseType->setParam(QStringLiteral("SKOLEAR"), Skoleaar);
+        dsluKlasseType->open();
+        fillCombo(cxdblucbKlasseType, *dsluKlasseType, QStringLiteral("ID"),
+                  QStringLiteral("BETEGNELSE"), true);
+    }
     pcKlasse->setCurrentWidget(tsStamdata);
     loadPloviHold();
     OpsaetVisning();
@@ -295,19 +292,15 @@ TfrmKlasser::~TfrmKlasser()
         TDMCommon::Instance()->StatusBar = nullptr;
 }
 
-void TfrmKlasser::readSkoleaar(int Id, bool MedEgneSkoletyper)
+void TfrmKlasser::readSkoleaar(int Id)
 {
-    // One statement, kept prepared while the window lives, with the own school types on the
-    // first read; the school year's columns are NULL when there is no such school year.
-    db::Query &q = MedEgneSkoletyper ? *qSkoleaarOgEgneSkoletyper : *qSkoleaar;
+    // Kept prepared while the window lives; the school year's columns are NULL when there is no
+    // such school year.
+    db::Query &q = *qSkoleaar;
     q.close();
     q.setParam(QStringLiteral("ID"), Id);
     q.execQuery();
     SkoleaarId = Id;
-    if (MedEgneSkoletyper)
-        for (const QString &id :
-             q.fieldByName(QStringLiteral("EGNESKOLER")).asString().split(u',', Qt::SkipEmptyParts))
-            EgneSkoletyper << id.toInt();
     const bool fundet = !q.eof() && q.fieldByName(QStringLiteral("FUNDET")).asInteger() == 1;
     if (fundet) {
         Skoleaar = q.fieldByName(QStringLiteral("SKOLEAR")).asInteger();
@@ -316,6 +309,77 @@ void TfrmKlasser::readSkoleaar(int Id, bool MedEgneSkoletyper)
         SkoletypeId = q.fieldByName(QStringLiteral("SKOLETYPEID")).asInteger();
     }
     q.close();
+}
+
+void TfrmKlasser::readAabningsOpslag(int Id)
+{
+    // One statement instead of one per list: on a school's line every statement costs two
+    // round trips. The lists' own selects (the look-up data sets) serve the later showings.
+    static const QString sql = QStringLiteral(
+        "SELECT ART, ID, TEKST, NOEGLE, TAL2, TAL3 FROM ("
+        "SELECT 0 AS ART, SA.SKOLEAR AS ID, CAST(NULL AS VARCHAR(4000)) AS TEKST, "
+        "S.HOVEDSKOLE AS NOEGLE, S.FORVALTNING AS TAL2, S.SKOLETYPEID AS TAL3 "
+        "FROM TSKOLEAR SA INNER JOIN TSKOLE S ON S.ID = SA.SKOLEID WHERE SA.ID = :SKOLEAARID "
+        "UNION ALL SELECT 1, ID, NULL, NULL, NULL, NULL FROM TEGNESKOLER "
+        "UNION ALL SELECT 2, ID, BETEGNELSE, NULL, NULL, NULL FROM UNDERVISNINGSTYPE "
+        "UNION ALL SELECT 3, T.ID, T.BETEGNELSE, NULL, NULL, NULL FROM TKLASSETYPE T "
+        "INNER JOIN TSKOLEAR SA ON SA.ID = :SKOLEAARID WHERE T.KANVELGES_FRA <= SA.SKOLEAR AND "
+        "T.KANVELGES_TIL >= SA.SKOLEAR "
+        "UNION ALL SELECT 4, ID, KLASSEBETEGNELSE, NULL, NULL, NULL FROM TKLASSESUBTYPE WHERE "
+        "FRA_SKOLEAAR <= :BSKOLEAR AND (TIL_SKOLEAAR >= :BSKOLEAR OR TIL_SKOLEAAR IS NULL) "
+        "UNION ALL SELECT 5, ID, BETEGNELSE, UNDERVISNINGSTYPE_ID, NULL, NULL FROM KLASSEKATEGORI "
+        "WHERE FRA_SKOLEAR <= :BSKOLEAR AND (TIL_SKOLEAR IS NULL OR TIL_SKOLEAR >= :BSKOLEAR) AND "
+        "KOMMUNE_ID = :KOMMUNE_ID "
+        "UNION ALL SELECT 6, ID, BETEGNELSE, KLASSEKATEGORI_ID, NULL, NULL FROM TILBUDSTYPE "
+        "WHERE FRA_SKOLEAR <= :BSKOLEAR AND (TIL_SKOLEAR IS NULL OR TIL_SKOLEAR >= :BSKOLEAR) "
+        "UNION ALL SELECT 7, NULL, KEYVALUE, NULL, NULL, NULL FROM TSCHOOLSETTINGS WHERE "
+        "SCHOOLID = :AKTUEL_SKOLE AND KEYNAME = 'BRUG_IKKE_PLOVI') "
+        "ORDER BY ART, TEKST NULLS FIRST");
+    db::Query q(DM().pFIBDatabase, DM().pFIBTransactionRead, sql);
+    q.setParam(QStringLiteral("SKOLEAARID"), Id);
+    q.setParam(QStringLiteral("BSKOLEAR"), Bruger().Skoleaar);
+    q.setParam(QStringLiteral("KOMMUNE_ID"), currentSchool() ? currentSchool()->AdminKommune : 0);
+    q.setParam(QStringLiteral("AKTUEL_SKOLE"), Bruger().GetAktuelSkoleId());
+    SkoleaarId = Id;
+    aabningsOpslag.clear();
+    for (q.execQuery(); !q.eof(); q.next()) {
+        const int art = q.fieldByName(QStringLiteral("ART")).asInteger();
+        const QVariant id = q.fieldByName(QStringLiteral("ID")).variant();
+        switch (art) {
+        case opSkoleaar:
+            Skoleaar = id.toInt();
+            aabningsSkoleaar = Skoleaar;
+            ErHovedskole = q.fieldByName(QStringLiteral("NOEGLE")).asInteger() == 1;
+            ErForvaltning = q.fieldByName(QStringLiteral("TAL2")).asInteger() == 1;
+            SkoletypeId = q.fieldByName(QStringLiteral("TAL3")).asInteger();
+            break;
+        case opEgenSkoletype:
+            EgneSkoletyper << id.toInt();
+            break;
+        default:
+            aabningsOpslag[art].append({id, q.fieldByName(QStringLiteral("TEKST")).asString(),
+                                        q.fieldByName(QStringLiteral("NOEGLE")).variant()});
+        }
+    }
+    q.close();
+    aabningsOpslagLaest = true;
+}
+
+int TfrmKlasser::fillOpslag(QComboBox *combo, const QList<Opslag> &rows, bool filtered,
+                            const QVariant &noegle)
+{
+    const QSignalBlocker block(combo);
+    combo->clear();
+    combo->addItem(QString(), QVariant());
+    const std::optional<int> wanted = IntOf(noegle);
+    int given = 0;
+    for (const Opslag &o : rows) {
+        if (filtered && (!wanted || IntOf(o.Noegle) != wanted))
+            continue;
+        combo->addItem(o.Tekst, o.Id);
+        ++given;
+    }
+    return given;
 }
 
 void TfrmKlasser::buildWindow()
@@ -675,8 +739,12 @@ void TfrmKlasser::loadPloviHold()
 {
     pPloviHold->hide();
     TSkole *skole = currentSchool();
-    if (!skole || skole->Forvaltning || SkoleId != Bruger().GetAktuelSkoleId() || IsGreenland() ||
-        DM().GetSchoolSetting(QStringLiteral("BRUG_IKKE_PLOVI")) != QLatin1String("0"))
+    if (!skole || skole->Forvaltning || SkoleId != Bruger().GetAktuelSkoleId() || IsGreenland())
+        return;
+    const QString brugIkkePlovi = aabner && aabningsOpslagLaest
+                                      ? aabningsOpslag.value(opPloviIndstilling).value(0).Tekst
+                                      : DM().GetSchoolSetting(QStringLiteral("BRUG_IKKE_PLOVI"));
+    if (brugIkkePlovi != QLatin1String("0"))
         return;
     try {
         HoldService->LoadPloviHold(*dsPloviHold);
@@ -789,11 +857,18 @@ void TfrmKlasser::FormShow()
         lblKlasselokale->hide();
         edKlasselokale->hide();
     }
-    dsluKlasseElevSubType->close();
-    dsluKlasseElevSubType->setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
-    dsluKlasseElevSubType->open();
-    fillCombo(cxdblucbHenvisningsaarsag, *dsluKlasseElevSubType, QStringLiteral("ID"),
-              QStringLiteral("KLASSEBETEGNELSE"), true);
+    if (aabningsOpslagLaest) {
+        // The first showing uses the opening's list; the lists are asked for again after it.
+        fillOpslag(cxdblucbHenvisningsaarsag, aabningsOpslag.value(opKlasseSubType), false, {});
+        aabningsOpslagLaest = false;
+        aabningsOpslag.clear();
+    } else {
+        dsluKlasseElevSubType->close();
+        dsluKlasseElevSubType->setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
+        dsluKlasseElevSubType->open();
+        fillCombo(cxdblucbHenvisningsaarsag, *dsluKlasseElevSubType, QStringLiteral("ID"),
+                  QStringLiteral("KLASSEBETEGNELSE"), true);
+    }
     if (EksterntMode) {
         btnUdskrivKlasseliste->hide();
         cxgKlasser->setContextMenuPolicy(Qt::NoContextMenu);
@@ -1023,6 +1098,13 @@ void TfrmKlasser::reopenLookup(db::DataSet &Lookup,
 
 void TfrmKlasser::openKategorier()
 {
+    if (aabner && aabningsOpslagLaest) {
+        const int given = fillOpslag(cxdblucbKlassekategori, aabningsOpslag.value(opKlassekategori),
+                                     true, klasseValue(QStringLiteral("UNDERVISNINGSTYPE_ID")));
+        selectComboValue(cxdblucbKlassekategori, klasseValue(QStringLiteral("KLASSEKATEGORI_ID")));
+        cxdblucbKlassekategori->setEnabled(given > 0);
+        return;
+    }
     reopenLookup(*dsluKlassekategori, {{QStringLiteral("SKOLEAR"), Bruger().Skoleaar},
                                        {QStringLiteral("KOMMUNE_ID"),
                                         currentSchool() ? currentSchool()->AdminKommune : 0},
@@ -1036,6 +1118,13 @@ void TfrmKlasser::openKategorier()
 
 void TfrmKlasser::openTilbudstyper()
 {
+    if (aabner && aabningsOpslagLaest) {
+        const int given = fillOpslag(cxdblucbTilbudstype, aabningsOpslag.value(opTilbudstype), true,
+                                     klasseValue(QStringLiteral("KLASSEKATEGORI_ID")));
+        selectComboValue(cxdblucbTilbudstype, klasseValue(QStringLiteral("TILBUDSTYPE_ID")));
+        cxdblucbTilbudstype->setEnabled(given > 0);
+        return;
+    }
     reopenLookup(*dsluTilbudstype, {{QStringLiteral("SKOLEAR"), Bruger().Skoleaar},
                                     {QStringLiteral("KLASSEKATEGORI_ID"),
                                      klasseValue(QStringLiteral("KLASSEKATEGORI_ID"))}});

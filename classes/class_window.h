@@ -231,7 +231,8 @@ private:
     void printKarakterUdskrift(
         const std::function<void(TKarakterUdskrifter &, const QStringList &)> &Print);
     void buildWindow();
-    void readSkoleaar(int SkoleaarId, bool MedEgneSkoletyper = false);
+    void readSkoleaar(int SkoleaarId);
+    void readAabningsOpslag(int SkoleaarId);
     void reopenLookup(db::DataSet &Lookup, const QList<std::pair<QString, QVariant>> &Params);
     void klasserCurrentChanged();
     // Before another class is shown or made: the edits of the shown class are saved or thrown
@@ -270,8 +271,32 @@ private:
     std::unique_ptr<db::DataSet> dsLaererTilHold;
     std::unique_ptr<db::DataSet> dskopierHold;
     std::unique_ptr<db::Query> qSkoleaar;
-    std::unique_ptr<db::Query> qSkoleaarOgEgneSkoletyper;
-    bool aabner = true;              // until the constructor has shown the first class
+    bool aabner = true; // until the constructor has shown the first class
+    // The opening's school year and lists of values, read in one statement and used until the
+    // window is first shown; later showings ask for the lists again.
+    enum OpslagsArt {
+        opSkoleaar,
+        opEgenSkoletype,
+        opUndervisningstype,
+        opKlasseType,
+        opKlasseSubType,
+        opKlassekategori,
+        opTilbudstype,
+        opPloviIndstilling
+    };
+    struct Opslag
+    {
+        QVariant Id;
+        QString Tekst;
+        QVariant Noegle; // the key a list is filtered by (kategoriens undervisningstype ...)
+    };
+    QHash<int, QList<Opslag>> aabningsOpslag;
+    bool aabningsOpslagLaest = false;
+    int aabningsSkoleaar = 0;
+    // Fills a combo from an opening list, only the rows whose Noegle is noegle when filtered;
+    // gives the number of rows given.
+    static int fillOpslag(QComboBox *combo, const QList<Opslag> &rows, bool filtered,
+                          const QVariant &noegle);
     QHash<int, QString> laererNavne; // the teacher lookup's LAERER by id
     std::unique_ptr<memtable::MemTable> dsPloviHold;
     std::unique_ptr<db::DataSetModel> klasserModel;

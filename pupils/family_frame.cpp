@@ -71,7 +71,8 @@ QString TfrFamilie::SelectSQL()
         "SELECT R.*, (SELECT B.ER_BETALER FROM TBETALER B WHERE B.ID = R.REL_ID AND B.ELEV_ID = "
         ":ELEVID) AS REL_ER_BETALER, (SELECT FIRST 1 PA.PARTNERNR FROM VUVOPUB_PARTNER PA WHERE "
         "PA.SYSTEM_EKSTERN_ID = R.REL_ID AND PA.SYSTEM_ID = 'ZOPBETALER' AND PA.REGNSKABS_ID = "
-        ":REGNSKABS_ID ORDER BY PA.ID) AS REL_DEBITOR_NR FROM "
+        ":REGNSKABS_ID ORDER BY PA.ID) AS REL_DEBITOR_NR, (SELECT PB.BYNAVN FROM TPOSTBY PB WHERE "
+        "PB.POSTNR = R.REL_POSTNR) AS REL_BYNAVN FROM "
         "SP_FIND_RELATIONS(:ELEVID, :WORKDATE, :SKOLEAR, :SKOLEID) R");
 }
 
@@ -369,6 +370,7 @@ void TfrFamilie::reload(const QVariant &FocusId)
     dsRelationer.setParam(QStringLiteral("SKOLEAR"), Bruger().Skoleaar);
     dsRelationer.setParam(QStringLiteral("SKOLEID"), Bruger().GetAktuelSkoleId());
     dsRelationer.setParam(QStringLiteral("REGNSKABS_ID"), UvoRegnskabsId());
+    const int changesBefore = relationChanges;
     dsRelationer.open();
     if (!wasSorted) {
         const TSkole *skole = Bruger().Skole.get();
@@ -392,7 +394,9 @@ void TfrFamilie::reload(const QVariant &FocusId)
     }
     if (FocusId.isValid())
         cxgRelationer->locateId(FocusId.toString());
-    relationChanged();
+    // Opening usually moved to the first row already, which showed it and read its groups.
+    if (relationChanges == changesBefore)
+        relationChanged();
 }
 
 int TfrFamilie::currentRelId() const
@@ -402,6 +406,7 @@ int TfrFamilie::currentRelId() const
 
 void TfrFamilie::relationChanged()
 {
+    ++relationChanges;
     showRelation();
     openGroups();
     const bool payer = familyInt(dsRelationer, "REL_ER_BETALER") == 1;
@@ -432,15 +437,8 @@ void TfrFamilie::showRelation()
     edAdresse2->setText(familyText(ds, "REL_ADRESSE2"));
     const QVariant postnr = familyValue(ds, "REL_POSTNR");
     edPostnr->setText(postnr.isNull() ? QString() : QString::number(postnr.toInt()));
-    QString town;
-    if (!postnr.isNull()) {
-        db::DataSet &postnumre = DM().dsluPostnr;
-        if (!postnumre.active())
-            postnumre.open();
-        if (postnumre.locate(QStringLiteral("POSTNR"), postnr.toInt()))
-            town = postnumre.fieldByName(QStringLiteral("BYNAVN")).asString();
-    }
-    edBynavn->setText(town);
+    // The town comes with the relation's row: the whole postal list would cost a statement.
+    edBynavn->setText(postnr.isNull() ? QString() : familyText(ds, "REL_BYNAVN"));
     edTlfHjem->setText(familyText(ds, "calcTlfHjem"));
     edTlfMobil->setText(familyText(ds, "calcTlfMobil"));
     edTlfArb->setText(familyText(ds, "calcTlfArb"));

@@ -107,6 +107,7 @@ protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
+    int relationChanges = 0; // how often a relation was shown, so reload shows it once
     void reload(const QVariant &FocusId);
     void relationChanged();
     void showRelation();

@@ -796,8 +796,9 @@ void TFPupils::LoadPupilList()
         } enable{cxgEleverdbtv};
         dsPupilsInClass->setParam(QStringLiteral("ASKOLEARID"), Bruger().GetSkoleaarId());
         dsPupilsInClass->setParam(QStringLiteral("AWORKDATE"), workDateTime());
-        dsPupilsInClass->setParam(QStringLiteral("AOBSFRADATO"), GlobalData().GetObsFraFoedDato());
-        dsPupilsInClass->setParam(QStringLiteral("AOBSTILDATO"), GlobalData().GetObsTilFoedDato());
+        const auto [obsFra, obsTil] = GlobalData().GetObsFoedDatoer();
+        dsPupilsInClass->setParam(QStringLiteral("AOBSFRADATO"), obsFra);
+        dsPupilsInClass->setParam(QStringLiteral("AOBSTILDATO"), obsTil);
         dsPupilsInClass->setParam(QStringLiteral("PARAM1"), param1);
         dsPupilsInClass->setParam(QStringLiteral("PARAM2"), CategoryParam(2));
         dsPupilsInClass->setParam(QStringLiteral("PARAM3"), CategoryParam(3));

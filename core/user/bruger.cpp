@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -784,16 +785,33 @@ void TGlobalData::SetSkjulOpdateringsbillede(bool value)
 QDate TGlobalData::birthDateBound(const char *userSetting, const char *countryName,
                                   const QDate &fallback)
 {
-    if (TDM *dm = TDM::Instance()) {
-        const QString text = dm->GetUserSetting(userSetting);
-        if (toIntOr(text, 0) != 0) {
-            try {
-                const QDate date = TDM::ParseSettingDate(text);
-                if (date.isValid())
-                    return date;
-            } catch (const std::exception &) {
-                // A damaged user setting falls back to the country value.
-            }
+    if (TDM *dm = TDM::Instance())
+        return birthDateBoundOf(dm->GetUserSetting(userSetting), countryName, fallback);
+    return birthDateBoundOf({}, countryName, fallback);
+}
+
+std::pair<QDate, QDate> TGlobalData::GetObsFoedDatoer()
+{
+    QHash<QString, QString> stored;
+    if (TDM *dm = TDM::Instance())
+        stored = dm->GetUserSettings(
+            {QStringLiteral("OBS_FRAFOEDDTO"), QStringLiteral("OBS_TILFOEDDTO")});
+    return {birthDateBoundOf(stored.value(QStringLiteral("OBS_FRAFOEDDTO")), "FRAFOEDDTO",
+                             QDate(1987, 1, 1)),
+            birthDateBoundOf(stored.value(QStringLiteral("OBS_TILFOEDDTO")), "TILFOEDDTO",
+                             QDate(2014, 1, 1))};
+}
+
+QDate TGlobalData::birthDateBoundOf(const QString &text, const char *countryName,
+                                    const QDate &fallback)
+{
+    if (toIntOr(text, 0) != 0) {
+        try {
+            const QDate date = TDM::ParseSettingDate(text);
+            if (date.isValid())
+                return date;
+        } catch (const std::exception &) {
+            // A damaged user setting falls back to the country value.
         }
     }
     const QString group = util::zopRegistryGroup(GetCountryKey()).value_or(QString());

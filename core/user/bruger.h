@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <utility>
 #include <vector>
 
 class TSkole;
@@ -220,7 +221,8 @@ public:
 TBruger &Bruger();
 // A fresh current user; the old one's temp folder goes with it. For a new sign-in and for tests.
 void ResetBruger();
-// Points the phone helpers at the current school's format; tests that swap the source put it back with this.
+// Points the phone helpers at the current school's format; tests that swap the source put it back
+// with this.
 void UseSchoolPhoneFormat();
 
 // The per-user client settings of the registry that belong to the country variant.
@@ -242,6 +244,8 @@ public:
     void SetObsFraFoedDato(const QDate &date);
     // The same with 1 January 2014.
     QDate GetObsTilFoedDato();
+    // Both bounds (from, to) with one look-up of the user's settings.
+    std::pair<QDate, QDate> GetObsFoedDatoer();
     void SetObsTilFoedDato(const QDate &date);
     static QString GetCountryKey();
 
@@ -252,6 +256,8 @@ private:
     QVariant countryValue(const QString &name, const QVariant &fallback);
     void setCountryValue(const QString &name, const QVariant &value);
     QDate birthDateBound(const char *userSetting, const char *countryValue, const QDate &fallback);
+    QDate birthDateBoundOf(const QString &settingText, const char *countryValue,
+                           const QDate &fallback);
 
     std::unique_ptr<QSettings> registry;
 };

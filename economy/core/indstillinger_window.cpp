@@ -8,6 +8,7 @@
 #include "economy/core/kalender.h"
 #include "economy/core/ocr_opslag_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/regnskabsaar_frame.h"
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_formatting.h"
 #include "economy/core/uvo_version_info.h"
@@ -60,7 +61,6 @@ QLineEdit *lineEdit(QWidget *parent, const char *name)
 
 // Pages whose frames come with other parts of the economy: present, and disabled.
 const QStringList notBuilt = {
-    QStringLiteral("Finans/Aktuelt regnskabsår"),
     QStringLiteral("Eksternt lønsystem/Oplys. til eksternt lønsystem"),
 };
 
@@ -1129,6 +1129,21 @@ TfrIndstillingerStd *TfrmIndstillinger::makeFrame(const QString &Key)
         frame = new TfrIndstillingerTerminer;
     else if (Key == QLatin1String("Rabat/Rabattyper"))
         frame = new TfrIndstillingerRabatTypeDef;
+    else if (Key == QStringLiteral("Finans/Aktuelt regnskabsår")) {
+        auto *aar = new TfrIndstillingerStartRegnskab;
+        // Its runs commit the window's transaction: the window's unsaved changes go first.
+        aar->SetOnSaveFirst([this] {
+            row->Post();
+            if (!modified)
+                return true;
+            if (!Dialogs().askYesNo(QStringLiteral("Der er ændringer vil du gemme?"),
+                                    QStringLiteral("Bekræft")))
+                return false;
+            Gem();
+            return true;
+        });
+        frame = aar;
+    }
     if (!frame)
         return nullptr;
     QWidget *p = page(Key);

@@ -9,6 +9,8 @@
 #include "economy/core/bogforing.h"
 #include "economy/core/kladde_import.h"
 #include "economy/core/kladde_import_rules.h"
+#include "economy/core/kladde_posting.h"
+#include "economy/core/kladde_posting_link.h"
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/ocr_opslag_window.h"
 #include "economy/core/okonomi_system.h"
@@ -433,9 +435,8 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     posteringsModel = std::make_unique<TPosteringsModel>(mtPosteringer.get(), this);
     afstemningsModel = std::make_unique<memtable::MemTableModel>(mtAfstemning.get());
 
-    // Commands. Posting, simulation, the imports, printing and the bank file are opened by their
-    // own windows once those are built in; until then they stay off. The customer card follows
-    // its opener (kontokort_link.h).
+    // Commands. The imports are in kladde_import.h; printing and the bank file follow their
+    // implementations (kladde_posting_link.h), the customer card its opener (kontokort_link.h).
     actLuk = newAction(this, QStringLiteral("Luk"), "actLuk");
     actGem = newAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
     actOpret = newAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
@@ -480,9 +481,10 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     actNedtaelSerienr = newAction(this, QStringLiteral("Nedtæl serienr"), "actNedtaelSerienr");
     actVisKundekontokort =
         newAction(this, QStringLiteral("Vis Kunde kontokort"), "actVisKundekontokort");
-    for (QAction *later : {actBogforAlle, actBogforValgte, actSimulerBogforing, actDanBetalingsfil,
-                           actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
+    for (QAction *later :
+         {actDanBetalingsfil, actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
         later->setEnabled(false);
+    posting = new TKladdePosting(*this);
 
     auto *menuBar = new QMenuBar(this);
     menuBar->addMenu(QStringLiteral("&Filer"))->addAction(actLuk);
@@ -871,6 +873,23 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     connect(cbAktiv, &QCheckBox::toggled, this, [this](bool on) { SetAktiv(on); });
     connect(actVisKundekontokort, &QAction::triggered, this,
             guarded(&TfrmPosteringsKladde::VisKundekontokort));
+    const auto run = [this](int mode) {
+        return [this, mode] { shell::showErrorsOf([this, mode] { posting->RunPosting(mode); }); };
+    };
+    connect(actBogforAlle, &QAction::triggered, this, run(TKladdePosting::AlleLinier));
+    connect(actBogforValgte, &QAction::triggered, this, run(TKladdePosting::ValgteLinier));
+    connect(actSimulerBogforing, &QAction::triggered, this, run(TKladdePosting::Simulering));
+    const auto postingCommand = [this](void (TKladdePosting::*member)()) {
+        return [this, member] { shell::showErrorsOf([this, member] { (posting->*member)(); }); };
+    };
+    connect(actUdskrivKladde, &QAction::triggered, this,
+            postingCommand(&TKladdePosting::UdskrivKladde));
+    connect(actUdskrivPosteringsbalance, &QAction::triggered, this,
+            postingCommand(&TKladdePosting::UdskrivPosteringsbalance));
+    connect(actUdskrivAfstemning, &QAction::triggered, this,
+            postingCommand(&TKladdePosting::UdskrivAfstemning));
+    connect(actDanBetalingsfil, &QAction::triggered, this,
+            postingCommand(&TKladdePosting::DanBetalingsfil));
     connect(cxgPosteringer, &QAbstractItemView::doubleClicked, this,
             [this] { shell::showErrorsOf([this] { VisKundekontokort(); }); });
     connect(cxgPosteringer, &grid::GridView::currentSourceRowChanged, this,
@@ -1632,8 +1651,10 @@ void TfrmPosteringsKladde::UpdateActions()
          {actIndsaetVedMarkoer, actKopierTilHoejre, actKopierNed, actVaelgKonto, actNedtaelSerienr})
         a->setEnabled(h.Redigerbar);
     cbSkjulBalancerende->setEnabled(h.SkjulBalancerende.Enabled);
+    apply(actBogforAlle, h.BogforAlle);
+    apply(actBogforValgte, h.BogforValgte);
+    apply(actSimulerBogforing, h.SimulerBogforing);
     // The later windows' commands keep their place and follow the rules of where they show.
-    actBogforValgte->setVisible(h.BogforValgte.Visible);
     apply(actImporterIndbetaling, h.ImporterIndbetaling);
     apply(actImporterCSV, h.ImporterCSV);
     // The payroll commands belong to the external payroll journal only.
@@ -1643,12 +1664,25 @@ void TfrmPosteringsKladde::UpdateActions()
     proloen.Enabled = proloen.Enabled && bool(ProloenIndlaesningerAabner());
     apply(actProloenAuto, proloen);
     actDanBetalingsfil->setVisible(h.DanBetalingsfil.Visible);
+    actDanBetalingsfil->setEnabled(h.DanBetalingsfil.Enabled && HasCreateBankPaymentFile());
+    const bool udskriv = KladdeUdskrifterTilgaengelige() && s.KladdeValgt;
+    for (QAction *a : {actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
+        a->setEnabled(udskriv);
     pnlBund->setEnabled(h.NedreGitre);
     actVisKundekontokort->setEnabled(HasShowAccountCard() && CurrentPostingPartner() > 0);
     const bool lines = dsLinjer->active() && !dsLinjer->isEmpty();
     actEksporterAlle->setEnabled(lines);
     actEksporterValgte->setEnabled(lines && s.RaekkerValgt);
     cxgLinjer->viewport()->update();
+}
+
+void TfrmPosteringsKladde::SetLineEvents(bool On)
+{
+    lineEvents = On;
+    if (!On) {
+        tmrPosteringer->stop();
+        tmrAfstemning->stop();
+    }
 }
 
 void TfrmPosteringsKladde::MarkPostingViewStale()
@@ -1659,20 +1693,21 @@ void TfrmPosteringsKladde::MarkPostingViewStale()
 
 void TfrmPosteringsKladde::RestartPostingViewTimer()
 {
-    if (cbAktiv->isChecked())
+    if (cbAktiv->isChecked() && lineEvents)
         UvoRestartTimer(*tmrPosteringer);
 }
 
 void TfrmPosteringsKladde::ReconciliationChanged()
 {
     reconciliationStale = true;
-    UvoRestartTimer(*tmrAfstemning);
+    if (lineEvents)
+        UvoRestartTimer(*tmrAfstemning);
 }
 
 void TfrmPosteringsKladde::PostingTimerFired()
 {
     tmrPosteringer->stop();
-    if (!cbAktiv->isChecked() || !postingViewStale)
+    if (!cbAktiv->isChecked() || !postingViewStale || !lineEvents)
         return;
     QString ids;
     BuildPostingLines(true, false, ids);

@@ -39,6 +39,7 @@ class MemTableModel;
 } // namespace memtable
 class TKladdeLinjeModel;
 class TPosteringsModel;
+class TKladdePosting;
 
 class TfrmPosteringsKladde : public TBaseFormUvo
 {
@@ -105,6 +106,13 @@ public:
     // "Vis Kunde kontokort": the account card of the focused posting's partner.
     void VisKundekontokort();
     bool PostingViewStale() const { return postingViewStale; }
+    // The posting commands (kladde_posting.h).
+    TKladdePosting &Posting() const { return *posting; }
+    // Off during a posting run: the lines' edits start no refresh, the timers stay still.
+    void SetLineEvents(bool On);
+    bool LineEvents() const { return lineEvents; }
+    // The next choice of the creditor-payments journal asks again whether lines went to the bank.
+    void ForgetSentToBank() { sendtTilBank.reset(); }
 
     memtable::MemTable &LinjeTabel() const { return *mtLinjer; }
     memtable::MemTable &PosteringsTabel() const { return *mtPosteringer; }
@@ -212,7 +220,9 @@ private:
     bool postingViewStale = true;
     bool reconciliationStale = true;
     bool loading = false;
+    bool lineEvents = true;
     std::optional<bool> sendtTilBank;
+    TKladdePosting *posting = nullptr;
 };
 
 // Opens the journal window once (an open one is brought forward instead) and selects the journal

@@ -1,6 +1,7 @@
 #include "economy/core/uvo_std_dialogs.h"
 
 #include "economy/core/uvo_dialog_rules.h"
+#include "economy/core/regnskabsaar_rules.h"
 #include "economy/core/uvo_functions.h"
 #include "shell/date_edit.h"
 #include "shell/dialog_service.h"
@@ -334,7 +335,16 @@ TfrmIndtastNytRegnskabsAar::TfrmIndtastNytRegnskabsAar(QWidget *Owner)
     buttons->addWidget(btnAnnuller);
     buttons->addWidget(btnOk);
     layout->addLayout(buttons);
-    connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(btnOk, &QPushButton::clicked, this, [this] {
+        // Dates that cannot make a year keep the dialog open.
+        const QString fejl = NytRegnskabsaarFejl(
+            {edStartDato->value(), edTidligstDato->value(), edSlutDato->value()});
+        if (!fejl.isEmpty()) {
+            Dialogs().error(fejl);
+            return;
+        }
+        accept();
+    });
     connect(btnAnnuller, &QPushButton::clicked, this, &QDialog::reject);
 }
 

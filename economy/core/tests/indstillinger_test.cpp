@@ -351,8 +351,7 @@ TEST_F(IndstillingerTest, TheTreeShowsTheBoardingSchoolPagesOnlyForBoardingSchoo
         if (!window->pcPages->currentWidget()->isEnabled())
             disabled << key;
     }
-    EXPECT_EQ(disabled, QStringList({"Finans/Aktuelt regnskabsår",
-                                     "Eksternt lønsystem/Oplys. til eksternt lønsystem"}));
+    EXPECT_EQ(disabled, QStringList({"Eksternt lønsystem/Oplys. til eksternt lønsystem"}));
 }
 
 TEST_F(IndstillingerTest, ATermAddedOnTheTermsPageIsSavedByGemAndDroppedByClosingWithNo)

@@ -28,14 +28,14 @@
 
 // The journal imports against the demo books as the client's login: the incoming-payments journal
 // 87200 on the first visible series of "BILAG" (87004), the FI account 87104 and the transfer
-// account 91006, the cash journal 87210, and an external payroll journal 87214 of the test's.
+// account 91006, the cash journal 87210, and an external payroll journal 87290 of the test's.
 namespace kladdeimporttest {
 
 namespace {
 
 using shell::Answer;
 
-constexpr int Indbetalinger = 87200, Kassekladde = 87210, Proloen = 87214;
+constexpr int Indbetalinger = 87200, Kassekladde = 87210, Proloen = 87290;
 const QString allerede = QStringLiteral("Indbetalingsfilen er allerede indlæst den ");
 // The demo files beside the demo rows.
 QString demoFile(const char *Name)
@@ -349,8 +349,8 @@ TEST_F(KladdeImportTest, ThePayrollExportLandsUnderVoucher10000WithItsSigns)
     tests::ScriptedSaveDialogs saves;
     tests::ScriptedModals modals;
     run("INSERT INTO TUVOFI_POSTKLADDE (ID, REGNSKABS_ID, TEKST, NUMMERSERIE_ID, INAKTIV, "
-        "DISABLE_REDIGERING, DELETED) VALUES (87214, 1, 'Ekstern løn kladde', 87095, 0, 0, 0)");
-    run("UPDATE TUVOSYS_INDSTILLINGER SET PROLOEN_KLADDE_ID = 87214 WHERE ID = 87000");
+        "DISABLE_REDIGERING, DELETED) VALUES (87290, 1, 'Ekstern løn kladde', 87095, 0, 0, 0)");
+    run("UPDATE TUVOSYS_INDSTILLINGER SET PROLOEN_KLADDE_ID = 87290 WHERE ID = 87000");
     OkonomiSystem()->Config().Load();
     TfrmPosteringsKladde &w = window(Proloen);
     EXPECT_TRUE(w.actProloen->isVisible());
@@ -363,7 +363,7 @@ TEST_F(KladdeImportTest, ThePayrollExportLandsUnderVoucher10000WithItsSigns)
     });
     KladdeImporterProloen(w);
     EXPECT_EQ(value("SELECT LIST(TEKST || ':' || BELOB || ':' || MOD_KONTO_ID || ':' || BILAGSNR, "
-                    "' ') FROM (SELECT * FROM TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = 87214 "
+                    "' ') FROM (SELECT * FROM TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = 87290 "
                     "AND DELETED = 0 ORDER BY ID)"),
               "Løn januar:25000.00:91002:10000 Udbetalt løn januar:-25000.00:91006:10000");
     EXPECT_EQ(value("SELECT COUNT(*) FROM TUVOSYS_IMPORTLOG WHERE IMPORTTYPE_NAVN = 'Proløn'"),

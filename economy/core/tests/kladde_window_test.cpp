@@ -102,7 +102,7 @@ TEST_F(KladdeWindowTest, ShowsTheDemoCashJournalWithItsSidesAndOpensOnce)
     EXPECT_TRUE(w->lblStatus->text().isEmpty());
     EXPECT_TRUE(w->actOpret->isEnabled());
     EXPECT_FALSE(w->actAktiverKladde->isVisible());
-    EXPECT_FALSE(w->actBogforAlle->isEnabled()) << "posting is not built in yet";
+    EXPECT_TRUE(w->actBogforAlle->isEnabled());
 
     EXPECT_EQ(ShowPosteringsKladde(nullptr, 0), w) << "one window at a time";
     QPointer<TfrmPosteringsKladde> closed = w;

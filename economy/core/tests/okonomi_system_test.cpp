@@ -144,6 +144,7 @@ TEST_F(OkonomiSystemTest, TheMenuOfABookWithJournalsAndNets)
         "    Husleje hver måned [2/87211]",
         "    Lønimport (låst) [2/87212]",
         "    Kreditorbetalinger [2/87213]",
+        "    Ubalanceret kladde [2/87214]",
         "    K&ladder [2/0]",
         "  &Kontoplan [1/0] -",
         "  &Saldobalance [51/0] -",
@@ -172,7 +173,8 @@ TEST_F(OkonomiSystemTest, TheMenuOfABookWithJournalsAndNets)
         "&Indstillinger [9/0]",
     };
     EXPECT_EQ(lines.mid(lines.size() - expectedEnd.size()), expectedEnd);
-    EXPECT_EQ(lines.filter("[").size(), 73) << "the six journals and every other item of the tree";
+    EXPECT_EQ(lines.filter("[").size(), 74)
+        << "the seven journals and every other item of the tree";
     EXPECT_TRUE(find(menu, "&Udskrifter|&Design|&Løn|&Nets løn betalinger"));
     EXPECT_TRUE(find(menu, "&Udskrifter|&Design|&Nets Tilmeldte"));
     EXPECT_EQ(find(menu, "&Finans|K&ladder|Diverse")->data().toInt(), 2 * 100 + 87201);

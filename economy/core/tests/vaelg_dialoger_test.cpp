@@ -339,11 +339,11 @@ TEST_F(VaelgDialogerTest, TextPickerListsEachLiveTextOnceAndCancelGivesNone)
         int kontoId;
         QStringList texts;
     };
-    for (const Case &c :
-         {Case{0,
-               {"Avis", "Betaling af faktura 4711", "Husleje", "Husleje lejrskole",
-                "Importerede lønninger", "Kontingenter indbetalt", "Lejrskole", "Papir og toner"}},
-          Case{91005, {"Husleje"}}, Case{91007, {}}}) {
+    for (const Case &c : {Case{0,
+                               {"Avis", "Betaling af faktura 4711", "Husleje", "Husleje lejrskole",
+                                "Importerede lønninger", "Kontant salg", "Kontingenter indbetalt",
+                                "Lejrskole", "Papir og toner"}},
+                          Case{91005, {"Husleje"}}, Case{91007, {}}}) {
         modals.expect("frmVaelgTekstDlg", [&c](QDialog &d) {
             auto &w = dynamic_cast<TfrmVaelgTekstDlg &>(d);
             EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Vælg tekst"));

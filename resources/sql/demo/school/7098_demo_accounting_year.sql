@@ -1,0 +1,31 @@
+-- The demo's current accounting year as the set of books' year row, and the closing of the year
+-- before, dated on its last day and made by the closing procedure itself. The closing's voucher
+-- number is given back afterwards, so that the demo's current year numbers its vouchers from 1.
+
+INSERT INTO TUVOFI_REGNSKABSAR (ID, REGNSKABS_ID, STARTDATO, SLUTDATO, DELETED)
+SELECT 87010, R.ID, R.START_REGNSKABSAAR, R.SLUT_REGNSKABSAAR, 0 FROM TUVOFI_REGNSKAB R WHERE R.ID = 1;
+UPDATE TUVOFI_REGNSKAB SET AKT_REGNSKABSAR_ID = 87010 WHERE ID = 1;
+SET GENERATOR GEN_TUVOFI_REGNSKABSAR_ID TO 95000;
+
+-- The closing takes the posting group and ids of the demo's earlier postings of that year; the
+-- generators then go back to where the demo's postings left them.
+SET GENERATOR GEN_BOGFORGRUPPE TO 89972;
+SET GENERATOR GEN_TUVOFI_POSTERING_ID TO 94704;
+
+SET TERM ^ ;
+
+EXECUTE BLOCK AS
+DECLARE VARIABLE GRP INTEGER;
+DECLARE VARIABLE DATO DATE;
+BEGIN
+    SELECT R.FORRIGE_SLUT_REGNSKABSAAR FROM TUVOFI_REGNSKAB R WHERE R.ID = 1 INTO :DATO;
+    SELECT A.BOGF_GRP FROM SP_UVO_AARSOPGOERELSE(90014, 'Årsopgørelse', 1, :DATO) A INTO :GRP;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'UVO_NEDT_SERIENUMMER', '87004');
+    UPDATE TUVOSYS_SERIENUMMER SET NUMMER = NUMMER - 1 WHERE ID = 87004 AND NUMMER = 1;
+    RDB$SET_CONTEXT('USER_TRANSACTION', 'UVO_NEDT_SERIENUMMER', NULL);
+END^
+
+SET TERM ; ^
+
+SET GENERATOR GEN_BOGFORGRUPPE TO 90000;
+SET GENERATOR GEN_TUVOFI_POSTERING_ID TO 95000;
