@@ -122,6 +122,7 @@ TEST_F(KladdeImportTest, TheDemoBetalingsserviceFileLandsAsOneVoucherBalancedPer
     EXPECT_TRUE(w.actImporterIndbetaling->isEnabled());
     EXPECT_FALSE(w.actProloen->isVisible());
     KladdeImporterIndbetaling(w, files.Betalingsservice);
+    EXPECT_EQ(w.Linjer().recordCount(), 7) << "the journal is loaded again";
     EXPECT_TRUE(dialogs.messageTexts().join('\n').contains("afmeldte/afviste/tilbageførte"))
         << dialogs.messageTexts().join('\n').toStdString();
 
@@ -149,6 +150,24 @@ TEST_F(KladdeImportTest, TheDemoBetalingsserviceFileLandsAsOneVoucherBalancedPer
     w.BuildPostingLines(true, true, ids);
     EXPECT_TRUE(w.lblFejl->text().isEmpty()) << w.lblFejl->text().toStdString();
     EXPECT_EQ(count("POSTKLADDE_ID = 87200 AND REFERENCE = 94204"), 0);
+    EXPECT_FALSE(QFileInfo::exists(files.Betalingsservice));
+    EXPECT_TRUE(QFileInfo::exists(dir.file("Arkiv/Betalingsservice-indbetalinger.txt")));
+
+    // Posted, every voucher number and date balances.
+    tests::ScriptedModals modals;
+    modals.expect("frmKladdeUdskrivDlg", [](QDialog &d) { tests::clickButton(d, "btnVidere"); });
+    dialogs.expectQuestion("Vil du stadig bogføre?", Answer::Yes);
+    const QString group = "(SELECT MAX(BOGFGRP) FROM TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = "
+                          "87200)";
+    w.actBogforAlle->trigger();
+    EXPECT_EQ(count("POSTKLADDE_ID = 87200"), 0) << dialogs.messageTexts().join('\n').toStdString();
+    EXPECT_GT(value("SELECT COUNT(*) FROM TUVOFI_POSTERING WHERE BOGF_GRP = " + group).toInt(), 7);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM (SELECT BILAGSNR, DATO FROM TUVOFI_POSTERING WHERE "
+                    "BOGF_GRP = " +
+                    group + " GROUP BY BILAGSNR, DATO HAVING SUM(BELOB) <> 0)"),
+              "0");
+    EXPECT_EQ(value("SELECT COUNT(DISTINCT DATO) FROM TUVOFI_POSTERING WHERE BOGF_GRP = " + group),
+              "2");
     EXPECT_EQ(value("SELECT INDB_STATUS FROM TUVOPA_BILAG_INDB_STATUS WHERE BILAG_ID = 94204 AND "
                     "DELETED = 0"),
               QString::number(UvoPaymentStatusCode(IndbetalingAfvist)));
@@ -156,9 +175,6 @@ TEST_F(KladdeImportTest, TheDemoBetalingsserviceFileLandsAsOneVoucherBalancedPer
     EXPECT_EQ(value("SELECT BEMAERKNING FROM TUVOFI_POSTKLADDELINJE WHERE POSTKLADDE_ID = 87200 "
                     "AND BELOB = 125"),
               "Kundenr 000000099999 genkendes ikke af systemet!");
-    EXPECT_FALSE(QFileInfo::exists(files.Betalingsservice));
-    EXPECT_TRUE(QFileInfo::exists(dir.file("Arkiv/Betalingsservice-indbetalinger.txt")));
-    EXPECT_EQ(w.Linjer().recordCount(), 7) << "the journal is loaded again";
 }
 
 TEST_F(KladdeImportTest, TheSameBytesAreRefusedUnderAnyNameAndAKnownNameAsks)
