@@ -1,6 +1,9 @@
 #include "economy/customers/udbetaling_edi.h"
 
+#include "economy/core/uvo_functions.h"
 #include "economy/customers/ocr.h"
+
+#include <stdexcept>
 
 #include <utility>
 
@@ -56,7 +59,7 @@ TUdbetaling_EDI::TUdbetaling_EDI(TEdiIndstillinger Indstillinger)
     : settings(std::move(Indstillinger))
 {}
 
-void TUdbetaling_EDI::CheckSettings() const
+void TUdbetaling_EDI::CheckSettings()
 {
     if (settings.SenderId.isEmpty())
         throw EUdbetalingFejl(QStringLiteral("EDI senderid er ikke sat under EDI indstillinger!"));
@@ -75,7 +78,7 @@ void TUdbetaling_EDI::Prepare(qint64 RefNr, const QDateTime &Now)
     writtenLineIds.clear();
     segmentCount = 0;
     paymentCount = 0;
-    proposedFileName = QStringLiteral("EDIBetaling.") +
+    ProposedFileName = QStringLiteral("EDIBetaling.") +
                        Now.toString(QStringLiteral("yyyy-MM-ddHHmmss")) + QStringLiteral(".txt");
     documentRef = QString::number(RefNr);
     interchangeRef = documentRef;
@@ -168,4 +171,21 @@ void TUdbetaling_EDI::WriteTrailer()
 QByteArray TUdbetaling_EDI::FileBytes() const
 {
     return lines.join(QString()).toLatin1();
+}
+
+void TUdbetaling_EDI::WriteFile()
+{
+    if (!GeneratorTransaction)
+        throw std::logic_error("TUdbetaling_EDI::WriteFile without a transaction");
+    // The generator is outside the transaction: a cancelled file uses up its number too.
+    Prepare(
+        UvoNextGeneratorValue(*GeneratorTransaction, QStringLiteral("GEN_EDI_BETALING_BGM_REFNR")),
+        Now);
+    WriteHeader();
+    WritePayments(PaymentLines, Today);
+    WriteTrailer();
+    if (SaveFile(FileBytes(), Folder))
+        WrittenLineIds = writtenLineIds;
+    else
+        WrittenLineIds.clear();
 }

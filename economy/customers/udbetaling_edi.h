@@ -2,6 +2,7 @@
 
 // The EDIFACT payment order (PAYMUL D.96A) of the creditor payment lines.
 
+#include "economy/customers/udbetaling.h"
 #include "economy/customers/udbetaling_felter.h"
 
 #include <QByteArray>
@@ -24,13 +25,15 @@ QString EdiEscape(const QString &Value);
 // terminator "'".
 QString EdiSegment(const QString &Pattern, const QStringList &Values = {});
 
-class TUdbetaling_EDI
+class TUdbetaling_EDI : public TUdbetaling_SuperClass
 {
 public:
     explicit TUdbetaling_EDI(TEdiIndstillinger Indstillinger);
 
     // Raises EUdbetalingFejl with the first missing setting's message.
-    void CheckSettings() const;
+    void CheckSettings() override;
+    // Draws the file reference, writes the file and saves it.
+    void WriteFile() override;
     // RefNr is the next value of the file reference generator.
     void Prepare(qint64 RefNr, const QDateTime &Now);
     void WriteHeader();
@@ -40,8 +43,8 @@ public:
 
     // The segments without line breaks in ISO 8859-1.
     QByteArray FileBytes() const;
-    QString ProposedFileName() const { return proposedFileName; }
-    QList<int> WrittenLineIds() const { return writtenLineIds; }
+    // The journal lines written so far.
+    QList<int> LinesInFile() const { return writtenLineIds; }
 
 private:
     void add(const QString &Segment, bool Counted = true);
@@ -49,7 +52,6 @@ private:
 
     TEdiIndstillinger settings;
     QStringList lines;
-    QString proposedFileName;
     QString interchangeRef;
     int segmentCount = 0;
     QString documentRef;

@@ -175,11 +175,11 @@ TEST(UdbetalingEdi, FileNameAndReferences)
 {
     TUdbetaling_EDI edi(indstillinger());
     edi.Prepare(1234, now);
-    EXPECT_EQ(edi.ProposedFileName(), QStringLiteral("EDIBetaling.2026-03-15103045.txt"));
+    EXPECT_EQ(edi.ProposedFileName, QStringLiteral("EDIBetaling.2026-03-15103045.txt"));
     edi.WriteHeader();
     edi.WritePayments({overfoersel(), kort73()}, today);
     edi.WriteTrailer();
-    EXPECT_EQ(edi.WrittenLineIds(), (QList<int>{1, 3}));
+    EXPECT_EQ(edi.LinesInFile(), (QList<int>{1, 3}));
     const QByteArray bytes = edi.FileBytes();
     EXPECT_TRUE(bytes.contains("+1234++DBTS96A++1+AFT42'"));
     EXPECT_TRUE(bytes.contains("'BGM+452+1234'"));
