@@ -46,6 +46,7 @@
 #include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
+#include "economy/customers/udbetaling.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
@@ -848,6 +849,7 @@ void RegisterEconomyCommands()
     RegisterSaldoBalanceCommands();
     RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
+    RegisterBankPaymentFile();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
