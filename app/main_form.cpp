@@ -46,7 +46,7 @@
 #include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
-#include "economy/customers/dimensioner_window.h"
+#include "economy/customers/udbetaling.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
@@ -849,6 +849,7 @@ void RegisterEconomyCommands()
     RegisterSaldoBalanceCommands();
     RegisterKontospecifikationCommands();
     RegisterUvoUdskriftCommands();
+    RegisterBankPaymentFile();
     RegisterUvoCommand(5,
                        [](QWidget *Owner, int) { GetPartnerModul().OpenProductCatalogue(Owner); });
     RegisterUvoCommand(6, [](QWidget *Owner, int) { GetPartnerModul().OpenCustomers(Owner, 0); });
@@ -861,7 +862,6 @@ void RegisterEconomyCommands()
                        [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowCreditors(Owner); });
     TfrmVaelgKundeDlg::SetKreditorOversigt(
         [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
-    TfrmVedhaeftedeDimensioner::Install();
 }
 
 } // namespace
