@@ -301,3 +301,26 @@ void PrintPostedJournalByNumber(QWidget *ParentHandle)
     }
     PrintPostedJournal(ParentHandle, rows, journalNo);
 }
+
+void PrintPostingResult(QWidget *ParentHandle, const db::DataSet *Head, db::DataSet &Lines)
+{
+    constexpr int ResultKind = 97, ResultHeadKind = 2, ResultRecordKind = 2;
+    TUvoPrintRequest request;
+    request.ParentHandle = ParentHandle;
+    request.UdskriftId = ResultKind;
+    request.DefineSampleVariables = [](report::Engine &LL) {
+        DefineSampleVariables(LL, ResultHeadKind);
+    };
+    request.DefineSampleFields = [](report::Engine &LL) {
+        DefineSampleFields(LL, ResultRecordKind);
+    };
+    UvoPrint(request, [&](TUvoPrintJob &job) {
+        job.BeginDocument([Head](report::Engine &LL) {
+            if (Head)
+                DefineHeadVariables(LL, ResultHeadKind, *Head);
+        });
+        for (; !Lines.eof() && !job.Cancelled(); Lines.next())
+            job.PrintRow(
+                [&Lines](report::Engine &LL) { DefineRecordFields(LL, ResultRecordKind, Lines); });
+    });
+}

@@ -42,3 +42,7 @@ int PostedJournalNumber(const QString &Text);
 QString PostedJournalSql();
 // "&Posteringsbalance": asks for the journal number and prints its postings.
 void PrintPostedJournalByNumber(QWidget *ParentHandle);
+
+// The posting result (kind 97): the head's current row when given, then the rows of Lines from
+// its current row to its end.
+void PrintPostingResult(QWidget *ParentHandle, const db::DataSet *Head, db::DataSet &Lines);

@@ -168,3 +168,19 @@ TEST_F(JournalPrintTest, AJournalNumberThatIsNoWholeNumberAboveZeroOrHasNoPostin
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(JournalPrintTest, ThePostingResultPrintsFromTheCurrentRowOfItsLines)
+{
+    printDialogs.answerOptions(1);
+    db::DataSet rows(&dm.pFIBDatabase, &dm.pFIBTransactionRead);
+    rows.setSelectSQL("SELECT KONTONR AS FELT_001 FROM TUVOFI_KONTO WHERE ID IN (91002, 91003, "
+                      "91005) ORDER BY KONTONR");
+    rows.open();
+    rows.next();
+    PrintPostingResult(nullptr, nullptr, rows);
+    EXPECT_THAT(printed({"Felt_001"}), ElementsAre("3020", "6000"));
+}
+
+} // namespace
