@@ -5,13 +5,16 @@
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_config.h"
 #include "economy/printouts/journal_print.h"
+#include "printing/tests/print_loop.h"
 #include "tests/support/recording_engines.h"
 #include "tests/support/scripted_dialogs.h"
 #include "tests/support/scripted_print_dialogs.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/test_database.h"
 
 #include <gmock/gmock.h>
 #include <memory>
+#include <QRegularExpression>
 
 using testing::ElementsAre;
 
@@ -21,7 +24,7 @@ constexpr int DemoJournal = 87210;
 
 // The demo school with its books open and the shared database's default templates; user 7 is
 // signed in and every dialog is scripted.
-class JournalPrintTest : public testing::Test
+class JournalPrintBase : public testing::Test
 {
 protected:
     void SetUp() override
@@ -66,6 +69,23 @@ protected:
         return rows;
     }
 
+    tests::TempDir dir;
+    tests::TestDatabase school{local::SchemaKind::School, true};
+    tests::TestDatabase shared{local::SchemaKind::Shared};
+    TDM dm;
+    tests::ScriptedPrintDialogs printDialogs;
+    tests::ScriptedDialogs dialogs;
+
+private:
+    int savedUser = -1;
+    int savedDestination = -1;
+    std::unique_ptr<TSkole> savedSchool;
+};
+
+// The same with every engine recording.
+class JournalPrintTest : public JournalPrintBase
+{
+protected:
     QStringList printed(const QStringList &names)
     {
         QStringList out;
@@ -78,17 +98,7 @@ protected:
         return out;
     }
 
-    tests::TestDatabase school{local::SchemaKind::School, true};
-    tests::TestDatabase shared{local::SchemaKind::Shared};
-    TDM dm;
     tests::RecordingEngines engines;
-    tests::ScriptedPrintDialogs printDialogs;
-    tests::ScriptedDialogs dialogs;
-
-private:
-    int savedUser = -1;
-    int savedDestination = -1;
-    std::unique_ptr<TSkole> savedSchool;
 };
 
 TEST_F(JournalPrintTest, FromTheWindowLinesWithoutBothAccountsAreLeftOutAndItsNumbersShown)
@@ -181,6 +191,28 @@ TEST_F(JournalPrintTest, ThePostingResultPrintsFromTheCurrentRowOfItsLines)
     rows.next();
     PrintPostingResult(nullptr, nullptr, rows);
     EXPECT_THAT(printed({"Felt_001"}), ElementsAre("3020", "6000"));
+}
+
+} // namespace
+
+namespace {
+
+using JournalPdfTest = JournalPrintBase;
+
+TEST_F(JournalPdfTest, APostedJournalFromTheMenuListsItsPostingsWithTheCustomersAndSumsToZero)
+{
+    const QString pdf = dir.file("journal.pdf");
+    printDialogs.answerOptions(1, pdf);
+    dialogs.expectText(QStringLiteral("Indtast: "), QStringLiteral("74801"));
+    PrintPostedJournalByNumber(nullptr);
+    const QString text = printtest::pdfText(pdf);
+    EXPECT_TRUE(text.contains("Posteringsbalance 74801")) << text.toStdString();
+    EXPECT_EQ(text.count("/P "), 6) << text.toStdString();
+    EXPECT_TRUE(text.contains("6000/P 20260001")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Alma Lund")) << text.toStdString();
+    // The sum under the last amount, after "I alt".
+    EXPECT_TRUE(text.contains("I alt")) << text.toStdString();
+    EXPECT_TRUE(text.contains(QRegularExpression("-50,00\\s+0,00\\s"))) << text.toStdString();
 }
 
 } // namespace
