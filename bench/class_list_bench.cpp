@@ -118,10 +118,10 @@ qint64 fetchPupilPrintRows(TDM &dm, std::vector<std::vector<Line>> *lines)
         for (ids.execQuery(); !ids.eof(); ids.next())
             pupils << ids.field(0).asString();
         QString sql;
-        PupilPrintData().BuildPupilPrintSql(pupils.join(','), sql);
+        PupilPrintData().BuildPupilPrintSql(pupils.join(','), sql, " ORDER BY EFTERNAVN, FORNAVN");
         db::DataSet &ds = PupilPrintData().IBDElever;
         ds.close();
-        ds.setSelectSQL(sql + " ORDER BY EFTERNAVN, FORNAVN");
+        ds.setSelectSQL(sql);
         ds.setParam("WORKDATE", workDate);
         ds.open();
         for (int r = 0; r < ds.recordCount(); ++r)
@@ -178,7 +178,6 @@ void ClassListsIntoPdf(benchmark::State &state)
         PrintKlasselister(nullptr, "KLASSELISTE", classIds(), 0, 0, 1);
     }
 }
-
 
 // Fetching the same rows as the printout, then drawing them.
 void BareQPdfWriterLoop(benchmark::State &state)

@@ -12,6 +12,7 @@
 #include "core/db/db_helper.h"
 #include "core/db/query.h"
 #include "core/printdata/pupil_print_data.h"
+#include "core/search/zop_search.h"
 #include "core/user/bruger.h"
 #include "enrolment/skole_indskrivning_form.h"
 #include "exports/export_util.h"
@@ -285,11 +286,73 @@ void ClassListsOfASchoolToPdf(benchmark::State &state)
     const QStringList classes = Municipality::classIdsOf(listSchool);
     for (auto _ : state) {
         db::CountedRoundTrips counted;
-        dialogs.answerOptions(1, dir.filePath("klasselister.pdf"));
+        // ZOP_BENCH_PDF keeps the file, to compare the pages of two builds.
+        dialogs.answerOptions(1, qEnvironmentVariableIsSet("ZOP_BENCH_PDF")
+                                     ? qEnvironmentVariable("ZOP_BENCH_PDF")
+                                     : dir.filePath("klasselister.pdf"));
         PrintKlasselister(nullptr, "KLASSELISTE", classes, 0, 0, 1);
         bench::reportRoundTrips(state, counted.stop());
     }
     state.counters["classes"] = double(classes.size());
+}
+
+// The wide print rows of the classes of the school as the class lists read them: one bound
+// statement, run for each class, every value read.
+void runClassListPrintRows(benchmark::State &state, bool perRow)
+{
+    bench::MunicipalSession session(listSchool);
+    db::Database &database = session.dm.pFIBDatabase;
+    db::Transaction &read = session.dm.pFIBTransactionRead;
+    std::vector<QList<int>> classes;
+    {
+        db::Query ids(database, read,
+                      "SELECT ELEVID FROM TELEVTILHOLD WHERE HOLDID = :H AND FRA_DATO <= :D AND "
+                      "(TIL_DATO IS NULL OR TIL_DATO >= :D)");
+        for (const QString &c : Municipality::classIdsOf(listSchool)) {
+            ids.setParam("H", c.toInt());
+            ids.setParam("D", Municipality::workDate);
+            classes.emplace_back();
+            for (ids.execQuery(); !ids.eof(); ids.next())
+                classes.back() << ids.field(0).asInteger();
+            ids.close();
+        }
+    }
+    const QString order = QStringLiteral(" ORDER BY EFTERNAVN, FORNAVN");
+    QString sql = PupilPrintData().BoundPupilPrintSql(25, order);
+    if (perRow) {
+        // The statement as it was: one DISTINCT with a subselect per row.
+        const qsizetype where = sql.lastIndexOf(QStringLiteral("P1.ID IN ("));
+        sql = WidePupilSelectPerRow(QStringLiteral("P1"), true, Municipality::kommuneId,
+                                    sql.mid(where, sql.indexOf(u')', where) - where + 1)) +
+              order;
+    }
+    qint64 values = 0;
+    for (auto _ : state) {
+        db::CountedRoundTrips counted;
+        values = 0;
+        read.startIfNeeded();
+        db::Query q(database, read, sql);
+        for (const QList<int> &pupils : classes) {
+            q.setParam("WORKDATE", Municipality::workDate);
+            for (int i = 0; i < TPupilPrintData::PupilIdBatch; ++i)
+                q.setParam(TPupilPrintData::PupilIdParam(i),
+                           i < pupils.size() ? QVariant(pupils[i]) : QVariant());
+            q.execQuery();
+            values += readAll(q);
+            q.close();
+        }
+        bench::reportRoundTrips(state, counted.stop());
+    }
+    state.counters["values"] = double(values);
+}
+
+void ClassListPrintRows(benchmark::State &state)
+{
+    runClassListPrintRows(state, false);
+}
+void ClassListPrintRowsPerRow(benchmark::State &state)
+{
+    runClassListPrintRows(state, true);
 }
 
 // The same printout into an engine that only counts: the share of the rows in its time.
@@ -456,7 +519,12 @@ void Plans(benchmark::State &state)
          "SELECT L.FORNAVN FROM THOLDTILLARER HL INNER JOIN LARERX X ON X.ID = HL.LARERID LEFT "
          "JOIN TPERSON L ON L.ID = X.PERSON_ID WHERE HL.HOLDID = :H ORDER BY COALESCE(HL.PRIMAER, "
          "0) DESC, L.FORNAVN, L.EFTERNAVN"},
-        {"class list print rows", wide},
+        {"class list print rows, before (one DISTINCT, a subselect per row)",
+         WidePupilSelectPerRow(
+             QStringLiteral("P1"), true, Municipality::kommuneId,
+             wide.mid(wide.lastIndexOf(QStringLiteral(" WHERE ")) + 7,
+                      wide.lastIndexOf(u')') - wide.lastIndexOf(QStringLiteral(" WHERE ")) - 7))},
+        {"class list print rows, after (the distinct rows, then their persons and teachers)", wide},
         {"parents' address protection",
          "SELECT CPRNR, NVNADRBESKHAENSTART, NVNADRBESK_LISTER FROM TPERSON WHERE CPRNR IN (:C1, "
          ":C2, :C3) ORDER BY ID + 0"},
@@ -491,6 +559,8 @@ BENCHMARK(PlainExportSelect)->Unit(benchmark::kMillisecond);
 BENCHMARK(FlexibleExportAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainClassListRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainClassListRowsAndDrawing)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassListPrintRowsPerRow)->Unit(benchmark::kMillisecond);
+BENCHMARK(ClassListPrintRows)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassListsOfASchoolCounted)->Unit(benchmark::kMillisecond);
 BENCHMARK(ClassListsOfASchoolToPdf)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainEnrolmentSelect)->Unit(benchmark::kMillisecond);

@@ -250,24 +250,26 @@ TPupilPrintData::TPupilPrintData(TDM &dm)
 
 TPupilPrintData::~TPupilPrintData() = default;
 
-void TPupilPrintData::BuildPupilPrintSql(const QString &PupilIds, QString &Sql) const
+void TPupilPrintData::BuildPupilPrintSql(const QString &PupilIds, QString &Sql,
+                                         const QString &OrderBy) const
 {
     QString clause = QStringLiteral("P1.ID");
     QStringList pieces;
     TDMCommon::SplitIdList(PupilIds, 2, pieces, clause);
     const int kommune = Bruger().Skole ? Bruger().Skole->KommuneId : 0;
-    Sql = WidePupilSelect(QStringLiteral("P1"), true, kommune) + clause;
+    Sql = WidePupilSelect(QStringLiteral("P1"), true, kommune, clause, OrderBy);
 }
 
-QString TPupilPrintData::BoundPupilPrintSql(int Count) const
+QString TPupilPrintData::BoundPupilPrintSql(int Count, const QString &OrderBy) const
 {
     const int markerCount = std::max(1, (Count + PupilIdBatch - 1) / PupilIdBatch) * PupilIdBatch;
     QStringList markers;
     for (int i = 0; i < markerCount; ++i)
         markers << u':' + PupilIdParam(i);
     const int kommune = Bruger().Skole ? Bruger().Skole->KommuneId : 0;
-    return WidePupilSelect(QStringLiteral("P1"), true, kommune) + QStringLiteral("P1.ID IN (") +
-           markers.join(QStringLiteral(", ")) + u')';
+    return WidePupilSelect(QStringLiteral("P1"), true, kommune,
+                           QStringLiteral("P1.ID IN (") + markers.join(QStringLiteral(", ")) + u')',
+                           OrderBy);
 }
 
 std::unique_ptr<TMemData> TPupilPrintData::LoadPupilPrintData(const QString &PupilIds)

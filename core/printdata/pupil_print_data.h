@@ -54,13 +54,15 @@ public:
     // The pupil data set; its calculated fields unpack the packed persons.
     db::DataSet IBDElever;
 
-    // Raises std::invalid_argument for an id that is not a whole number.
-    void BuildPupilPrintSql(const QString &PupilIds, QString &Sql) const;
+    // Raises std::invalid_argument for an id that is not a whole number. OrderBy, when given, is
+    // an ORDER BY of the row's columns; it goes inside the statement (see WidePupilSelect).
+    void BuildPupilPrintSql(const QString &PupilIds, QString &Sql,
+                            const QString &OrderBy = {}) const;
     // The same select for Count pupils bound as :PUPIL1, :PUPIL2, ...: as many markers as Count
     // rounded up to PupilIdBatch, the rest bound null, so that a printout's selects of its
     // classes share one text and are prepared once.
     static constexpr int PupilIdBatch = 50;
-    QString BoundPupilPrintSql(int Count) const;
+    QString BoundPupilPrintSql(int Count, const QString &OrderBy = {}) const;
     static QString PupilIdParam(int Index) { return QStringLiteral("PUPIL%1").arg(Index + 1); }
     // Sets the print select for the ids, opens the data set at the work date, copies it and
     // closes it again.

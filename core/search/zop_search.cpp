@@ -6,6 +6,8 @@
 #include "core/printdata/mem_data.h"
 #include "core/user/bruger.h"
 
+#include <functional>
+#include <QHash>
 #include <QRegularExpression>
 #include <stdexcept>
 
@@ -66,6 +68,44 @@ QString packedRelation(const QString &pupil, const QString &kindCondition, const
                .arg(pupil, kindCondition);
 }
 
+// The date the pupil's bus card of the school was given.
+QString busCardColumn(const QString &pid, const QString &school)
+{
+    return QStringLiteral("(SELECT FIRST 1 BK.TILDELT_DATO FROM BUSKORT BK WHERE BK.ELEVID = %1 "
+                          "AND BK.SKOLEID = %2 AND (BK.FRA_DATO IS NULL OR BK.FRA_DATO <= "
+                          ":WORKDATE) AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :WORKDATE) "
+                          "ORDER BY BK.TILDELT_DATO DESC) AS BUSKORT_TILDELT_DATO")
+        .arg(pid, school);
+}
+
+QString payingMunicipalityColumn(const QString &pid)
+{
+    return QStringLiteral("(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN TKOMMUNE K "
+                          "ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1 AND BK.FRA_DATO "
+                          "<= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :WORKDATE) "
+                          "ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS BETALINGS_KOMMUNE")
+        .arg(pid);
+}
+
+QString municipalRelationColumn(const QString &pid)
+{
+    return QStringLiteral(
+               "(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE K ON "
+               "K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1 AND KF.FRA_DATO <= "
+               ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) ORDER "
+               "BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
+        .arg(pid);
+}
+
+// The name a select-list entry gives its column.
+QString columnName(const QString &entry)
+{
+    const qsizetype as = entry.lastIndexOf(QStringLiteral(" AS "));
+    if (as >= 0)
+        return entry.mid(as + 4).trimmed();
+    return entry.mid(entry.lastIndexOf(u'.') + 1).trimmed();
+}
+
 struct Aliases
 {
     QString person;     // TPERSON
@@ -82,7 +122,14 @@ QStringList pupilColumns(const Aliases &a)
         p + ".FORNAVN",
         p + ".EFTERNAVN",
         p + ".FOEDDTO AS FOEDSELSDATO",
-        "(SELECT AGE FROM SP_UTIL_AGEINYEARS(" + p + ".FOEDDTO, :WORKDATE)) AS ALDER",
+        // The whole years SP_UTIL_AGEINYEARS gives, without a call per row.
+        "CAST(EXTRACT(YEAR FROM CAST(:WORKDATE AS DATE)) - EXTRACT(YEAR FROM " + p +
+            ".FOEDDTO) - IIF(EXTRACT(MONTH FROM CAST(:WORKDATE AS DATE)) * 100 + EXTRACT(DAY FROM "
+            "CAST(:WORKDATE AS DATE)) < EXTRACT(MONTH FROM " +
+            p +
+            ".FOEDDTO) * 100 + EXTRACT(DAY "
+            "FROM " +
+            p + ".FOEDDTO), 1, 0) AS INTEGER) AS ALDER",
         p + ".CPRNR",
         p + ".ADRESSE1",
         p + ".ADRESSE2",
@@ -161,10 +208,7 @@ QStringList pupilColumns(const Aliases &a)
         p + ".KOMMENTAR",
         "EO.MAELKEINFO",
         "EO.FOTOTILLADELSE",
-        "(SELECT FIRST 1 BK.TILDELT_DATO FROM BUSKORT BK WHERE BK.ELEVID = " + p +
-            ".ID AND BK.SKOLEID = S.ID AND (BK.FRA_DATO IS NULL OR BK.FRA_DATO <= :WORKDATE) AND "
-            "(BK.TIL_DATO IS NULL OR BK.TIL_DATO >= :WORKDATE) ORDER BY BK.TILDELT_DATO DESC) AS "
-            "BUSKORT_TILDELT_DATO",
+        busCardColumn(p + ".ID", "S.ID"),
         p + ".KON",
         "KST.BETEGNELSE AS ELEVBETEGNELSE",
     };
@@ -463,7 +507,21 @@ QString TZopSearch::GetSql()
     return sql.join(u' ');
 }
 
-QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
+namespace {
+
+// The wide row's parts: the columns of the row itself, the trailing columns of its persons,
+// teachers and notes (given the expressions of the pupil, the class and its school year), and the
+// tables after FROM.
+struct WideParts
+{
+    QStringList columns;
+    std::function<QStringList(const QString &pid, const QString &hold, const QString &year,
+                              bool guarded)>
+        trailing;
+    QString from;
+};
+
+WideParts wideParts(const QString &P, bool PrintForm, int KommuneId)
 {
     Aliases aliases{P, "EH", "H"};
     if (PrintForm)
@@ -471,55 +529,75 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
                                                "ELSE %1.SKOLEKOD END AS SKOLEDISTRIKT")
                                     .arg(P)
                                     .arg(KommuneId);
-    QStringList columns = pupilColumns(aliases);
-    columns << QStringLiteral(
-                   "(SELECT FIRST 1 K.NAVN FROM BETALINGS_KOMMUNER BK INNER JOIN "
-                   "TKOMMUNE K ON K.ID = BK.BETALINGS_KOMMUNE_ID WHERE BK.ELEV_ID = %1.ID AND "
-                   "BK.FRA_DATO <= :WORKDATE AND (BK.TIL_DATO IS NULL OR BK.TIL_DATO >= "
-                   ":WORKDATE) ORDER BY BK.FRA_DATO DESC, BK.ID DESC) AS "
-                   "BETALINGS_KOMMUNE")
-                   .arg(P)
-            << QStringLiteral(
-                   "(SELECT FIRST 1 K.NAVN FROM KOMMUNALEFORHOLD KF INNER JOIN TKOMMUNE "
-                   "K ON K.ID = KF.KOMMUNE_ID WHERE KF.PERSON_ID = %1.ID AND KF.FRA_DATO <= "
-                   ":WORKDATE AND (KF.TIL_DATO IS NULL OR KF.TIL_DATO >= :WORKDATE) "
-                   "ORDER BY KF.FRA_DATO DESC, KF.ID DESC) AS KOMMUNAL_FORHOLD")
-                   .arg(P)
-            << QStringLiteral("LG.BETEGNELSE AS LAEGE_BETEGNELSE")
-            << QStringLiteral("LG.ADRESSE AS LAEGE_ADRESSE")
-            << QStringLiteral("LG.POSTNR AS LAEGE_POSTNR")
-            << QStringLiteral("LG.POSTDIST AS LAEGE_POSTBY")
-            << QStringLiteral("LG.TELEFON AS LAEGE_TELEFON")
-            << QStringLiteral("LG.WWW AS LAEGE_WWW")
-            << QStringLiteral("EH.FRA_DATO AS HIST_FRA_DATO")
-            << QStringLiteral("EH.TIL_DATO AS HIST_TIL_DATO")
-            << QStringLiteral("HS.SKOLEKODE AS HVDSKOLE_SKOLEKODE")
-            << QStringLiteral("HS.SKOLENAVN AS HVDSKOLE_SKOLENAVN")
-            << QStringLiteral("EO.UNI_LOGIN") << QStringLiteral("EO.UNI_LOGIN_IS_FIXED");
-    const QString pid = P + QStringLiteral(".ID");
-    if (PrintForm) {
-        for (const auto &[name, kind] :
-             {std::pair{"FAR", 1}, {"MOR", 2}, {"KONT1", 5}, {"KONT2", 6}})
-            columns << QStringLiteral(
-                           "(SELECT TEKST FROM HENT_FORAELDER_TIL_LISTE(%1, %2, SA.ID)) AS %3")
-                           .arg(pid)
-                           .arg(kind)
-                           .arg(QLatin1String(name));
-    } else {
-        const QString listedOrPost =
-            QStringLiteral("(RR.FORALDRE_LISTER = 1 OR RR.POSTMODTAGER = 1)");
-        columns << packedRelation(pid, fatherOnLists(listedOrPost), "SA.ID", true) + " AS FAR"
-                << packedRelation(pid, motherOnLists(listedOrPost), "SA.ID", true) + " AS MOR"
-                << packedRelation(pid, "RR.UNIC_TYPE = 5", "SA.ID", true) + " AS KONT1"
-                << packedRelation(pid, "RR.UNIC_TYPE = 6", "SA.ID", true) + " AS KONT2";
-    }
-    columns
-        << QStringLiteral("(SELECT LAERERE_TLF_EMAIL FROM HOLD_LAERERE_TLF_EMAIL(H.ID)) AS "
-                          "LAERERE_TLF_EMAIL")
-        << firstOtherTeacher(pid, QStringLiteral(":WORKDATE"))
-        << QStringLiteral("(SELECT LAERERE FROM SP_IKKE_PRIMAER_LAERERE(H.ID)) AS ALLE_LAERER")
-        << QStringLiteral("(SELECT SAMLEDE_NOTATER FROM HENT_ELEV_NOTATER(%1)) AS NOTAT").arg(pid);
+    WideParts parts;
+    parts.columns = pupilColumns(aliases);
+    parts.columns << payingMunicipalityColumn(P + QStringLiteral(".ID"))
+                  << municipalRelationColumn(P + QStringLiteral(".ID"))
+                  << QStringLiteral("LG.BETEGNELSE AS LAEGE_BETEGNELSE")
+                  << QStringLiteral("LG.ADRESSE AS LAEGE_ADRESSE")
+                  << QStringLiteral("LG.POSTNR AS LAEGE_POSTNR")
+                  << QStringLiteral("LG.POSTDIST AS LAEGE_POSTBY")
+                  << QStringLiteral("LG.TELEFON AS LAEGE_TELEFON")
+                  << QStringLiteral("LG.WWW AS LAEGE_WWW")
+                  << QStringLiteral("EH.FRA_DATO AS HIST_FRA_DATO")
+                  << QStringLiteral("EH.TIL_DATO AS HIST_TIL_DATO")
+                  << QStringLiteral("HS.SKOLEKODE AS HVDSKOLE_SKOLEKODE")
+                  << QStringLiteral("HS.SKOLENAVN AS HVDSKOLE_SKOLENAVN")
+                  << QStringLiteral("EO.UNI_LOGIN") << QStringLiteral("EO.UNI_LOGIN_IS_FIXED");
 
+    parts.trailing = [PrintForm](const QString &pid, const QString &hold, const QString &year,
+                                 bool guarded) {
+        // A look-up that finds nothing gives what the procedure gives for no rows; guarded, it is
+        // made only when the rows it reads exist.
+        const auto when = [guarded](const QString &exists, const QString &value,
+                                    const QString &none) {
+            return guarded ? QStringLiteral("CASE WHEN EXISTS (%1) THEN %2 ELSE %3 END")
+                                 .arg(exists, value, none)
+                           : value;
+        };
+        const QString relations =
+            QStringLiteral("SELECT 1 FROM TPERSONRELATION GR WHERE GR.HOVEDPERSONID = %1 AND "
+                           "GR.DELETED = 0")
+                .arg(pid);
+        QStringList columns;
+        if (PrintForm) {
+            for (const auto &[name, kind] :
+                 {std::pair{"FAR", 1}, {"MOR", 2}, {"KONT1", 5}, {"KONT2", 6}})
+                columns << when(relations +
+                                    (kind > 2 ? QStringLiteral(" AND GR.UNIC_TYPE = %1").arg(kind)
+                                              : QStringLiteral(" AND GR.FORALDRE = 1")),
+                                QStringLiteral(
+                                    "(SELECT TEKST FROM HENT_FORAELDER_TIL_LISTE(%1, %2, %3))")
+                                    .arg(pid)
+                                    .arg(kind)
+                                    .arg(year),
+                                QStringLiteral("NULL")) +
+                               QStringLiteral(" AS ") + QLatin1String(name);
+        } else {
+            const QString listedOrPost =
+                QStringLiteral("(RR.FORALDRE_LISTER = 1 OR RR.POSTMODTAGER = 1)");
+            columns << packedRelation(pid, fatherOnLists(listedOrPost), year, true) + " AS FAR"
+                    << packedRelation(pid, motherOnLists(listedOrPost), year, true) + " AS MOR"
+                    << packedRelation(pid, "RR.UNIC_TYPE = 5", year, true) + " AS KONT1"
+                    << packedRelation(pid, "RR.UNIC_TYPE = 6", year, true) + " AS KONT2";
+        }
+        columns
+            << QStringLiteral("(SELECT LAERERE_TLF_EMAIL FROM HOLD_LAERERE_TLF_EMAIL(%1)) AS "
+                              "LAERERE_TLF_EMAIL")
+                   .arg(hold)
+            << firstOtherTeacher(pid, QStringLiteral(":WORKDATE"))
+            << QStringLiteral("(SELECT LAERERE FROM SP_IKKE_PRIMAER_LAERERE(%1)) AS ALLE_LAERER")
+                   .arg(hold)
+            << when(QStringLiteral("SELECT 1 FROM TNOTAT GN WHERE GN.PERSONID = %1 AND "
+                                   "GN.DELETED = 0")
+                        .arg(pid),
+                    QStringLiteral("(SELECT SAMLEDE_NOTATER FROM HENT_ELEV_NOTATER(%1))").arg(pid),
+                    QStringLiteral("''")) +
+                   QStringLiteral(" AS NOTAT");
+        return columns;
+    };
+
+    const QString pid = P + QStringLiteral(".ID");
     // The print row takes the pupil's newest class membership at the date; the search's row
     // takes each membership and drops those that are not in a main class.
     const QString membership =
@@ -533,27 +611,72 @@ QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId)
             : QStringLiteral(" LEFT JOIN TELEVTILHOLD EH ON EH.ELEVID = %1 AND EH.FRA_DATO <= "
                              ":WORKDATE AND (EH.TIL_DATO IS NULL OR EH.TIL_DATO >= :WORKDATE)")
                   .arg(pid);
-    return QStringLiteral("SELECT DISTINCT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM TPERSON %1").arg(P) + membership +
-           QStringLiteral(" LEFT JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1"
-                          " LEFT JOIN TKLASSETYPE KT ON KT.ID = H.KLASSETYPEID"
-                          " LEFT JOIN TFAG F ON F.ID = H.FAGID"
-                          " LEFT JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID"
-                          " LEFT JOIN TSKOLE S ON S.ID = SA.SKOLEID"
-                          " LEFT JOIN TSKOLEEJERFOHOLD SE ON SE.ID = S.EJERFORHOLD"
-                          " LEFT JOIN TSKOLETYPE ST ON ST.ID = S.SKOLETYPEID"
-                          " LEFT JOIN TSPROG SPR ON SPR.ID = %1.MODERSMAAL_KODE"
-                          " LEFT JOIN TLANDE L1 ON L1.ID = %1.LANDEKOD"
-                          " LEFT JOIN TLANDE L2 ON L2.ID = %1.OPRINDELSESLAND_KODE"
-                          " LEFT JOIN TPOSTBY B1 ON B1.POSTNR = %1.POSTNR"
-                          " LEFT JOIN THOLDTILLARER HTL ON HTL.HOLDID = H.ID AND HTL.PRIMAER = 1"
-                          " LEFT JOIN TLARER L ON L.ID = HTL.LARERID"
-                          " LEFT JOIN TELEVOPLYSNINGER EO ON EO.ELEVID = %1.ID"
-                          " LEFT JOIN TLAEGEINFO LG ON LG.ID = %1.LAEGEID"
-                          " LEFT JOIN TKLASSESUBTYPE KST ON KST.ID = EH.ELEVSUBTYPE"
-                          " LEFT JOIN TSKOLE HS ON HS.ID = S.HOVEDSKOLE_ID"
-                          " WHERE ")
-               .arg(P);
+    parts.from = QStringLiteral(" FROM TPERSON %1").arg(P) + membership +
+                 QStringLiteral(" LEFT JOIN THOLD H ON H.ID = EH.HOLDID AND H.STAMKLASSE = 1"
+                                " LEFT JOIN TKLASSETYPE KT ON KT.ID = H.KLASSETYPEID"
+                                " LEFT JOIN TFAG F ON F.ID = H.FAGID"
+                                " LEFT JOIN TSKOLEAR SA ON SA.ID = H.SKOLEARID"
+                                " LEFT JOIN TSKOLE S ON S.ID = SA.SKOLEID"
+                                " LEFT JOIN TSKOLEEJERFOHOLD SE ON SE.ID = S.EJERFORHOLD"
+                                " LEFT JOIN TSKOLETYPE ST ON ST.ID = S.SKOLETYPEID"
+                                " LEFT JOIN TSPROG SPR ON SPR.ID = %1.MODERSMAAL_KODE"
+                                " LEFT JOIN TLANDE L1 ON L1.ID = %1.LANDEKOD"
+                                " LEFT JOIN TLANDE L2 ON L2.ID = %1.OPRINDELSESLAND_KODE"
+                                " LEFT JOIN TPOSTBY B1 ON B1.POSTNR = %1.POSTNR"
+                                " LEFT JOIN THOLDTILLARER HTL ON HTL.HOLDID = H.ID AND "
+                                "HTL.PRIMAER = 1"
+                                " LEFT JOIN TLARER L ON L.ID = HTL.LARERID"
+                                " LEFT JOIN TELEVOPLYSNINGER EO ON EO.ELEVID = %1.ID"
+                                " LEFT JOIN TLAEGEINFO LG ON LG.ID = %1.LAEGEID"
+                                " LEFT JOIN TKLASSESUBTYPE KST ON KST.ID = EH.ELEVSUBTYPE"
+                                " LEFT JOIN TSKOLE HS ON HS.ID = S.HOVEDSKOLE_ID")
+                     .arg(P);
+    return parts;
+}
+
+} // namespace
+
+QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId, const QString &Where,
+                        const QString &OrderBy)
+{
+    const WideParts parts = wideParts(P, PrintForm, KommuneId);
+    // The distinct rows first, then their persons, teachers and notes: these follow from the
+    // pupil and the class, so they change neither which rows there are nor their order, and the
+    // engine neither computes them for rows it drops nor sorts their long texts. The order is
+    // the distinct rows' own, so that rows alike in it keep the order they had.
+    // The bus card and the municipalities follow from the pupil and the class's school too, and
+    // come after the pupil's id in the row, so they go out of the distinct rows as well.
+    const QString pid = QStringLiteral("D.PID");
+    const QHash<QString, QString> late = {
+        {QStringLiteral("BUSKORT_TILDELT_DATO"), busCardColumn(pid, QStringLiteral("DS.ID"))},
+        {QStringLiteral("BETALINGS_KOMMUNE"), payingMunicipalityColumn(pid)},
+        {QStringLiteral("KOMMUNAL_FORHOLD"), municipalRelationColumn(pid)}};
+    QStringList inner, outer;
+    for (const QString &column : parts.columns) {
+        const QString name = columnName(column);
+        if (late.contains(name)) {
+            outer << late.value(name);
+        } else {
+            inner << column;
+            outer << QStringLiteral("D.") + name;
+        }
+    }
+    outer << parts.trailing(pid, QStringLiteral("D.HOLDID"), QStringLiteral("DSA.ID"), true);
+    return QStringLiteral("SELECT ") + outer.join(QStringLiteral(", ")) +
+           QStringLiteral(" FROM (SELECT DISTINCT ") + inner.join(QStringLiteral(", ")) +
+           parts.from + QStringLiteral(" WHERE ") + Where + OrderBy +
+           QStringLiteral(") D LEFT JOIN THOLD DH ON DH.ID = D.HOLDID LEFT JOIN TSKOLEAR DSA ON "
+                          "DSA.ID = DH.SKOLEARID LEFT JOIN TSKOLE DS ON DS.ID = DSA.SKOLEID");
+}
+
+QString WidePupilSelectPerRow(const QString &P, bool PrintForm, int KommuneId, const QString &Where)
+{
+    const WideParts parts = wideParts(P, PrintForm, KommuneId);
+    return QStringLiteral("SELECT DISTINCT ") +
+           (parts.columns + parts.trailing(P + QStringLiteral(".ID"), QStringLiteral("H.ID"),
+                                           QStringLiteral("SA.ID"), false))
+               .join(QStringLiteral(", ")) +
+           parts.from + QStringLiteral(" WHERE ") + Where;
 }
 
 QString TZopSearch::GetPersonsByIdsSql(const QStringList &PersonIds) const
@@ -566,7 +689,7 @@ QString TZopSearch::GetPersonsByIdsSql(const QStringList &PersonIds) const
     }
     where += QStringLiteral(" ) AND ((eh.holdid is null and h.id is null) or ((eh.holdid is not "
                             "null) and (h.id is not null)))");
-    return WidePupilSelect(QStringLiteral("P"), false, 0) + where;
+    return WidePupilSelect(QStringLiteral("P"), false, 0, where);
 }
 
 QString TZopSearch::GetKlasselisteSql(const QString &HoldIds) const

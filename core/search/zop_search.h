@@ -35,7 +35,13 @@ public:
                          TMemData &MemData) const;
 };
 
-// The wide pupil row over TPERSON <P> up to " WHERE ": PrintForm takes the newest class
+// The wide pupil rows over TPERSON <P> that satisfy Where: PrintForm takes the newest class
 // membership at :WORKDATE, the packed persons from HENT_FORAELDER_TIL_LISTE and the school
-// district only for pupils of the municipality KommuneId.
-QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId);
+// district only for pupils of the municipality KommuneId. OrderBy (" ORDER BY " and column names
+// of the row) sorts them; rows alike in it come as the rows' other columns order them.
+QString WidePupilSelect(const QString &P, bool PrintForm, int KommuneId, const QString &Where,
+                        const QString &OrderBy = {});
+// The same rows by one DISTINCT with a subselect per row for each person, teacher and note
+// column, as the rows were read before: what the tests compare WidePupilSelect with.
+QString WidePupilSelectPerRow(const QString &P, bool PrintForm, int KommuneId,
+                              const QString &Where);

@@ -3,6 +3,7 @@
 #include "core/dm/dm.h"
 #include "core/json/json_value.h"
 #include "core/printdata/pupil_print_data.h"
+#include "core/search/zop_search.h"
 #include "core/user/bruger.h"
 #include "tests/support/log_test_service.h"
 #include "tests/support/test_database.h"
@@ -330,6 +331,50 @@ TEST_F(PrintDataTest, PrintRowsUnpackTheirPersonsAndKeepTheRestrictions)
     EXPECT_EQ(siblings->Value(0, "PID").toInt(), 2002); // Oliver is the youngest
     QString sql;
     EXPECT_THROW(print.BuildPupilPrintSql("2001,2002 OR 1=1", sql), std::invalid_argument);
+}
+
+// The wide row reads its persons, teachers and notes after the distinct rows; it gives the rows,
+// values and order that one DISTINCT with a subselect per row gave, for the demo's parents,
+// stepfather contact, groups, notes, teachers and pupils without a class, and pupils alike in
+// the sort keep their order.
+TEST_F(PrintDataTest, TheWideRowIsTheRowOfPerRowSubselects)
+{
+    db::Transaction tr(school.database(), db::Transaction::readParams);
+    const auto rowsOf = [&](const QString &sql) {
+        db::Query q(school.database(), tr, sql);
+        q.setParam("WORKDATE", today);
+        QStringList rows;
+        for (q.execQuery(); !q.eof(); q.next()) {
+            QStringList values;
+            for (int c = 0; c < q.fieldCount(); ++c)
+                values << q.fieldName(c) + u'=' +
+                              (q.field(c).isNull() ? QStringLiteral("<null>")
+                                                   : q.field(c).variant().toString());
+            rows << values.join(u'|');
+        }
+        return rows;
+    };
+    const struct
+    {
+        bool print;
+        QString where, orderBy;
+    } cases[] = {
+        {true, "P1.ID > 0", {}},
+        {true, "P1.ID > 0", " ORDER BY EFTERNAVN, FORNAVN"},
+        {true, "P1.ID > 0", " ORDER BY KLASSETRIN, KLASSESPOR, EFTERNAVN, FORNAVN"},
+        {true, "P1.ID > 0", " ORDER BY KLASSETRIN"},
+        {false, "P1.ID > 0", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE((c.print ? "print" : "search") + c.orderBy.toStdString());
+        const QStringList perRow =
+            rowsOf(WidePupilSelectPerRow("P1", c.print, 801, c.where) + c.orderBy);
+        EXPECT_GT(perRow.size(), 20);
+        EXPECT_EQ(rowsOf(WidePupilSelect("P1", c.print, 801, c.where, c.orderBy)), perRow);
+    }
+    const QStringList noted = rowsOf(WidePupilSelect("P1", true, 801, "P1.ID = 2003"));
+    ASSERT_EQ(noted.size(), 1);
+    EXPECT_TRUE(noted[0].contains("Har brug for ekstra tid"));
 }
 
 TEST_F(PrintDataTest, PersonLookUps)

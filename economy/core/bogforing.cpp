@@ -665,11 +665,15 @@ int PostJournal(MemTable &Lines, MemTable *LineDims, bool ShowProgress, int Klad
     const int bogfGrp = UvoNextPostingGroupNo(Transaction);
     InsertPostings(postings, &postingDims, Transaction, bogfGrp);
 
+    // A line gives two or more postings: each line is named once.
     QStringList ids;
+    QSet<qint64> named;
     for (postings.first(); !postings.eof(); postings.next()) {
         const qint64 id = bgId(postings.fieldValue(QStringLiteral("OPR_ID")));
-        if (id != 0)
+        if (id != 0 && !named.contains(id)) {
+            named.insert(id);
             ids << QString::number(id);
+        }
     }
     if (ids.isEmpty())
         return bogfGrp;

@@ -29,7 +29,21 @@ void Document::paintPage(QPainter &painter, int index, const QRectF &target) con
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The text state the painter has, so that a run of texts in one font sets it once.
+    bool textPen = false;
+    const QFont *textFont = nullptr;
     for (const PageItem &item : page.items) {
+        // Set outside the clip's save, so that the restore keeps it for the next text.
+        if (item.kind == PageItem::Kind::Text) {
+            if (!textPen) {
+                painter.setPen(Qt::black);
+                textPen = true;
+            }
+            if (!textFont || !(*textFont == item.font)) {
+                painter.setFont(item.font);
+                textFont = &item.font;
+            }
+        }
         const bool clipped = !item.clip.isEmpty();
         if (clipped) {
             painter.save();
@@ -37,15 +51,15 @@ void Document::paintPage(QPainter &painter, int index, const QRectF &target) con
         }
         switch (item.kind) {
         case PageItem::Kind::Text:
-            painter.setPen(Qt::black);
-            painter.setFont(item.font);
             painter.drawText(item.position, item.text);
             break;
         case PageItem::Kind::Line:
+            textPen = false;
             painter.setPen(QPen(Qt::black, item.penWidth, Qt::SolidLine, Qt::FlatCap));
             painter.drawLine(item.position, item.end);
             break;
         case PageItem::Kind::Rect:
+            textPen = false;
             painter.setPen(item.penWidth > 0 ? QPen(Qt::black, item.penWidth) : QPen(Qt::NoPen));
             painter.setBrush(item.fill.isValid() ? QBrush(item.fill) : QBrush(Qt::NoBrush));
             painter.drawRect(item.rect);

@@ -1,5 +1,6 @@
 #include "printing/engine/text_layout.h"
 
+#include <QHash>
 #include <QTextLayout>
 
 namespace report {
@@ -45,14 +46,30 @@ double TextBlock::height(int first, int last) const
 
 QFont makeFont(const FontSpec &spec, double pointSize, int bold, int italic, int underline)
 {
+    const int pixels = std::max(1, qRound((pointSize > 0 ? pointSize : spec.size) * kPointInUnits));
+    const bool b = bold < 0 ? spec.bold : bold != 0;
+    const bool i = italic < 0 ? spec.italic : italic != 0;
+    const bool u = underline < 0 ? spec.underline : underline != 0;
+    // A page has a few fonts and thousands of cells: each font is made once and shared, so that
+    // neither the layout nor the painter sets one up again for every cell.
+    static thread_local QHash<QString, QFont> made;
+    const QString key = spec.family + QLatin1Char('\n') + QString::number(pixels) +
+                        QLatin1Char(b ? 'b' : '-') + QLatin1Char(i ? 'i' : '-') +
+                        QLatin1Char(u ? 'u' : '-');
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
     QFont font(spec.family);
-    font.setPixelSize(std::max(1, qRound((pointSize > 0 ? pointSize : spec.size) * kPointInUnits)));
-    font.setBold(bold < 0 ? spec.bold : bold != 0);
-    font.setItalic(italic < 0 ? spec.italic : italic != 0);
-    font.setUnderline(underline < 0 ? spec.underline : underline != 0);
+    font.setPixelSize(pixels);
+    font.setBold(b);
+    font.setItalic(i);
+    font.setUnderline(u);
     // Unhinted outlines measure the same at every resolution, so pages break alike everywhere.
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
+    if (made.size() > 256)
+        made.clear();
+    made.insert(key, font);
     return font;
 }
 

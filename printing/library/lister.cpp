@@ -55,15 +55,20 @@ public:
             ids << id;
         }
         const bool bound = ids.size() == entries.size() && ids.size() <= maxBoundIds;
-        QString sql;
-        if (bound)
-            sql = PupilPrintData().BoundPupilPrintSql(int(ids.size()));
-        else
-            PupilPrintData().BuildPupilPrintSql(pupilIds, sql);
+        const auto statement = [&](const QString &order) {
+            QString sql;
+            if (bound)
+                sql = PupilPrintData().BoundPupilPrintSql(int(ids.size()), order);
+            else
+                PupilPrintData().BuildPupilPrintSql(pupilIds, sql, order);
+            return sql;
+        };
         if (!orderBy)
-            orderBy = run.OrderBy(sql, dm.pFIBDatabase, dm.pFIBTransactionRead);
+            orderBy = run.OrderBy(statement({}), dm.pFIBDatabase, dm.pFIBTransactionRead);
+        // The order inside the statement, so that pupils alike in it keep their order.
+        const QString sql = statement(*orderBy);
         ds.close();
-        ds.setSelectSQL(sql + *orderBy);
+        ds.setSelectSQL(sql);
         ds.setParam(QStringLiteral("WORKDATE"), Bruger().Arbejdsdato);
         if (bound) {
             const int markerCount = int(sql.count(QStringLiteral(":PUPIL")));

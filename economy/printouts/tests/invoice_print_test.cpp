@@ -4,6 +4,7 @@
 #include "core/user/bruger.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/uvo_config.h"
+#include "economy/customers/faktura_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/printouts/invoice_print.h"
 #include "printing/tests/print_loop.h"
@@ -15,6 +16,7 @@
 #include "tests/support/test_database.h"
 
 #include <gmock/gmock.h>
+#include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
@@ -348,3 +350,19 @@ TEST_F(InvoicePrintTest, TheExportNameHoldsOnlyCharactersAFileNameCanHold)
 }
 
 } // namespace
+
+TEST_F(InvoicePrintTest, TheEditorsPrintCommandPrintsItsPostedVoucher)
+{
+    // 94204: Jens Hansen's posted invoice F000301.
+    TfrmFaktura *w = TfrmFaktura::OpenVoucher(nullptr, 94204, {});
+    ASSERT_TRUE(w->actUdskriv->isVisible());
+    const QString pdf = dir.file("faktura.pdf");
+    printDialogs.answerOptions(1, pdf);
+    w->actUdskriv->trigger();
+    delete w;
+
+    const QString text = pages(pdf).join(u'\f');
+    EXPECT_TRUE(text.contains("F000301")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Skolepenge november")) << text.toStdString();
+    EXPECT_EQ(printedEntries(94204).size(), 1);
+}
