@@ -3,6 +3,7 @@
 #include "economy/printouts/bogf_resultat.h"
 
 #include <gmock/gmock.h>
+#include <stdexcept>
 
 namespace {
 

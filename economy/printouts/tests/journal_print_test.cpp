@@ -13,6 +13,7 @@
 #include "tests/support/test_database.h"
 
 #include <gmock/gmock.h>
+#include <stdexcept>
 #include <memory>
 #include <QRegularExpression>
 
