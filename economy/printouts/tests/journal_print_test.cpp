@@ -13,9 +13,9 @@
 #include "tests/support/test_database.h"
 
 #include <gmock/gmock.h>
-#include <stdexcept>
 #include <memory>
 #include <QRegularExpression>
+#include <stdexcept>
 
 using testing::ElementsAre;
 
