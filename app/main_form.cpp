@@ -46,7 +46,6 @@
 #include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
-#include "economy/customers/dimensioner_window.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
@@ -861,7 +860,6 @@ void RegisterEconomyCommands()
                        [](QWidget *Owner, int) { TfrmSamledeSumPaaPartner::ShowCreditors(Owner); });
     TfrmVaelgKundeDlg::SetKreditorOversigt(
         [](QWidget *Owner) { return TfrmUvoKreditorOversigt::Open(Owner, true); });
-    TfrmVedhaeftedeDimensioner::Install();
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "core/relay/encrypt_object.h"
 #include "economy/core/budget_rules.h"
 #include "economy/core/csv_import_rules.h"
+#include "economy/core/kladde_import_rules.h"
 #include "economy/customers/indbetalinger.h"
 #include "economy/customers/payment_file_readers.h"
 #include "enrolment/befordring_kriterier.h"
@@ -31,15 +32,19 @@
 #include "util/rc4.h"
 #include "util/utc_dates.h"
 
+#include <optional>
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <QTextDocument>
 #include <QTimeZone>
 #include <QUrl>
+#include <stdexcept>
 
 namespace fuzz {
 
@@ -863,6 +868,94 @@ QString csvImport(QByteArrayView input)
     return {};
 }
 
+namespace {
+
+// Accounts and partners that exist for any number ending in 1; the rest are not found, and the
+// line is skipped or kept alternately.
+class FuzzKladdeOpslag : public TKladdeImportOpslag
+{
+public:
+    std::optional<int> KontoIdAfNr(const QString &KontoNr) override
+    {
+        if (KontoNr.endsWith(u'1'))
+            return KontoNr.size() % 2 == 0 ? 58 : 11;
+        return std::nullopt;
+    }
+    std::optional<int> PartnerIdAfNr(qint64 PartnerNr, std::optional<QChar>) override
+    {
+        if (PartnerNr <= 0)
+            throw std::logic_error("looked up a partner number <= 0");
+        return PartnerNr % 10 == 1 ? std::optional<int>(7) : std::nullopt;
+    }
+    bool SpringLinjeOver(const QString &, const QString &) override { return skip = !skip; }
+    void Besked(const QString &, const QString &) override {}
+    bool skip = false;
+};
+
+QString checkKladdeField(const QString &Field, const QString &Value)
+{
+    if (Field == u"BELOB") {
+        static const QRegularExpression re(QStringLiteral("^-?[0-9]*(\\.[0-9]{1,2})?$"));
+        if (!re.match(Value).hasMatch() || Value.isEmpty() || Value == u"-")
+            return QStringLiteral("amount \"%1\"").arg(Value);
+    } else if (Field == u"DATO") {
+        if (!QDate::fromString(Value, QStringLiteral("yyyy-MM-dd")).isValid())
+            return QStringLiteral("date \"%1\"").arg(Value);
+    } else if (Field.endsWith(QStringLiteral("_ID"))) {
+        if (!Value.trimmed().isEmpty() && Value.trimmed() != u"0" && Value != u"11" &&
+            Value != u"7" && Value != u"58")
+            return QStringLiteral("id \"%1\" of %2").arg(Value, Field);
+    }
+    return {};
+}
+
+} // namespace
+
+QString journalCsvLine(QByteArrayView input)
+{
+    try {
+        const QString line = QString::fromUtf8(input.first(qMin(input.size(), qsizetype(4096))));
+        const struct
+        {
+            TKladdeImportArt art;
+            const char *field;
+            int column;
+        } fields[] = {
+            {TKladdeImportArt::Csv, "TEKST", 1},
+            {TKladdeImportArt::Csv, "BELOB", 2},
+            {TKladdeImportArt::Csv, "MOD_KONTO_ID", 3},
+            {TKladdeImportArt::Csv, "MOD_PARTNER_ID", 4},
+            {TKladdeImportArt::Csv, "KONTO_ID", 5},
+            {TKladdeImportArt::Csv, "PARTNER_ID", 6},
+            {TKladdeImportArt::Csv, "BILAGSNR", 7},
+            {TKladdeImportArt::Csv, "DATO", 8},
+            {TKladdeImportArt::Payroll, "BELOB", 5},
+            {TKladdeImportArt::Payroll, "MOD_KONTO_ID", 2},
+        };
+        FuzzKladdeOpslag opslag;
+        for (const QString &format : {QString(), QStringLiteral("YYMMDD")}) {
+            const TKladdeImportIndstillinger settings{format, 58};
+            for (const auto &f : fields) {
+                const QString name = QString::fromLatin1(f.field);
+                QString value = GetDelimitedField(line, f.column, u';'), error;
+                ValiderKladdeImportFelt(f.art, settings, opslag, name, name, value, error, 2, line);
+                if (!error.isEmpty()) {
+                    if (!value.isEmpty())
+                        return QStringLiteral("%1 refused yet kept \"%2\"").arg(name, value);
+                    continue;
+                }
+                if (value.isEmpty() || name == u"TEKST" || name == u"BILAGSNR")
+                    continue;
+                if (const QString fault = checkKladdeField(name, value); !fault.isEmpty())
+                    return fault;
+            }
+        }
+    } catch (const std::exception &e) {
+        return QStringLiteral("threw: ") + QString::fromUtf8(e.what());
+    }
+    return {};
+}
+
 const std::vector<Target> &targets()
 {
     static const std::vector<Target> all = {
@@ -890,6 +983,7 @@ const std::vector<Target> &targets()
         {"betalingsservice_payment_file", betalingsservicePaymentFile},
         {"fixed_record_payment_file", fixedRecordPaymentFile},
         {"csv_import", csvImport},
+        {"journal_csv_line", journalCsvLine},
     };
     return all;
 }

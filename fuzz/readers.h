@@ -68,6 +68,8 @@ QString fixedRecordPaymentFile(QByteArrayView input);
 // five mapped columns: each line gives five values, and a value holds the delimiter only when it
 // was quoted.
 QString csvImport(QByteArrayView input);
+// Any bytes as one journal CSV or payroll line through the journal imports' field rules.
+QString journalCsvLine(QByteArrayView input);
 
 struct Target
 {

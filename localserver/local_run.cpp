@@ -3,10 +3,12 @@
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/pictures/billede_service.h"
+#include "localserver/demo_journal_import_files.h"
 #include "localserver/demo_payment_files.h"
 #include "localserver/local_error.h"
 #include "localserver/self_signed_certificate.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -259,6 +261,9 @@ LocalRunFiles prepareLocalRun(const QString &dirPath)
         database.setParams({"user_name=SYSDBA", "lc_ctype=ISO8859_1"});
         database.connect();
         writeDemoPaymentFiles(database, dir.absoluteFilePath(QStringLiteral("Indbetalinger")));
+        writeDemoJournalImportFiles(database, dir.absoluteFilePath(QStringLiteral("Kladdeimport")),
+                                    dir.absoluteFilePath(QStringLiteral("Kladdeimport/Arkiv")),
+                                    QDate::currentDate().addDays(-2));
         database.disconnect();
     }
 

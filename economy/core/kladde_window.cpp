@@ -7,6 +7,8 @@
 #include "core/db/query.h"
 #include "core/memtable/memtable.h"
 #include "economy/core/bogforing.h"
+#include "economy/core/kladde_import.h"
+#include "economy/core/kladde_import_rules.h"
 #include "economy/core/kladde_posting.h"
 #include "economy/core/kladde_posting_link.h"
 #include "economy/core/kontoplan_window.h"
@@ -53,11 +55,7 @@ const QString linjeSelect = QStringLiteral(
     "L.BILAGS_LINJENR, L.MARKED FROM SP_UVOPOSTKLADDELINJE_S(:REGNSKABS_ID, :KLADDE_ID, "
     ":SLETTEDE) L");
 // The grid's form: the four ids are 0, so the procedure works from the two keys.
-const QString linjeIU = QStringLiteral(
-    "EXECUTE PROCEDURE SP_UVOPOSTKLADDELINJE_IU(:ID, :POSTKLADDE_ID, :DATO, :BILAGSNR, 0, 0, "
-    ":KONTO_PARTNER_ID, :TEKST, :BELOB, 0, 0, :MOD_KONTO_PARTNER_ID, :MOMSTYPE_ID, :DELETED, "
-    ":REGNSKABS_ID, NULL, :FORFALDSDATO, :BEMAERKNING, :REFERENCE, :PBS_STATUS_KODE, "
-    ":BILAGS_LINJENR)");
+const QString linjeIU = KladdeLinjeStatement(TKladdeLinjeForm::Grid);
 const QString linjeSlet = QStringLiteral(
     "UPDATE TUVOFI_POSTKLADDELINJE SET DELETED = 1 WHERE ID = :OLD_ID AND REGNSKABS_ID = "
     ":REGNSKABS_ID");
@@ -437,9 +435,8 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     posteringsModel = std::make_unique<TPosteringsModel>(mtPosteringer.get(), this);
     afstemningsModel = std::make_unique<memtable::MemTableModel>(mtAfstemning.get());
 
-    // Commands. The imports are opened by their own windows once those are built in; until then
-    // they stay off. Printing and the bank file follow their implementations
-    // (kladde_posting_link.h), the customer card its opener (kontokort_link.h).
+    // Commands. The imports are in kladde_import.h; printing and the bank file follow their
+    // implementations (kladde_posting_link.h), the customer card its opener (kontokort_link.h).
     actLuk = newAction(this, QStringLiteral("Luk"), "actLuk");
     actGem = newAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
     actOpret = newAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
@@ -485,8 +482,7 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     actVisKundekontokort =
         newAction(this, QStringLiteral("Vis Kunde kontokort"), "actVisKundekontokort");
     for (QAction *later :
-         {actImporterIndbetaling, actImporterCSV, actProloen, actProloenAuto, actDanBetalingsfil,
-          actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
+         {actDanBetalingsfil, actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
         later->setEnabled(false);
     posting = new TKladdePosting(*this);
 
@@ -845,6 +841,22 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
     connect(cbKladde, &QComboBox::currentIndexChanged, this, [this] {
         if (!loading)
             shell::showErrorsOf([this] { KladdeChosen(); });
+    });
+    connect(cbKladde, &QComboBox::activated, this,
+            [this] { shell::showErrorsOf([this] { KladdeValgtAfBrugeren(*this); }); });
+    connect(actImporterIndbetaling, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { KladdeImporterIndbetaling(*this); }); });
+    connect(actImporterCSV, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { KladdeImporterCsv(*this); }); });
+    connect(actProloen, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { KladdeImporterProloen(*this); }); });
+    connect(actProloenAuto, &QAction::triggered, this, [this] {
+        shell::showErrorsOf([this] {
+            if (ProloenIndlaesningerAabner()) {
+                ProloenIndlaesningerAabner()(this);
+                LoadJournal(kladdeId);
+            }
+        });
     });
     connect(cxgLinjer, &grid::GridView::currentSourceRowChanged, this, [this] {
         RestartPostingViewTimer();
@@ -1643,7 +1655,14 @@ void TfrmPosteringsKladde::UpdateActions()
     apply(actBogforValgte, h.BogforValgte);
     apply(actSimulerBogforing, h.SimulerBogforing);
     // The later windows' commands keep their place and follow the rules of where they show.
-    actImporterIndbetaling->setVisible(h.ImporterIndbetaling.Visible);
+    apply(actImporterIndbetaling, h.ImporterIndbetaling);
+    apply(actImporterCSV, h.ImporterCSV);
+    // The payroll commands belong to the external payroll journal only.
+    KladdeHandling proloen = h.Proloen;
+    proloen.Visible = kladdeId > 0 && kladdeId == RequireOkonomiSystem().Config().PROLOEN_KLADDE_ID;
+    apply(actProloen, proloen);
+    proloen.Enabled = proloen.Enabled && bool(ProloenIndlaesningerAabner());
+    apply(actProloenAuto, proloen);
     actDanBetalingsfil->setVisible(h.DanBetalingsfil.Visible);
     actDanBetalingsfil->setEnabled(h.DanBetalingsfil.Enabled && HasCreateBankPaymentFile());
     const bool udskriv = KladdeUdskrifterTilgaengelige() && s.KladdeValgt;

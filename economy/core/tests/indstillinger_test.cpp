@@ -1310,7 +1310,8 @@ TEST_F(IndstillingerTest, FoldersDateTablesAndTheOcrLookUpOpenFromTheWindow)
     show();
     ASSERT_TRUE(window->ShowPage("Generelt/Mapper"));
     TIndstillingerTabel &mapper = tabel("Generelt/Mapper");
-    EXPECT_EQ(mapper.qryRows->recordCount(), 2);
+    // The chart export, the payment import, and the journal import's payment folder and archive.
+    EXPECT_EQ(mapper.qryRows->recordCount(), 4);
     EXPECT_TRUE(mapper.btnNy->isHidden());
     EXPECT_TRUE(mapper.btnSlet->isHidden());
     ASSERT_TRUE(mapper.qryRows->locate("ID", 91500));

@@ -3,7 +3,6 @@
 #include "core/db/query.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/core/vedhaeftede_dimension.h"
-#include "economy/customers/dimensioner_window.h"
 #include "economy/customers/faktura_window.h"
 #include "shell/grid/grid_view.h"
 #include "tests/support/scripted_dialogs.h"
@@ -40,7 +39,7 @@ protected:
     void TearDown() override
     {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<TfrmFaktura *>(w) || qobject_cast<TfrmVedhaeftedeDimensioner *>(w))
+            if (qobject_cast<TfrmFaktura *>(w) || qobject_cast<TfrmVisVedhaeftedeDimension *>(w))
                 delete w;
         EconomyTest::TearDown();
     }
@@ -250,17 +249,16 @@ TEST_F(FakturaWindowTest, CtrlDShowsTheAttachedDimensionsOfTheFocusedLineAndOfTh
 {
     school.exec("EXECUTE PROCEDURE SP_UVODI_VEDH_DIMVAERDI_ID('TUVOPA_BILAGSLINJE', 94222, 90030, "
                 "'L2', 1)");
-    TfrmVedhaeftedeDimensioner::Install();
     TfrmFaktura *w = TfrmFaktura::OpenVoucher(nullptr, 94201, {});
-    const auto shownFor = [](const QString &Caption) -> TfrmVedhaeftedeDimensioner * {
+    const auto shownFor = [](const QString &Caption) -> TfrmVisVedhaeftedeDimension * {
         for (QWidget *t : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TfrmVedhaeftedeDimensioner *>(t))
+            if (auto *d = qobject_cast<TfrmVisVedhaeftedeDimension *>(t))
                 if (d->isVisible() && d->windowTitle() == Caption)
                     return d;
         return nullptr;
     };
     w->ShowLineDimensions(0); // the text line 94221 has none
-    TfrmVedhaeftedeDimensioner *none =
+    TfrmVisVedhaeftedeDimension *none =
         shownFor(QString::fromUtf8("Vedhæftede dimensioner for TUVOPA_BILAGSLINJE/94221"));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->Dimensioner().recordCount(), 0);
@@ -269,7 +267,7 @@ TEST_F(FakturaWindowTest, CtrlDShowsTheAttachedDimensionsOfTheFocusedLineAndOfTh
     w->cxgLinjer->setCurrentSourceRow(1);
     QKeyEvent ctrlD(QEvent::KeyPress, Qt::Key_D, Qt::ControlModifier, "d");
     QApplication::sendEvent(w->cxgLinjer, &ctrlD);
-    TfrmVedhaeftedeDimensioner *line =
+    TfrmVisVedhaeftedeDimension *line =
         shownFor(QString::fromUtf8("Vedhæftede dimensioner for TUVOPA_BILAGSLINJE/94222"));
     ASSERT_NE(line, nullptr);
     ASSERT_EQ(line->Dimensioner().recordCount(), 1);
@@ -283,7 +281,6 @@ TEST_F(FakturaWindowTest, CtrlDShowsTheAttachedDimensionsOfTheFocusedLineAndOfTh
     EXPECT_NE(shownFor(QString::fromUtf8("Vedhæftede dimensioner for F1")), nullptr);
     EXPECT_FALSE(TfrmVisVedhaeftedeDimension::HandleShortcut(
         Qt::Key_D, Qt::NoModifier, nullptr, "TUVOPA_BILAG", 94201, w->ActiveTransaction(), ""));
-    TfrmVisVedhaeftedeDimension::SetVisning({});
     closeAndFree(w);
 }
 
