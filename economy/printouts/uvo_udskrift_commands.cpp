@@ -1,12 +1,16 @@
 #include "economy/printouts/uvo_udskrift_commands.h"
 
+#include "economy/core/kladde_posting_link.h"
+#include "economy/core/kladde_window.h"
 #include "economy/core/kontospec_params.h"
 #include "economy/core/kontospec_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/printouts/journal_print.h"
 #include "economy/printouts/ledger_print.h"
 #include "economy/printouts/uvo_print_designers.h"
 
 #include <QString>
+#include <utility>
 
 namespace {
 
@@ -17,7 +21,7 @@ constexpr const char *Design = "&Design";
 const TUvoUdskriftCommand kCommands[] = {
     {39, "&Liste over forfaldne købsfakturaer", Udskrifter, nullptr, nullptr},
     {33, "&Kontospecifikation", Udskrifter, nullptr, PrintAccountSpecificationFromMenu},
-    {53, "&Posteringsbalance", Udskrifter, nullptr, nullptr},
+    {53, "&Posteringsbalance", Udskrifter, nullptr, PrintPostedJournalByNumber},
     {37, "&Rykkerliste", Udskrifter, nullptr, nullptr},
     {50, "&Saldobalance", Udskrifter, nullptr, PrintTrialBalanceFromMenu},
     {31, "&Samlede deposita", Udskrifter, nullptr, nullptr},
@@ -66,8 +70,34 @@ std::span<const TUvoUdskriftCommand> UvoUdskriftCommands()
     return kCommands;
 }
 
+namespace {
+
+// The journal window's lines, for the voucher numbers as it shows them.
+const db::DataSet *journalLines(QWidget *JournalForm)
+{
+    const auto *window = dynamic_cast<const TfrmPosteringsKladde *>(JournalForm);
+    return window ? &window->Linjer() : nullptr;
+}
+
+} // namespace
+
 void RegisterUvoUdskriftCommands()
 {
+    TKladdeUdskrifter journal;
+    journal.PrintJournal = [](QWidget *Form, int KladdeId, db::Transaction &Transaction) {
+        PrintJournal(Form, KladdeId, Transaction, journalLines(Form));
+    };
+    journal.PrintJournalLines = [](QWidget *Form, const QString &LineIds, int KladdeId,
+                                   db::Transaction &Transaction) {
+        PrintJournalLines(Form, LineIds, KladdeId, Transaction, journalLines(Form));
+    };
+    journal.PrintJournalPostingList = [](QWidget *Form, memtable::MemTable &Data) {
+        PrintJournalPostingList(Form, Data);
+    };
+    journal.PrintPostedJournal = [](QWidget *Owner, memtable::MemTable &Postings, int JournalNo) {
+        PrintPostedJournal(Owner, Postings, JournalNo);
+    };
+    RegisterKladdeUdskrifter(std::move(journal));
     TfrmKontospecifikation::SetUdskriver(
         [](QWidget *Parent, memtable::MemTable &Postings, TKontospecParams &Params) {
             PrintAccountSpecification(Parent, Postings, Params);

@@ -1,3 +1,5 @@
+#include "economy/core/kladde_posting_link.h"
+#include "economy/core/okonomi_system.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/printouts/uvo_udskrift_commands.h"
 
@@ -66,6 +68,17 @@ TEST_F(UvoUdskriftCommandsTest, OnlyCommandsWithAnOperationAreInstalled)
         EXPECT_EQ(HasUvoCommand(c.Code), c.Operation != nullptr) << c.Code;
     for (const TUvoUdskriftCommand &c : UvoUdskriftCommands())
         RegisterUvoCommand(c.Code, {});
+}
+
+TEST_F(UvoUdskriftCommandsTest, TheJournalWindowsPrintoutsAndThePostedJournalAreInstalled)
+{
+    RegisterKladdeUdskrifter({});
+    RegisterUvoUdskriftCommands();
+    EXPECT_TRUE(KladdeUdskrifterTilgaengelige());
+    EXPECT_TRUE(HasUvoCommand(53));
+    for (const TUvoUdskriftCommand &c : UvoUdskriftCommands())
+        RegisterUvoCommand(c.Code, {});
+    RegisterKladdeUdskrifter({});
 }
 
 } // namespace
