@@ -132,47 +132,9 @@ namespace {
 constexpr int PostingListKind = 107, PostingListRecordKind = 10;
 constexpr int PostedJournalKind = 108, PostedJournalRecordKind = 11;
 
-// A data set of the table's columns without rows, to hold a copy of the rows for the print.
-QString journalTableSelect(const memtable::MemTable &t)
-{
-    QStringList columns;
-    for (int i = 0; i < t.fieldCount(); ++i) {
-        const memtable::FieldDef &f = t.fieldDef(i);
-        QString type = QStringLiteral("VARCHAR(1000)");
-        switch (f.type) {
-        case memtable::FieldType::Integer:
-            type = QStringLiteral("BIGINT");
-            break;
-        case memtable::FieldType::Float:
-        case memtable::FieldType::Decimal:
-            type = QStringLiteral("NUMERIC(18,4)");
-            break;
-        case memtable::FieldType::Boolean:
-            type = QStringLiteral("SMALLINT");
-            break;
-        case memtable::FieldType::Date:
-            type = QStringLiteral("DATE");
-            break;
-        case memtable::FieldType::DateTime:
-            type = QStringLiteral("TIMESTAMP");
-            break;
-        default:
-            break;
-        }
-        columns << QStringLiteral("CAST(NULL AS %1) AS %2").arg(type, f.name);
-    }
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM RDB$DATABASE WHERE 1 = 0");
-}
-
 db::DataSet &journalTableCopy(TUvoPrintJob &job, const memtable::MemTable &t)
 {
-    TVindropOkonomiSystem &system = RequireOkonomiSystem();
-    db::DataSet &rows = job.NewDataSet(system.Database(), system.ReadTransaction());
-    rows.setSelectSQL(journalTableSelect(t));
-    rows.setCachedUpdates(true);
-    system.ReadTransaction().startIfNeeded();
-    rows.open();
+    db::DataSet &rows = job.NewDataSetOf(t);
     for (int r = 0; r < t.recordCount(); ++r) {
         rows.append();
         for (int c = 0; c < t.fieldCount(); ++c)

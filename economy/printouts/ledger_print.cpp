@@ -71,41 +71,6 @@ TKontospecParams fromDialog(const TVaelgKontospecUdskriftParams &d)
     return p;
 }
 
-// The window's postings in a data set of the same columns, kept in memory, so that the field
-// set reads them as it reads the database's rows.
-QString memorySelect(const memtable::MemTable &t)
-{
-    QStringList columns;
-    for (int i = 0; i < t.fieldCount(); ++i) {
-        const memtable::FieldDef &f = t.fieldDef(i);
-        QString type;
-        switch (f.type) {
-        case memtable::FieldType::Integer:
-            type = QStringLiteral("BIGINT");
-            break;
-        case memtable::FieldType::Float:
-        case memtable::FieldType::Decimal:
-            type = QStringLiteral("NUMERIC(18,4)");
-            break;
-        case memtable::FieldType::Boolean:
-            type = QStringLiteral("SMALLINT");
-            break;
-        case memtable::FieldType::Date:
-            type = QStringLiteral("DATE");
-            break;
-        case memtable::FieldType::DateTime:
-            type = QStringLiteral("TIMESTAMP");
-            break;
-        default:
-            type = QStringLiteral("VARCHAR(1000)");
-            break;
-        }
-        columns << QStringLiteral("CAST(NULL AS %1) AS %2").arg(type, f.name);
-    }
-    return QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
-           QStringLiteral(" FROM RDB$DATABASE WHERE 1 = 0");
-}
-
 } // namespace
 
 TTrialBalanceDates TrialBalanceDates(const TKontospecParams &Params, const QDate &Today)
@@ -314,12 +279,8 @@ void PrintAccountSpecification(QWidget *ParentHandle, memtable::MemTable &Postin
     if (Postings.recordCount() == 0 && !Dialogs().confirm(NoPostings, QStringLiteral("Bekræft")))
         return;
     UvoPrint(accountSpecRequest(ParentHandle, Params), [&](TUvoPrintJob &job) {
-        TVindropOkonomiSystem &system = RequireOkonomiSystem();
-        db::DataSet &rows = job.NewDataSet(system.Database(), system.ReadTransaction());
-        rows.setSelectSQL(memorySelect(Postings));
-        rows.setCachedUpdates(true);
-        system.ReadTransaction().startIfNeeded();
-        rows.open();
+        // The window's postings, read by the field set as it reads the database's rows.
+        db::DataSet &rows = job.NewDataSetOf(Postings);
         const int answer = job.BeginDocument(
             [](report::Engine &LL) { DefineSampleVariables(LL, LedgerSenderKind); });
         // Descending by account, date and voucher number, unless the template is refused.

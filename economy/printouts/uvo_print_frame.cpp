@@ -2,6 +2,8 @@
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
+#include "core/memtable/memtable.h"
+#include "economy/core/okonomi_system.h"
 #include "economy/printouts/uvo_udskrift_unit.h"
 #include "printing/base/print_loop.h"
 #include "printing/controller/udskrift_controller.h"
@@ -10,6 +12,7 @@
 #include "printing/library/skole_udskrift.h"
 
 #include <optional>
+#include <QStringList>
 
 QString UvoPrintProgressText(int Position, int Count)
 {
@@ -54,6 +57,44 @@ db::DataSet &TUvoPrintJob::NewDataSet(db::Database &Database, db::Transaction &T
 {
     dataSets.push_back(std::make_unique<db::DataSet>(&Database, &Transaction));
     return *dataSets.back();
+}
+
+db::DataSet &TUvoPrintJob::NewDataSetOf(const memtable::MemTable &Columns)
+{
+    QStringList columns;
+    for (int i = 0; i < Columns.fieldCount(); ++i) {
+        const memtable::FieldDef &f = Columns.fieldDef(i);
+        QString type = QStringLiteral("VARCHAR(1000)");
+        switch (f.type) {
+        case memtable::FieldType::Integer:
+            type = QStringLiteral("BIGINT");
+            break;
+        case memtable::FieldType::Float:
+        case memtable::FieldType::Decimal:
+            type = QStringLiteral("NUMERIC(18,4)");
+            break;
+        case memtable::FieldType::Boolean:
+            type = QStringLiteral("SMALLINT");
+            break;
+        case memtable::FieldType::Date:
+            type = QStringLiteral("DATE");
+            break;
+        case memtable::FieldType::DateTime:
+            type = QStringLiteral("TIMESTAMP");
+            break;
+        default:
+            break;
+        }
+        columns << QStringLiteral("CAST(NULL AS %1) AS %2").arg(type, f.name);
+    }
+    TVindropOkonomiSystem &system = RequireOkonomiSystem();
+    db::DataSet &rows = NewDataSet(system.Database(), system.ReadTransaction());
+    rows.setSelectSQL(QStringLiteral("SELECT ") + columns.join(QStringLiteral(", ")) +
+                      QStringLiteral(" FROM RDB$DATABASE WHERE 1 = 0"));
+    rows.setCachedUpdates(true);
+    system.ReadTransaction().startIfNeeded();
+    rows.open();
+    return rows;
 }
 
 int TUvoPrintJob::answer(int result)

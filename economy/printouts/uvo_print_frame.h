@@ -12,6 +12,10 @@
 #include <QString>
 #include <vector>
 
+namespace memtable {
+class MemTable;
+}
+
 class QWidget;
 class TUdskriftController;
 namespace db {
@@ -83,6 +87,9 @@ public:
 
     // A data set that lives as long as the print.
     db::DataSet &NewDataSet(db::Database &Database, db::Transaction &Transaction);
+    // An open, empty data set in memory with the table's columns, for a window's rows that the
+    // field sets read as they read the database's; the caller appends the rows in its order.
+    db::DataSet &NewDataSetOf(const memtable::MemTable &Columns);
 
     // Defines the head variables and prints the first page of a document; the engine's answer.
     int BeginDocument(const TLLDefiner &HeadVariables = {});
