@@ -14,6 +14,7 @@
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/ocr_opslag_window.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_base_form.h"
 #include "economy/core/uvo_dialog_rules.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/core/vaelg_dialoger.h"
@@ -90,17 +91,6 @@ const QString F_DATO = QStringLiteral("DATO"), F_BILAGSNR = QStringLiteral("BILA
               F_MODNAVN = QStringLiteral("KONTO_NAVN"), F_MOMS = QStringLiteral("MOMSTYPE_ID"),
               F_KONTOTYPE = QStringLiteral("KONTOTYPE"), F_FORFALD = QStringLiteral("FORFALDSDATO"),
               F_SENDT = QStringLiteral("SENDT_TIL_BANK");
-
-QAction *newAction(QWidget *owner, const QString &caption, const char *name,
-                   const QKeySequence &shortcut = {})
-{
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    owner->addAction(a);
-    return a;
-}
 
 QString textOf(const QVariant &v)
 {
@@ -437,50 +427,54 @@ TfrmPosteringsKladde::TfrmPosteringsKladde(QWidget *Owner)
 
     // Commands. The imports are in kladde_import.h; printing and the bank file follow their
     // implementations (kladde_posting_link.h), the customer card its opener (kontokort_link.h).
-    actLuk = newAction(this, QStringLiteral("Luk"), "actLuk");
-    actGem = newAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
-    actOpret = newAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
-    actSlet = newAction(this, QStringLiteral("Slet"), "actSlet", QKeySequence(Qt::Key_Delete));
-    actBogforAlle = newAction(this, QStringLiteral("Bogfør alle"), "actBogforAlle");
-    actBogforValgte = newAction(this, QStringLiteral("Bogfør valgte"), "actBogforValgte");
+    actLuk = UvoNewAction(this, QStringLiteral("Luk"), "actLuk");
+    actGem =
+        UvoNewAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actOpret =
+        UvoNewAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
+    actSlet = UvoNewAction(this, QStringLiteral("Slet"), "actSlet", QKeySequence(Qt::Key_Delete));
+    actBogforAlle = UvoNewAction(this, QStringLiteral("Bogfør alle"), "actBogforAlle");
+    actBogforValgte = UvoNewAction(this, QStringLiteral("Bogfør valgte"), "actBogforValgte");
     actSimulerBogforing =
-        newAction(this, QStringLiteral("Simuler bogføring"), "actSimulerBogforing");
+        UvoNewAction(this, QStringLiteral("Simuler bogføring"), "actSimulerBogforing");
     actImporterIndbetaling =
-        newAction(this, QStringLiteral("Importer indbetaling"), "actImporterIndbetaling");
-    actImporterCSV = newAction(this, QStringLiteral("Importer fra CSV fil"), "actImporterCSV");
-    actProloen = newAction(this, QStringLiteral("Proløn"), "actProloen");
-    actProloenAuto = newAction(this, QStringLiteral("Proløn auto indlæsning"), "actProloenAuto");
-    actSletAlle = newAction(this, QStringLiteral("Slet alle linier"), "actSletAlle");
-    actVisKontodetaljer = newAction(this, QStringLiteral("Vis kontodetaljer"),
-                                    "actVisKontodetaljer", QKeySequence(Qt::CTRL | Qt::Key_E));
+        UvoNewAction(this, QStringLiteral("Importer indbetaling"), "actImporterIndbetaling");
+    actImporterCSV = UvoNewAction(this, QStringLiteral("Importer fra CSV fil"), "actImporterCSV");
+    actProloen = UvoNewAction(this, QStringLiteral("Proløn"), "actProloen");
+    actProloenAuto = UvoNewAction(this, QStringLiteral("Proløn auto indlæsning"), "actProloenAuto");
+    actSletAlle = UvoNewAction(this, QStringLiteral("Slet alle linier"), "actSletAlle");
+    actVisKontodetaljer = UvoNewAction(this, QStringLiteral("Vis kontodetaljer"),
+                                       "actVisKontodetaljer", QKeySequence(Qt::CTRL | Qt::Key_E));
     actDanBetalingsfil =
-        newAction(this, QStringLiteral("Dan betalingsfil til bank"), "actDanBetalingsfil");
-    actAktiverKladde = newAction(this, QStringLiteral("Aktiver kladde"), "actAktiverKladde");
-    actUdskrivKladde = newAction(this, QStringLiteral("Kladde"), "actUdskrivKladde");
+        UvoNewAction(this, QStringLiteral("Dan betalingsfil til bank"), "actDanBetalingsfil");
+    actAktiverKladde = UvoNewAction(this, QStringLiteral("Aktiver kladde"), "actAktiverKladde");
+    actUdskrivKladde = UvoNewAction(this, QStringLiteral("Kladde"), "actUdskrivKladde");
     actUdskrivPosteringsbalance =
-        newAction(this, QStringLiteral("Posteringsbalance"), "actUdskrivPosteringsbalance");
-    actUdskrivAfstemning = newAction(this, QStringLiteral("Afstemning"), "actUdskrivAfstemning");
-    actVisSlettede = newAction(this, QStringLiteral("Vis slettede kladder"), "actVisSlettede");
+        UvoNewAction(this, QStringLiteral("Posteringsbalance"), "actUdskrivPosteringsbalance");
+    actUdskrivAfstemning = UvoNewAction(this, QStringLiteral("Afstemning"), "actUdskrivAfstemning");
+    actVisSlettede = UvoNewAction(this, QStringLiteral("Vis slettede kladder"), "actVisSlettede");
     actVisSlettede->setCheckable(true);
-    actVisForfaldsdato = newAction(this, QStringLiteral("Vis forfaldsdato"), "actVisForfaldsdato");
+    actVisForfaldsdato =
+        UvoNewAction(this, QStringLiteral("Vis forfaldsdato"), "actVisForfaldsdato");
     actVisForfaldsdato->setCheckable(true);
-    actEksporterAlle = newAction(this, QStringLiteral("Alle"), "actEksporterAlle");
-    actEksporterValgte = newAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
-    actKopierTilHoejre = newAction(this, QStringLiteral("Kopier ovenstående felt og gå til højre"),
-                                   "actKopierTilHoejre", QKeySequence(Qt::Key_F8));
-    actKopierNed = newAction(this, QStringLiteral("Kopier ovenstående felt og gå ned"),
-                             "actKopierNed", QKeySequence(Qt::SHIFT | Qt::Key_F8));
-    actKopierLinie = newAction(this, QStringLiteral("Kopier linie"), "actKopierLinie",
-                               QKeySequence(Qt::CTRL | Qt::Key_F8));
-    actVaelgKonto = newAction(this, QStringLiteral("Vælg konto"), "actVaelgKonto",
-                              QKeySequence(Qt::CTRL | Qt::Key_H));
+    actEksporterAlle = UvoNewAction(this, QStringLiteral("Alle"), "actEksporterAlle");
+    actEksporterValgte = UvoNewAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
+    actKopierTilHoejre =
+        UvoNewAction(this, QStringLiteral("Kopier ovenstående felt og gå til højre"),
+                     "actKopierTilHoejre", QKeySequence(Qt::Key_F8));
+    actKopierNed = UvoNewAction(this, QStringLiteral("Kopier ovenstående felt og gå ned"),
+                                "actKopierNed", QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    actKopierLinie = UvoNewAction(this, QStringLiteral("Kopier linie"), "actKopierLinie",
+                                  QKeySequence(Qt::CTRL | Qt::Key_F8));
+    actVaelgKonto = UvoNewAction(this, QStringLiteral("Vælg konto"), "actVaelgKonto",
+                                 QKeySequence(Qt::CTRL | Qt::Key_H));
     actIndsaetVedMarkoer =
-        newAction(this, QStringLiteral("Indsæt ved markør"), "actIndsaetVedMarkoer",
-                  QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    actSlaaOCR = newAction(this, QStringLiteral("Slå OCRlinje op"), "actSlaaOCR");
-    actNedtaelSerienr = newAction(this, QStringLiteral("Nedtæl serienr"), "actNedtaelSerienr");
+        UvoNewAction(this, QStringLiteral("Indsæt ved markør"), "actIndsaetVedMarkoer",
+                     QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    actSlaaOCR = UvoNewAction(this, QStringLiteral("Slå OCRlinje op"), "actSlaaOCR");
+    actNedtaelSerienr = UvoNewAction(this, QStringLiteral("Nedtæl serienr"), "actNedtaelSerienr");
     actVisKundekontokort =
-        newAction(this, QStringLiteral("Vis Kunde kontokort"), "actVisKundekontokort");
+        UvoNewAction(this, QStringLiteral("Vis Kunde kontokort"), "actVisKundekontokort");
     for (QAction *later :
          {actDanBetalingsfil, actUdskrivKladde, actUdskrivPosteringsbalance, actUdskrivAfstemning})
         later->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "economy/core/import_log.h"
 #include "economy/core/kontoplan_rules.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_base_form.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/printouts/ledger_print.h"
@@ -51,17 +52,6 @@ TfrmKontoplan::TKontoVaelger &kontoVaelger()
 {
     static TfrmKontoplan::TKontoVaelger vaelger;
     return vaelger;
-}
-
-QAction *newAction(QWidget *owner, const QString &caption, const char *name,
-                   const QKeySequence &shortcut = {})
-{
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    owner->addAction(a);
-    return a;
 }
 
 const QString alternativSelect = QStringLiteral(
@@ -215,32 +205,35 @@ TfrmKontoplan::TfrmKontoplan(QWidget *Owner)
     model = std::make_unique<TKontoplanModel>(dsKonto.get(), this);
 
     // Menus and tool bar.
-    actGem = newAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
-    actLuk =
-        newAction(this, QStringLiteral("Luk"), "actLuk", QKeySequence(Qt::ALT | Qt::Key_Backspace));
-    actOpret = newAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
-    actSlet = newAction(this, QStringLiteral("Slet"), "actSlet", QKeySequence(Qt::Key_Delete));
-    actUdskriv = newAction(this, QStringLiteral("Udskriv"), "actUdskriv");
-    actVisKontodetaljer = newAction(this, QStringLiteral("Vis &kontodetaljer"),
-                                    "actVisKontodetaljer", QKeySequence(Qt::CTRL | Qt::Key_E));
-    actVisSpaerret = newAction(this, QStringLiteral("Vis spærret"), "actVisSpaerret");
+    actGem =
+        UvoNewAction(this, QStringLiteral("Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actLuk = UvoNewAction(this, QStringLiteral("Luk"), "actLuk",
+                          QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    actOpret =
+        UvoNewAction(this, QStringLiteral("Opret"), "actOpret", QKeySequence(Qt::Key_Insert));
+    actSlet = UvoNewAction(this, QStringLiteral("Slet"), "actSlet", QKeySequence(Qt::Key_Delete));
+    actUdskriv = UvoNewAction(this, QStringLiteral("Udskriv"), "actUdskriv");
+    actVisKontodetaljer = UvoNewAction(this, QStringLiteral("Vis &kontodetaljer"),
+                                       "actVisKontodetaljer", QKeySequence(Qt::CTRL | Qt::Key_E));
+    actVisSpaerret = UvoNewAction(this, QStringLiteral("Vis spærret"), "actVisSpaerret");
     actVisSpaerret->setCheckable(true);
     actOpretStdKontoplan =
-        newAction(this, QStringLiteral("Opret standard kontoplan"), "actOpretStdKontoplan");
-    actImporterCSV = newAction(this, QStringLiteral("Importer fra CSVfil"), "actImporterCSV");
+        UvoNewAction(this, QStringLiteral("Opret standard kontoplan"), "actOpretStdKontoplan");
+    actImporterCSV = UvoNewAction(this, QStringLiteral("Importer fra CSVfil"), "actImporterCSV");
     actSletHeleKontoplan =
-        newAction(this, QStringLiteral("Slet hele kontoplan"), "actSletHeleKontoplan");
-    actKopierLinie = newAction(this, QStringLiteral("Kopier linie"), "actKopierLinie");
-    actEksporterAlle = newAction(this, QStringLiteral("Alle"), "actEksporterAlle");
-    actEksporterValgte = newAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
-    actFlytPosteringer = newAction(this, QStringLiteral("Flyt posteringer"), "actFlytPosteringer");
-    actSkjulMedtagIkke = newAction(this, QStringLiteral("Skjul Medtag ikke felter"),
-                                   "actSkjulMedtagIkke", QKeySequence(Qt::CTRL | Qt::Key_M));
+        UvoNewAction(this, QStringLiteral("Slet hele kontoplan"), "actSletHeleKontoplan");
+    actKopierLinie = UvoNewAction(this, QStringLiteral("Kopier linie"), "actKopierLinie");
+    actEksporterAlle = UvoNewAction(this, QStringLiteral("Alle"), "actEksporterAlle");
+    actEksporterValgte = UvoNewAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
+    actFlytPosteringer =
+        UvoNewAction(this, QStringLiteral("Flyt posteringer"), "actFlytPosteringer");
+    actSkjulMedtagIkke = UvoNewAction(this, QStringLiteral("Skjul Medtag ikke felter"),
+                                      "actSkjulMedtagIkke", QKeySequence(Qt::CTRL | Qt::Key_M));
     actSkjulMedtagIkke->setCheckable(true);
-    actSaetFlueben = newAction(this, QStringLiteral("Sæt flueben på valgte"), "actSaetFlueben",
-                               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
-    actFjernFlueben = newAction(this, QStringLiteral("Fjern flueben på valgte"), "actFjernFlueben",
-                                QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
+    actSaetFlueben = UvoNewAction(this, QStringLiteral("Sæt flueben på valgte"), "actSaetFlueben",
+                                  QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S));
+    actFjernFlueben = UvoNewAction(this, QStringLiteral("Fjern flueben på valgte"),
+                                   "actFjernFlueben", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_F));
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));

@@ -8,6 +8,7 @@
 #include "economy/core/kontoplan_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/saldobalance_rules.h"
+#include "economy/core/uvo_base_form.h"
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_functions.h"
 #include "shell/busy_cursor.h"
@@ -51,17 +52,6 @@ const QStringList budgetFields = {QStringLiteral("BUDGET_KONTO_PERIODE_SUM"),
 // The figures are read only; no printout of them is part of this build yet.
 constexpr bool printoutsBuilt = false;
 
-QAction *newAction(QWidget *owner, const QString &caption, const char *name,
-                   const QKeySequence &shortcut = {})
-{
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    owner->addAction(a);
-    return a;
-}
-
 QList<std::pair<QVariant, QString>> lookupOf(const db::DataSet &ds, const QString &text)
 {
     QList<std::pair<QVariant, QString>> items;
@@ -100,17 +90,17 @@ TfrmSaldoBalance::TfrmSaldoBalance(QWidget *Owner, db::Transaction *Transaction,
     TVindropOkonomiSystem &system = RequireOkonomiSystem();
     const TUvoConfig &config = system.Config();
 
-    actLuk = newAction(this, QStringLiteral("Luk"), "actLuk");
+    actLuk = UvoNewAction(this, QStringLiteral("Luk"), "actLuk");
     actUdskrivSaldobalance =
-        newAction(this, QStringLiteral("Saldobalance"), "actUdskrivSaldobalance");
-    actUdskrivFaktiskeOgPrognose =
-        newAction(this, QStringLiteral("Faktiske med &prognose"), "actUdskrivFaktiskeOgPrognose");
-    actVisKontodetaljer = newAction(this, QStringLiteral("Vis &kontodetaljer"),
-                                    "actVisKontodetaljer", QKeySequence(Qt::ALT | Qt::Key_F));
-    actVisBudget = newAction(this, QStringLiteral("Vis budget i kontoplan"), "actVisBudget");
+        UvoNewAction(this, QStringLiteral("Saldobalance"), "actUdskrivSaldobalance");
+    actUdskrivFaktiskeOgPrognose = UvoNewAction(this, QStringLiteral("Faktiske med &prognose"),
+                                                "actUdskrivFaktiskeOgPrognose");
+    actVisKontodetaljer = UvoNewAction(this, QStringLiteral("Vis &kontodetaljer"),
+                                       "actVisKontodetaljer", QKeySequence(Qt::ALT | Qt::Key_F));
+    actVisBudget = UvoNewAction(this, QStringLiteral("Vis budget i kontoplan"), "actVisBudget");
     actVisBudget->setCheckable(true);
-    actEksporterAlle = newAction(this, QStringLiteral("Alle"), "actEksporterAlle");
-    actEksporterValgte = newAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
+    actEksporterAlle = UvoNewAction(this, QStringLiteral("Alle"), "actEksporterAlle");
+    actEksporterValgte = UvoNewAction(this, QStringLiteral("Valgte"), "actEksporterValgte");
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));

@@ -9,6 +9,7 @@
 #include "shell/forms/base_form.h"
 #include "shell/forms/styles.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -209,4 +210,15 @@ void TBaseFrameUvo::setVisible(bool visible)
         ApplyStyle();
     }
     TUvoBaseFrame::setVisible(visible);
+}
+
+QAction *UvoNewAction(QWidget *Owner, const QString &Caption, const char *Name,
+                      const QKeySequence &Shortcut)
+{
+    auto *a = new QAction(Caption, Owner);
+    a->setObjectName(QString::fromLatin1(Name));
+    if (!Shortcut.isEmpty())
+        a->setShortcut(Shortcut);
+    Owner->addAction(a);
+    return a;
 }

@@ -8,6 +8,7 @@
 #include "shell/forms/base_form.h"
 #include "shell/forms/base_frame.h"
 
+#include <QKeySequence>
 #include <QVariant>
 
 class QPushButton;
@@ -111,3 +112,10 @@ public:
 private:
     bool styled = false;
 };
+
+class QAction;
+
+// An action of Owner with its caption, object name and short-cut, reachable by its keys while the
+// window has focus.
+QAction *UvoNewAction(QWidget *Owner, const QString &Caption, const char *Name,
+                      const QKeySequence &Shortcut = {});

@@ -7,6 +7,7 @@
 #include "core/db/query.h"
 #include "core/dm/dm.h"
 #include "economy/core/okonomi_system.h"
+#include "economy/core/uvo_base_form.h"
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/payroll/ansaettelser_page.h"
@@ -62,17 +63,6 @@ std::map<TLoenPersonaleSide, TLoenPersonaleSideFactory> &sideFactories()
     return factories;
 }
 
-QAction *newAction(QWidget *owner, const QString &caption, const char *name,
-                   const QKeySequence &shortcut = {})
-{
-    auto *a = new QAction(caption, owner);
-    a->setObjectName(QString::fromLatin1(name));
-    if (!shortcut.isEmpty())
-        a->setShortcut(shortcut);
-    owner->addAction(a);
-    return a;
-}
-
 QLineEdit *readOnlyEdit(QWidget *parent, const char *name)
 {
     auto *e = named(new QLineEdit(parent), name);
@@ -106,25 +96,26 @@ TfrmLoenPersonaleOversigt::TfrmLoenPersonaleOversigt(QWidget *Owner)
     setWindowTitle(QStringLiteral("Personale oversigt"));
     SetDesignFormStyle(TFormStyle::StayOnTop);
 
-    actGem = newAction(this, QStringLiteral("&Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
-    actLuk = newAction(this, QStringLiteral("&Luk"), "actLuk");
-    actLoenkoersler = newAction(this, QStringLiteral("Lønkørsler"), "actLoenkoersler");
+    actGem =
+        UvoNewAction(this, QStringLiteral("&Gem"), "actGem", QKeySequence(Qt::CTRL | Qt::Key_S));
+    actLuk = UvoNewAction(this, QStringLiteral("&Luk"), "actLuk");
+    actLoenkoersler = UvoNewAction(this, QStringLiteral("Lønkørsler"), "actLoenkoersler");
     actOpdaterFelterOk =
-        newAction(this, QStringLiteral("Opdatere Felter OK"), "actOpdaterFelterOk");
+        UvoNewAction(this, QStringLiteral("Opdatere Felter OK"), "actOpdaterFelterOk");
     actLoenkladdeMasseaendring =
-        newAction(this, QStringLiteral("Lønkladde masseændring"), "actLoenkladdeMasseaendring");
+        UvoNewAction(this, QStringLiteral("Lønkladde masseændring"), "actLoenkladdeMasseaendring");
     actBestilSkattekort =
-        newAction(this, QStringLiteral("Bestil skattekort"), "actBestilSkattekort");
-    actVisLoensedler = newAction(this, QStringLiteral("Vis lønsedler"), "actVisLoensedler");
-    actIndsaetKopieretLoenkoder =
-        newAction(this, QStringLiteral("Indsæt kopieret lønkoder"), "actIndsaetKopieretLoenkoder");
+        UvoNewAction(this, QStringLiteral("Bestil skattekort"), "actBestilSkattekort");
+    actVisLoensedler = UvoNewAction(this, QStringLiteral("Vis lønsedler"), "actVisLoensedler");
+    actIndsaetKopieretLoenkoder = UvoNewAction(this, QStringLiteral("Indsæt kopieret lønkoder"),
+                                               "actIndsaetKopieretLoenkoder");
     actRegistrererFravaer =
-        newAction(this, QStringLiteral("Registrerer fravær"), "actRegistrererFravaer");
+        UvoNewAction(this, QStringLiteral("Registrerer fravær"), "actRegistrererFravaer");
     actVisLoenkodeoversigt =
-        newAction(this, QStringLiteral("Vis lønkodeoversigt"), "actVisLoenkodeoversigt");
-    actSletPersonale = newAction(this, QStringLiteral("Slet personale"), "actSletPersonale");
-    actVisPersonId = newAction(this, QString(), "actVisPersonId",
-                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
+        UvoNewAction(this, QStringLiteral("Vis lønkodeoversigt"), "actVisLoenkodeoversigt");
+    actSletPersonale = UvoNewAction(this, QStringLiteral("Slet personale"), "actSletPersonale");
+    actVisPersonId = UvoNewAction(this, QString(), "actVisPersonId",
+                                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     // Their windows are not part of this build yet; the commands stay visible and off.
     for (QAction *a : {actLoenkoersler, actLoenkladdeMasseaendring, actBestilSkattekort,
                        actVisLoensedler, actRegistrererFravaer, actVisLoenkodeoversigt})
