@@ -46,10 +46,11 @@
 #include "economy/core/saldobalance_window.h"
 #include "economy/core/vaelg_dialoger.h"
 #include "economy/customers/abonnements_modul.h"
-#include "economy/customers/udbetaling.h"
 #include "economy/customers/kreditor_oversigt_window.h"
 #include "economy/customers/partner_modul.h"
 #include "economy/customers/samlede_saldi_window.h"
+#include "economy/customers/udbetaling.h"
+#include "economy/payroll/fravaer_window.h"
 #include "economy/payroll/loensatser_window.h"
 #include "economy/payroll/lommepenge_window.h"
 #include "economy/payroll/personale_oversigt.h"
@@ -842,6 +843,7 @@ void RegisterEconomyCommands()
     RegisterLoenOpsaetningCommands();
     RegisterLoenPersonaleCommands();
     RegisterLommepengeCommands();
+    RegisterLoenFravaerCommands();
     RegisterIndstillinger();
     RegisterPeriodiseringsKorsel();
     RegisterUvoCommand(2, [](QWidget *Owner, int SubId) { ShowPosteringsKladde(Owner, SubId); });

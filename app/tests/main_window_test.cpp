@@ -322,7 +322,7 @@ TEST(MainWindow, EveryEconomyCommandOfTheMenuHasItsOpenerOrShowsDisabled)
         {40, true},  {41, true},  {42, true},  {43, false}, {44, false}, {45, true},  {46, false},
         {47, false}, {48, false}, {49, true},  {50, true},  {51, true},  {52, true},  {53, true},
         {54, true},  {55, false}, {56, false}, {57, false}, {58, true},  {59, false}, {61, false},
-        {62, false}, {63, true},  {64, false}, {65, false}, {66, true},  {67, false}, {69, true},
+        {62, false}, {63, true},  {64, false}, {65, true},  {66, true},  {67, false}, {69, true},
         {70, true},  {71, true},  {72, false}, {73, true},  {74, true},
     };
     tests::TempSettings settings;

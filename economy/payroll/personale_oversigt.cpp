@@ -11,6 +11,7 @@
 #include "economy/core/uvo_config.h"
 #include "economy/core/uvo_functions.h"
 #include "economy/payroll/ansaettelser_page.h"
+#include "economy/payroll/fravaer_window.h"
 #include "economy/payroll/personale_rules.h"
 #include "economy/payroll/personale_sider.h"
 #include "shell/date_edit.h"
@@ -118,10 +119,13 @@ TfrmLoenPersonaleOversigt::TfrmLoenPersonaleOversigt(QWidget *Owner)
                                   QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12));
     // Their windows are not part of this build yet; the commands stay visible and off.
     for (QAction *a : {actLoenkoersler, actLoenkladdeMasseaendring, actBestilSkattekort,
-                       actVisLoensedler, actRegistrererFravaer, actVisLoenkodeoversigt})
+                       actVisLoensedler, actVisLoenkodeoversigt})
         a->setEnabled(false);
     // The employments page enables it while its clipboard holds lines.
     actIndsaetKopieretLoenkoder->setEnabled(false);
+
+    connect(actRegistrererFravaer, &QAction::triggered, this,
+            [this] { shell::showErrorsOf([this] { ShowLoenFravaer(this); }); });
 
     auto *menuBar = new QMenuBar(this);
     QMenu *filer = menuBar->addMenu(QStringLiteral("&Filer"));
