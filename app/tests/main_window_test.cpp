@@ -266,8 +266,9 @@ TEST(MainWindow, TheEconomyMenuIsBuiltFromTheBooksOfTheSchoolJustOpened)
                 for (QAction *item : a->menu()->actions())
                     if (item->isEnabled())
                         enabled << item->text();
-                EXPECT_EQ(enabled, QStringList({"&Personale/Lønkladder", "&Lønsatser"}))
-                    << "the staff register's and the payroll set-up's openers";
+                EXPECT_EQ(enabled,
+                          QStringList({"&Personale/Lønkladder", "&Lønsatser", "&Personale fravær"}))
+                    << "the staff register's, the payroll set-up's and the absence openers";
             }
         const TPartnerModul &partner = OkonomiSystem()->GetPartnerModul();
         ASSERT_EQ(partner.KundeKatalogCount(), 4) << "a new object registers them anew";

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -155,6 +156,14 @@ TfrmLoenFravaer::TfrmLoenFravaer(QWidget *Owner)
     connect(actLuk, &QAction::triggered, this, &QWidget::close);
     connect(edTimer, &QLineEdit::textEdited, this, [this] { setChanged(true); });
     connect(cbHalvDag, &QCheckBox::clicked, this, [this] { halvDagClicked(); });
+    connect(cxgFravaer->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex &Current) {
+                if (loading || !maaned)
+                    return;
+                const int day = dayOfColumn(cxgFravaer->gridModel()->mapToSource(Current).column());
+                if (day > 0)
+                    ShowDay(day);
+            });
     setChanged(false);
 }
 
@@ -359,10 +368,7 @@ void TfrmLoenFravaer::KeyOnDay(int Day, int Key, bool Ctrl)
     const int days = QDate(year, month, 1).daysInMonth();
     const int next = FravaerNaesteDag(Day, days, [this](int d) { return weekend(d); });
     cxgFravaer->setCurrentIndex(
-        cxgFravaer->model()->index(cxgFravaer->currentIndex().row(),
-                                   cxgFravaer->gridModel()
-                                       ->mapFromSource(model->index(row, personColumns + next - 1))
-                                       .column()));
+        cxgFravaer->gridModel()->mapFromSource(model->index(row, personColumns + next - 1)));
     ShowDay(next);
 }
 
