@@ -1,4 +1,5 @@
 #include "core/db/database.h"
+#include "core/memtable/memtable.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/payroll/fravaer_rules.h"
 #include "economy/payroll/fravaer_window.h"
