@@ -114,8 +114,14 @@ TfrmLoenFravaer::TfrmLoenFravaer(QWidget *Owner)
     top->addWidget(btnNaeste);
     top->addWidget(btnAktuel);
     top->addStretch(1);
-    top->addWidget(new QLabel(QStringLiteral("Timer"), this));
-    top->addWidget(edTimer);
+    auto *timer = new QWidget(this);
+    timer->setObjectName(QStringLiteral("pnlTimer"));
+    auto *timerLayout = new QHBoxLayout(timer);
+    timerLayout->setContentsMargins(0, 0, 0, 0);
+    timerLayout->addWidget(new QLabel(QStringLiteral("Timer"), timer));
+    edTimer->setParent(timer);
+    timerLayout->addWidget(edTimer);
+    top->addWidget(timer);
     top->addWidget(cbHalvDag);
     auto *middle = new QHBoxLayout;
     middle->addWidget(cxgFravaer, 1);
@@ -199,7 +205,7 @@ void TfrmLoenFravaer::Load(const QDate &Dato)
 {
     loading = true;
     currentDay = 0;
-    edTimer->setVisible(false);
+    edTimer->parentWidget()->setVisible(false);
     cbHalvDag->setVisible(false);
     lbAarsager->setVisible(false);
     setChanged(false);
@@ -324,7 +330,7 @@ void TfrmLoenFravaer::setChanged(bool On)
 void TfrmLoenFravaer::ShowDay(int Day)
 {
     const int row = focusedPersonRow();
-    edTimer->setVisible(false);
+    edTimer->parentWidget()->setVisible(false);
     cbHalvDag->setVisible(false);
     if (row < 0 || Day < 1)
         return;
@@ -336,7 +342,7 @@ void TfrmLoenFravaer::ShowDay(int Day)
     const QSignalBlocker b1(edTimer), b2(cbHalvDag);
     if (a->PaaTimer) {
         edTimer->setText(FravaerTimerTilTekst(f.Timer ? f.Timer : 5 * FravaerEnhed));
-        edTimer->setVisible(true);
+        edTimer->parentWidget()->setVisible(true);
     } else {
         cbHalvDag->setChecked(f.AntalDage == FravaerEnhed / 2);
         cbHalvDag->setVisible(true);

@@ -104,12 +104,12 @@ TEST_F(AbsenceWindowTest, ShowsTheDemoMonthTypesLettersAndSavesOnTheQuestion)
     focus(w, r, d + 1);
     w.ShowDay(d + 1);
     EXPECT_FALSE(w.cbHalvDag->isHidden());
-    EXPECT_TRUE(w.edTimer->isHidden());
+    EXPECT_TRUE(w.edTimer->parentWidget()->isHidden());
     w.cbHalvDag->click();
 
     // A cause on hours shows "Timer" (the demo's 3 hours) and refuses hours above 24.
     w.ShowDay(d + 9);
-    EXPECT_FALSE(w.edTimer->isHidden());
+    EXPECT_FALSE(w.edTimer->parentWidget()->isHidden());
     EXPECT_EQ(FravaerTimerFraTekst(w.edTimer->text()), 30000);
     w.edTimer->setText(QStringLiteral("25"));
     dialogs.expectError(QStringLiteral("Timer skal være mellem 0 og 24"));
