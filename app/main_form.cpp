@@ -40,7 +40,7 @@
 #include "economy/core/indstillinger_window.h"
 #include "economy/core/kladde_window.h"
 #include "economy/core/kontoplan_window.h"
-#include "economy/core/kontospec_window.h"
+#include "economy/core/kontoposter_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/periodisering_window.h"
 #include "economy/core/saldobalance_window.h"

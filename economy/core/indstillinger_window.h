@@ -89,7 +89,7 @@ public:
     grid::GridView *cxgLoenkoder;
     QPushButton *btnOpretLoenkode;
     db::DataSet &Loenkoder() const { return *qryLoenkoder; }
-    // "Opret lønkode" (Id 0) or a double click on a code: the pay-code editor in the window's
+    // "Opret lønkode" (Id 0) or a code opened from the list: the pay-code editor in the window's
     // transaction, once unsaved changes are saved (asked first); the list is read again when it
     // closes.
     void RedigerLoenkode(int Id);

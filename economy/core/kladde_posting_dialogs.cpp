@@ -1,6 +1,6 @@
 #include "economy/core/kladde_posting_dialogs.h"
 
-#include "economy/core/kontospec_window.h"
+#include "economy/core/kontoposter_window.h"
 #include "economy/core/saldobalance_window.h"
 #include "shell/dialog_service.h"
 #include "shell/modal_runner.h"

@@ -2,7 +2,7 @@
 
 // The two dialogs of a journal's posting: the print dialog shown before a posting ("Kladde
 // udskrift ") and the simulation dialog ("Kladde simulering"), from which the trial balance and
-// the account specification open inside the simulation's transaction.
+// the account postings open inside the simulation's transaction.
 
 #include "economy/core/uvo_base_form.h"
 

@@ -2,7 +2,7 @@
 
 // The ledger printouts of the economy menu and the ledger windows: the trial balance with last
 // year and up to five budgets (kind 88), the chart of accounts (102) and the account
-// specification (101).
+// postings (101).
 
 #include <QDate>
 #include <QList>

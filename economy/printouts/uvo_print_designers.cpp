@@ -70,7 +70,7 @@ void DesignJournal(QWidget *ParentHandle)
 
 void DesignAccountSpecification(QWidget *ParentHandle)
 {
-    // The account specification's own variables stand before the sender.
+    // The account postings' own variables stand before the sender.
     UvoDesign(
         ParentHandle, 101,
         [](report::Engine &LL) {

@@ -2,8 +2,8 @@
 
 #include "economy/core/kladde_posting_link.h"
 #include "economy/core/kladde_window.h"
-#include "economy/core/kontospec_params.h"
-#include "economy/core/kontospec_window.h"
+#include "economy/core/kontoposter_params.h"
+#include "economy/core/kontoposter_window.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/printouts/journal_print.h"
 #include "economy/printouts/ledger_print.h"

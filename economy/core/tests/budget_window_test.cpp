@@ -519,7 +519,7 @@ TEST_F(BudgetWindowTest, TheBudgetNameOfALiveBudgetOfTheBooks)
 
 namespace {
 
-// The year budget of one account, as the trial balance and the account specification read it.
+// The year budget of one account, as the trial balance and the account postings read it.
 TEST_F(BudgetWindowTest, TheYearBudgetOfAnAccount)
 {
     school.exec("UPDATE TUVOBU_BUDGET_NY SET DELETED = 1 WHERE ID = 96002");

@@ -931,7 +931,7 @@ TEST_F(IndstillingerTest, ThePayCodePageListsTheLiveCodesAndOpensTheEditor)
         EXPECT_FALSE(window->Modified());
     }
 
-    // A double click edits the code of the row.
+    // Opening a row with the mouse edits its code.
     ASSERT_TRUE(koder.locate("LOENKODE", 9003));
     modals.expect("frmLoenOpretLoenKode", [](QDialog &d) {
         auto &w = static_cast<TfrmLoenOpretLoenKode &>(d);

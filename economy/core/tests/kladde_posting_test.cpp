@@ -6,7 +6,7 @@
 #include "economy/core/kladde_posting_dialogs.h"
 #include "economy/core/kladde_posting_link.h"
 #include "economy/core/kladde_window.h"
-#include "economy/core/kontospec_window.h"
+#include "economy/core/kontoposter_window.h"
 #include "economy/core/saldobalance_window.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "shell/grid/grid_view.h"

@@ -563,7 +563,7 @@ TEST_F(AbonnementTypesTest, CatalogueKeepsDiscountTypesOfTheFocusedProduct)
 namespace {
 
 // The grid's cell of a product (by catalogue row id) and field, and the editor the grid makes for
-// it, as a double click would.
+// it, as opening it with the mouse would.
 struct ProductCell
 {
     ProductCell(TfrVarekatalog &Frame, int Id, const QString &Field)

@@ -1,6 +1,6 @@
 #include "core/db/database.h"
 #include "core/db/dataset.h"
-#include "economy/core/kontospec_params.h"
+#include "economy/core/kontoposter_params.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "economy/printouts/ledger_print.h"
 

@@ -1,4 +1,4 @@
--- The default templates of the trial balance (88), the account specification (101) and the
+-- The default templates of the trial balance (88), the account postings (101) and the
 -- chart of accounts (102), replacing the economy's placeholders of the same names: a table of the
 -- rows under the sender and the title; sum accounts in bold. ASCII only; Danish letters are JSON
 -- escapes.

@@ -1,7 +1,7 @@
 #pragma once
 
-// The pickers of the account specification and its print parameters, the date dialog and the
-// print-parameter dialog that the economy printouts open before the account specification and
+// The pickers of the account postings and its print parameters, the date dialog and the
+// print-parameter dialog that the economy printouts open before the account postings and
 // related printouts.
 
 #include "economy/core/uvo_base_form.h"

@@ -1,5 +1,5 @@
-#include "economy/core/kontospec_params.h"
-#include "economy/core/kontospec_rules.h"
+#include "economy/core/kontoposter_params.h"
+#include "economy/core/kontoposter_rules.h"
 
 #include <gtest/gtest.h>
 #include <QVariant>

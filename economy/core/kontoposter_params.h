@@ -1,8 +1,8 @@
 #pragma once
 
-// The parameters of the account specification and the trial balance printouts, as the ledger
+// The parameters of the account postings and the trial balance printouts, as the ledger
 // windows and the print-parameter dialog fill them, and the parameters of the account
-// specification's procedure made from them.
+// postings' procedure made from them.
 
 #include "core/db/decimal.h"
 
@@ -30,7 +30,7 @@ public:
     int AlternativKontoplanId = 0;
     bool MedtagKontiUdenBevaegelse = false;
     bool VisUdlignede = false;
-    // What the account specification window fills beyond the printouts' own fields.
+    // What the account postings window fills beyond the printouts' own fields.
     std::optional<db::Decimal> FraBeloeb, TilBeloeb;
     QString PartnerNr; // the customer/creditor criterion
 
@@ -38,7 +38,7 @@ public:
     static int ToAccountNumber(const QString &Text);
 };
 
-// The statement that reads the account specification, and its parameters from Params for the
+// The statement that reads the account postings, and its parameters from Params for the
 // set of books: the account ends as numbers only when given, the dates only when a period is
 // chosen, the journal number only from 1. Caller is 1 for the window, 0 for the printouts.
 extern const QString KontospecSelectSql;

@@ -1,10 +1,10 @@
-// The account specification of one year of 50,000 postings on 200 accounts, all accounts, with
+// The account postings of one year of 50,000 postings on 200 accounts, all accounts, with
 // the running balance, against the bare ordered select of the same postings: every column the
 // window reads, and the reference's columns only. Compare the times of one run.
 #include "core/db/database.h"
 #include "core/db/query.h"
 #include "core/db/value.h"
-#include "economy/core/kontospec_params.h"
+#include "economy/core/kontoposter_params.h"
 #include "localserver/schema_tool.h"
 #include "tests/support/test_database.h"
 
@@ -105,13 +105,13 @@ void BareOrderedSelect(benchmark::State &state)
              false);
 }
 
-void AccountSpecification(benchmark::State &state)
+void AccountPostings(benchmark::State &state)
 {
     fetchAll(state, KontospecSelectSql, true);
 }
 
 // The procedure read for the reference's columns only: the cost of the procedure itself.
-void AccountSpecificationPostingColumns(benchmark::State &state)
+void AccountPostingsPostingColumns(benchmark::State &state)
 {
     QString sql = KontospecSelectSql;
     sql.replace(QRegularExpression(QStringLiteral("^SELECT .* FROM SP_")),
@@ -121,7 +121,7 @@ void AccountSpecificationPostingColumns(benchmark::State &state)
 }
 
 BENCHMARK(BareOrderedSelect)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(AccountSpecification)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(AccountSpecificationPostingColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AccountPostings)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(AccountPostingsPostingColumns)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -6,7 +6,7 @@
 // simulation it reads inside the simulation's transaction and never commits it.
 
 #include "core/memtable/memtable.h"
-#include "economy/core/kontospec_params.h"
+#include "economy/core/kontoposter_params.h"
 #include "economy/core/uvo_base_form.h"
 
 #include <functional>
@@ -72,7 +72,7 @@ public:
     void VaelgKonto(QLineEdit *Edit);
     void VaelgPartner();
 
-    // The account specification printout from the shown rows, installed by the printouts; without
+    // The account postings printout from the shown rows, installed by the printouts; without
     // it "&Udskriv" stays off.
     using TUdskriver = std::function<void(QWidget *Parent, memtable::MemTable &Postings,
                                           TKontospecParams &Params)>;

@@ -1,4 +1,4 @@
-#include "economy/core/kontospec_rules.h"
+#include "economy/core/kontoposter_rules.h"
 
 #include "economy/core/budget_rules.h"
 

@@ -1,10 +1,10 @@
-#include "economy/core/kontospec_dialogs.h"
+#include "economy/core/kontoposter_dialogs.h"
 
 #include "core/db/database.h"
 #include "core/db/dataset.h"
 #include "core/db/dataset_model.h"
 #include "core/db/query.h"
-#include "economy/core/kontospec_rules.h"
+#include "economy/core/kontoposter_rules.h"
 #include "economy/core/okonomi_system.h"
 #include "shell/date_edit.h"
 #include "shell/dialog_service.h"

@@ -1,9 +1,9 @@
-#include "economy/core/kontospec_window.h"
+#include "economy/core/kontoposter_window.h"
 
 #include "core/db/database.h"
 #include "core/db/decimal.h"
 #include "economy/core/bogfoer_wrapper.h"
-#include "economy/core/kontospec_dialogs.h"
+#include "economy/core/kontoposter_dialogs.h"
 #include "economy/core/okonomi_system.h"
 #include "economy/core/tests/economy_fixture.h"
 #include "shell/date_edit.h"

@@ -1,4 +1,4 @@
-#include "economy/core/kontospec_params.h"
+#include "economy/core/kontoposter_params.h"
 
 #include "economy/printouts/uvo_udskrift_unit.h"
 

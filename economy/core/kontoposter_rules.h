@@ -1,6 +1,6 @@
 #pragma once
 
-// The rules of the account specification window and its print-parameter dialog, without
+// The rules of the account postings window and its print-parameter dialog, without
 // widgets: the check of the criteria, the copying between the range edits, when closing postings
 // are shown, which panels and columns show, the running balance and the rest of the budget.
 // Amounts are whole øre.

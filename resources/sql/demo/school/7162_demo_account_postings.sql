@@ -1,4 +1,4 @@
--- Postings of the demo books for the account specification, every voucher balanced: a voucher
+-- Postings of the demo books for the account postings, every voucher balanced: a voucher
 -- number with letters, a matched invoice and payment of a customer on the collective debtor
 -- account, two texts that differ only in case, a text with a per cent sign beside a longer one,
 -- and a dimension value on a posting.

@@ -1,4 +1,4 @@
--- The account specification: the postings of a set of books by account with the start balance
+-- The account postings: the postings of a set of books by account with the start balance
 -- before the period, a running balance and the account's year in the standard budget.
 
 SET TERM ^ ;
