@@ -51,6 +51,21 @@ qint64 readAll(db::DataSet &ds)
     return values;
 }
 
+// Opens the data set once per iteration and reads every value, counting the round trips.
+void measureOpening(benchmark::State &state, db::DataSet &ds)
+{
+    qint64 values = 0;
+    for (auto _ : state) {
+        db::CountedRoundTrips counted;
+        ds.close();
+        ds.open();
+        values = readAll(ds);
+        bench::reportRoundTrips(state, counted.stop());
+    }
+    state.counters["rows"] = ds.recordCount();
+    state.counters["values"] = double(values);
+}
+
 void FixtureLoad(benchmark::State &state)
 {
     for (auto _ : state)
@@ -87,16 +102,7 @@ void runPlainSearch(benchmark::State &state, const QString &lastName)
     db::DataSet ds(&database, &read);
     ds.setSelectSQL(plainSearchSql(lastName));
     ds.setParam("D", Municipality::workDate);
-    qint64 values = 0;
-    for (auto _ : state) {
-        db::CountedRoundTrips counted;
-        ds.close();
-        ds.open();
-        values = readAll(ds);
-        bench::reportRoundTrips(state, counted.stop());
-    }
-    state.counters["rows"] = ds.recordCount();
-    state.counters["values"] = double(values);
+    measureOpening(state, ds);
 }
 
 void runSearch(benchmark::State &state, const QString &lastName)
@@ -112,16 +118,7 @@ void runSearch(benchmark::State &state, const QString &lastName)
     ds.setSelectSQL(SearchSelectText(false));
     for (const TSoegeParameter &p : SearchParameters(k))
         ds.setParam(p.Navn, p.Vaerdi);
-    qint64 values = 0;
-    for (auto _ : state) {
-        db::CountedRoundTrips counted;
-        ds.close();
-        ds.open();
-        values = readAll(ds);
-        bench::reportRoundTrips(state, counted.stop());
-    }
-    state.counters["rows"] = ds.recordCount();
-    state.counters["values"] = double(values);
+    measureOpening(state, ds);
 }
 
 void PlainSearchAll(benchmark::State &state)
@@ -386,16 +383,7 @@ void PlainEnrolmentSelect(benchmark::State &state)
     ds.setParam("AAR", SchoolYearOf(Municipality::workDate));
     ds.setParam("FRA", bornFrom);
     ds.setParam("TIL", bornTo);
-    qint64 values = 0;
-    for (auto _ : state) {
-        db::CountedRoundTrips counted;
-        ds.close();
-        ds.open();
-        values = readAll(ds);
-        bench::reportRoundTrips(state, counted.stop());
-    }
-    state.counters["rows"] = ds.recordCount();
-    state.counters["values"] = double(values);
+    measureOpening(state, ds);
 }
 
 void EnrolmentOverviewOfThreeYears(benchmark::State &state)

@@ -202,6 +202,16 @@ void TfrmIndstillinger::bindCheck(QCheckBox *Box, const QString &Field)
     });
 }
 
+QComboBox *TfrmIndstillinger::addBoundCombo(QFormLayout *Form, const char *Name,
+                                            const QString &Label, const QString &Field)
+{
+    auto *box = new QComboBox(this);
+    box->setObjectName(QString::fromLatin1(Name));
+    bindCombo(box, Field);
+    Form->addRow(Label, box);
+    return box;
+}
+
 void TfrmIndstillinger::bindCombo(QComboBox *Box, const QString &Field)
 {
     loaders << [=, this] {
@@ -588,12 +598,9 @@ void TfrmIndstillinger::buildTables()
             {&cbSkolepengeAbontype, "cbSkolepengeAbontype", "Skolepenge abontype",
              "PERIOD_SKOLEPENGE_ABON_ID"},
         };
-        for (const auto &b : boxes) {
-            *b.box = new QComboBox(this);
-            (*b.box)->setObjectName(QString::fromLatin1(b.name));
-            bindCombo(*b.box, QString::fromLatin1(b.field));
-            form->addRow(QString::fromUtf8(b.label), *b.box);
-        }
+        for (const auto &b : boxes)
+            *b.box = addBoundCombo(form, b.name, QString::fromUtf8(b.label),
+                                   QString::fromLatin1(b.field));
         edtPeriodiseringBilagsnr = new QSpinBox(this);
         edtPeriodiseringBilagsnr->setObjectName(QStringLiteral("edtPeriodiseringBilagsnr"));
         bindSeries(edtPeriodiseringBilagsnr, periodSerie.get());
@@ -818,12 +825,9 @@ void TfrmIndstillinger::buildTables()
             {&cbLommeIndkontoBank, "cbLommeIndkontoBank", "Indkonto bank",
              "LOMMEPENGE_INDKONTO_BANK_ID"},
         };
-        for (const auto &b : boxes) {
-            *b.box = new QComboBox(this);
-            (*b.box)->setObjectName(QString::fromLatin1(b.name));
-            bindCombo(*b.box, QString::fromLatin1(b.field));
-            form->addRow(QString::fromUtf8(b.label), *b.box);
-        }
+        for (const auto &b : boxes)
+            *b.box = addBoundCombo(form, b.name, QString::fromUtf8(b.label),
+                                   QString::fromLatin1(b.field));
         edtLommeStartBilagsnr = new QSpinBox(this);
         edtLommeStartBilagsnr->setObjectName(QStringLiteral("edtLommeStartBilagsnr"));
         bindSeries(edtLommeStartBilagsnr, lommeSerie.get());

@@ -13,6 +13,7 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -107,6 +108,9 @@ private:
     void bindText(QLineEdit *Edit, const QString &Field, int MaxLength);
     void bindCheck(QCheckBox *Box, const QString &Field);
     void bindCombo(QComboBox *Box, const QString &Field);
+    // A combo box named Name in a row of Form, bound to the settings field Field.
+    QComboBox *addBoundCombo(QFormLayout *Form, const char *Name, const QString &Label,
+                             const QString &Field);
     void loadControls();
     TfrIndstillingerStd *makeFrame(const QString &NodeText);
     void buildTables();

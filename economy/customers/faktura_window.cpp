@@ -466,12 +466,10 @@ TfrmFaktura *TfrmFaktura::NewPurchaseVoucher(QWidget *, int, TRefresh, int)
     throw std::runtime_error("Købsfakturaer kan endnu ikke oprettes her.");
 }
 
-TfrmFaktura *TfrmFaktura::OpenVoucher(QWidget *Owner, int BilagsId, TRefresh Refresh)
+TfrmFaktura *TfrmFaktura::openExisting(QWidget *Owner, db::Transaction *Transaction, int BilagsId,
+                                       TRefresh Refresh)
 {
-    if (QWidget *open = UvoActivateWindow(QString::fromLatin1(staticMetaObject.className()),
-                                          QStringLiteral("Faktura")))
-        return static_cast<TfrmFaktura *>(open);
-    auto *w = new TfrmFaktura(Owner, nullptr);
+    auto *w = new TfrmFaktura(Owner, Transaction);
     try {
         w->refresh = std::move(Refresh);
         w->load(BilagsId, 0);
@@ -482,18 +480,18 @@ TfrmFaktura *TfrmFaktura::OpenVoucher(QWidget *Owner, int BilagsId, TRefresh Ref
     return present(w);
 }
 
+TfrmFaktura *TfrmFaktura::OpenVoucher(QWidget *Owner, int BilagsId, TRefresh Refresh)
+{
+    if (QWidget *open = UvoActivateWindow(QString::fromLatin1(staticMetaObject.className()),
+                                          QStringLiteral("Faktura")))
+        return static_cast<TfrmFaktura *>(open);
+    return openExisting(Owner, nullptr, BilagsId, std::move(Refresh));
+}
+
 TfrmFaktura *TfrmFaktura::OpenVoucherInTransaction(QWidget *Owner, int BilagsId,
                                                    db::Transaction &Transaction, TRefresh Refresh)
 {
-    auto *w = new TfrmFaktura(Owner, &Transaction);
-    try {
-        w->refresh = std::move(Refresh);
-        w->load(BilagsId, 0);
-    } catch (...) {
-        delete w;
-        throw;
-    }
-    return present(w);
+    return openExisting(Owner, &Transaction, BilagsId, std::move(Refresh));
 }
 
 int TfrmFaktura::nextId(const char *Generator)

@@ -122,6 +122,9 @@ protected:
 
 private:
     TfrmFaktura(QWidget *Owner, db::Transaction *CallerTransaction);
+    // A stored voucher loaded into a new window, shown unless its caption is already open.
+    static TfrmFaktura *openExisting(QWidget *Owner, db::Transaction *Transaction, int BilagsId,
+                                     TRefresh Refresh);
     static TfrmFaktura *present(TfrmFaktura *Window);
 
     void load(int BilagsId, int Kind);
